@@ -1,0 +1,87 @@
+#include "Seams.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QProcess>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+MessageAnswer realMessageBox(const MessageRequest &request)
+{
+    QMessageBox box(request.parent);
+    box.setWindowTitle(request.caption.isEmpty() ? applicationTitle() : request.caption);
+    box.setText(request.text);
+    switch (request.icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    if (request.buttons == MessageButtons::YesNo) {
+        QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box.setDefaultButton(request.defaultButton == MessageAnswer::Yes ? yes : no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.exec();
+    return MessageAnswer::Ok;
+}
+
+// One effect for the whole program: a new sound cuts off the one still playing.
+void realPlaySound(const QString &path)
+{
+    static QSoundEffect *effect = nullptr;
+    if (!effect)
+        effect = new QSoundEffect(qApp);
+    effect->stop();
+    const QUrl source = path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path)
+                                                          : QUrl::fromLocalFile(path);
+    effect->setSource(source);
+    effect->play();
+}
+
+} // namespace
+
+Seams realSeams()
+{
+    Seams s;
+    s.now = [] { return QDateTime::currentDateTime(); };
+    s.cursorPos = [] { return QCursor::pos(); };
+    s.messageBox = realMessageBox;
+    s.randomSeed = [] { return quint32(QDateTime::currentMSecsSinceEpoch()); };
+    s.playSound = realPlaySound;
+    s.startProgram = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    s.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    return s;
+}
+
+Seams &seams()
+{
+    static Seams instance = realSeams();
+    return instance;
+}
+
+MessageAnswer showMessage(const MessageRequest &request)
+{
+    return seams().messageBox(request);
+}
+
+QString applicationTitle()
+{
+    return QStringLiteral("Pellinor3.0");
+}
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#include "Bitmaps.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <algorithm>
+
+namespace art {
+
+namespace {
+
+std::optional<BitmapArt> findArt(int number)
+{
+    if (auto a = appBitmapArt(number))
+        return a;
+    return assemblyBitmapArt(number);
+}
+
+qreal screenRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+} // namespace
+
+QImage renderBitmap(int number, qreal devicePixelRatio)
+{
+    const auto a = findArt(number);
+    if (!a || a->size.isEmpty())
+        return {};
+    QImage image(a->size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    a->paint(painter);
+    return image;
+}
+
+QPixmap bitmap(int number)
+{
+    static QHash<QPair<int, qreal>, QPixmap> cache;
+    const qreal ratio = screenRatio();
+    const auto key = qMakePair(number, ratio);
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, QPixmap::fromImage(renderBitmap(number, ratio)));
+    return *it;
+}
+
+bool hasBitmap(int number)
+{
+    return findArt(number).has_value();
+}
+
+std::vector<int> bitmapNumbers()
+{
+    std::vector<int> all = appBitmapNumbers();
+    const std::vector<int> assembly = assemblyBitmapNumbers();
+    all.insert(all.end(), assembly.begin(), assembly.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
+} // namespace art

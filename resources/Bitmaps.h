@@ -1,0 +1,39 @@
+#pragma once
+// Bitmap resources by number. Every picture the screens change at run time is
+// drawn by code (QPainter) at its design size on first use and cached. Drawing is
+// vector work in design pixels, so a picture is rendered at the screen's device
+// pixel ratio and stays crisp when the windows are scaled up.
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace art {
+
+// How to draw one bitmap: its design size in pixels and a painter routine that
+// draws in design coordinates (0,0)-(size).
+struct BitmapArt {
+    QSize size;
+    std::function<void(QPainter &)> paint;
+};
+
+// The picture families; each answers for its own numbers and nothing else.
+std::optional<BitmapArt> appBitmapArt(int number);        // start-up, main menu, about box
+std::optional<BitmapArt> assemblyBitmapArt(int number);   // assembly menu, exercises
+std::vector<int> appBitmapNumbers();
+std::vector<int> assemblyBitmapNumbers();
+
+// The bitmap `number` at the application's device pixel ratio, cached.
+// A number nobody draws gives a null pixmap.
+QPixmap bitmap(int number);
+// Renders without the cache, at any device pixel ratio (media generator, contact sheet).
+QImage renderBitmap(int number, qreal devicePixelRatio = 1.0);
+bool hasBitmap(int number);
+// Every number that has a picture, ascending.
+std::vector<int> bitmapNumbers();
+
+} // namespace art

@@ -1,0 +1,119 @@
+#include "Theme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace art::theme {
+
+QString fontFamily()
+{
+    return QStringLiteral("WenQuanYi Micro Hei");
+}
+
+QFont font(qreal pixelSize, bool bold)
+{
+    QFont f(fontFamily());
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+void drawButton(QPainter &p, const QRectF &r, const QString &text, bool highlighted)
+{
+    p.save();
+    const QRectF body = r.adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = qMin(body.height() / 2.0, 8.0);
+    QLinearGradient g(body.topLeft(), body.bottomLeft());
+    if (highlighted) {
+        g.setColorAt(0, AmberLight);
+        g.setColorAt(1, Amber);
+    } else {
+        g.setColorAt(0, SteelLight);
+        g.setColorAt(1, Steel);
+    }
+    p.setPen(QPen(highlighted ? QColor(170, 110, 10) : Navy, 1));
+    p.setBrush(g);
+    p.drawRoundedRect(body, radius, radius);
+    p.setFont(font(body.height() * 0.52, true));
+    p.setPen(highlighted ? Ink : White);
+    p.drawText(body, Qt::AlignCenter, text);
+    p.restore();
+}
+
+void drawRoundButton(QPainter &p, const QRectF &r, const QString &symbol, bool highlighted)
+{
+    p.save();
+    const QRectF disc = r.adjusted(1, 1, -1, -1);
+    QLinearGradient g(disc.topLeft(), disc.bottomLeft());
+    g.setColorAt(0, highlighted ? AmberLight : SteelLight);
+    g.setColorAt(1, highlighted ? Amber : Steel);
+    p.setPen(QPen(highlighted ? QColor(170, 110, 10) : Navy, 1.2));
+    p.setBrush(g);
+    p.drawEllipse(disc);
+    const QColor ink = highlighted ? Ink : White;
+    const QPointF c = disc.center();
+    const qreal s = disc.width() * 0.22;
+    p.setPen(QPen(ink, qMax(1.5, disc.width() * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(ink);
+    if (symbol == QLatin1String("cross")) {
+        p.drawLine(c + QPointF(-s, -s), c + QPointF(s, s));
+        p.drawLine(c + QPointF(-s, s), c + QPointF(s, -s));
+    } else if (symbol == QLatin1String("play")) {
+        QPolygonF tri;
+        tri << c + QPointF(-s * 0.8, -s * 1.1) << c + QPointF(s * 1.2, 0) << c + QPointF(-s * 0.8, s * 1.1);
+        p.drawPolygon(tri);
+    } else if (symbol == QLatin1String("return")) {
+        QPainterPath path;
+        path.moveTo(c + QPointF(s * 1.1, s * 0.9));
+        path.lineTo(c + QPointF(s * 1.1, -s * 0.1));
+        path.quadTo(c + QPointF(s * 1.1, -s * 0.7), c + QPointF(s * 0.4, -s * 0.7));
+        path.lineTo(c + QPointF(-s * 0.9, -s * 0.7));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+        p.setBrush(ink);
+        QPolygonF head;
+        head << c + QPointF(-s * 1.4, -s * 0.7) << c + QPointF(-s * 0.5, -s * 1.3) << c + QPointF(-s * 0.5, -s * 0.1);
+        p.drawPolygon(head);
+    } else {
+        p.setFont(font(disc.height() * 0.55, true));
+        p.drawText(disc, Qt::AlignCenter, symbol);
+    }
+    p.restore();
+}
+
+void drawBanner(QPainter &p, const QRectF &r, const QString &title, const QString &subtitle)
+{
+    p.save();
+    QLinearGradient g(r.topLeft(), r.topRight());
+    g.setColorAt(0, Navy);
+    g.setColorAt(1, Steel);
+    p.fillRect(r, g);
+    p.fillRect(QRectF(r.left(), r.bottom() - 3, r.width(), 3), Amber);
+    p.setPen(White);
+    p.setFont(font(r.height() * 0.42, true));
+    const QRectF titleBox(r.left() + 24, r.top(), r.width() * 0.5, r.height() - 3);
+    p.drawText(titleBox, Qt::AlignVCenter | Qt::AlignLeft, title);
+    const qreal titleWidth = p.fontMetrics().horizontalAdvance(title);
+    p.setFont(font(r.height() * 0.26, false));
+    p.setPen(AmberLight);
+    p.drawText(QRectF(titleBox.left() + titleWidth + 14, r.top(), r.width() * 0.4, r.height() - 3),
+               Qt::AlignVCenter | Qt::AlignLeft, subtitle);
+    p.restore();
+}
+
+void drawPanel(QPainter &p, const QRectF &r)
+{
+    p.save();
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, Steel);
+    g.setColorAt(1, Navy);
+    p.setPen(QPen(SteelLight, 1));
+    p.setBrush(g);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.restore();
+}
+
+} // namespace art::theme

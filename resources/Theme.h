@@ -1,0 +1,46 @@
+#pragma once
+// The program's one look: palette, type face and the drawing of picture buttons,
+// banners and panels. Every picture family draws with these so the screens agree.
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace art::theme {
+
+// Palette: a deep steel blue for panels and banners, a warm amber for highlights,
+// light greys for trays and frames, and a dark ink for text on light ground.
+inline const QColor Navy{18, 52, 96};
+inline const QColor Steel{40, 92, 150};
+inline const QColor SteelLight{96, 146, 198};
+inline const QColor Amber{244, 170, 40};
+inline const QColor AmberLight{255, 212, 120};
+inline const QColor Paper{246, 247, 250};
+inline const QColor Tray{224, 224, 224};
+inline const QColor Frame{192, 192, 192};
+inline const QColor Ink{28, 32, 40};
+inline const QColor White{255, 255, 255};
+// Metal tones for drawing parts.
+inline const QColor SteelPart{150, 160, 172};
+inline const QColor SteelDark{88, 98, 112};
+inline const QColor Bronze{184, 132, 64};
+inline const QColor Friction{120, 84, 52};
+inline const QColor Rubber{40, 40, 44};
+inline const QColor Spring{196, 64, 52};
+
+// The Chinese face installed with the program (WenQuanYi Micro Hei).
+QString fontFamily();
+QFont font(qreal pixelSize, bool bold = false);
+
+// A rounded picture button with centred words, plain or highlighted (hovered).
+void drawButton(QPainter &p, const QRectF &r, const QString &text, bool highlighted);
+// A small round button with a symbol drawn by `symbol` ("cross", "play", "A", "return").
+void drawRoundButton(QPainter &p, const QRectF &r, const QString &symbol, bool highlighted);
+// The top banner of full screens: a title in Chinese and a subtitle in Latin letters.
+void drawBanner(QPainter &p, const QRectF &r, const QString &title, const QString &subtitle);
+// A panel with a soft gradient, used behind instructions and menus.
+void drawPanel(QPainter &p, const QRectF &r);
+
+} // namespace art::theme
