@@ -59,7 +59,12 @@ Seams realSeams()
     s.now = [] { return QDateTime::currentDateTime(); };
     s.cursorPos = [] { return QCursor::pos(); };
     s.messageBox = realMessageBox;
-    s.randomSeed = [] { return quint32(QDateTime::currentMSecsSinceEpoch()); };
+    // PELLINOR_RANDOM_SEED fixes the tray order for real-window tests and demonstrations.
+    s.randomSeed = [] {
+        bool ok = false;
+        const quint32 fixed = qEnvironmentVariable("PELLINOR_RANDOM_SEED").toUInt(&ok);
+        return ok ? fixed : quint32(QDateTime::currentMSecsSinceEpoch());
+    };
     s.playSound = realPlaySound;
     s.startProgram = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
