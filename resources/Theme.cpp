@@ -1,5 +1,7 @@
 #include "Theme.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,8 +13,28 @@ QString fontFamily()
     return QStringLiteral("WenQuanYi Micro Hei");
 }
 
+bool ensureFont()
+{
+    // Looked up once: where fontconfig does not know the face (a bare offscreen
+    // run, a minimal container) it is loaded from Debian's font files directly.
+    static const bool available = [] {
+        if (!qGuiApp)
+            return false;
+        if (QFontDatabase::families().contains(fontFamily()))
+            return true;
+        for (const char *file : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                 "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"}) {
+            if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0)
+                return QFontDatabase::families().contains(fontFamily());
+        }
+        return false;
+    }();
+    return available;
+}
+
 QFont font(qreal pixelSize, bool bold)
 {
+    ensureFont();
     QFont f(fontFamily());
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     f.setBold(bold);

@@ -30,8 +30,12 @@ inline const QColor Friction{120, 84, 52};
 inline const QColor Rubber{40, 40, 44};
 inline const QColor Spring{196, 64, 52};
 
-// The Chinese face installed with the program (WenQuanYi Micro Hei).
+// The Chinese face installed with the program (WenQuanYi Micro Hei). Without it
+// every Chinese glyph would be an empty box, so font() makes sure it is loaded.
 QString fontFamily();
+// True when the face is available to this process (needs a QGuiApplication).
+bool ensureFont();
+// The face at a size in design pixels; bold for button words and titles.
 QFont font(qreal pixelSize, bool bold = false);
 
 // A rounded picture button with centred words, plain or highlighted (hovered).

@@ -1,0 +1,204 @@
+#include "MediaEncoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QtEndian>
+
+namespace media {
+
+namespace {
+
+QString tempPathFor(const QString &path) { return path + QStringLiteral(".part"); }
+
+bool finish(const QString &temp, const QString &path, QString *error)
+{
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        *error = QStringLiteral("cannot move %1 to %2").arg(temp, path);
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+bool makeParent(const QString &path, QString *error)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    if (QDir().mkpath(dir))
+        return true;
+    *error = QStringLiteral("cannot create folder %1").arg(dir);
+    return false;
+}
+
+// Reads `bits` bits, most significant first, from a SWF bit field.
+struct BitReader {
+    const QByteArray &bytes;
+    qsizetype bit = 0;
+    quint32 read(int count)
+    {
+        quint32 value = 0;
+        for (int i = 0; i < count; ++i, ++bit) {
+            const qsizetype byte = bit / 8;
+            if (byte >= bytes.size())
+                return value;
+            value = (value << 1) | ((quint8(bytes[byte]) >> (7 - bit % 8)) & 1u);
+        }
+        return value;
+    }
+};
+
+qint32 signExtend(quint32 value, int bits)
+{
+    if (bits > 0 && bits < 32 && (value & (1u << (bits - 1))))
+        value |= ~0u << bits;
+    return qint32(value);
+}
+
+} // namespace
+
+QImage renderFrame(const MovieScene &scene, int index)
+{
+    QImage image(scene.size, QImage::Format_RGB888);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    scene.paint(p, index);
+    return image;
+}
+
+SwfHeader readSwfHeader(const QByteArray &bytes)
+{
+    SwfHeader h;
+    if (bytes.size() < 21 || !bytes.startsWith("FWS"))
+        return h;
+    h.version = quint8(bytes[3]);
+    h.fileLength = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    BitReader bits{bytes, 8 * 8};
+    const int n = int(bits.read(5));
+    const qint32 xMin = signExtend(bits.read(n), n), xMax = signExtend(bits.read(n), n);
+    const qint32 yMin = signExtend(bits.read(n), n), yMax = signExtend(bits.read(n), n);
+    const qsizetype after = 8 + (5 + 4 * n + 7) / 8;
+    if (after + 4 > bytes.size())
+        return h;
+    h.width = (xMax - xMin) / 20;
+    h.height = (yMax - yMin) / 20;
+    // Frame rate is 8.8 fixed point, stored little-endian (fraction byte first).
+    h.frameRate = quint8(bytes[after + 1]) + quint8(bytes[after]) / 256.0;
+    h.frameCount = qFromLittleEndian<quint16>(bytes.constData() + after + 2);
+    h.valid = true;
+    return h;
+}
+
+bool encodeMovie(const MovieScene &scene, Container container, const QString &path, QString *error)
+{
+    if (!makeParent(path, error))
+        return false;
+    const QString temp = tempPathFor(path);
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                     QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                     QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
+                     QStringLiteral("-s"), QStringLiteral("%1x%2").arg(scene.size.width()).arg(scene.size.height()),
+                     QStringLiteral("-r"), QString::number(scene.framesPerSecond),
+                     QStringLiteral("-i"), QStringLiteral("-")};
+    if (container == Container::Swf)
+        args << QStringLiteral("-c:v") << QStringLiteral("flv1") << QStringLiteral("-q:v") << QStringLiteral("3")
+             << QStringLiteral("-f") << QStringLiteral("swf");
+    else
+        args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v") << QStringLiteral("4")
+             << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-f") << QStringLiteral("avi");
+    args << temp;
+
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    if (!ffmpeg.waitForStarted(10000)) {
+        *error = QStringLiteral("cannot start ffmpeg: %1").arg(ffmpeg.errorString());
+        return false;
+    }
+    const int rowBytes = scene.size.width() * 3;
+    for (int i = 0; i < scene.frameCount; ++i) {
+        const QImage frame = renderFrame(scene, i);
+        // QImage pads each scan line to 4 bytes; ffmpeg expects them packed.
+        QByteArray packed(qsizetype(rowBytes) * frame.height(), Qt::Uninitialized);
+        for (int y = 0; y < frame.height(); ++y)
+            memcpy(packed.data() + qsizetype(y) * rowBytes, frame.constScanLine(y), size_t(rowBytes));
+        ffmpeg.write(packed);
+        while (ffmpeg.bytesToWrite() > 4 * packed.size())
+            ffmpeg.waitForBytesWritten(1000);
+    }
+    ffmpeg.closeWriteChannel();
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        *error = QStringLiteral("ffmpeg failed for %1").arg(path);
+        QFile::remove(temp);
+        return false;
+    }
+    QFile out(temp);
+    if (!out.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("ffmpeg wrote nothing to %1").arg(temp);
+        return false;
+    }
+    const QByteArray bytes = out.readAll();
+    out.close();
+    if (container == Container::Swf) {
+        const SwfHeader h = readSwfHeader(bytes);
+        if (!h.valid || h.fileLength != quint32(bytes.size()) || h.frameCount != scene.frameCount) {
+            *error = QStringLiteral("%1 is not an uncompressed SWF of %2 frames").arg(path).arg(scene.frameCount);
+            QFile::remove(temp);
+            return false;
+        }
+    } else if (!bytes.startsWith("RIFF") || bytes.mid(8, 4) != "AVI ") {
+        *error = QStringLiteral("%1 is not an AVI file").arg(path);
+        QFile::remove(temp);
+        return false;
+    }
+    return finish(temp, path, error);
+}
+
+QByteArray waveBytes(const std::vector<qint16> &samples, int sampleRate)
+{
+    const quint32 dataBytes = quint32(samples.size() * sizeof(qint16));
+    QByteArray b;
+    b.reserve(44 + qsizetype(dataBytes));
+    auto u32 = [&b](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
+    auto u16 = [&b](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
+    b.append("RIFF");
+    u32(36 + dataBytes);
+    b.append("WAVE");
+    b.append("fmt ");
+    u32(16);                              // PCM format chunk size
+    u16(1);                               // PCM
+    u16(1);                               // mono
+    u32(quint32(sampleRate));
+    u32(quint32(sampleRate) * 2);         // bytes a second
+    u16(2);                               // bytes a sample frame
+    u16(16);                              // bits a sample
+    b.append("data");
+    u32(dataBytes);
+    for (qint16 s : samples)
+        u16(quint16(s));
+    return b;
+}
+
+bool writeWave(const SoundRecipe &sound, const QString &path, QString *error)
+{
+    if (!makeParent(path, error))
+        return false;
+    const QString temp = tempPathFor(path);
+    QFile f(temp);
+    const QByteArray bytes = waveBytes(sound.samples(sound.sampleRate), sound.sampleRate);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+        *error = QStringLiteral("cannot write %1").arg(temp);
+        f.close();
+        QFile::remove(temp);
+        return false;
+    }
+    f.close();
+    return finish(temp, path, error);
+}
+
+} // namespace media

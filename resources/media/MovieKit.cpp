@@ -1,0 +1,52 @@
+#include "MovieKit.h"
+
+#include "Theme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace media::kit {
+
+using namespace art::theme;
+
+void drawStage(QPainter &p, const QRectF &r)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(16, 40, 76));
+    g.setColorAt(1, QColor(8, 20, 42));
+    p.fillRect(r, g);
+    p.save();
+    p.setPen(QPen(QColor(255, 255, 255, 14), 1));
+    for (qreal x = r.left(); x <= r.right(); x += 24)
+        p.drawLine(QPointF(x + 0.5, r.top()), QPointF(x + 0.5, r.bottom()));
+    for (qreal y = r.top(); y <= r.bottom(); y += 24)
+        p.drawLine(QPointF(r.left(), y + 0.5), QPointF(r.right(), y + 0.5));
+    p.restore();
+}
+
+void drawShadowText(QPainter &p, const QRectF &r, const QString &text, const QColor &color, int flags)
+{
+    p.save();
+    p.setPen(QColor(0, 0, 0, 150));
+    p.drawText(r.translated(1.5, 1.5), flags, text);
+    p.setPen(color);
+    p.drawText(r, flags, text);
+    p.restore();
+}
+
+void drawTag(QPainter &p, QPointF centre, const QString &text, qreal pixelSize)
+{
+    p.save();
+    p.setFont(font(pixelSize, true));
+    const qreal w = p.fontMetrics().horizontalAdvance(text) + pixelSize * 1.2;
+    const qreal h = pixelSize * 1.7;
+    const QRectF plate(centre.x() - w / 2, centre.y() - h / 2, w, h);
+    p.setPen(QPen(Amber, 1));
+    p.setBrush(QColor(10, 24, 48, 220));
+    p.drawRoundedRect(plate, h / 2, h / 2);
+    p.setPen(AmberLight);
+    p.drawText(plate, Qt::AlignCenter, text);
+    p.restore();
+}
+
+} // namespace media::kit

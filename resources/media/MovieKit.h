@@ -1,0 +1,28 @@
+#pragma once
+// Small timing and drawing helpers shared by the movie scenes.
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <QtGlobal>
+
+class QPainter;
+
+namespace media::kit {
+
+// Progress 0..1 of an event that starts at frame `start` and lasts `length` frames.
+inline qreal progress(int frame, int start, int length)
+{
+    return qBound<qreal>(0.0, qreal(frame - start) / qMax(1, length), 1.0);
+}
+// Decelerating curve: quick start, soft landing.
+inline qreal easeOut(qreal t) { return 1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t); }
+
+// The dark stage every movie plays on: deep blue with a faint grid.
+void drawStage(QPainter &p, const QRectF &r);
+// A text centred in `r` with a soft dark shadow so it reads on any ground.
+void drawShadowText(QPainter &p, const QRectF &r, const QString &text, const QColor &color,
+                    int flags = Qt::AlignCenter);
+// A name tag: amber words on a dark rounded plate, centred on `centre`.
+void drawTag(QPainter &p, QPointF centre, const QString &text, qreal pixelSize = 13);
+
+} // namespace media::kit

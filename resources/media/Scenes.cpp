@@ -1,0 +1,8 @@
+#include "Scenes.h"
+
+namespace media {
+
+std::vector<MovieScene> allMovies() { return {logoMovie(), introMovie()}; }
+std::vector<SoundRecipe> allSounds() { return {clickSound(), hoverSound()}; }
+
+} // namespace media

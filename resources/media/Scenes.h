@@ -1,0 +1,39 @@
+#pragma once
+// What the media generator can make. A movie is a painter routine called once per
+// frame at the movie's design size; a sound is a routine that returns its samples.
+// Adding a movie or clip: write one scene file with a function returning its
+// MovieScene, list it in allMovies() (Scenes.cpp) and add one line to CMakeLists.txt.
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+namespace media {
+
+struct MovieScene {
+    QString name;           // what the command line calls it ("logo", "intro")
+    QSize size;             // frame size in pixels
+    int framesPerSecond;
+    int frameCount;
+    // Draws frame `index` (0-based) on a painter covering (0,0)-(size).
+    std::function<void(QPainter &, int index)> paint;
+};
+
+struct SoundRecipe {
+    QString name;
+    int sampleRate;         // samples a second, mono
+    std::function<std::vector<qint16>(int sampleRate)> samples;
+};
+
+MovieScene logoMovie();
+MovieScene introMovie();
+SoundRecipe clickSound();
+SoundRecipe hoverSound();
+
+std::vector<MovieScene> allMovies();
+std::vector<SoundRecipe> allSounds();
+
+} // namespace media

@@ -1,0 +1,99 @@
+// mediagen: makes the program's movies, clips and sounds at build time.
+//   mediagen swf <movie> <out.swf>     uncompressed SWF holding flv1 video
+//   mediagen avi <movie> <out.avi>     mpeg4 video in AVI
+//   mediagen wav <sound> <out.wav>     16-bit PCM mono
+//   mediagen sheet <folder>            PNGs of every picture and sampled movie frames, for review
+#include "AppArt.h"
+#include "Bitmaps.h"
+#include "MediaEncoder.h"
+#include "Scenes.h"
+#include "Theme.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextStream>
+
+namespace {
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << "mediagen: " << message << Qt::endl;
+    return 1;
+}
+
+const media::MovieScene *findMovie(const std::vector<media::MovieScene> &all, const QString &name)
+{
+    for (const auto &m : all)
+        if (m.name == name)
+            return &m;
+    return nullptr;
+}
+
+// Every bitmap by number on one page, labelled, at twice the design size.
+QImage contactSheet(const std::vector<int> &numbers)
+{
+    constexpr int cell = 280, rowHeight = 110, columns = 4;
+    const int rows = int((numbers.size() + columns - 1) / columns);
+    QImage sheet(columns * cell, qMax(1, rows) * rowHeight, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(200, 206, 214));
+    QPainter p(&sheet);
+    p.setFont(art::theme::font(14));
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const QPoint at(int(i % columns) * cell + 10, int(i / columns) * rowHeight + 8);
+        p.setPen(Qt::black);
+        p.drawText(at + QPoint(0, 14), QString::number(numbers[i]));
+        p.drawImage(at + QPoint(0, 24), art::renderBitmap(numbers[i], 2.0));
+    }
+    return sheet;
+}
+
+int writeSheet(const QString &folder)
+{
+    QDir().mkpath(folder);
+    contactSheet(art::bitmapNumbers()).save(folder + QStringLiteral("/contact-sheet.png"));
+    for (int n : art::appBitmapNumbers())
+        art::renderBitmap(n, 2.0).save(folder + QStringLiteral("/bitmap-%1.png").arg(n));
+    art::renderSplashPicture(1.0).save(folder + QStringLiteral("/splash.png"));
+    art::renderMainMenuBackground(1.0).save(folder + QStringLiteral("/mainmenu.png"));
+    art::renderAboutBanner(2.0).save(folder + QStringLiteral("/about-banner.png"));
+    for (const auto &m : media::allMovies())
+        for (int i = 0; i < m.frameCount; i += m.framesPerSecond)
+            media::renderFrame(m, i).save(folder + QStringLiteral("/%1-%2.png").arg(m.name).arg(i, 3, 10, QLatin1Char('0')));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Runs at build time on machines without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (!art::theme::ensureFont())
+        return fail(QStringLiteral("the font %1 is not installed").arg(art::theme::fontFamily()));
+    if (args.size() == 3 && args[1] == QLatin1String("sheet"))
+        return writeSheet(args[2]);
+    if (args.size() != 4)
+        return fail(QStringLiteral("usage: mediagen swf|avi|wav <name> <output> | mediagen sheet <folder>"));
+
+    const QString kind = args[1], name = args[2], out = args[3];
+    QString error;
+    if (kind == QLatin1String("wav")) {
+        for (const auto &s : media::allSounds())
+            if (s.name == name)
+                return media::writeWave(s, out, &error) ? 0 : fail(error);
+        return fail(QStringLiteral("no sound named %1").arg(name));
+    }
+    if (kind == QLatin1String("swf") || kind == QLatin1String("avi")) {
+        const auto movies = media::allMovies();
+        const media::MovieScene *m = findMovie(movies, name);
+        if (!m)
+            return fail(QStringLiteral("no movie named %1").arg(name));
+        const auto container = kind == QLatin1String("swf") ? media::Container::Swf : media::Container::Avi;
+        return media::encodeMovie(*m, container, out, &error) ? 0 : fail(error);
+    }
+    return fail(QStringLiteral("unknown kind %1").arg(kind));
+}
