@@ -1,0 +1,251 @@
+// The generated media: the two installed wave sounds and the two movies embedded
+// as custom resources, checked as files and through FFmpeg's own demuxer and decoder.
+#include "EmbeddedMedia.h"
+#include "MediaEncoder.h"
+#include "Scenes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+struct Decoded {
+    bool opened = false;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    int width = 0, height = 0;
+    int packets = 0;
+    int frames = 0;
+};
+
+// Opens the file with libavformat and decodes every video packet with libavcodec.
+Decoded decodeAll(const QString &path)
+{
+    Decoded d;
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return d;
+    d.opened = avformat_find_stream_info(format, nullptr) >= 0;
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (!d.opened || stream < 0) {
+        avformat_close_input(&format);
+        d.opened = false;
+        return d;
+    }
+    const AVCodecParameters *par = format->streams[stream]->codecpar;
+    d.codec = par->codec_id;
+    d.width = par->width;
+    d.height = par->height;
+    const AVCodec *codec = avcodec_find_decoder(par->codec_id);
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(ctx, par);
+    avcodec_open2(ctx, codec, nullptr);
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    auto drain = [&] {
+        while (avcodec_receive_frame(ctx, frame) == 0)
+            ++d.frames;
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream) {
+            ++d.packets;
+            if (avcodec_send_packet(ctx, packet) == 0)
+                drain();
+        }
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(ctx, nullptr);
+    drain();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&format);
+    return d;
+}
+
+double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar *p = x.constScanLine(row), *q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 3; ++i)
+            sum += std::abs(int(p[i]) - int(q[i]));
+    }
+    return sum / (double(x.width()) * x.height() * 3);
+}
+
+media::MovieScene movie(const QString &name)
+{
+    for (const auto &m : media::allMovies())
+        if (m.name == name)
+            return m;
+    return {};
+}
+
+} // namespace
+
+class TestMediaFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void waveSounds_data();
+    void waveSounds();
+    void embeddedMovies_data();
+    void embeddedMovies();
+    void embeddedListMatchesResources();
+    void introStopsOnACleanTitleCard();
+    void logoLoopsWithoutAJump();
+    void swfHeaderOfNonSwfIsInvalid_data();
+    void swfHeaderOfNonSwfIsInvalid();
+};
+
+void TestMediaFiles::waveSounds_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("maxMilliseconds");
+    QTest::newRow("click") << QStringLiteral("start.wav") << 100;
+    QTest::newRow("hover") << QStringLiteral("BtnFocus.wav") << 300;
+}
+
+void TestMediaFiles::waveSounds()
+{
+    QFETCH(QString, file);
+    QFETCH(int, maxMilliseconds);
+    QFile f(QStringLiteral(PELLINOR_APP_DIR "/sound/") + file);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    const QByteArray b = f.readAll();
+    QVERIFY(b.size() > 44);
+    const char *h = b.constData();
+    QCOMPARE(b.left(4), QByteArray("RIFF"));
+    QCOMPARE(qFromLittleEndian<quint32>(h + 4), quint32(b.size() - 8));
+    QCOMPARE(b.mid(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(qFromLittleEndian<quint32>(h + 16), 16u);        // PCM fmt chunk
+    QCOMPARE(qFromLittleEndian<quint16>(h + 20), quint16(1)); // PCM
+    const int channels = qFromLittleEndian<quint16>(h + 22);
+    const quint32 rate = qFromLittleEndian<quint32>(h + 24);
+    const int bits = qFromLittleEndian<quint16>(h + 34);
+    QCOMPARE(bits, 16);
+    QVERIFY(channels == 1 || channels == 2);
+    QVERIFY(rate >= 8000 && rate <= 48000);
+    QCOMPARE(qFromLittleEndian<quint32>(h + 28), rate * channels * 2);   // byte rate
+    QCOMPARE(qFromLittleEndian<quint16>(h + 32), quint16(channels * 2)); // block align
+    QCOMPARE(b.mid(36, 4), QByteArray("data"));
+    const quint32 dataBytes = qFromLittleEndian<quint32>(h + 40);
+    QCOMPARE(dataBytes, quint32(b.size() - 44));
+
+    const int samples = int(dataBytes / 2);
+    const double ms = 1000.0 * samples / channels / rate;
+    QVERIFY2(ms > 10 && ms <= maxMilliseconds, qPrintable(QString::number(ms)));
+    int peak = 0;
+    for (int i = 0; i < samples; ++i)
+        peak = qMax(peak, std::abs(int(qFromLittleEndian<qint16>(h + 44 + 2 * i))));
+    QVERIFY2(peak > 3000, "sound is (nearly) silent");
+    QVERIFY2(peak < 32767, "sound clips");
+    // Starts and ends near zero, so playing it does not pop.
+    QVERIFY(std::abs(int(qFromLittleEndian<qint16>(h + 44))) < 2000);
+    QVERIFY(std::abs(int(qFromLittleEndian<qint16>(h + b.size() - 2))) < 2000);
+}
+
+void TestMediaFiles::embeddedMovies_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("minSeconds");
+    QTest::addColumn<double>("maxSeconds");
+    QTest::newRow("logo") << 103 << QSize(200, 150) << 1.0 << 10.0;
+    QTest::newRow("intro") << 104 << QSize(507, 338) << 10.0 << 15.0;
+}
+
+void TestMediaFiles::embeddedMovies()
+{
+    QFETCH(int, number);
+    QFETCH(QSize, size);
+    QFETCH(double, minSeconds);
+    QFETCH(double, maxSeconds);
+    QFile resource(media::customResourcePath(QStringLiteral("SWF"), number));
+    QVERIFY2(resource.open(QIODevice::ReadOnly), qPrintable(resource.fileName()));
+    const QByteArray bytes = resource.readAll();
+    QVERIFY(bytes.startsWith("FWS"));
+
+    const media::SwfHeader header = media::readSwfHeader(bytes);
+    QVERIFY(header.valid);
+    QCOMPARE(header.fileLength, quint32(bytes.size()));
+    QCOMPARE(QSize(header.width, header.height), size);
+    QVERIFY(header.frameRate >= 10 && header.frameRate <= 25);
+    const double seconds = header.frameCount / header.frameRate;
+    QVERIFY2(seconds >= minSeconds && seconds <= maxSeconds, qPrintable(QString::number(seconds)));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile out(dir.filePath(QStringLiteral("movie.swf")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    const Decoded d = decodeAll(out.fileName());
+    QVERIFY(d.opened);
+    QCOMPARE(d.codec, AV_CODEC_ID_FLV1);
+    QCOMPARE(QSize(d.width, d.height), size);
+    QCOMPARE(d.packets, header.frameCount);
+    QCOMPARE(d.frames, header.frameCount);
+}
+
+void TestMediaFiles::embeddedListMatchesResources()
+{
+    for (const auto &e : media::embeddedFiles())
+        QVERIFY2(QFile::exists(media::customResourcePath(e.type, e.number)),
+                 qPrintable(media::customResourcePath(e.type, e.number)));
+    QVERIFY(!QFile::exists(media::customResourcePath(QStringLiteral("SWF"), 999)));
+}
+
+void TestMediaFiles::introStopsOnACleanTitleCard()
+{
+    const media::MovieScene intro = movie(QStringLiteral("intro"));
+    QVERIFY(intro.frameCount > 0);
+    // The movie stops on its last frame: it must be held still for its final
+    // half second, so stopping a frame early or late shows the same card.
+    const QImage last = media::renderFrame(intro, intro.frameCount - 1);
+    for (int back = 2; back <= intro.framesPerSecond / 2; ++back)
+        QCOMPARE(meanDifference(media::renderFrame(intro, intro.frameCount - back), last), 0.0);
+    // And it is a title card, not the stage alone.
+    const QImage stageOnly = media::renderFrame({intro.name, intro.size, intro.framesPerSecond, 1,
+                                                 [](QPainter &, int) {}}, 0);
+    QVERIFY(meanDifference(last, stageOnly) > 5.0);
+}
+
+void TestMediaFiles::logoLoopsWithoutAJump()
+{
+    const media::MovieScene logo = movie(QStringLiteral("logo"));
+    QVERIFY(logo.frameCount > 0);
+    // Frame "frameCount" is where the loop restarts: it must look like frame 0,
+    // and the step across the seam no bigger than a step inside the movie.
+    const QImage wrap = media::renderFrame(logo, logo.frameCount);
+    QVERIFY(meanDifference(wrap, media::renderFrame(logo, 0)) < 1.0);
+    const double seam = meanDifference(media::renderFrame(logo, logo.frameCount - 1), media::renderFrame(logo, 0));
+    const double step = meanDifference(media::renderFrame(logo, logo.frameCount - 2),
+                                       media::renderFrame(logo, logo.frameCount - 1));
+    QVERIFY2(seam <= step * 1.5 + 0.5, qPrintable(QStringLiteral("seam %1, step %2").arg(seam).arg(step)));
+}
+
+void TestMediaFiles::swfHeaderOfNonSwfIsInvalid_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("compressed-swf") << QByteArray("CWS\x0a").append(QByteArray(40, '\0'));
+    QTest::newRow("truncated-header") << QByteArray("FWS\x0a\x20\x00\x00\x00\x78");
+    QTest::newRow("wave-file") << QByteArray("RIFF\x10\x00\x00\x00WAVEfmt ").append(QByteArray(40, '\1'));
+}
+
+void TestMediaFiles::swfHeaderOfNonSwfIsInvalid()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!media::readSwfHeader(bytes).valid);
+}
+
+QTEST_MAIN(TestMediaFiles)
+#include "tst_mediafiles.moc"
