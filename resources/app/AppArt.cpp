@@ -7,6 +7,7 @@
 #include "MakerSite.h"
 #include "Theme.h"
 #include "TransaxleSketch.h"
+#include "Twips.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -125,9 +126,20 @@ void paintSplash(QPainter &p)
                QStringLiteral("正在启动，请稍候…"));
 }
 
-// Main-menu layout in design pixels (converted from the window's twips design).
-constexpr QRectF MenuColumn{16, 150, 152, 286};
-constexpr QRectF MovieArea{218, 190, 507, 338};
+// Main-menu controls where the window places them, in twips as designed
+// (left, top, width, height): the background leaves these places calm and
+// frames them.
+struct TwipsBox {
+    int left, top, width, height;
+    QRectF pixels() const { return platform::twipsRect(left, top, width, height); }
+};
+const TwipsBox MenuButtonPlaces[] = {
+    {480, 2655, 1740, 465}, {480, 3255, 1740, 465}, {480, 3855, 1740, 465},   // lessons
+    {480, 5835, 1740, 465}, {480, 5115, 1740, 465},                           // exam admin, exam
+};
+constexpr TwipsBox MoviePlace{3270, 2850, 7605, 5070};
+constexpr TwipsBox ReplayPlace{3210, 8040, 525, 510};
+constexpr TwipsBox AddressPlace{8360, 8400, 2715, 390};
 
 void paintMainMenu(QPainter &p)
 {
@@ -162,41 +174,55 @@ void paintMainMenu(QPainter &p)
     p.setFont(font(16, true));
     p.drawText(QRectF(560, 76, 224, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Pellinor 3.0"));
 
-    // Left column: a calm panel holding the menu buttons in two groups.
-    drawPanel(p, MenuColumn);
+    // Left column: a calm panel around the menu buttons, in two groups with a
+    // heading above each: the lessons (buttons 0-2) and the exam (4, then 3).
+    QRectF buttons;
+    for (const TwipsBox &b : MenuButtonPlaces)
+        buttons |= b.pixels();
+    const QRectF column = buttons.adjusted(-16, -34, 16, 16);
+    drawPanel(p, column);
+    const QRectF firstLesson = MenuButtonPlaces[0].pixels();
+    const QRectF lastLesson = MenuButtonPlaces[2].pixels();
+    const QRectF firstExam = MenuButtonPlaces[4].pixels();
     p.setFont(font(13, true));
     p.setPen(AmberLight);
-    p.drawText(QRectF(MenuColumn.left() + 14, 154, 120, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("教学内容"));
-    p.drawText(QRectF(MenuColumn.left() + 14, 318, 120, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("考核"));
+    p.drawText(QRectF(column.left() + 12, firstLesson.top() - 28, column.width() - 24, 24),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("教学内容"));
+    p.drawText(QRectF(column.left() + 12, firstExam.top() - 28, column.width() - 24, 24),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("考核"));
+    const qreal divider = qRound((lastLesson.bottom() + firstExam.top() - 28) / 2.0) + 0.5;
     p.setPen(QPen(SteelLight, 1));
-    p.drawLine(QPointF(MenuColumn.left() + 12, 306.5), QPointF(MenuColumn.right() - 12, 306.5));
-    p.setPen(QPen(White, 1));
-    p.setFont(font(11));
-    p.drawText(QRectF(MenuColumn.left(), 446, MenuColumn.width(), 40), Qt::AlignHCenter | Qt::AlignTop,
+    p.drawLine(QPointF(column.left() + 12, divider), QPointF(column.right() - 12, divider));
+    p.setPen(SteelDark);
+    p.setFont(font(12));
+    p.drawText(QRectF(column.left(), column.bottom() + 10, column.width(), 40), Qt::AlignHCenter | Qt::AlignTop,
                QStringLiteral("别克 4T65E\n四速自动变速驱动桥"));
 
     // The animation area: a dark screen with a bevelled frame around it.
-    const QRectF frame = MovieArea.adjusted(-6, -6, 6, 6);
+    const QRectF movie = MoviePlace.pixels();
+    const QRectF frame = movie.adjusted(-6, -6, 6, 6);
     p.setPen(QPen(Navy, 1));
     p.setBrush(SteelLight);
     p.drawRoundedRect(frame, 6, 6);
     p.setPen(Qt::NoPen);
     p.setBrush(Navy.darker(140));
-    p.drawRect(MovieArea.adjusted(-1, -1, 1, 1));
-    p.setPen(QPen(Ink, 1));
-    p.setFont(font(12, true));
-    p.drawText(QRectF(frame.left(), 166, 300, 18), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawRect(movie.adjusted(-1, -1, 1, 1));
+    p.setPen(Ink);
+    p.setFont(font(13, true));
+    p.drawText(QRectF(frame.left() + 2, frame.top() - 26, 300, 22), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("课程导引"));
 
-    // Footer: the replay button sits at its left, the web address at its right.
+    // Footer: the replay button at the left under the screen, the web address at the right.
+    const QRectF replay = ReplayPlace.pixels();
     p.setPen(Ink);
-    p.setFont(font(12));
-    p.drawText(QRectF(256, 540, 200, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("重新播放"));
+    p.setFont(font(13));
+    p.drawText(QRectF(replay.right() + 8, replay.top(), 200, replay.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("重新播放"));
+    const QRectF address = AddressPlace.pixels();
     p.setPen(SteelDark);
-    p.setFont(font(11));
-    p.drawText(QRectF(440, 538, 282, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("访问我们的网站"));
+    p.setFont(font(12));
+    p.drawText(QRectF(address.left() - 200, address.top(), 192, address.height()),
+               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("访问我们的网站"));
 }
 
 void paintAboutBanner(QPainter &p)
