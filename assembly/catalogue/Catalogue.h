@@ -5,13 +5,14 @@
 
 namespace assembly::catalogue {
 
-const ExerciseDefinition &frmzpxgear();      // 行星齿轮总成
-const ExerciseDefinition &frmzpc4();         // C4总成
-const ExerciseDefinition &frmzpBianjuqi();   // 变矩器总成
-const ExerciseDefinition &frmzpc2();         // C2总成
-const ExerciseDefinition &frmzpcsq();        // 差速器总成
-const ExerciseDefinition &frmzpc1c3();       // C1C3总成
-const ExerciseDefinition &frmzc_wk();        // 总成装配 (housing order)
-const ExerciseDefinition &frmzpassemble();   // 总成装配 (clutches first)
+const ExerciseDefinition &frmzpxgear();      // planetary gear set
+const ExerciseDefinition &frmzpc4();         // fourth-gear clutch (C4)
+const ExerciseDefinition &frmzpBianjuqi();   // torque converter
+const ExerciseDefinition &frmzpc2();         // second-gear clutch (C2)
+const ExerciseDefinition &frmzpcsq();        // differential
+const ExerciseDefinition &frmzpc1c3();       // first/third-gear clutch pack (C1/C3)
+const ExerciseDefinition &frmzc_wk();        // complete transaxle, housing order
+const ExerciseDefinition &frmzpassemble();   // complete transaxle, clutches first
 
 } // namespace assembly::catalogue
+

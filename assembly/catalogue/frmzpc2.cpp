@@ -1,5 +1,5 @@
 // The second-gear clutch (C2): eight parts in two tray columns, approached from the right.
-// Parts 4 and 6 share the name "压板" and are still two steps of the order.
+// Parts 4 and 6 share a name (two pressure plates) and are still two steps of the order.
 #include "catalogue/Catalogue.h"
 
 namespace assembly::catalogue {

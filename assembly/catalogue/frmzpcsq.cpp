@@ -43,7 +43,7 @@ const ExerciseDefinition &frmzpcsq()
         // ViewStep after completion: fitted by the student / by the system on its own
         // target / by the system after any other drop
         d.viewStepAfterCompletion = {8, 0, 0};
-        d.partPictureBase = 251;             // 差速器: part k shows bitmap 251 + k
+        d.partPictureBase = 251;             // part k shows bitmap 251 + k in the tray
         d.scoreAfterStop = true;
         d.label1 = {7000, 540, 2355, 330};
         d.label2Left = 2805;

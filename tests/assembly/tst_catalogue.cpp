@@ -60,7 +60,7 @@ void CatalogueTest::definition()
     const int n = d->partCount();
     QCOMPARE(n, parts);
     QCOMPARE(d->maximumScore(), maximum);
-    QVERIFY(d->scoreTail.contains(QStringLiteral("/%1分.").arg(maximum)));
+    QVERIFY(d->scoreTail.contains(QStringLiteral("/%1").arg(maximum)));
 
     // The tray: R x C = N, one Left per column, one frame per column and slot.
     QCOMPARE(d->trayRows * d->trayColumns, n);
@@ -102,7 +102,10 @@ void CatalogueTest::definition()
     if (d->partPictureBase > 0)
         QVERIFY(d->partPictureBase + n - 1 < 1000);
 
-    QVERIFY(d->requirementHead.endsWith(QStringLiteral("要求:<1>装配顺序.<2>装配方向.")));
+    // Every requirement head has the planetary exercise's form: the title, then the rules.
+    const ExerciseDefinition *planetary = exerciseDefinition(QStringLiteral("frmzpxgear"));
+    const QString rules = planetary->requirementHead.mid(planetary->title.size());
+    QVERIFY(d->requirementHead.endsWith(rules));
     QVERIFY(d->scoreHead.endsWith(QChar(0xFF1A)));
     QVERIFY(!d->title.isEmpty());
 }

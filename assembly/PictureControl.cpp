@@ -1,0 +1,77 @@
+#include "PictureControl.h"
+
+#include "Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace assembly {
+
+PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
+{
+    // The picture covers the control: Qt need not paint what lies below it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureControl::setPicture(const QPixmap &picture)
+{
+    picture_ = picture;
+    setAttribute(Qt::WA_OpaquePaintEvent, !picture_.isNull() && !picture_.hasAlphaChannel());
+    update();
+}
+
+void PictureControl::setPlaceholderText(const QString &text)
+{
+    placeholderText_ = text;
+    update();
+}
+
+void PictureControl::setPainter(std::function<void(QPainter &, const QRect &)> painter)
+{
+    painter_ = std::move(painter);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    update();
+}
+
+void PictureControl::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (painter_) {
+        painter_(p, rect());
+        return;
+    }
+    if (!picture_.isNull()) {
+        p.drawPixmap(rect(), picture_);
+        return;
+    }
+    // A missing picture must not leave a hole the student cannot find.
+    p.fillRect(rect(), art::theme::Paper);
+    p.setPen(QPen(art::theme::SteelDark, 1, Qt::DashLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setPen(art::theme::Ink);
+    p.setFont(art::theme::font(11));
+    p.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, placeholderText_);
+}
+
+void PictureControl::mousePressEvent(QMouseEvent *event)
+{
+    pressedHere_ = true;
+    emit pressed(event->position().toPoint());
+}
+
+void PictureControl::mouseMoveEvent(QMouseEvent *event)
+{
+    emit moved(event->position().toPoint());
+}
+
+void PictureControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint local = event->position().toPoint();
+    const bool click = pressedHere_ && rect().contains(local);
+    pressedHere_ = false;
+    emit released(local);
+    if (click)
+        emit clicked();
+}
+
+} // namespace assembly

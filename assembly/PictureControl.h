@@ -1,0 +1,43 @@
+#pragma once
+// A picture control of the assembly screens: shows one picture stretched to its
+// size (or a labelled placeholder when the picture is missing), and reports the
+// mouse in its own pixels. Used for the part pictures, the picture buttons, the
+// banner and the strip.
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+namespace assembly {
+
+class PictureControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureControl(QWidget *parent = nullptr);
+
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return picture_; }
+    // Words drawn in the placeholder when there is no picture.
+    void setPlaceholderText(const QString &text);
+    // Draws the control itself instead of showing a picture (banner, strip).
+    void setPainter(std::function<void(QPainter &, const QRect &)> painter);
+
+signals:
+    void pressed(QPoint local);
+    void moved(QPoint local);          // with a button held, or hovering with tracking on
+    void released(QPoint local);
+    void clicked();                    // released over the control after a press on it
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPixmap picture_;
+    QString placeholderText_;
+    std::function<void(QPainter &, const QRect &)> painter_;
+    bool pressedHere_ = false;
+};
+
+} // namespace assembly

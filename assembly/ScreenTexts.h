@@ -1,0 +1,11 @@
+#pragma once
+// Fixed words of the assembly screens.
+#include <QString>
+
+namespace assembly::texts {
+
+inline const QString ReturnToolTip = QStringLiteral("返回");         // imgExit(6), Image1(6) of the menu
+inline const QString BannerTitle = QStringLiteral("总成装配");        // Image2 of the exercises
+inline const QString BannerSubtitle = QStringLiteral("Assembly");
+
+} // namespace assembly::texts

@@ -1,0 +1,115 @@
+#include "frmzczp.h"
+
+#include "assembly/AssemblyArt.h"
+#include "Bitmaps.h"
+#include "ExerciseDefinition.h"
+#include "ExerciseWindow.h"
+#include "PictureControl.h"
+#include "ScreenTexts.h"
+#include "Twips.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+using assembly::PictureControl;
+
+namespace {
+QPixmap bitmapOrNull(int number) { return art::hasBitmap(number) ? art::bitmap(number) : QPixmap(); }
+}
+
+frmzczp::frmzczp(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+{
+    setObjectName(QStringLiteral("frmzczp"));
+    setWindowTitle(QStringLiteral("frmzczp"));
+    setFixedSize(800, 600);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);   // background moves restore the highlighted button
+
+    for (const Button &b : buttons()) {
+        auto *control = new PictureControl(this);
+        control->setObjectName(QStringLiteral("Image1(%1)").arg(b.index));
+        control->setGeometry(platform::twipsRect(b.left, b.top, b.width, b.height));
+        control->setCursor(Qt::PointingHandCursor);
+        control->setMouseTracking(true);
+        control->setPicture(bitmapOrNull(b.plainPicture));
+        if (b.window) {
+            const assembly::ExerciseDefinition *definition = assembly::exerciseDefinition(QLatin1String(b.window));
+            control->setPlaceholderText(definition ? definition->title : QString());
+        } else {
+            control->setToolTip(assembly::texts::ReturnToolTip);
+            control->setPlaceholderText(assembly::texts::ReturnToolTip);
+        }
+        const int index = b.index;
+        connect(control, &PictureControl::moved, this, [this, index](QPoint local) { buttonMoved(index, local); });
+        connect(control, &PictureControl::clicked, this, [this, index] { buttonClicked(index); });
+        image1_[index] = control;
+    }
+}
+
+const frmzczp::Button &frmzczp::buttonAt(int index) const
+{
+    for (const Button &b : buttons())
+        if (b.index == index)
+            return b;
+    return buttons().front();
+}
+
+void frmzczp::buttonMoved(int index, QPoint local)
+{
+    // Strictly inside the button, in twips.
+    const Button &b = buttonAt(index);
+    const int x = platform::pixelsToTwips(local.x());
+    const int y = platform::pixelsToTwips(local.y());
+    if (!(0 < x && x < b.width && 0 < y && y < b.height))
+        return;
+    if (!isHighlighted_) {
+        hoverIndex_ = qint16(index);
+        image1_[index]->setPicture(bitmapOrNull(b.highlightedPicture));
+    }
+    isHighlighted_ = true;
+}
+
+void frmzczp::mouseMoveEvent(QMouseEvent *event)
+{
+    const Button &b = buttonAt(hoverIndex_);
+    const QPoint pos = event->position().toPoint();
+    const int x = platform::pixelsToTwips(pos.x());
+    const int y = platform::pixelsToTwips(pos.y());
+    if (x < b.left || x > b.left + b.width || y < b.top || y > b.top + b.height) {
+        if (isHighlighted_)
+            image1_[hoverIndex_]->setPicture(bitmapOrNull(b.plainPicture));
+        isHighlighted_ = false;
+    }
+}
+
+void frmzczp::buttonClicked(int index)
+{
+    const Button &b = buttonAt(index);
+    if (!b.window) {
+        accept();
+        return;
+    }
+    const assembly::ExerciseDefinition *definition = assembly::exerciseDefinition(QLatin1String(b.window));
+    if (!definition)
+        return;
+    // A new window every time: a closed exercise keeps nothing.
+    assembly::ExerciseWindow window(*definition, this);
+    window.exec();
+}
+
+void frmzczp::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        accept();
+    event->accept();
+}
+
+void frmzczp::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const QPixmap background = art::assemblyMenuBackground();
+    if (!background.isNull())
+        p.drawPixmap(QPoint(0, 0), background);
+}
