@@ -138,4 +138,32 @@ void drawPanel(QPainter &p, const QRectF &r)
     p.restore();
 }
 
+void drawScreenBackground(QPainter &p, const QRectF &r, qreal gridTop)
+{
+    p.save();
+    QLinearGradient ground(r.topLeft(), r.bottomLeft());
+    ground.setColorAt(0, QColor(226, 232, 240));
+    ground.setColorAt(1, QColor(196, 206, 220));
+    p.fillRect(r, ground);
+    p.setPen(QPen(QColor(255, 255, 255, 70), 1));
+    for (qreal x = r.left(); x <= r.right(); x += 20)
+        p.drawLine(QPointF(x + 0.5, qMax(r.top(), gridTop)), QPointF(x + 0.5, r.bottom()));
+    for (qreal y = qMax(r.top(), gridTop); y <= r.bottom(); y += 20)
+        p.drawLine(QPointF(r.left(), y + 0.5), QPointF(r.right(), y + 0.5));
+    p.restore();
+}
+
+void drawScreenFrame(QPainter &p, const QRectF &screen)
+{
+    p.save();
+    const QRectF bevel = screen.adjusted(-6, -6, 6, 6);
+    p.setPen(QPen(Navy, 1));
+    p.setBrush(SteelLight);
+    p.drawRoundedRect(bevel, 6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Navy.darker(140));
+    p.drawRect(screen.adjusted(-1, -1, 1, 1));
+    p.restore();
+}
+
 } // namespace art::theme

@@ -1,6 +1,20 @@
 #pragma once
 // The program's one look: palette, type face and the drawing of picture buttons,
 // banners and panels. Every picture family draws with these so the screens agree.
+//
+// How a screen looks (follow this on every new screen):
+// - Ground: a light blue-grey gradient with a faint grid (drawScreenBackground);
+//   a full screen has a Navy-to-Steel banner across the top with an Amber rule
+//   under it (drawBanner), the Chinese title in white, the Latin subtitle in AmberLight.
+// - Type: WenQuanYi Micro Hei only. Sizes in design pixels: screen titles 28-34
+//   bold, headings 13-17 bold, button words about half the button height bold,
+//   body text 12-14. Dark Ink on light ground, White or AmberLight on dark ground.
+// - Picture buttons (drawButton): a rounded Steel gradient with white bold words;
+//   hovered, the same shape in Amber with Ink words. Symbols (exit cross, play,
+//   about "A", return arrow) are 35 x 34 round buttons (drawRoundButton) with the
+//   same two states. Every clickable picture shows the hand pointer (AppArt.h).
+// - Groups of controls sit on Navy/Steel panels (drawPanel); players and movie
+//   areas are dark screens in a SteelLight bevel (drawScreenFrame).
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -46,5 +60,10 @@ void drawRoundButton(QPainter &p, const QRectF &r, const QString &symbol, bool h
 void drawBanner(QPainter &p, const QRectF &r, const QString &title, const QString &subtitle);
 // A panel with a soft gradient, used behind instructions and menus.
 void drawPanel(QPainter &p, const QRectF &r);
+// The light ground of a screen: a blue-grey gradient with a faint 20-pixel grid
+// starting at `gridTop` (below the banner).
+void drawScreenBackground(QPainter &p, const QRectF &r, qreal gridTop = 0);
+// A dark screen for a movie or clip filling `screen`, framed by a bevel outside it.
+void drawScreenFrame(QPainter &p, const QRectF &screen);
 
 } // namespace art::theme

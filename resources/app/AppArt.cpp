@@ -143,17 +143,7 @@ constexpr TwipsBox AddressPlace{8360, 8400, 2715, 390};
 
 void paintMainMenu(QPainter &p)
 {
-    const QRectF all(QPointF(0, 0), MainMenuSize);
-    QLinearGradient ground(all.topLeft(), all.bottomLeft());
-    ground.setColorAt(0, QColor(226, 232, 240));
-    ground.setColorAt(1, QColor(196, 206, 220));
-    p.fillRect(all, ground);
-    // Faint engineering grid on the ground.
-    p.setPen(QPen(QColor(255, 255, 255, 70), 1));
-    for (int x = 0; x <= 800; x += 20)
-        p.drawLine(QPointF(x + 0.5, 120), QPointF(x + 0.5, 600));
-    for (int y = 120; y <= 600; y += 20)
-        p.drawLine(QPointF(0, y + 0.5), QPointF(800, y + 0.5));
+    drawScreenBackground(p, QRectF(QPointF(0, 0), MainMenuSize), 120);
 
     // Banner: emblem, product title and name; the exit and about buttons sit at its right.
     const QRectF banner(0, 0, 800, 120);
@@ -200,13 +190,8 @@ void paintMainMenu(QPainter &p)
 
     // The animation area: a dark screen with a bevelled frame around it.
     const QRectF movie = MoviePlace.pixels();
+    drawScreenFrame(p, movie);
     const QRectF frame = movie.adjusted(-6, -6, 6, 6);
-    p.setPen(QPen(Navy, 1));
-    p.setBrush(SteelLight);
-    p.drawRoundedRect(frame, 6, 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Navy.darker(140));
-    p.drawRect(movie.adjusted(-1, -1, 1, 1));
     p.setPen(Ink);
     p.setFont(font(13, true));
     p.drawText(QRectF(frame.left() + 2, frame.top() - 26, 300, 22), Qt::AlignLeft | Qt::AlignVCenter,

@@ -240,10 +240,11 @@ void paintIntro(QPainter &p, int f)
     }
     if (f >= PartsStart && f < SectionsStart + 6)
         drawParts(p, f, 1.0 - progress(f, SectionsStart, 6));
-    if (f >= SectionsStart && f < CardStart + CardFade)
-        drawSections(p, f, 1.0 - progress(f, CardStart, CardFade));
-    if (f >= CardStart)
-        drawCard(p, progress(f, CardStart, CardFade));
+    // The sections fade out first, then the card fades in on a clear stage.
+    if (f >= SectionsStart && f < CardStart + CardFade / 2)
+        drawSections(p, f, 1.0 - progress(f, CardStart, CardFade / 2));
+    if (f >= CardStart + CardFade / 2 - 1)
+        drawCard(p, progress(f, CardStart + CardFade / 2 - 1, CardFade / 2 + 1));
 }
 
 } // namespace
