@@ -1,0 +1,308 @@
+#include "ExamConnection.h"
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+
+namespace exam {
+
+namespace {
+
+// Concurrent writers (two classrooms grading at once) wait this long for each other.
+constexpr int kBusyTimeoutMs = 10000;
+
+QString lastError(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// len(x): the number of characters of x's text, as the original engine counted them;
+// null stays null.
+void sqlLen(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const int bytes = sqlite3_value_bytes(arguments[0]);
+    sqlite3_result_int64(context, QString::fromUtf8(text, bytes).size());
+}
+
+// The day a text names when it is a date written year first: yyyy-m-d, yyyy/m/d or
+// yyyy.m.d, with one- or two-digit month and day. Invalid otherwise.
+QDate calendarDate(const char *text, int bytes)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(text, bytes).trimmed());
+    if (!match.hasMatch())
+        return {};
+    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+}
+
+// Dates first, in calendar order; then every other text in byte order. A total order,
+// as an index needs.
+int compareCalendarDates(void *, int leftBytes, const void *left, int rightBytes, const void *right)
+{
+    const QDate leftDate = calendarDate(static_cast<const char *>(left), leftBytes);
+    const QDate rightDate = calendarDate(static_cast<const char *>(right), rightBytes);
+    if (leftDate.isValid() && rightDate.isValid()) {
+        const qint64 difference = leftDate.toJulianDay() - rightDate.toJulianDay();
+        return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+    }
+    if (leftDate.isValid() != rightDate.isValid())
+        return leftDate.isValid() ? -1 : 1;
+    const int common = std::min(leftBytes, rightBytes);
+    const int byBytes = common > 0 ? std::memcmp(left, right, size_t(common)) : 0;
+    if (byBytes != 0)
+        return byBytes;
+    return leftBytes - rightBytes;
+}
+
+QVariant columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                          sqlite3_column_bytes(statement, column)));
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// A prepared statement that finalizes itself.
+struct Prepared {
+    sqlite3_stmt *statement = nullptr;
+    int code = SQLITE_OK;
+    QString error;
+    ~Prepared() { sqlite3_finalize(statement); }
+};
+
+// Prepares exactly one statement and binds its parameters. Text after the first
+// statement is refused, so nothing pasted into a statement can add a second one.
+void prepare(sqlite3 *db, const QString &sql, const QVariantList &parameters, Prepared &out)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    out.code = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &out.statement, &tail);
+    if (out.code != SQLITE_OK) {
+        out.error = lastError(db);
+        return;
+    }
+    if (!out.statement) {
+        out.code = SQLITE_MISUSE;
+        out.error = QStringLiteral("empty statement");
+        return;
+    }
+    const qsizetype consumed = tail ? tail - utf8.constData() : utf8.size();
+    if (!QByteArray(utf8.constData() + consumed, utf8.size() - consumed).trimmed().isEmpty()) {
+        out.code = SQLITE_MISUSE;
+        out.error = QStringLiteral("only one statement may be run at a time");
+        return;
+    }
+    if (parameters.size() != sqlite3_bind_parameter_count(out.statement)) {
+        out.code = SQLITE_RANGE;
+        out.error = QStringLiteral("the statement takes %1 values, %2 given")
+                        .arg(sqlite3_bind_parameter_count(out.statement))
+                        .arg(parameters.size());
+        return;
+    }
+    for (int i = 0; i < parameters.size(); ++i) {
+        out.code = bindValue(out.statement, i + 1, parameters.at(i));
+        if (out.code != SQLITE_OK) {
+            out.error = lastError(db);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool SqlOutcome::keyTaken() const
+{
+    return code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE;
+}
+
+void ExamCursor::moveFirst()
+{
+    if (open_)
+        position_ = 0;
+}
+
+void ExamCursor::move(int rows)
+{
+    if (!open_ || rows_.isEmpty())
+        return;
+    const qint64 target = qint64(position_) + rows;
+    position_ = int(std::clamp<qint64>(target, -1, rows_.size()));
+}
+
+void ExamCursor::moveNext()
+{
+    move(1);
+}
+
+QVariant ExamCursor::value(const QString &column) const
+{
+    if (eof() || bof())
+        return QVariant();
+    for (qsizetype index = 0; index < columns_.size(); ++index) {
+        if (columns_.at(index).compare(column, Qt::CaseInsensitive) == 0)
+            return rows_.at(position_).at(index);
+    }
+    return QVariant();
+}
+
+void ExamCursor::close()
+{
+    open_ = false;
+    columns_.clear();
+    rows_.clear();
+    position_ = 0;
+}
+
+std::unique_ptr<ExamConnection> ExamConnection::openWithFlags(const QString &path, const QString &password,
+                                                              int flags, QString *error)
+{
+    auto fail = [error](sqlite3 *db, const QString &reason) -> std::unique_ptr<ExamConnection> {
+        if (error)
+            *error = reason;
+        sqlite3_close_v2(db);
+        return nullptr;
+    };
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK)
+        return fail(db, db ? lastError(db) : QStringLiteral("out of memory"));
+    if (!password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
+            return fail(db, lastError(db));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_create_function(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr, nullptr);
+    sqlite3_create_collation(db, kDateCollation, SQLITE_UTF8, nullptr, compareCalendarDates);
+    // The first read proves the password: a wrong one (or none) reads "file is not a database".
+    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(db, lastError(db));
+    return std::unique_ptr<ExamConnection>(new ExamConnection(db, path));
+}
+
+std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const QString &password, QString *error)
+{
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("no database file at %1").arg(path);
+        return nullptr;
+    }
+    return openWithFlags(path, password, SQLITE_OPEN_READWRITE, error);
+}
+
+std::unique_ptr<ExamConnection> ExamConnection::create(const QString &path, const QString &password, QString *error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("%1 already exists").arg(path);
+        return nullptr;
+    }
+    return openWithFlags(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+}
+
+ExamConnection::~ExamConnection()
+{
+    sqlite3_close_v2(db_);
+}
+
+ExamCursor ExamConnection::openCursor(const QString &sql, const QVariantList &parameters)
+{
+    ExamCursor cursor;
+    Prepared prepared;
+    prepare(db_, sql, parameters, prepared);
+    if (prepared.code != SQLITE_OK) {
+        cursor.error_ = prepared.error;
+        return cursor;
+    }
+    const int columnCount = sqlite3_column_count(prepared.statement);
+    for (int c = 0; c < columnCount; ++c)
+        cursor.columns_ << QString::fromUtf8(sqlite3_column_name(prepared.statement, c));
+    int code;
+    while ((code = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c)
+            row << columnValue(prepared.statement, c);
+        cursor.rows_ << row;
+    }
+    if (code != SQLITE_DONE) {
+        cursor.error_ = lastError(db_);
+        cursor.columns_.clear();
+        cursor.rows_.clear();
+        return cursor;
+    }
+    cursor.open_ = true;
+    cursor.position_ = 0;
+    return cursor;
+}
+
+SqlOutcome ExamConnection::execute(const QString &sql, const QVariantList &parameters)
+{
+    SqlOutcome outcome;
+    Prepared prepared;
+    prepare(db_, sql, parameters, prepared);
+    if (prepared.code != SQLITE_OK) {
+        outcome.code = prepared.code;
+        outcome.message = prepared.error;
+        return outcome;
+    }
+    int code;
+    while ((code = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
+    }
+    if (code != SQLITE_DONE) {
+        outcome.code = sqlite3_extended_errcode(db_);
+        outcome.message = lastError(db_);
+        return outcome;
+    }
+    outcome.changes = sqlite3_changes(db_);
+    return outcome;
+}
+
+} // namespace exam

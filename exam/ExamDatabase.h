@@ -1,0 +1,28 @@
+#pragma once
+// The examination's one connection to its database, ExamDb, open for the life of the
+// process. The database file is found through the connection string, below the
+// application path.
+#include <QString>
+
+class QWidget;
+
+namespace exam {
+
+class ExamConnection;
+
+// "<application path>/DataBase/KORVANE.mdb", as the connection string names it.
+QString examDatabaseFile();
+
+// The process-wide connection, opened on first use. Null while the database cannot be
+// opened (missing file, wrong password); a later call tries again.
+ExamConnection *ExamDb();
+
+// ExamDb(), showing "数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"
+// (exclamation, OK) when the database cannot be opened. The caller goes on without
+// the exam when this returns null.
+ExamConnection *openExamDbOrWarn(QWidget *parent = nullptr);
+
+// Closes the process-wide connection so a test can open another database.
+void closeExamDbForTesting();
+
+} // namespace exam

@@ -1,0 +1,66 @@
+#include "ExamSchema.h"
+
+#include "ExamConnection.h"
+
+#include <QStringList>
+
+namespace exam {
+
+namespace {
+// Student numbers match without regard to case; question keys are whole numbers;
+// right answers are text ("1"/"0", "A"…"D"); Test_Date compares as a calendar date
+// whatever separators a date was written with.
+QStringList tableDefinitions()
+{
+    return {
+        QStringLiteral("create table tblStudent("
+                       "Student_Id text not null primary key collate nocase, "
+                       "StudentName text not null, "
+                       "TestPassword text not null)"),
+        QStringLiteral("create table tblSubjectJudge("
+                       "SubjectJudge_Id integer primary key, "
+                       "Subject_Id text not null, "
+                       "content text not null, "
+                       "Result text not null check (Result in ('0', '1')))"),
+        QStringLiteral("create table tblSubjectSelect("
+                       "SubjectSelect_Id integer primary key, "
+                       "Subject_Id text not null, "
+                       "content text not null, "
+                       "OptionA text not null, OptionB text not null, "
+                       "OptionC text not null, OptionD text not null, "
+                       "Result text not null check (Result in ('A', 'B', 'C', 'D')))"),
+        QStringLiteral("create table tblGrade("
+                       "Grade_Id text not null primary key, "
+                       "Student_Id text collate nocase, "
+                       "ExamPaper_Id text, "
+                       "Test_Date text collate %1, "
+                       "ExamPaperSumGrade numeric, "
+                       "TestSumGrade numeric, "
+                       "Remark text)").arg(QLatin1String(kDateCollation)),
+        QStringLiteral("create index idxGradeTestDate on tblGrade(Test_Date)"),
+        QStringLiteral("create index idxJudgeSubject on tblSubjectJudge(Subject_Id)"),
+        QStringLiteral("create index idxSelectSubject on tblSubjectSelect(Subject_Id)"),
+    };
+}
+} // namespace
+
+bool createExamTables(ExamConnection &db, QString *error)
+{
+    SqlOutcome outcome = db.execute(QStringLiteral("begin immediate"));
+    for (const QString &definition : tableDefinitions()) {
+        if (!outcome.ok())
+            break;
+        outcome = db.execute(definition);
+    }
+    if (outcome.ok())
+        outcome = db.execute(QStringLiteral("commit"));
+    if (!outcome.ok()) {
+        db.execute(QStringLiteral("rollback"));
+        if (error)
+            *error = outcome.message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace exam

@@ -1,0 +1,31 @@
+#pragma once
+// Comma-separated files as spreadsheets write them: a header row, fields in double
+// quotes when they hold commas, quotes ("" inside) or line breaks, lines ending in
+// LF or CRLF, UTF-8 with or without a byte-order mark.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ostrelin {
+
+struct CsvRecord {
+    int line = 0;          // the line the record starts on, counting from 1
+    QStringList fields;
+};
+
+struct CsvParse {
+    QList<CsvRecord> records;   // blank lines are skipped
+    QString error;              // empty when the whole file was read
+    int errorLine = 0;
+    bool ok() const { return error.isEmpty(); }
+};
+
+CsvParse parseCsv(const QByteArray &utf8);
+
+// One field as written: quoted only when it has to be.
+QString csvField(const QString &value);
+// A whole line, ending in CRLF (what spreadsheets on the classroom machines expect).
+QString csvLine(const QStringList &fields);
+
+} // namespace ostrelin

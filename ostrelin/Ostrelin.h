@@ -1,0 +1,50 @@
+#pragma once
+// The data side of the exam-management program: creating the exam database,
+// importing students and the two question banks from CSV files, exporting and
+// listing the results. Each function returns what it did or why it did not, in
+// words for the person at the keyboard.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace exam {
+class ExamConnection;
+}
+
+namespace ostrelin {
+
+enum class ImportKind { Students, Judge, Select };
+
+// "students", "judge" or "select"; false for any other word.
+bool importKindFromName(const QString &name, ImportKind *kind);
+// The header row an import file of this kind carries.
+QString importHeader(ImportKind kind);
+
+struct Outcome {
+    bool ok = false;
+    QString message;   // what was done, or why nothing was
+    int rows = 0;      // rows stored or written
+};
+
+// Adds the rows of one CSV file to its table, all or nothing: a bad row (a missing
+// field, an empty or repeated key, a wrong answer letter, broken quoting) is reported
+// with its line number, and then nothing of the file is stored.
+Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &csvUtf8);
+
+// The results (tblGrade) as a CSV file with a header row, in date and key order.
+Outcome exportGrades(exam::ExamConnection &db, const QString &filePath);
+// The results as plain text, one per line, with each student's name.
+Outcome listGrades(exam::ExamConnection &db);
+
+struct DemoFile {
+    ImportKind kind;
+    QByteArray csvUtf8;
+};
+
+// Creates an encrypted exam database at `path` (and its folder), empty or filled with
+// the demo files. An existing database is left alone unless `force`, and then it is
+// first kept beside the new one as "<name>.<date-time>.bak", so no result is lost.
+// The new file appears only once it is complete.
+Outcome initDatabase(const QString &path, const QString &password, const QList<DemoFile> &demo, bool force);
+
+} // namespace ostrelin

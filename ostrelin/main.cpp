@@ -1,0 +1,142 @@
+// ostrelin: the exam-management program. It creates the exam database, fills it
+// from CSV files and hands out the results; the examination only reads students
+// and questions and appends results.
+#include "ExamConnection.h"
+#include "ExamStatements.h"
+#include "Ostrelin.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void say(FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+const QString kUsage = QStringLiteral(
+    "用法（考试数据库管理）：\n"
+    "  ostrelin init [--demo] [--force] [--if-missing] [--db 文件]\n"
+    "      建立加密的考试数据库；--demo 同时放入示例学生和题库。\n"
+    "      数据库已存在时不改动它，除非加 --force（旧文件先另存为 .bak 备份）；\n"
+    "      加 --if-missing 时，已存在就什么也不做并正常结束。\n"
+    "  ostrelin import students|judge|select 文件.csv [--db 文件]\n"
+    "      从 UTF-8 的 CSV 文件（第一行是表头）导入学生、判断题或选择题。\n"
+    "      有一行不对就整个文件都不导入，并指出是第几行、为什么。\n"
+    "      students: %1\n"
+    "      judge:    %2\n"
+    "      select:   %3\n"
+    "  ostrelin export 文件.csv [--db 文件]    把成绩（tblGrade）导出为 CSV 文件\n"
+    "  ostrelin list [--db 文件]               列出全部成绩\n"
+    "不加 --db 时，数据库是程序所在文件夹下的 DataBase/KORVANE.mdb。");
+
+QString usage()
+{
+    return kUsage.arg(ostrelin::importHeader(ostrelin::ImportKind::Students),
+                      ostrelin::importHeader(ostrelin::ImportKind::Judge),
+                      ostrelin::importHeader(ostrelin::ImportKind::Select));
+}
+
+QByteArray demoFile(const QString &name)
+{
+    QFile file(QStringLiteral(":/ostrelin/demo/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int finish(const ostrelin::Outcome &outcome)
+{
+    say(outcome.ok ? stdout : stderr, outcome.message);
+    return outcome.ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.isEmpty()) {
+        say(stdout, usage());
+        return 0;
+    }
+
+    // The database's place and password come from the examination's connection string.
+    const exam::ConnectionSettings settings =
+        exam::parseConnectionString(exam::examConnectionString(QCoreApplication::applicationDirPath()));
+    QString databasePath = settings.dataSource;
+    bool demo = false, force = false, ifMissing = false;
+    QStringList words;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--db")) {
+            if (i + 1 >= arguments.size()) {
+                say(stderr, QStringLiteral("--db 后面要写数据库文件的路径。\n") + usage());
+                return 2;
+            }
+            databasePath = arguments.at(++i);
+        } else if (argument == QLatin1String("--demo")) {
+            demo = true;
+        } else if (argument == QLatin1String("--force")) {
+            force = true;
+        } else if (argument == QLatin1String("--if-missing")) {
+            ifMissing = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            say(stdout, usage());
+            return 0;
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            say(stderr, QStringLiteral("不认识的选项 %1\n").arg(argument) + usage());
+            return 2;
+        } else {
+            words << argument;
+        }
+    }
+    const QString command = words.value(0);
+
+    if (command == QLatin1String("init") && words.size() == 1) {
+        if (ifMissing && QFileInfo::exists(databasePath)) {
+            say(stdout, QStringLiteral("已有考试数据库 %1，没有改动它。").arg(databasePath));
+            return 0;
+        }
+        QList<ostrelin::DemoFile> files;
+        if (demo) {
+            files = {{ostrelin::ImportKind::Students, demoFile(QStringLiteral("students.csv"))},
+                     {ostrelin::ImportKind::Judge, demoFile(QStringLiteral("judge.csv"))},
+                     {ostrelin::ImportKind::Select, demoFile(QStringLiteral("select.csv"))}};
+        }
+        return finish(ostrelin::initDatabase(databasePath, settings.password, files, force));
+    }
+
+    const bool known = (command == QLatin1String("import") && words.size() == 3)
+                       || (command == QLatin1String("export") && words.size() == 2)
+                       || (command == QLatin1String("list") && words.size() == 1);
+    ostrelin::ImportKind kind = ostrelin::ImportKind::Students;
+    if (!known || (command == QLatin1String("import") && !ostrelin::importKindFromName(words.at(1), &kind))) {
+        say(stderr, usage());
+        return 2;
+    }
+
+    QString error;
+    std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::open(databasePath, settings.password, &error);
+    if (!db) {
+        say(stderr, QStringLiteral("打不开考试数据库“%1”：%2\n（还没有数据库时，先运行 ostrelin init。）")
+                        .arg(databasePath, error));
+        return 1;
+    }
+    if (command == QLatin1String("import")) {
+        QFile file(words.at(2));
+        if (!file.open(QIODevice::ReadOnly)) {
+            say(stderr, QStringLiteral("读不了文件“%1”：%2").arg(words.at(2), file.errorString()));
+            return 1;
+        }
+        return finish(ostrelin::importCsv(*db, kind, file.readAll()));
+    }
+    if (command == QLatin1String("export"))
+        return finish(ostrelin::exportGrades(*db, words.at(1)));
+    return finish(ostrelin::listGrades(*db));
+}
