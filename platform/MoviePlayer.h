@@ -21,15 +21,18 @@ public:
     void setMovie(const QString &path);
     QString movie() const;
 
-    // Playing: whether frames advance.
+    // Playing: whether frames advance. True at start, so a loaded movie plays at
+    // once. Reaching the end with Loop off sets it to false; setting it to true
+    // then plays the movie again from its first frame.
     void setPlaying(bool playing);
     bool isPlaying() const;
 
-    // Loop: at the last frame, start again (true) or stop on it (false).
+    // Loop: at the last frame, start again (true, the default) or stop on it (false).
     void setLoop(bool loop);
     bool loop() const;
 
     // Back to the first frame (the file is opened again: the format cannot seek).
+    // Playing is left as it was.
     void Rewind();
     // Stops where it is.
     void StopPlay();
@@ -48,6 +51,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void reopen();
+    bool openMovie();
+    void updateTimer();
+    void advance();
+    void stopAtEnd();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,0 +1,342 @@
+#include "MoviePlayer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+struct Sample {
+    QString path;
+    QSize size;
+    int headerFrameCount;      // what the SWF header says (the ffmpeg muxer leaves 0 for jpeg frames)
+    QList<QImage> reference;   // every frame, decoded by the ffmpeg command
+};
+
+bool runFfmpeg(const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        qWarning() << "ffmpeg failed:" << ffmpeg.readAllStandardError();
+        return false;
+    }
+    if (output)
+        *output = ffmpeg.readAllStandardOutput();
+    return true;
+}
+
+// Mean difference of the colour channels, 0..255.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column)
+            sum += qAbs(qRed(p[column]) - qRed(q[column])) + qAbs(qGreen(p[column]) - qGreen(q[column]))
+                   + qAbs(qBlue(p[column]) - qBlue(q[column]));
+    }
+    return double(sum) / (3.0 * x.width() * x.height());
+}
+
+bool fileIsOpen(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestMoviePlayer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        struct Wanted {
+            const char *name;
+            QSize size;
+            const char *codec;
+            int headerFrameCount;
+        };
+        for (const Wanted &w : {Wanted{"even", QSize(120, 90), "flv1", 12}, Wanted{"odd", QSize(202, 150), "flv1", 12},
+                                Wanted{"jpeg", QSize(120, 90), "mjpeg", 0}}) {
+            Sample sample;
+            sample.path = dir.filePath(QString::fromLatin1(w.name) + QStringLiteral(".swf"));
+            sample.size = w.size;
+            sample.headerFrameCount = w.headerFrameCount;
+            const QString source = QStringLiteral("testsrc=size=%1x%2:rate=25").arg(w.size.width()).arg(w.size.height());
+            QVERIFY(runFfmpeg({QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               source, QStringLiteral("-frames:v"), QStringLiteral("12"), QStringLiteral("-c:v"),
+                               QString::fromLatin1(w.codec), QStringLiteral("-f"), QStringLiteral("swf"), sample.path}));
+            QByteArray raw;
+            QVERIFY(runFfmpeg({QStringLiteral("-i"), sample.path, QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                               QStringLiteral("-pix_fmt"), QStringLiteral("bgra"), QStringLiteral("-")},
+                              &raw));
+            const qsizetype frameBytes = qsizetype(w.size.width()) * w.size.height() * 4;
+            QCOMPARE(raw.size(), 12 * frameBytes);
+            for (int i = 0; i < 12; ++i)
+                sample.reference << QImage(reinterpret_cast<const uchar *>(raw.constData() + i * frameBytes),
+                                           w.size.width(), w.size.height(), QImage::Format_RGB32)
+                                        .copy();
+            samples.insert(QString::fromLatin1(w.name), sample);
+        }
+    }
+
+    void showsTheFirstFrame_data() { sampleRows(); }
+    void showsTheFirstFrame()
+    {
+        QFETCH(QString, sampleName);
+        const Sample &sample = samples[sampleName];
+        MoviePlayer player;
+        player.setPlaying(false);
+        QSignalSpy shown(&player, &MoviePlayer::frameShown);
+        player.setMovie(sample.path);
+
+        QVERIFY(!player.isEmpty());
+        QCOMPARE(player.movie(), sample.path);
+        QCOMPARE(player.currentFrame(), 0);
+        QCOMPARE(player.frameCount(), sample.headerFrameCount);
+        QCOMPARE(player.frameRate(), 25.0);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(player.currentImage().size(), sample.size);
+        const double difference = meanDifference(player.currentImage(), sample.reference[0]);
+        QVERIFY2(difference < 4.0, qPrintable(QString::number(difference)));
+        QTest::qWait(120);   // not playing: nothing advances
+        QCOMPARE(player.currentFrame(), 0);
+    }
+
+    void playsOnceAndStopsOnTheLastFrame_data() { sampleRows(); }
+    void playsOnceAndStopsOnTheLastFrame()
+    {
+        QFETCH(QString, sampleName);
+        const Sample &sample = samples[sampleName];
+        MoviePlayer player;
+        player.setLoop(false);
+        player.setPlaying(false);
+        player.setMovie(sample.path);
+        QSignalSpy shown(&player, &MoviePlayer::frameShown);
+        QSignalSpy finished(&player, &MoviePlayer::finished);
+        QList<double> differences;
+        connect(&player, &MoviePlayer::frameShown, this, [&](int index) {
+            differences << meanDifference(player.currentImage(), sample.reference.value(index));
+        });
+        player.setPlaying(true);
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QCOMPARE(player.currentFrame(), 11);
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(shown.size(), 11);
+        for (int i = 0; i < shown.size(); ++i)
+            QCOMPARE(shown.at(i).at(0).toInt(), i + 1);
+        for (double difference : differences)
+            QVERIFY2(difference < 4.0, qPrintable(QString::number(difference)));
+        QTest::qWait(150);
+        QCOMPARE(player.currentFrame(), 11);   // stays on the last frame
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void loopsBackToTheFirstFrame()
+    {
+        MoviePlayer player;
+        QVERIFY(player.loop());
+        QVERIFY(player.isPlaying());
+        QSignalSpy shown(&player, &MoviePlayer::frameShown);
+        QSignalSpy finished(&player, &MoviePlayer::finished);
+        player.setMovie(samples[QStringLiteral("odd")].path);
+        // Wait for the second round to reach frame 2.
+        auto secondRound = [&] {
+            int wraps = 0;
+            for (int i = 1; i < shown.size(); ++i)
+                wraps += shown.at(i).at(0).toInt() < shown.at(i - 1).at(0).toInt();
+            return wraps >= 1 && shown.last().at(0).toInt() >= 2;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(secondRound(), 5000);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(player.isPlaying());
+        QList<int> firstRound;
+        for (int i = 0; i < 13; ++i)
+            firstRound << shown.at(i).at(0).toInt();
+        QCOMPARE(firstRound, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}));
+    }
+
+    void rewindGoesBackToTheFirstFrame()
+    {
+        const Sample &sample = samples[QStringLiteral("even")];
+        MoviePlayer player;
+        player.setLoop(false);
+        player.setMovie(sample.path);
+        QTRY_VERIFY_WITH_TIMEOUT(player.currentFrame() >= 5, 5000);
+        player.StopPlay();
+        QVERIFY(!player.isPlaying());
+        const int stoppedAt = player.currentFrame();
+        QTest::qWait(120);
+        QCOMPARE(player.currentFrame(), stoppedAt);
+
+        player.Rewind();
+        QCOMPARE(player.currentFrame(), 0);
+        QVERIFY(!player.isPlaying());   // rewinding does not start it
+        QVERIFY(meanDifference(player.currentImage(), sample.reference[0]) < 4.0);
+
+        // Rewind then play, as after the end: it plays the whole movie again.
+        QSignalSpy finished(&player, &MoviePlayer::finished);
+        player.setPlaying(true);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        player.Rewind();
+        player.setPlaying(true);
+        QTRY_VERIFY_WITH_TIMEOUT(player.currentFrame() >= 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
+        QCOMPARE(player.currentFrame(), 11);
+
+        player.setPlaying(true);   // playing a finished movie starts it again
+        QCOMPARE(player.currentFrame(), 0);
+        QVERIFY(player.isPlaying());
+    }
+
+    void emptyMovieLetsGoOfTheFile()
+    {
+        QTemporaryDir own;
+        const QString path = own.filePath(QStringLiteral("main.swf"));
+        QVERIFY(QFile::copy(samples[QStringLiteral("even")].path, path));
+        MoviePlayer player;
+        player.setMovie(path);
+        QVERIFY(fileIsOpen(path));
+
+        player.setMovie(QString());
+        QVERIFY(!fileIsOpen(path));
+        QVERIFY(player.isEmpty());
+        QCOMPARE(player.currentFrame(), -1);
+        QVERIFY(player.currentImage().isNull());
+        QCOMPARE(player.frameCount(), 0);
+
+        // The file can be replaced and the new one is what plays.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(samples[QStringLiteral("odd")].path, path));
+        player.setMovie(path);
+        QCOMPARE(player.currentImage().size(), QSize(202, 150));
+        player.Rewind();
+        player.Rewind();
+        player.setMovie(QString());
+        QVERIFY(!fileIsOpen(path));   // rewinding leaks no handles either
+    }
+
+    void survivesBadFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("empty-file") << "empty" << false;
+        QTest::newRow("random-bytes") << "random" << false;
+        QTest::newRow("header-only") << "header-only" << false;
+        QTest::newRow("header-then-random") << "header-then-random" << false;
+        QTest::newRow("truncated-half") << "truncated-half" << true;
+    }
+    void survivesBadFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, opens);
+        QTemporaryDir own;
+        const QString path = own.filePath(QStringLiteral("bad.swf"));
+        const QByteArray good = readFile(samples[QStringLiteral("even")].path);
+        QRandomGenerator random(20240611);
+        QByteArray noise(20000, Qt::Uninitialized);
+        for (char &c : noise)
+            c = char(random.bounded(256));
+        if (kind == QLatin1String("empty"))
+            QVERIFY(writeFile(path, {}));
+        else if (kind == QLatin1String("random"))
+            QVERIFY(writeFile(path, noise));
+        else if (kind == QLatin1String("header-only"))
+            QVERIFY(writeFile(path, good.left(30)));
+        else if (kind == QLatin1String("header-then-random"))
+            QVERIFY(writeFile(path, good.left(20) + noise));
+        else if (kind == QLatin1String("truncated-half"))
+            QVERIFY(writeFile(path, good.left(good.size() / 2)));
+
+        MoviePlayer player;
+        player.setLoop(false);
+        QSignalSpy finished(&player, &MoviePlayer::finished);
+        player.setMovie(path);
+        QCOMPARE(!player.isEmpty(), opens);
+        if (opens) {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);   // ends where the file ends
+            QVERIFY(player.currentFrame() < 11);
+            QVERIFY(!player.currentImage().isNull());
+        } else {
+            QCOMPARE(player.currentFrame(), -1);
+            QVERIFY(player.currentImage().isNull());
+            player.Rewind();
+            player.setPlaying(true);
+            QTest::qWait(100);
+            QVERIFY(player.isEmpty());
+            QCOMPARE(finished.size(), 0);
+        }
+        player.setMovie(samples[QStringLiteral("even")].path);   // and the player still works
+        QCOMPARE(player.currentFrame(), 0);
+    }
+
+    void paintsScaledKeepingItsShape()
+    {
+        const Sample &sample = samples[QStringLiteral("even")];   // 120 x 90
+        MoviePlayer player;
+        player.setPlaying(false);
+        QPalette palette = player.palette();
+        palette.setColor(QPalette::Window, Qt::magenta);
+        player.setPalette(palette);
+        player.setAutoFillBackground(true);
+        player.resize(480, 180);   // twice the height: the picture is 240 x 180, centred
+        player.setMovie(sample.path);
+        const QImage shot = player.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.pixelColor(10, 90), QColor(Qt::magenta));
+        QCOMPARE(shot.pixelColor(470, 90), QColor(Qt::magenta));
+        const QImage picture = shot.copy(120, 0, 240, 180).scaled(120, 90, Qt::IgnoreAspectRatio,
+                                                                  Qt::SmoothTransformation);
+        const double difference = meanDifference(picture, sample.reference[0]);
+        QVERIFY2(difference < 12.0, qPrintable(QString::number(difference)));
+    }
+
+private:
+    void sampleRows()
+    {
+        QTest::addColumn<QString>("sampleName");
+        QTest::newRow("even-size") << QStringLiteral("even");
+        QTest::newRow("odd-size") << QStringLiteral("odd");
+        QTest::newRow("jpeg-full-range") << QStringLiteral("jpeg");
+    }
+
+    QTemporaryDir dir;
+    QHash<QString, Sample> samples;
+};
+
+QTEST_MAIN(TestMoviePlayer)
+#include "tst_movieplayer.moc"

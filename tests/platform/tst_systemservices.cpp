@@ -1,0 +1,216 @@
+#include "Paths.h"
+#include "Seams.h"
+#include "SystemServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+QString holderProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/pellinor_lock_holder");
+}
+
+// Starts a helper that takes the lock `name`; returns what it said ("held"/"refused").
+QString startHolder(QProcess &process, const QString &name)
+{
+    process.start(holderProgram(), {name});
+    if (!process.waitForStarted(5000))
+        return QStringLiteral("not started");
+    QElapsedTimer waited;
+    waited.start();
+    while (!process.canReadLine() && waited.elapsed() < 10000)
+        process.waitForReadyRead(200);
+    return QString::fromLatin1(process.readLine()).trimmed();
+}
+
+QString uniqueLockName()
+{
+    return QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+} // namespace
+
+class TestSystemServices : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(settingsFolder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    }
+
+    void settingsRoundTrip_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("student-number") << QVariant(QStringLiteral("S2024001"));
+        QTest::newRow("chinese-text") << QVariant(QStringLiteral("张三"));
+        QTest::newRow("number") << QVariant(12000);
+    }
+    void settingsRoundTrip()
+    {
+        QFETCH(QVariant, value);
+        SaveSetting(QStringLiteral("TAV_REL"), QStringLiteral("Login"), QStringLiteral("Student_Id"), value);
+        QCOMPARE(GetSetting(QStringLiteral("TAV_REL"), QStringLiteral("Login"), QStringLiteral("Student_Id"))
+                     .toString(),
+                 value.toString());
+        // Written to the user's settings file at once.
+        QVERIFY(QFileInfo(settingsFolder.filePath(QStringLiteral("Pellinor/TAV_REL.conf"))).size() > 0);
+    }
+
+    void settingsKeepApplicationsAndSectionsApart()
+    {
+        SaveSetting(QStringLiteral("TAV_REL"), QStringLiteral("Login"), QStringLiteral("State"), 1);
+        SaveSetting(QStringLiteral("KOLD_MIV"), QStringLiteral("frmPrintPreview"), QStringLiteral("State"), 2);
+        QCOMPARE(GetSetting(QStringLiteral("TAV_REL"), QStringLiteral("Login"), QStringLiteral("State")).toInt(), 1);
+        QCOMPARE(GetSetting(QStringLiteral("KOLD_MIV"), QStringLiteral("frmPrintPreview"), QStringLiteral("State"))
+                     .toInt(),
+                 2);
+        QCOMPARE(GetSetting(QStringLiteral("KOLD_MIV"), QStringLiteral("Other"), QStringLiteral("State"), 7).toInt(),
+                 7);
+        QCOMPARE(GetSetting(QStringLiteral("TAV_REL"), QStringLiteral("Login"), QStringLiteral("Absent")),
+                 QVariant());
+    }
+
+    void secondProcessIsRefused()
+    {
+        const QString name = uniqueLockName();
+        QProcess first;
+        QCOMPARE(startHolder(first, name), QStringLiteral("held"));
+        QProcess second;
+        QCOMPARE(startHolder(second, name), QStringLiteral("refused"));
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitCode(), 1);
+
+        SingleInstanceGuard here(name);
+        QVERIFY(!here.tryAcquire());
+
+        first.closeWriteChannel();   // the holder ends normally and lets go
+        QVERIFY(first.waitForFinished(5000));
+        QVERIFY(here.tryAcquire());
+    }
+
+    void crashedHolderIsTakenOver()
+    {
+        const QString name = uniqueLockName();
+        QProcess holder;
+        QCOMPARE(startHolder(holder, name), QStringLiteral("held"));
+        holder.kill();   // SIGKILL: the lock file stays behind
+        QVERIFY(holder.waitForFinished(5000));
+        QVERIFY(QFile::exists(QDir::tempPath() + QStringLiteral("/pellinor-") + name + QStringLiteral(".lock")));
+
+        SingleInstanceGuard next(name);
+        QVERIFY(next.tryAcquire());
+        QProcess later;
+        QCOMPARE(startHolder(later, name), QStringLiteral("refused"));
+        QVERIFY(later.waitForFinished(5000));
+    }
+
+    void oldLockOfLiveHolderStillRefuses()
+    {
+        const QString name = uniqueLockName();
+        QProcess holder;
+        QCOMPARE(startHolder(holder, name), QStringLiteral("held"));
+        QFile lock(QDir::tempPath() + QStringLiteral("/pellinor-") + name + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+        lock.close();
+
+        SingleInstanceGuard here(name);
+        QVERIFY(!here.tryAcquire());
+        holder.kill();
+        QVERIFY(holder.waitForFinished(5000));
+    }
+
+    void startProgramBeside_data()
+    {
+        QTest::addColumn<QString>("onDisk");     // file beside the executable, empty for none
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("present") << "ostrelin" << "ostrelin" << true;
+        QTest::newRow("case-differs") << "ostrelin" << "Ostrelin" << true;
+        QTest::newRow("absent") << "" << "Ostrelin" << false;
+        QTest::newRow("folder-not-program") << "Ostrelin/" << "Ostrelin" << false;
+    }
+    void startProgramBeside()
+    {
+        QFETCH(QString, onDisk);
+        QFETCH(QString, asked);
+        QFETCH(bool, expected);
+        QTemporaryDir appDir;
+        if (onDisk.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir(appDir.path()).mkdir(onDisk.chopped(1)));
+        } else if (!onDisk.isEmpty()) {
+            QFile program(appDir.filePath(onDisk));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        setApplicationPathForTesting(appDir.path());
+        ScopedSeams restore;
+        QStringList started;
+        seams().startProgram = [&](const QString &program, const QStringList &arguments) {
+            started << program;
+            return arguments.isEmpty();
+        };
+
+        QCOMPARE(StartProgramBeside(asked), expected);
+        setApplicationPathForTesting({});
+        if (expected)
+            QCOMPARE(started, QStringList{appDir.filePath(onDisk)});
+        else
+            QVERIFY(started.isEmpty());
+    }
+
+    void startProgramReportsALaunchFailure()
+    {
+        QTemporaryDir appDir;
+        QFile program(appDir.filePath(QStringLiteral("ostrelin")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.close();
+        setApplicationPathForTesting(appDir.path());
+        ScopedSeams restore;
+        seams().startProgram = [](const QString &, const QStringList &) { return false; };
+        QVERIFY(!StartProgramBeside(QStringLiteral("ostrelin")));
+        setApplicationPathForTesting({});
+    }
+
+    void openWebAddress_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("handedToDesktop");
+        QTest::newRow("http") << QUrl(QStringLiteral("http://www.brenmoor.example/")) << true;
+        QTest::newRow("https") << QUrl(QStringLiteral("https://www.brenmoor.example/support")) << true;
+        QTest::newRow("mail") << QUrl(QStringLiteral("mailto:support@brenmoor.example")) << true;
+        QTest::newRow("local-file") << QUrl(QStringLiteral("file:///bin/sh")) << false;
+        QTest::newRow("relative") << QUrl(QStringLiteral("www.brenmoor.example")) << false;
+        QTest::newRow("empty") << QUrl() << false;
+    }
+    void openWebAddress()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(bool, handedToDesktop);
+        ScopedSeams restore;
+        QList<QUrl> opened;
+        seams().openUrl = [&](const QUrl &u) {
+            opened << u;
+            return true;
+        };
+        QCOMPARE(OpenWebAddress(url), handedToDesktop);
+        QCOMPARE(opened, handedToDesktop ? QList<QUrl>{url} : QList<QUrl>{});
+    }
+
+private:
+    QTemporaryDir settingsFolder;
+};
+
+QTEST_GUILESS_MAIN(TestSystemServices)
+#include "tst_systemservices.moc"
