@@ -185,10 +185,10 @@ void ExerciseWindow::buildControls()
         imgExit_->setToolTip(texts::ReturnToolTip);
         imgExit_->setCursor(Qt::PointingHandCursor);
         imgExit_->setMouseTracking(true);
-        imgExit_->setPicture(bitmapOrNull(ExitPlain));
+        imgExit_->setBitmap(ExitPlain);
         imgExit_->setPlaceholderText(texts::ReturnToolTip);
-        connect(imgExit_, &PictureControl::moved, this, [this] { imgExit_->setPicture(bitmapOrNull(ExitHighlighted)); });
-        connect(image2_, &PictureControl::moved, this, [this] { imgExit_->setPicture(bitmapOrNull(ExitPlain)); });
+        connect(imgExit_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(ExitHighlighted); });
+        connect(image2_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(ExitPlain); });
         connect(imgExit_, &PictureControl::clicked, this, [this] { engine_.CloseExercise(); });
         image2_->setMouseTracking(true);
 
@@ -198,10 +198,9 @@ void ExerciseWindow::buildControls()
         imgReset_->setCursor(Qt::PointingHandCursor);
         imgReset_->setMouseTracking(true);
         imgReset_->setToolTip(d.resetToolTip);
-        imgReset_->setPicture(bitmapOrNull(ResetPlain));
-        imgReset_->setPlaceholderText(QStringLiteral("bitmap %1").arg(ResetPlain));
-        connect(imgReset_, &PictureControl::moved, this, [this] { imgReset_->setPicture(bitmapOrNull(ResetHighlighted)); });
-        connect(image3_, &PictureControl::moved, this, [this] { imgReset_->setPicture(bitmapOrNull(ResetPlain)); });
+        imgReset_->setBitmap(ResetPlain);
+        connect(imgReset_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetHighlighted); });
+        connect(image3_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetPlain); });
         connect(imgReset_, &PictureControl::clicked, this, [this] {
             engine_.ResetExercise(platform::seams().randomSeed(), platform::seams().now());
             traceTray();
@@ -269,8 +268,10 @@ void ExerciseWindow::partMoved(int k)
 void ExerciseWindow::partChanged(int k)
 {
     const PartOnScreen &part = engine_.screen().parts[k];
-    parts_[k]->setPicture(part.picture > 0 ? bitmapOrNull(part.picture)
-                                           : art::partPicture(engine_.definition().window, k));
+    if (part.picture > 0)
+        parts_[k]->setBitmap(part.picture);
+    else
+        parts_[k]->setPicture(art::partPicture(engine_.definition().window, k));
     parts_[k]->setVisible(part.visible);
 }
 

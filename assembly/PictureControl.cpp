@@ -1,5 +1,6 @@
 #include "PictureControl.h"
 
+#include "Bitmaps.h"
 #include "Theme.h"
 
 #include <QMouseEvent>
@@ -13,8 +14,17 @@ PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void PictureControl::setBitmap(int number)
+{
+    setPicture(art::hasBitmap(number) ? art::bitmap(number) : QPixmap());
+    bitmapNumber_ = number;
+    if (placeholderText_.isEmpty())
+        placeholderText_ = QStringLiteral("bitmap %1").arg(number);
+}
+
 void PictureControl::setPicture(const QPixmap &picture)
 {
+    bitmapNumber_ = 0;
     picture_ = picture;
     setAttribute(Qt::WA_OpaquePaintEvent, !picture_.isNull() && !picture_.hasAlphaChannel());
     update();

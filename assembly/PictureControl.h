@@ -15,6 +15,9 @@ public:
     explicit PictureControl(QWidget *parent = nullptr);
 
     void setPicture(const QPixmap &picture);
+    // Shows bitmap `number` (a placeholder while nobody draws it) and remembers it.
+    void setBitmap(int number);
+    int bitmapNumber() const { return bitmapNumber_; }   // 0: not a numbered bitmap
     const QPixmap &picture() const { return picture_; }
     // Words drawn in the placeholder when there is no picture.
     void setPlaceholderText(const QString &text);
@@ -38,6 +41,7 @@ private:
     QString placeholderText_;
     std::function<void(QPainter &, const QRect &)> painter_;
     bool pressedHere_ = false;
+    int bitmapNumber_ = 0;
 };
 
 } // namespace assembly

@@ -14,10 +14,6 @@
 
 using assembly::PictureControl;
 
-namespace {
-QPixmap bitmapOrNull(int number) { return art::hasBitmap(number) ? art::bitmap(number) : QPixmap(); }
-}
-
 frmzczp::frmzczp(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmzczp"));
@@ -32,7 +28,7 @@ frmzczp::frmzczp(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
         control->setGeometry(platform::twipsRect(b.left, b.top, b.width, b.height));
         control->setCursor(Qt::PointingHandCursor);
         control->setMouseTracking(true);
-        control->setPicture(bitmapOrNull(b.plainPicture));
+        control->setBitmap(b.plainPicture);
         if (b.window) {
             const assembly::ExerciseDefinition *definition = assembly::exerciseDefinition(QLatin1String(b.window));
             control->setPlaceholderText(definition ? definition->title : QString());
@@ -65,7 +61,7 @@ void frmzczp::buttonMoved(int index, QPoint local)
         return;
     if (!isHighlighted_) {
         hoverIndex_ = qint16(index);
-        image1_[index]->setPicture(bitmapOrNull(b.highlightedPicture));
+        image1_[index]->setBitmap(b.highlightedPicture);
     }
     isHighlighted_ = true;
 }
@@ -78,7 +74,7 @@ void frmzczp::mouseMoveEvent(QMouseEvent *event)
     const int y = platform::pixelsToTwips(pos.y());
     if (x < b.left || x > b.left + b.width || y < b.top || y > b.top + b.height) {
         if (isHighlighted_)
-            image1_[hoverIndex_]->setPicture(bitmapOrNull(b.plainPicture));
+            image1_[hoverIndex_]->setBitmap(b.plainPicture);
         isHighlighted_ = false;
     }
 }

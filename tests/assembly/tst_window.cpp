@@ -1,0 +1,352 @@
+// The exercise window and the assembly menu, driven like a student would: mouse
+// events on the real widgets, the pointer position through the pointer seam.
+#include "ExerciseWindow.h"
+#include "PictureControl.h"
+#include "Seams.h"
+#include "frmzczp.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+using namespace assembly;
+
+using Moves = QList<QPair<int, QPoint>>;   // menu moves: button index (-1: background), point
+
+namespace {
+
+// The pointer as the window would read it: set in window pixels, handed out in
+// global pixels through the seam.
+struct Pointer {
+    QWidget *window = nullptr;
+    QPoint global;
+    void at(QPoint inWindow) { global = window->mapToGlobal(inWindow); }
+};
+
+QPoint twipsToWindow(QPoint twips) { return QPoint(twips.x() / 15, twips.y() / 15); }
+
+QPoint targetCentreTwips(const ExerciseDefinition &d, int k)
+{
+    const TwipsRect &t = d.parts[k].target;
+    return QPoint(t.left + t.width / 2, t.top + t.height / 2);
+}
+
+// Moves the pointer (through the seam) to `inWindow` and gives the pressed part a move.
+void dragTo(Pointer &pointer, PictureControl *part, QPoint inWindow)
+{
+    pointer.at(inWindow);
+    QMouseEvent move(QEvent::MouseMove, QPointF(part->mapFromGlobal(pointer.global)), QPointF(pointer.global),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(part, &move);
+}
+
+// A drag of part k onto its target with a last movement towards the target from
+// `fromSide` pixels away.
+void dragOntoTarget(ExerciseWindow &w, Pointer &pointer, int k, int fromSide)
+{
+    PictureControl *part = w.part(k);
+    const QPoint target = twipsToWindow(targetCentreTwips(w.engine().definition(), k));
+    QTest::mousePress(part, Qt::LeftButton, {}, part->rect().center());
+    dragTo(pointer, part, target + QPoint(fromSide, 0));
+    dragTo(pointer, part, target);
+    QTest::mouseRelease(part, Qt::LeftButton, {}, part->mapFromGlobal(pointer.global));
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dragFitsPart_data();
+    void dragFitsPart();
+    void partFollowsPointer();
+    void escapeClosesMidDrag();
+    void scoreMessage();
+    void activationClearsDirection();
+    void hoverPictures_data();
+    void hoverPictures();
+    void restartShowsPartsAgain();
+    void differentialTrayPictures();
+    void menuHover_data();
+    void menuHover();
+    void menuOpensExercise_data();
+    void menuOpensExercise();
+    void menuCloses_data();
+    void menuCloses();
+
+private:
+    platform::ScopedSeams *seams_ = nullptr;
+    Pointer pointer_;
+    QList<platform::MessageRequest> messages_;
+};
+
+void WindowTest::init()
+{
+    seams_ = new platform::ScopedSeams;
+    messages_.clear();
+    platform::seams().randomSeed = [] { return 4242u; };
+    platform::seams().now = [] { return QDateTime(QDate(2026, 3, 2), QTime(9, 0)); };
+    platform::seams().cursorPos = [this] { return pointer_.global; };
+    platform::seams().messageBox = [this](const platform::MessageRequest &r) {
+        messages_ << r;
+        return platform::MessageAnswer::Ok;
+    };
+}
+
+void WindowTest::cleanup()
+{
+    delete seams_;
+    seams_ = nullptr;
+}
+
+void WindowTest::dragFitsPart_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("fromSide");   // pixels of the last movement's start, right of the target
+    QTest::addColumn<bool>("fitted");
+    QTest::newRow("planetary-from-right") << "frmzpxgear" << 40 << true;
+    QTest::newRow("planetary-from-left") << "frmzpxgear" << -40 << false;
+    QTest::newRow("housing-from-left") << "frmzc_wk" << -40 << true;
+    QTest::newRow("housing-from-right") << "frmzc_wk" << 40 << false;
+}
+
+void WindowTest::dragFitsPart()
+{
+    QFETCH(QString, window);
+    QFETCH(int, fromSide);
+    QFETCH(bool, fitted);
+    ExerciseWindow w(*exerciseDefinition(window));
+    w.show();
+    pointer_.window = &w;
+    auto *label3 = w.findChild<QLabel *>("Label3");
+    const QString before = label3->text();
+    const QRect trayPlace = w.part(0)->geometry();
+    dragOntoTarget(w, pointer_, 0, fromSide);
+    QCOMPARE(w.part(0)->isVisible(), !fitted);
+    QCOMPARE(w.part(0)->geometry(), trayPlace);
+    QVERIFY(!w.findChild<QWidget *>("Shape1(0)")->isVisible());
+    const ExerciseDefinition &d = w.engine().definition();
+    QCOMPARE(w.engine().screen().picture, fitted ? d.fittedPicture[0] : d.initialPicture);
+    if (fitted)
+        QCOMPARE(label3->text(), QStringLiteral("\\\\-->") + d.parts[0].progressName);
+    else
+        QCOMPARE(label3->text(), before);
+}
+
+void WindowTest::partFollowsPointer()
+{
+    ExerciseWindow w(*exerciseDefinition("frmzpxgear"));
+    w.show();
+    pointer_.window = &w;
+    PictureControl *part = w.part(1);
+    QTest::mousePress(part, Qt::LeftButton, {}, QPoint(5, 5));
+    const QPoint target = twipsToWindow(targetCentreTwips(w.engine().definition(), 1));
+    dragTo(pointer_, part, QPoint(600, 500));
+    QVERIFY(qAbs(part->geometry().center().x() - 600) <= 1);
+    QVERIFY(qAbs(part->geometry().center().y() - 500) <= 1);
+    QVERIFY(!w.findChild<QWidget *>("Shape1(1)")->isVisible());
+    dragTo(pointer_, part, target);
+    QVERIFY(w.findChild<QWidget *>("Shape1(1)")->isVisible());
+    QTest::mouseRelease(part, Qt::LeftButton, {}, part->mapFromGlobal(pointer_.global));
+    QCOMPARE(w.engine().state().FailCount, qint16(1));   // part 1 while part 0 is expected
+}
+
+void WindowTest::escapeClosesMidDrag()
+{
+    ExerciseWindow w(*exerciseDefinition("frmzpc2"));
+    w.show();
+    pointer_.window = &w;
+    QTest::mousePress(w.part(2), Qt::LeftButton, {}, QPoint(5, 5));
+    dragTo(pointer_, w.part(2), QPoint(400, 300));
+    QTest::keyClick(w.part(2), Qt::Key_Escape);   // whichever control the key lands on
+    QVERIFY(!w.isVisible());
+    QVERIFY(w.engine().screen().closed);
+    QVERIFY(messages_.isEmpty());
+}
+
+void WindowTest::scoreMessage()
+{
+    ExerciseWindow w(*exerciseDefinition("frmzpxgear"));
+    w.show();
+    pointer_.window = &w;
+    QTest::mousePress(w.part(2), Qt::LeftButton);
+    QTest::mouseRelease(w.part(2), Qt::LeftButton);   // one failure: 10 points for part 0
+    for (int k = 0; k < 4; ++k)
+        dragOntoTarget(w, pointer_, k, 40);
+    QCOMPARE(messages_.size(), 1);
+    const ExerciseDefinition &d = w.engine().definition();
+    QCOMPARE(messages_[0].text, d.scoreHead + "55" + d.scoreTail);
+    QVERIFY(messages_[0].caption.isEmpty());   // the application title
+    QCOMPARE(messages_[0].icon, platform::MessageIcon::None);
+    QCOMPARE(messages_[0].buttons, platform::MessageButtons::Ok);
+    QCOMPARE(messages_[0].parent, &w);
+    QVERIFY(!w.findChild<QTimer *>("Timer1")->isActive());
+    QCOMPARE(w.findChild<QLabel *>("Label3")->text(), w.engine().ProgressText(3));
+}
+
+void WindowTest::activationClearsDirection()
+{
+    ExerciseWindow w(*exerciseDefinition("frmzpxgear"));
+    w.show();
+    pointer_.window = &w;
+    PictureControl *part = w.part(0);
+    const QPoint target = twipsToWindow(targetCentreTwips(w.engine().definition(), 0));
+    QTest::mousePress(part, Qt::LeftButton);
+    dragTo(pointer_, part, target + QPoint(40, 0));
+    dragTo(pointer_, part, target);
+    QVERIFY(w.engine().state().DirectionOk);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    QVERIFY(!w.engine().state().DirectionOk);
+    QTest::mouseRelease(part, Qt::LeftButton, {}, part->mapFromGlobal(pointer_.global));
+    QCOMPARE(w.engine().state().Step, qint16(0));
+}
+
+void WindowTest::hoverPictures_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("picture");
+    QTest::newRow("exit-highlighted") << "imgExit(6)" << "imgExit(6)" << 346;
+    QTest::newRow("banner-restores-exit") << "Image2" << "imgExit(6)" << 326;
+    QTest::newRow("reset-highlighted") << "imgReset" << "imgReset" << 605;
+    QTest::newRow("strip-restores-reset") << "Image3" << "imgReset" << 604;
+}
+
+void WindowTest::hoverPictures()
+{
+    QFETCH(QString, over);
+    QFETCH(QString, button);
+    QFETCH(int, picture);
+    ExerciseWindow w(*exerciseDefinition("frmzpc4"));
+    w.show();
+    auto *exit = w.findChild<PictureControl *>("imgExit(6)");
+    auto *reset = w.findChild<PictureControl *>("imgReset");
+    QCOMPARE(exit->bitmapNumber(), 326);
+    QCOMPARE(reset->bitmapNumber(), 604);
+    // Highlight both first, so that a restoring move has something to restore.
+    QTest::mouseMove(exit, QPoint(5, 5));
+    QTest::mouseMove(reset, QPoint(5, 5));
+    QWidget *target = w.findChild<QWidget *>(over);
+    QTest::mouseMove(target, QPoint(3, 3));
+    QCOMPARE(w.findChild<PictureControl *>(button)->bitmapNumber(), picture);
+}
+
+void WindowTest::restartShowsPartsAgain()
+{
+    ExerciseWindow w(*exerciseDefinition("frmzc_wk"));
+    w.show();
+    pointer_.window = &w;
+    auto *reset = w.findChild<PictureControl *>("imgReset");
+    QVERIFY(!reset->toolTip().isEmpty());
+    QCOMPARE(reset->toolTip(), w.engine().definition().resetToolTip);
+    dragOntoTarget(w, pointer_, 0, -40);
+    QVERIFY(!w.part(0)->isVisible());
+    QTest::mouseClick(reset, Qt::LeftButton);
+    QVERIFY(w.part(0)->isVisible());
+    QCOMPARE(w.engine().state().Step, qint16(0));
+    QCOMPARE(w.findChild<QLabel *>("Label2")->text(), QStringLiteral("00:00:00"));
+    QVERIFY(w.findChild<QTimer *>("Timer1")->isActive());
+    QCOMPARE(w.findChild<QLabel *>("Label3")->text(),
+             ExerciseEngine::RequirementText(w.engine().definition()).replace("\r\n", "\n"));
+}
+
+void WindowTest::differentialTrayPictures()
+{
+    ExerciseWindow w(*exerciseDefinition("frmzpcsq"));
+    for (int k = 0; k < 8; ++k)
+        QCOMPARE(w.part(k)->bitmapNumber(), 251 + k);
+}
+
+void WindowTest::menuHover_data()
+{
+    // Moves in pixels: over a button (its own coordinates) or over the background.
+    QTest::addColumn<Moves>("moves");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<bool>("highlighted");
+    QTest::newRow("inside-highlights") << Moves{{0, QPoint(10, 10)}} << 0 << 355 << true;
+    QTest::newRow("edge-does-nothing") << Moves{{3, QPoint(0, 10)}} << 3 << 351 << false;
+    QTest::newRow("background-restores") << Moves{{3, QPoint(10, 10)}, {-1, QPoint(300, 300)}} << 3 << 351 << false;
+    QTest::newRow("background-inside-button-keeps")
+        << Moves{{4, QPoint(10, 10)}, {-1, QPoint(795, 290)}} << 4 << 359 << true;   // on its right edge
+    QTest::newRow("second-button-without-background")
+        << Moves{{0, QPoint(10, 10)}, {3, QPoint(10, 10)}} << 3 << 351 << true;
+    QTest::newRow("return-arrow") << Moves{{6, QPoint(10, 10)}} << 6 << 346 << true;
+    QTest::newRow("torque-converter") << Moves{{8, QPoint(10, 10)}} << 8 << 363 << true;
+}
+
+void WindowTest::menuHover()
+{
+    QFETCH(Moves, moves);
+    QFETCH(int, button);
+    QFETCH(int, picture);
+    QFETCH(bool, highlighted);
+    frmzczp menu;
+    menu.show();
+    for (const auto &[index, at] : moves)
+        QTest::mouseMove(index < 0 ? static_cast<QWidget *>(&menu) : menu.button(index), at);
+    QCOMPARE(menu.button(button)->bitmapNumber(), picture);
+    QCOMPARE(menu.isHighlighted(), highlighted);
+}
+
+void WindowTest::menuOpensExercise_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("window");
+    for (const frmzczp::Button &b : frmzczp::buttons())
+        if (b.window)
+            QTest::newRow(b.window) << b.index << QString::fromLatin1(b.window);
+}
+
+void WindowTest::menuOpensExercise()
+{
+    QFETCH(int, index);
+    QFETCH(QString, window);
+    frmzczp menu;
+    menu.show();
+    QStringList opened;
+    // The exercise runs modally inside the click: look at it, then leave it with Escape.
+    QTimer probe;
+    probe.setInterval(20);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == &menu)
+            return;
+        probe.stop();
+        opened << modal->objectName() << modal->findChild<QLabel *>("Label1")->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    probe.start();
+    QTest::mouseClick(menu.button(index), Qt::LeftButton);
+    QCOMPARE(opened, (QStringList{window, exerciseDefinition(window)->title}));
+    QVERIFY(menu.isVisible());   // the menu stays open under it
+}
+
+void WindowTest::menuCloses_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("return-arrow") << false;
+    QTest::newRow("escape") << true;
+}
+
+void WindowTest::menuCloses()
+{
+    QFETCH(bool, escape);
+    frmzczp menu;
+    menu.show();
+    QVERIFY(menu.isVisible());
+    if (escape)
+        QTest::keyClick(menu.button(2), Qt::Key_Escape);
+    else
+        QTest::mouseClick(menu.button(6), Qt::LeftButton);
+    QVERIFY(!menu.isVisible());
+    QCOMPARE(menu.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
