@@ -5,6 +5,7 @@
 #include "Scenes.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -12,7 +13,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
+
+namespace {
+
+} // namespace
+
+Q_DECLARE_METATYPE(AVCodecID)
 
 namespace {
 
@@ -22,7 +30,25 @@ struct Decoded {
     int width = 0, height = 0;
     int packets = 0;
     int frames = 0;
+    QImage first;   // the first decoded frame as RGB
 };
+
+QImage toImage(const AVFrame *frame)
+{
+    QImage image(frame->width, frame->height, QImage::Format_RGB888);
+    SwsContext *sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                     frame->height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    // Scale into a buffer with a padded stride, then copy the rows out.
+    const int stride = (frame->width * 3 + 63) / 64 * 64 + 64;
+    QByteArray buffer(stride * (frame->height + 1), Qt::Uninitialized);
+    uint8_t *planes[4] = {reinterpret_cast<uint8_t *>(buffer.data()), nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    sws_freeContext(sws);
+    for (int y = 0; y < frame->height; ++y)
+        memcpy(image.scanLine(y), buffer.constData() + qsizetype(y) * stride, size_t(frame->width) * 3);
+    return image;
+}
 
 // Opens the file with libavformat and decodes every video packet with libavcodec.
 Decoded decodeAll(const QString &path)
@@ -49,8 +75,10 @@ Decoded decodeAll(const QString &path)
     AVPacket *packet = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
     auto drain = [&] {
-        while (avcodec_receive_frame(ctx, frame) == 0)
-            ++d.frames;
+        while (avcodec_receive_frame(ctx, frame) == 0) {
+            if (d.frames++ == 0)
+                d.first = toImage(frame);
+        }
     };
     while (av_read_frame(format, packet) >= 0) {
         if (packet->stream_index == stream) {
@@ -101,6 +129,9 @@ private slots:
     void embeddedListMatchesResources();
     void introStopsOnACleanTitleCard();
     void logoLoopsWithoutAJump();
+    void encodesOddSizedFrames_data();
+    void encodesOddSizedFrames();
+    void failedEncodingLeavesNoFile();
     void swfHeaderOfNonSwfIsInvalid_data();
     void swfHeaderOfNonSwfIsInvalid();
 };
@@ -230,6 +261,59 @@ void TestMediaFiles::logoLoopsWithoutAJump()
     const double step = meanDifference(media::renderFrame(logo, logo.frameCount - 2),
                                        media::renderFrame(logo, logo.frameCount - 1));
     QVERIFY2(seam <= step * 1.5 + 0.5, qPrintable(QStringLiteral("seam %1, step %2").arg(seam).arg(step)));
+}
+
+void TestMediaFiles::encodesOddSizedFrames_data()
+{
+    QTest::addColumn<int>("container");
+    QTest::addColumn<AVCodecID>("codec");
+    QTest::newRow("swf") << int(media::Container::Swf) << AV_CODEC_ID_FLV1;
+    QTest::newRow("avi") << int(media::Container::Avi) << AV_CODEC_ID_MPEG4;
+}
+
+void TestMediaFiles::encodesOddSizedFrames()
+{
+    QFETCH(int, container);
+    QFETCH(AVCodecID, codec);
+    // An odd width makes QImage pad its rows; a row sent with its padding would
+    // shear the picture, so red must stay left and blue right down to the last row.
+    const media::MovieScene scene{QStringLiteral("halves"), QSize(101, 66), 10, 5, [](QPainter &p, int) {
+                                      p.fillRect(QRect(0, 0, 50, 66), Qt::red);
+                                      p.fillRect(QRect(50, 0, 51, 66), Qt::blue);
+                                  }};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sub/halves"));
+    QString error;
+    QVERIFY2(media::encodeMovie(scene, media::Container(container), path, &error), qPrintable(error));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+    const Decoded d = decodeAll(path);
+    QVERIFY(d.opened);
+    QCOMPARE(d.codec, codec);
+    QCOMPARE(QSize(d.width, d.height), scene.size);
+    QCOMPARE(d.frames, scene.frameCount);
+    for (int y : {2, 33, 63}) {
+        const QColor left = d.first.pixelColor(12, y), right = d.first.pixelColor(88, y);
+        QVERIFY2(left.red() > 180 && left.blue() < 90, qPrintable(QStringLiteral("row %1 left %2").arg(y).arg(left.name())));
+        QVERIFY2(right.blue() > 180 && right.red() < 90, qPrintable(QStringLiteral("row %1 right %2").arg(y).arg(right.name())));
+    }
+}
+
+void TestMediaFiles::failedEncodingLeavesNoFile()
+{
+    QTemporaryDir dir;
+    // The output's folder would have to be made inside a plain file: impossible.
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = dir.filePath(QStringLiteral("file/movie.swf"));
+    const media::MovieScene scene{QStringLiteral("tiny"), QSize(16, 16), 10, 2, [](QPainter &, int) {}};
+    QString error;
+    QVERIFY(!media::encodeMovie(scene, media::Container::Swf, path, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(path));
+    error.clear();
+    QVERIFY(!media::writeWave(media::clickSound(), dir.filePath(QStringLiteral("file/click.wav")), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 void TestMediaFiles::swfHeaderOfNonSwfIsInvalid_data()
