@@ -1,8 +1,111 @@
+#include "AssemblyArt.h"
+
+#include "AssemblyPictures.h"
 #include "Bitmaps.h"
+#include "MenuArt.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <algorithm>
 
 namespace art {
 
-std::optional<BitmapArt> assemblyBitmapArt(int) { return std::nullopt; }
-std::vector<int> assemblyBitmapNumbers() { return {}; }
+namespace {
+
+QImage render(const BitmapArt &a, qreal ratio)
+{
+    QImage image(a.size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    a.paint(painter);
+    return image;
+}
+
+qreal screenRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+// Pictures stored with windows, drawn once per device pixel ratio.
+QPixmap cached(const QString &key, const std::function<QImage(qreal)> &draw)
+{
+    static QHash<QPair<QString, qreal>, QPixmap> cache;
+    const qreal ratio = screenRatio();
+    const auto k = qMakePair(key, ratio);
+    auto it = cache.find(k);
+    if (it == cache.end())
+        it = cache.insert(k, QPixmap::fromImage(draw(ratio)));
+    return *it;
+}
+
+BitmapArt fullScreen(QSize size, void (*paint)(QPainter &))
+{
+    return {size, [paint](QPainter &p) { paint(p); }};
+}
+
+} // namespace
+
+std::optional<BitmapArt> assemblyBitmapArt(int number)
+{
+    if (auto a = menuBitmapArt(number))
+        return a;
+    return exerciseBitmapArt(number);
+}
+
+std::vector<int> assemblyBitmapNumbers()
+{
+    std::vector<int> numbers = menuBitmapNumbers();
+    const std::vector<int> exercise = exerciseBitmapNumbers();
+    numbers.insert(numbers.end(), exercise.begin(), exercise.end());
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+QImage renderPartPicture(const QString &window, int k, qreal devicePixelRatio)
+{
+    const auto a = partPictureArt(window, k);
+    return a ? render(*a, devicePixelRatio) : QImage();
+}
+
+QPixmap partPicture(const QString &window, int k)
+{
+    return cached(window + QLatin1Char('/') + QString::number(k),
+                  [&](qreal ratio) { return renderPartPicture(window, k, ratio); });
+}
+
+QImage renderAssemblyMenuBackground(qreal devicePixelRatio)
+{
+    return render(fullScreen({800, 600}, paintAssemblyMenuBackground), devicePixelRatio);
+}
+
+QPixmap assemblyMenuBackground()
+{
+    return cached(QStringLiteral("menu"), renderAssemblyMenuBackground);
+}
+
+QImage renderExerciseBanner(qreal devicePixelRatio)
+{
+    return render(fullScreen(ExerciseBannerSize, paintExerciseBanner), devicePixelRatio);
+}
+
+QImage renderExerciseStrip(qreal devicePixelRatio)
+{
+    return render(fullScreen(ExerciseStripSize, paintExerciseStrip), devicePixelRatio);
+}
+
+QPixmap exerciseBanner()
+{
+    return cached(QStringLiteral("banner"), renderExerciseBanner);
+}
+
+QPixmap exerciseStrip()
+{
+    return cached(QStringLiteral("strip"), renderExerciseStrip);
+}
 
 } // namespace art

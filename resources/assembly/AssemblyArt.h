@@ -1,6 +1,7 @@
 #pragma once
 // Pictures of the assembly trainer that are not bitmaps by number: the part
-// pictures stored with each exercise window and the assembly menu's background.
+// pictures stored with each exercise window, the assembly menu's background and
+// the exercise windows' banner (Image2) and bottom strip (Image3).
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -8,11 +9,19 @@
 namespace art {
 
 // Part k of the exercise window `window` ("frmzpxgear", …) as it lies in the tray,
-// at the part's design size.
+// at the part's design size. Null for an unknown window or part.
 QPixmap partPicture(const QString &window, int k);
 QImage renderPartPicture(const QString &window, int k, qreal devicePixelRatio = 1.0);
 
 // The assembly menu's 800 x 600 background: banner and the instructions panel.
 QPixmap assemblyMenuBackground();
+QImage renderAssemblyMenuBackground(qreal devicePixelRatio = 1.0);
+
+// The banner 总成装配 / Assembly across the top of an exercise window (800 x 61)
+// and the strip along its bottom (800 x 46).
+QPixmap exerciseBanner();
+QPixmap exerciseStrip();
+QImage renderExerciseBanner(qreal devicePixelRatio = 1.0);
+QImage renderExerciseStrip(qreal devicePixelRatio = 1.0);
 
 } // namespace art

@@ -1,0 +1,476 @@
+#include "AssemblyPictures.h"
+
+#include "AssemblyDescription.h"
+#include "ExerciseDefinition.h"
+#include "PartViews.h"
+#include "Theme.h"
+#include "Twips.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace art {
+
+namespace {
+
+using assembly::ExerciseDefinition;
+using namespace art::parts;
+
+constexpr QSize WorkArea{800, 600};
+// Where the end and three-quarter views are drawn: the middle of the work area,
+// clear of the banner, the strip, the trays and the texts the window lays over it.
+const QRectF ViewArea(206, 150, 428, 270);
+
+enum class View { Section, End, ThreeQuarter, StartCard };
+
+struct PictureState {
+    const ExerciseDefinition *definition = nullptr;
+    int step = 0;   // parts fitted
+    View view = View::Section;
+};
+
+// A target rectangle of the catalogue in work-area pixels.
+QRectF targetPixels(const assembly::TwipsRect &t)
+{
+    return QRectF(platform::twipsRect(t.left, t.top, t.width, t.height));
+}
+
+// An exercise laid out in the work area: every part's model at the centre of its
+// target (moved along the axis by the description's nudge), on one common axis.
+struct Scene {
+    const ExerciseDefinition *definition = nullptr;
+    const AssemblyDescription *description = nullptr;
+    std::optional<PartModel> base;
+    double baseX = 0;
+    std::vector<PartModel> models;
+    std::vector<double> centreX;
+    double axisY = 0;
+    ViewSide side = ViewSide::Right;
+
+    // The base and the first `fitted` parts, placed for the end and three-quarter views.
+    std::vector<Placed> placed(int fitted) const
+    {
+        std::vector<Placed> list;
+        if (base)
+            list.push_back({&*base, baseX});
+        for (int k = 0; k < fitted && k < int(models.size()); ++k)
+            list.push_back({&models[k], centreX[k]});
+        return list;
+    }
+};
+
+const Scene *sceneOf(const ExerciseDefinition *definition)
+{
+    static std::map<const ExerciseDefinition *, std::unique_ptr<Scene>> scenes;
+    auto it = scenes.find(definition);
+    if (it != scenes.end())
+        return it->second.get();
+    const AssemblyDescription *description = assemblyDescription(definition->window);
+    if (!description || description->parts.size() != definition->parts.size())
+        return scenes.emplace(definition, nullptr).first->second.get();
+
+    auto scene = std::make_unique<Scene>();
+    scene->definition = definition;
+    scene->description = description;
+    scene->side = definition->approachSide == assembly::ApproachSide::FromRight ? ViewSide::Right : ViewSide::Left;
+    // The common axis: the middle of most targets (they differ by a few pixels).
+    std::vector<double> middles;
+    for (const auto &part : definition->parts)
+        middles.push_back(targetPixels(part.target).center().y());
+    std::sort(middles.begin(), middles.end());
+    scene->axisY = middles[middles.size() / 2];
+    for (int k = 0; k < definition->partCount(); ++k) {
+        scene->models.push_back(buildModel(description->parts[k]));
+        scene->centreX.push_back(targetPixels(definition->parts[k].target).center().x() + description->parts[k].nudge);
+    }
+    if (description->base) {
+        scene->base = buildModel(*description->base);
+        scene->baseX = targetPixels(definition->parts[0].target).center().x() + description->base->nudge;
+    }
+    return scenes.emplace(definition, std::move(scene)).first->second.get();
+}
+
+// ---- which number shows what ----
+
+const std::map<int, PictureState> &pictureStates()
+{
+    static const std::map<int, PictureState> states = [] {
+        std::map<int, PictureState> map;
+        for (const ExerciseDefinition *d : assembly::allExercises()) {
+            const int n = d->partCount();
+            if (d->hasViews() && n > 0) {
+                // The main view of a triple is the one that is also a fitted picture.
+                const auto &first = d->views.size() > 1 ? d->views[1] : d->views[0];
+                const std::array<int, 3> firstTriple{first.a, first.b, first.c};
+                int main = 2;
+                for (int i = 0; i < 3; ++i)
+                    if (!d->fittedPicture.empty() && firstTriple[i] == d->fittedPicture[0])
+                        main = i;
+                for (int v = 0; v < int(d->views.size()); ++v) {
+                    const std::array<int, 3> triple{d->views[v].a, d->views[v].b, d->views[v].c};
+                    int other = 0;
+                    for (int i = 0; i < 3; ++i) {
+                        View view = View::Section;
+                        if (i != main)
+                            view = other++ == 0 ? View::End : View::ThreeQuarter;
+                        map.emplace(triple[i], PictureState{d, v, view});
+                    }
+                }
+            }
+            for (int k = 0; k < int(d->fittedPicture.size()); ++k)
+                map.emplace(d->fittedPicture[k], PictureState{d, k + 1, View::Section});
+            // A start picture outside every triple is the title card of the exercise.
+            map.emplace(d->initialPicture, PictureState{d, 0, d->hasViews() ? View::StartCard : View::Section});
+        }
+        return map;
+    }();
+    return states;
+}
+
+struct PartRef {
+    const ExerciseDefinition *definition;
+    int part;
+};
+
+// Part pictures some exercises load by number at each start.
+const std::map<int, PartRef> &partPictureNumbers()
+{
+    static const std::map<int, PartRef> numbers = [] {
+        std::map<int, PartRef> map;
+        for (const ExerciseDefinition *d : assembly::allExercises())
+            if (d->partPictureBase > 0)
+                for (int k = 0; k < d->partCount(); ++k)
+                    map.emplace(d->partPictureBase + k, PartRef{d, k});
+        return map;
+    }();
+    return numbers;
+}
+
+// ---- drawing ----
+
+void paintWorkArea(QPainter &p, const ExerciseDefinition &d)
+{
+    p.fillRect(QRectF(QPointF(0, 0), WorkArea), theme::Paper);
+    // A faint drafting grid inside the assembly frame only; the trays stay plain.
+    const QRectF frame(platform::twipsRect(d.shape2.left, d.shape2.top, d.shape2.width, d.shape2.height));
+    p.save();
+    p.setClipRect(frame.adjusted(1, 1, -1, -1));
+    p.fillRect(frame, QColor(252, 252, 253));
+    p.setPen(QPen(QColor(226, 230, 237), 0.6));
+    for (double x = frame.left() + 20; x < frame.right(); x += 20)
+        p.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
+    for (double y = frame.top() + 20; y < frame.bottom(); y += 20)
+        p.drawLine(QPointF(frame.left(), y), QPointF(frame.right(), y));
+    p.restore();
+}
+
+// The name of the view and how far the assembly has come, top left in the frame.
+void paintCaption(QPainter &p, const ExerciseDefinition &d, const QString &viewName, int step)
+{
+    const QRectF frame(platform::twipsRect(d.shape2.left, d.shape2.top, d.shape2.width, d.shape2.height));
+    const QRectF tag(frame.left() + 6, frame.top() + 6, 74, 38);
+    p.save();
+    p.setPen(QPen(theme::SteelLight, 1));
+    p.setBrush(QColor(255, 255, 255, 230));
+    p.drawRoundedRect(tag, 4, 4);
+    p.setPen(theme::Navy);
+    p.setFont(theme::font(12, true));
+    p.drawText(tag.adjusted(0, 2, 0, -18), Qt::AlignCenter, viewName);
+    p.setPen(theme::Ink);
+    p.setFont(theme::font(11));
+    p.drawText(tag.adjusted(0, 19, 0, -1), Qt::AlignCenter,
+               QStringLiteral("已装 %1/%2").arg(step).arg(d.partCount()));
+    p.restore();
+}
+
+struct Label {
+    QString text;
+    QPointF anchor;   // point on the part the leader line reaches
+    double width = 0;
+    double x = 0;     // centre of the label once spread
+};
+
+// Spreads the labels of one row along [left, right] so they do not overlap,
+// keeping each as near its part as the others allow.
+void spread(std::vector<Label> &row, double left, double right)
+{
+    std::sort(row.begin(), row.end(), [](const Label &a, const Label &b) { return a.anchor.x() < b.anchor.x(); });
+    constexpr double Gap = 6;
+    for (size_t i = 0; i < row.size(); ++i) {
+        row[i].x = std::max(row[i].anchor.x(), left + row[i].width / 2);
+        if (i > 0)
+            row[i].x = std::max(row[i].x, row[i - 1].x + (row[i - 1].width + row[i].width) / 2 + Gap);
+    }
+    for (size_t i = row.size(); i-- > 0;) {
+        row[i].x = std::min(row[i].x, right - row[i].width / 2);
+        if (i + 1 < row.size())
+            row[i].x = std::min(row[i].x, row[i + 1].x - (row[i + 1].width + row[i].width) / 2 - Gap);
+    }
+}
+
+void paintLabels(QPainter &p, const Scene &s, int fitted)
+{
+    const ExerciseDefinition &d = *s.definition;
+    const QRectF frame(platform::twipsRect(d.shape2.left, d.shape2.top, d.shape2.width, d.shape2.height));
+    const QFont font = theme::font(11);
+    const QFontMetricsF metrics(font);
+    std::vector<Label> top, bottom;
+    for (int k = 0; k < fitted; ++k) {
+        const PartModel &m = s.models[k];
+        Label label;
+        label.text = s.description->parts[k].shortName;
+        label.width = metrics.horizontalAdvance(label.text) + 8;
+        // Alternate rows in fitting order so neighbours rarely share one.
+        if (k % 2 == 0) {
+            label.anchor = QPointF(s.centreX[k], s.axisY + m.top() + 2);
+            top.push_back(label);
+        } else {
+            label.anchor = QPointF(s.centreX[k], s.axisY + m.bottom() - 2);
+            bottom.push_back(label);
+        }
+    }
+    const double left = frame.left() + 90, right = frame.right() - 6;
+    p.save();
+    p.setFont(font);
+    auto draw = [&](std::vector<Label> row, double y, double step) {
+        // A row too long for the frame is staggered over two lines.
+        double total = 0;
+        for (const Label &l : row)
+            total += l.width + 6;
+        std::vector<Label> lines[2];
+        std::sort(row.begin(), row.end(), [](const Label &a, const Label &b) { return a.anchor.x() < b.anchor.x(); });
+        for (size_t i = 0; i < row.size(); ++i)
+            lines[total > right - left ? i % 2 : 0].push_back(row[i]);
+        for (int line = 0; line < 2; ++line) {
+            spread(lines[line], left, right);
+            const double top = y + line * step;
+            for (const Label &l : lines[line]) {
+                const QRectF box(l.x - l.width / 2, top, l.width, 16);
+                const QPointF from(l.x, top < s.axisY ? box.bottom() : box.top());
+                p.setPen(QPen(QColor(60, 70, 90, 170), 0.7));
+                p.drawLine(from, l.anchor);
+                p.setBrush(theme::Ink);
+                p.drawEllipse(l.anchor, 1.6, 1.6);
+                p.setBrush(QColor(255, 255, 255, 235));
+                p.setPen(QPen(theme::SteelLight, 0.8));
+                p.drawRoundedRect(box, 3, 3);
+                p.setPen(theme::Ink);
+                p.drawText(box, Qt::AlignCenter, l.text);
+            }
+        }
+    };
+    draw(top, frame.top() + 8, 20);
+    draw(bottom, frame.bottom() - 24, -19);
+    p.restore();
+}
+
+void paintAxis(QPainter &p, const Scene &s)
+{
+    double left = 1e9, right = -1e9;
+    auto extend = [&](const PartModel &m, double x) {
+        left = std::min(left, x + m.minA());
+        right = std::max(right, x + m.maxA());
+    };
+    if (s.base)
+        extend(*s.base, s.baseX);
+    for (size_t k = 0; k < s.models.size(); ++k)
+        extend(s.models[k], s.centreX[k]);
+    p.save();
+    p.setPen(QPen(QColor(200, 60, 60, 160), 0.8, Qt::DashDotLine));
+    p.drawLine(QPointF(left - 14, s.axisY), QPointF(right + 14, s.axisY));
+    p.restore();
+}
+
+void paintSection(QPainter &p, const Scene &s, int fitted)
+{
+    paintWorkArea(p, *s.definition);
+    paintAxis(p, s);
+    if (s.base)
+        drawSection(p, *s.base, QPointF(s.baseX, s.axisY));
+    for (int k = 0; k < fitted; ++k)
+        drawSection(p, s.models[k], QPointF(s.centreX[k], s.axisY));
+    paintLabels(p, s, fitted);
+    paintCaption(p, *s.definition, QStringLiteral("剖视图"), fitted);
+}
+
+// The scale and placement that fit the whole assembly into `area`, so every state
+// of an exercise is drawn at the same size.
+struct Fit {
+    double scale;
+    QPointF origin;
+};
+
+Fit fitInto(const QRectF &bounds, const QRectF &area, double maxScale)
+{
+    const double scale = std::min({maxScale, area.width() / bounds.width(), area.height() / bounds.height()});
+    return {scale, area.center() - bounds.center() * scale};
+}
+
+// The end and three-quarter views measure positions along the axis from the middle
+// of the complete assembly.
+double axialMiddle(const Scene &s)
+{
+    double left = 1e9, right = -1e9;
+    for (const Placed &pl : s.placed(int(s.models.size()))) {
+        left = std::min(left, pl.axial + pl.model->minA());
+        right = std::max(right, pl.axial + pl.model->maxA());
+    }
+    return (left + right) / 2;
+}
+
+std::vector<Placed> centred(const Scene &s, int fitted)
+{
+    std::vector<Placed> list = s.placed(fitted);
+    const double middle = axialMiddle(s);
+    for (Placed &pl : list)
+        pl.axial -= middle;
+    return list;
+}
+
+void paintEnd(QPainter &p, const Scene &s, int fitted)
+{
+    paintWorkArea(p, *s.definition);
+    const Fit fit = fitInto(endBounds(centred(s, int(s.models.size()))), ViewArea, 1.4);
+    drawEnd(p, centred(s, fitted), fit.origin, fit.scale, s.side);
+    paintCaption(p, *s.definition, QStringLiteral("端视图"), fitted);
+}
+
+void paintThreeQuarter(QPainter &p, const Scene &s, int fitted)
+{
+    paintWorkArea(p, *s.definition);
+    const Fit fit = fitInto(threeQuarterBounds(centred(s, int(s.models.size())), s.side), ViewArea, 1.3);
+    drawThreeQuarter(p, centred(s, fitted), fit.origin, fit.scale, s.side);
+    paintCaption(p, *s.definition, QStringLiteral("轴测图"), fitted);
+}
+
+// The start picture of an exercise whose first view comes only with the first
+// press: the part everything is fitted into, and what to do.
+void paintStartCard(QPainter &p, const Scene &s)
+{
+    paintWorkArea(p, *s.definition);
+    const QRectF card(ViewArea.left() + 20, ViewArea.top() - 6, ViewArea.width() - 40, 40);
+    if (s.base) {
+        const std::vector<Placed> base{{&*s.base, 0}};
+        const QRectF area(ViewArea.left(), card.bottom() + 10, ViewArea.width(), ViewArea.bottom() - card.bottom() - 4);
+        const Fit fit = fitInto(threeQuarterBounds(base, s.side), area, 1.3);
+        drawThreeQuarter(p, base, fit.origin, fit.scale, s.side);
+    }
+    p.save();
+    theme::drawPanel(p, card);
+    p.setPen(theme::White);
+    p.setFont(theme::font(17, true));
+    p.drawText(card, Qt::AlignCenter, s.description->name + QStringLiteral(" — 按住零件拖动装配"));
+    p.restore();
+}
+
+// When a number has no scene (a window without a description), the work area
+// still shows the state in words rather than nothing.
+void paintPlain(QPainter &p, const ExerciseDefinition &d, int step)
+{
+    paintWorkArea(p, d);
+    p.setPen(theme::Ink);
+    p.setFont(theme::font(16, true));
+    p.drawText(ViewArea, Qt::AlignCenter, QStringLiteral("%1  %2/%3").arg(d.title).arg(step).arg(d.partCount()));
+}
+
+void paintPartPicture(QPainter &p, const Scene &s, int k, QSizeF size)
+{
+    const QRectF whole(QPointF(0, 0), size);
+    QLinearGradient g(whole.topLeft(), whole.bottomLeft());
+    g.setColorAt(0, theme::White);
+    g.setColorAt(1, QColor(232, 236, 242));
+    p.setPen(QPen(theme::Frame, 1));
+    p.setBrush(g);
+    p.drawRoundedRect(whole.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+
+    const double nameHeight = 14;
+    const QRectF drawing = whole.adjusted(4, 4, -4, -nameHeight - 2);
+    const std::vector<Placed> part{{&s.models[k], 0}};
+    const ViewSide side = s.description->parts[k].flip ? ViewSide::Left : ViewSide::Right;
+    const Fit fit = fitInto(threeQuarterBounds(part, side), drawing, 3.0);
+    drawThreeQuarter(p, part, fit.origin, fit.scale, side);
+
+    QFont font = theme::font(11, true);
+    const QString name = s.description->parts[k].shortName;
+    // The longest names get a smaller type rather than an ellipsis.
+    while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(name) > size.width() - 4)
+        font.setPixelSize(font.pixelSize() - 1);
+    p.setFont(font);
+    p.setPen(theme::Ink);
+    p.drawText(QRectF(1, size.height() - nameHeight - 2, size.width() - 2, nameHeight), Qt::AlignCenter,
+               QFontMetricsF(font).elidedText(name, Qt::ElideRight, size.width() - 2));
+}
+
+BitmapArt partArt(const ExerciseDefinition &d, int k)
+{
+    const auto &part = d.parts[k];
+    const QSize size = platform::twipsSize(part.width, part.height);
+    const Scene *scene = sceneOf(&d);
+    return {size, [scene, k, size, &d](QPainter &p) {
+                if (scene) {
+                    paintPartPicture(p, *scene, k, size);
+                } else {
+                    p.fillRect(QRectF(QPointF(0, 0), size), theme::Tray);
+                    p.setPen(theme::Ink);
+                    p.setFont(theme::font(10));
+                    p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter | Qt::TextWordWrap, d.parts[k].partName);
+                }
+            }};
+}
+
+} // namespace
+
+std::optional<BitmapArt> exerciseBitmapArt(int number)
+{
+    if (const auto it = partPictureNumbers().find(number); it != partPictureNumbers().end())
+        return partArt(*it->second.definition, it->second.part);
+    const auto it = pictureStates().find(number);
+    if (it == pictureStates().end())
+        return std::nullopt;
+    const PictureState state = it->second;
+    return BitmapArt{WorkArea, [state](QPainter &p) {
+                         const Scene *scene = sceneOf(state.definition);
+                         if (!scene) {
+                             paintPlain(p, *state.definition, state.step);
+                             return;
+                         }
+                         switch (state.view) {
+                         case View::Section:
+                             paintSection(p, *scene, state.step);
+                             break;
+                         case View::End:
+                             paintEnd(p, *scene, state.step);
+                             break;
+                         case View::ThreeQuarter:
+                             paintThreeQuarter(p, *scene, state.step);
+                             break;
+                         case View::StartCard:
+                             paintStartCard(p, *scene);
+                             break;
+                         }
+                     }};
+}
+
+std::vector<int> exerciseBitmapNumbers()
+{
+    std::vector<int> numbers;
+    for (const auto &[number, state] : pictureStates())
+        numbers.push_back(number);
+    for (const auto &[number, ref] : partPictureNumbers())
+        numbers.push_back(number);
+    return numbers;
+}
+
+std::optional<BitmapArt> partPictureArt(const QString &window, int k)
+{
+    const ExerciseDefinition *d = assembly::exerciseDefinition(window);
+    if (!d || k < 0 || k >= d->partCount())
+        return std::nullopt;
+    return partArt(*d, k);
+}
+
+} // namespace art

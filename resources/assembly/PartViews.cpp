@@ -1,0 +1,719 @@
+#include "PartViews.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace art::parts {
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+// Three-quarter view: the assembly turned about the vertical by 40 degrees, so the
+// axis keeps 77 % of its length on screen and a disc's face shows 64 % of its width.
+constexpr double AxisFactor = 0.77;
+constexpr double FaceFactor = 0.64;
+
+QColor edgeOf(const QColor &c) { return c.darker(190); }
+
+QBrush sectionBrush(const Body &b, const QRectF &r)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, b.colour.lighter(135));
+    g.setColorAt(1, b.colour.darker(115));
+    return g;
+}
+
+// Section hatching: the cut faces of metal parts carry 45-degree lines.
+void hatch(QPainter &p, const QPainterPath &area, const QColor &colour)
+{
+    const QRectF box = area.boundingRect();
+    if (box.width() < 3 || box.height() < 3)
+        return;
+    p.save();
+    p.setClipPath(area, Qt::IntersectClip);
+    p.setPen(QPen(colour, 0.5));
+    for (double x = box.left() - box.height(); x < box.right(); x += 4)
+        p.drawLine(QPointF(x, box.bottom()), QPointF(x + box.height(), box.top()));
+    p.restore();
+}
+
+// The upper half of a body's cut, y measured downwards from the axis (negative above).
+QPainterPath upperCut(const Body &b, QPointF c)
+{
+    const double x0 = c.x() + b.a0, x1 = c.x() + b.a1;
+    const double yo = c.y() + b.offsetY - b.rOut, yi = c.y() + b.offsetY - b.rIn;
+    QPainterPath path;
+    using P = Body::Profile;
+    switch (b.profile) {
+    case P::Ring:
+        path.addRect(QRectF(QPointF(x0, yo), QPointF(x1, yi)));
+        break;
+    case P::BowlOpenLeft:
+    case P::BowlOpenRight: {
+        // Half a torus: an arc bulging towards the closed side.
+        const double w = x1 - x0;
+        const bool openLeft = b.profile == P::BowlOpenLeft;
+        const QRectF oval(openLeft ? x0 - w : x0, yo, 2 * w, yi - yo);
+        path.moveTo(openLeft ? x0 : x1, yo);
+        path.arcTo(oval, 90, openLeft ? -180 : 180);
+        path.closeSubpath();
+        break;
+    }
+    case P::ConeUp:
+    case P::ConeDown: {
+        const double th = std::max(1.5, (x1 - x0) * 0.35);
+        const bool up = b.profile == P::ConeUp;
+        QPolygonF poly;
+        if (up)
+            poly << QPointF(x0, yi) << QPointF(x0 + th, yi) << QPointF(x1, yo) << QPointF(x1 - th, yo);
+        else
+            poly << QPointF(x1, yi) << QPointF(x1 - th, yi) << QPointF(x0, yo) << QPointF(x0 + th, yo);
+        path.addPolygon(poly);
+        path.closeSubpath();
+        break;
+    }
+    }
+    return path;
+}
+
+QPainterPath mirrored(const QPainterPath &path, double axisY)
+{
+    QTransform t;
+    t.translate(0, axisY);
+    t.scale(1, -1);
+    t.translate(0, -axisY);
+    return t.map(path);
+}
+
+void drawSectionBody(QPainter &p, const Body &b, QPointF c)
+{
+    const double axisY = c.y() + b.offsetY;
+    // An offset body (the driven sprocket) is cut across its own centre.
+    const QPainterPath up = upperCut(b, c);
+    for (const QPainterPath &half : {up, mirrored(up, axisY)}) {
+        p.setPen(QPen(edgeOf(b.colour), 0.8));
+        p.setBrush(sectionBrush(b, half.boundingRect()));
+        p.drawPath(half);
+        if (b.finish == Finish::Metal || b.finish == Finish::Cast)
+            hatch(p, half, b.colour.darker(150));
+        if (b.finish == Finish::Lined) {
+            p.setPen(QPen(b.colour.lighter(160), 0.6, Qt::DotLine));
+            const QRectF r = half.boundingRect();
+            p.drawLine(QPointF(r.center().x(), r.top() + 1), QPointF(r.center().x(), r.bottom() - 1));
+        }
+        const QRectF r = half.boundingRect();
+        const bool above = r.center().y() < axisY;
+        p.setPen(QPen(edgeOf(b.colour), 0.6, Qt::DashLine));
+        if (b.outerTeeth > 0) {
+            const double y = above ? r.top() + 2 : r.bottom() - 2;
+            p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+        }
+        if (b.innerTeeth > 0) {
+            const double y = above ? r.bottom() - 2 : r.top() + 2;
+            p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+        }
+        if (b.blades > 0) {
+            // Blade edges seen in the cut.
+            p.setPen(QPen(edgeOf(b.colour), 0.6));
+            const double step = std::max(2.5, r.width() / 4);
+            for (double x = r.left() + step; x < r.right() - 0.5; x += step)
+                p.drawLine(QPointF(x, r.top() + r.height() * 0.2), QPointF(x, r.bottom() - r.height() * 0.2));
+        }
+    }
+}
+
+void drawSectionSatellite(QPainter &p, const Satellite &s, QPointF c)
+{
+    for (double sign : {-1.0, 1.0}) {
+        const double yc = c.y() + sign * s.pitch;
+        const QRectF r(QPointF(c.x() + s.a0, yc - s.radius), QPointF(c.x() + s.a1, yc + s.radius));
+        switch (s.type) {
+        case Satellite::Type::Pinion: {
+            QLinearGradient g(r.topLeft(), r.bottomLeft());
+            g.setColorAt(0, s.colour.lighter(140));
+            g.setColorAt(1, s.colour.darker(120));
+            p.setPen(QPen(edgeOf(s.colour), 0.8));
+            p.setBrush(g);
+            p.drawRect(r);
+            p.setPen(QPen(edgeOf(s.colour), 0.5, Qt::DashDotLine));
+            p.drawLine(QPointF(r.left() - 1, yc), QPointF(r.right() + 1, yc));
+            break;
+        }
+        case Satellite::Type::Coil: {
+            // A coil spring seen from the side: a zigzag of turns.
+            const int turns = std::max(3, int(r.width() / 2.5));
+            QPainterPath zig;
+            zig.moveTo(r.left(), r.bottom());
+            for (int i = 0; i < turns; ++i) {
+                const double x = r.left() + (i + 0.5) * r.width() / turns;
+                zig.lineTo(x, i % 2 ? r.bottom() : r.top());
+            }
+            zig.lineTo(r.right(), turns % 2 ? r.bottom() : r.top());
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(s.colour, std::max(0.8, s.radius * 0.22), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(zig);
+            break;
+        }
+        case Satellite::Type::Sprag: {
+            QPolygonF sprag;
+            const double w = std::max(1.5, r.width() * 0.5);
+            sprag << QPointF(r.center().x() - w, r.top()) << QPointF(r.center().x() + w * 0.4, r.top())
+                  << QPointF(r.center().x() + w, r.bottom()) << QPointF(r.center().x() - w * 0.4, r.bottom());
+            p.setPen(QPen(edgeOf(s.colour), 0.6));
+            p.setBrush(s.colour);
+            p.drawPolygon(sprag);
+            break;
+        }
+        }
+    }
+}
+
+void drawSpokeRect(QPainter &p, const QRectF &r, const Spoke &s, bool vertical)
+{
+    QLinearGradient g(r.topLeft(), vertical ? r.topRight() : r.bottomLeft());
+    g.setColorAt(0, s.colour.lighter(140));
+    g.setColorAt(1, s.colour.darker(120));
+    p.setPen(QPen(edgeOf(s.colour), 0.8));
+    p.setBrush(g);
+    p.drawRect(r);
+    if (s.toothed) {
+        p.setPen(QPen(edgeOf(s.colour), 0.5));
+        for (double y = r.top() + 2; y < r.bottom() - 1; y += 2.5)
+            p.drawLine(QPointF(r.left() + 1, y), QPointF(r.right() - 1, y));
+    }
+}
+
+void drawSectionSpoke(QPainter &p, const Spoke &s, QPointF c)
+{
+    const double x0 = c.x() + s.a - s.halfLength, x1 = c.x() + s.a + s.halfLength;
+    drawSpokeRect(p, QRectF(QPointF(x0, c.y() - s.r1), QPointF(x1, c.y() - s.r0)), s, true);
+    if (s.bothSides)
+        drawSpokeRect(p, QRectF(QPointF(x0, c.y() + s.r0), QPointF(x1, c.y() + s.r1)), s, true);
+}
+
+void drawChainLinks(QPainter &p, const QPainterPath &loop, double width)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(60, 62, 68), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(loop);
+    p.setPen(QPen(QColor(170, 174, 182), std::max(0.6, width * 0.35), Qt::DashLine, Qt::FlatCap));
+    p.drawPath(loop);
+}
+
+void drawSectionChain(QPainter &p, const Chain &ch, QPointF c)
+{
+    const QRectF r(QPointF(c.x() + ch.a0, c.y() + ch.offsetY - ch.r2 - 1.5), QPointF(c.x() + ch.a1, c.y() + ch.r1 + 1.5));
+    QPainterPath loop;
+    loop.addRoundedRect(r, 2, 2);
+    drawChainLinks(p, loop, 2.2);
+}
+
+// ---- three-quarter view ----
+
+struct Projector {
+    QPointF origin;
+    double k = 1;
+    double sigma = 1;   // +1: viewer at the left end of the axis, -1: at the right end
+
+    double x(double a) const { return origin.x() + sigma * a * AxisFactor * k; }
+    QRectF ellipse(double a, double offsetY, double r, double dz = 0, double dy = 0) const
+    {
+        const double cx = x(a) + dz * FaceFactor * k;
+        const double cy = origin.y() + (offsetY + dy) * k;
+        return QRectF(cx - r * FaceFactor * k, cy - r * k, 2 * r * FaceFactor * k, 2 * r * k);
+    }
+    QPointF onFace(double a, double offsetY, double r, double angle) const
+    {
+        return QPointF(x(a) + r * std::cos(angle) * FaceFactor * k, origin.y() + (offsetY - r * std::sin(angle)) * k);
+    }
+    // The end nearest the viewer and the far end of an axial range.
+    double nearEnd(double a0, double a1) const { return sigma > 0 ? a0 : a1; }
+    double farEnd(double a0, double a1) const { return sigma > 0 ? a1 : a0; }
+};
+
+QPainterPath ellipsePath(const QRectF &r)
+{
+    QPainterPath path;
+    path.addEllipse(r);
+    return path;
+}
+
+// Solid cylinder outline from the near face ellipse to the far one.
+QPainterPath cylinderPath(const Projector &pr, double aNear, double aFar, double offsetY, double r, double dz = 0, double dy = 0)
+{
+    const QRectF e0 = pr.ellipse(aNear, offsetY, r, dz, dy), e1 = pr.ellipse(aFar, offsetY, r, dz, dy);
+    QPainterPath path = ellipsePath(e0).united(ellipsePath(e1));
+    path = path.united([&] {
+        QPainterPath band;
+        band.addRect(QRectF(QPointF(e0.center().x(), e0.top()), QPointF(e1.center().x(), e1.bottom())));
+        return band;
+    }());
+    return path;
+}
+
+QBrush sideBrush(const QColor &c, const QRectF &r)
+{
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, c.lighter(150));
+    g.setColorAt(0.35, c.lighter(110));
+    g.setColorAt(1, c.darker(150));
+    return g;
+}
+
+QBrush faceBrush(const QColor &c, const QRectF &r)
+{
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, c.lighter(140));
+    g.setColorAt(1, c.darker(105));
+    return g;
+}
+
+// The inside of a hollow body's bore, seen through its near opening. It lies behind
+// whatever sits inside the body, so it is drawn in a layer of its own, early.
+void drawIsoBore(QPainter &p, const Body &b, double axial, const Projector &pr)
+{
+    if (b.rIn <= 0.5)
+        return;
+    const double aNear = axial + pr.nearEnd(b.a0, b.a1), aFar = axial + pr.farEnd(b.a0, b.a1);
+    const QPainterPath hole0 = ellipsePath(pr.ellipse(aNear, b.offsetY, b.rIn));
+    const QPainterPath seeThrough = hole0.intersected(ellipsePath(pr.ellipse(aFar, b.offsetY, b.rIn)));
+    const QPainterPath bore = hole0.subtracted(seeThrough);
+    QLinearGradient g(bore.boundingRect().topLeft(), bore.boundingRect().bottomLeft());
+    g.setColorAt(0, b.colour.darker(230));
+    g.setColorAt(1, b.colour.darker(150));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(bore);
+}
+
+void drawIsoBody(QPainter &p, const Body &b, double axial, const Projector &pr)
+{
+    const double aNear = axial + pr.nearEnd(b.a0, b.a1), aFar = axial + pr.farEnd(b.a0, b.a1);
+    QPainterPath outer = cylinderPath(pr, aNear, aFar, b.offsetY, b.rOut);
+    const QPainterPath face0 = ellipsePath(pr.ellipse(aNear, b.offsetY, b.rOut));
+    QPainterPath hole0;
+    if (b.rIn > 0.5)
+        hole0 = ellipsePath(pr.ellipse(aNear, b.offsetY, b.rIn));
+    QPainterPath gapCut;
+    if (b.gap) {
+        const QRectF top = pr.ellipse(aNear, b.offsetY, b.rOut);
+        const double w = std::max(2.0, (b.rOut - b.rIn) * 0.6) * pr.k;
+        const double farX = pr.ellipse(aFar, b.offsetY, b.rOut).center().x();
+        gapCut.addRect(QRectF(QPointF(top.center().x() - w, top.top() - 2),
+                              QPointF(farX + w, pr.origin.y() + (b.offsetY - b.rIn) * pr.k + 1)));
+    }
+    // Through the near opening the bore (drawn earlier) or the parts inside show.
+    QPainterPath body = outer.subtracted(hole0).subtracted(gapCut);
+    const QColor edge = edgeOf(b.colour);
+    p.setPen(QPen(edge, 0.7));
+    p.setBrush(sideBrush(b.colour, body.boundingRect()));
+    p.drawPath(body);
+
+    const QPainterPath face = face0.subtracted(hole0).subtracted(gapCut);
+    p.setBrush(faceBrush(b.colour, face.boundingRect()));
+    p.drawPath(face);
+
+    const double depthX = pr.ellipse(aFar, 0, 0).center().x() - pr.ellipse(aNear, 0, 0).center().x();
+    if (b.finish == Finish::Lined) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(b.colour.lighter(150), 0.6));
+        p.drawEllipse(pr.ellipse(aNear, b.offsetY, (b.rIn + b.rOut) / 2));
+    }
+    if (b.outerTeeth > 0) {
+        p.setPen(QPen(edge, std::max(0.6, 1.2 * pr.k)));
+        for (int i = 0; i < b.outerTeeth; ++i) {
+            const double angle = 2 * Pi * i / b.outerTeeth;
+            const QPointF o = pr.onFace(aNear, b.offsetY, b.rOut, angle);
+            p.drawLine(pr.onFace(aNear, b.offsetY, b.rOut - 2, angle), o);
+            if (std::cos(angle) > 0.1)
+                p.drawLine(o, o + QPointF(depthX, 0));
+        }
+    }
+    if (b.innerTeeth > 0 && b.rIn > 2) {
+        p.setPen(QPen(edge, std::max(0.5, 0.8 * pr.k)));
+        for (int i = 0; i < b.innerTeeth; ++i) {
+            const double angle = 2 * Pi * i / b.innerTeeth;
+            p.drawLine(pr.onFace(aNear, b.offsetY, b.rIn, angle), pr.onFace(aNear, b.offsetY, b.rIn + 1.5, angle));
+        }
+    }
+    if (b.blades > 0) {
+        p.setPen(QPen(edge, 0.7));
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < b.blades; ++i) {
+            const double angle = 2 * Pi * i / b.blades;
+            QPainterPath blade;
+            blade.moveTo(pr.onFace(aNear, b.offsetY, b.rIn + 1.5, angle));
+            blade.quadTo(pr.onFace(aNear, b.offsetY, (b.rIn + b.rOut) / 2, angle + 0.12),
+                         pr.onFace(aNear, b.offsetY, b.rOut - 1.5, angle + 0.35));
+            p.drawPath(blade);
+        }
+    }
+    if (b.fingers > 0) {
+        p.setPen(QPen(edge, 0.8));
+        for (int i = 0; i < b.fingers; ++i) {
+            const double angle = 2 * Pi * i / b.fingers;
+            p.drawLine(pr.onFace(aNear, b.offsetY, b.rIn, angle),
+                       pr.onFace(aNear, b.offsetY, b.rIn + (b.rOut - b.rIn) * 0.6, angle));
+        }
+    }
+}
+
+// Pinions, springs and sprags are drawn over their part's face: the student sees
+// them through the carrier's windows and between the retainer rings.
+void drawIsoSatellite(QPainter &p, const Satellite &s, double axial, const Projector &pr)
+{
+    struct Element { double angle, depth; };
+    std::vector<Element> elements;
+    for (int i = 0; i < s.count; ++i) {
+        const double angle = 2 * Pi * i / s.count + Pi / s.count;
+        elements.push_back({angle, -std::cos(angle)});
+    }
+    std::sort(elements.begin(), elements.end(), [](const Element &l, const Element &r) { return l.depth > r.depth; });
+    const double aNear = axial + pr.nearEnd(s.a0, s.a1), aFar = axial + pr.farEnd(s.a0, s.a1);
+    for (const Element &e : elements) {
+        const double dz = s.pitch * std::cos(e.angle), dy = -s.pitch * std::sin(e.angle);
+        switch (s.type) {
+        case Satellite::Type::Pinion: {
+            const QRectF face = pr.ellipse(aNear, 0, s.radius, dz, dy);
+            p.setPen(QPen(edgeOf(s.colour), 0.7));
+            p.setBrush(faceBrush(s.colour, face));
+            p.drawEllipse(face);
+            p.setPen(QPen(edgeOf(s.colour), std::max(0.6, pr.k)));
+            for (int t = 0; t < 12; ++t) {
+                const double angle = 2 * Pi * t / 12;
+                const QPointF c = face.center();
+                const QPointF dir(std::cos(angle) * face.width() / 2, -std::sin(angle) * face.height() / 2);
+                p.drawLine(c + dir * 0.82, c + dir);
+            }
+            p.setBrush(s.colour.darker(160));
+            p.drawEllipse(QRectF(face.center() - QPointF(face.width() * 0.15, face.height() * 0.15),
+                                 QSizeF(face.width() * 0.3, face.height() * 0.3)));
+            break;
+        }
+        case Satellite::Type::Coil: {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(s.colour, std::max(0.7, s.radius * 0.3 * pr.k)));
+            const int turns = std::max(3, int(std::abs(s.a1 - s.a0) / 2.0));
+            for (int t = turns; t >= 0; --t) {
+                const double a = aNear + (aFar - aNear) * t / turns;
+                p.drawEllipse(pr.ellipse(a, 0, s.radius, dz, dy));
+            }
+            break;
+        }
+        case Satellite::Type::Sprag: {
+            const QRectF face = pr.ellipse(aNear, 0, s.radius, dz, dy);
+            p.setPen(QPen(edgeOf(s.colour), 0.5));
+            p.setBrush(s.colour.lighter(120));
+            p.drawRect(QRectF(face.center() - QPointF(face.width() * 0.3, face.height() * 0.5),
+                              QSizeF(face.width() * 0.6, face.height())));
+            break;
+        }
+        }
+    }
+}
+
+void drawIsoSpoke(QPainter &p, const Spoke &s, double axial, const Projector &pr)
+{
+    const double xa = pr.x(axial + s.a - s.halfLength), xb = pr.x(axial + s.a + s.halfLength);
+    const double x0 = std::min(xa, xb), x1 = std::max(xa, xb);
+    const double w = std::max(1.5, (x1 - x0));
+    auto bar = [&](double y0, double y1) {
+        drawSpokeRect(p, QRectF(QPointF(x0, pr.origin.y() + y0 * pr.k), QSizeF(w, (y1 - y0) * pr.k)), s, true);
+    };
+    bar(-s.r1, -s.r0);
+    if (s.bothSides)
+        bar(s.r0, s.r1);
+}
+
+void drawIsoChain(QPainter &p, const Chain &c, double axial, const Projector &pr)
+{
+    const double a = axial + (c.a0 + c.a1) / 2;
+    const QRectF lower = pr.ellipse(a, 0, c.r1), upper = pr.ellipse(a, c.offsetY, c.r2);
+    QPainterPath loop;
+    loop.addEllipse(lower);
+    loop = loop.united(ellipsePath(upper));
+    QPainterPath band;
+    band.addRect(QRectF(QPointF(upper.left(), upper.center().y()), QPointF(upper.right(), lower.center().y())));
+    drawChainLinks(p, loop.united(band), std::max(1.2, 2.2 * pr.k));
+}
+
+// ---- end view ----
+
+void drawEndBody(QPainter &p, const Body &b, QPointF c, double k, double sideSign)
+{
+    const QPointF centre(c.x(), c.y() + b.offsetY * k);
+    const double R = b.rOut * k, ri = b.rIn * k;
+    QPainterPath outer;
+    if (b.outerTeeth > 0 && b.rOut > 6) {
+        // A gear outline with square-ish teeth.
+        const int n = b.outerTeeth;
+        const double depth = std::min(2.5 * k, R * 0.12);
+        for (int i = 0; i < n; ++i) {
+            const double a0 = 2 * Pi * i / n, a1 = 2 * Pi * (i + 0.5) / n;
+            const auto pt = [&](double r, double a) { return centre + QPointF(r * std::cos(a), -r * std::sin(a)); };
+            if (i == 0)
+                outer.moveTo(pt(R - depth, a0));
+            outer.lineTo(pt(R - depth, a0));
+            outer.lineTo(pt(R, a0 + 0.12 * (a1 - a0)));
+            outer.lineTo(pt(R, a1 - 0.12 * (a1 - a0)));
+            outer.lineTo(pt(R - depth, a1));
+        }
+        outer.closeSubpath();
+    } else {
+        outer.addEllipse(centre, R, R);
+    }
+    QPainterPath shape = outer;
+    if (ri > 0.5) {
+        QPainterPath hole;
+        hole.addEllipse(centre, ri, ri);
+        shape = shape.subtracted(hole);
+    }
+    if (b.gap) {
+        QPainterPath cut;
+        const double w = std::max(2.0, (R - ri) * 0.6);
+        cut.addRect(QRectF(QPointF(centre.x() - w, centre.y() - R - 3), QPointF(centre.x() + w, centre.y() - ri + 1)));
+        shape = shape.subtracted(cut);
+    }
+    QRadialGradient g(centre - QPointF(R * 0.3, R * 0.3), R * 1.4);
+    g.setColorAt(0, b.colour.lighter(145));
+    g.setColorAt(1, b.colour.darker(125));
+    p.setPen(QPen(edgeOf(b.colour), 0.8));
+    p.setBrush(g);
+    p.drawPath(shape);
+    if (b.finish == Finish::Lined) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(b.colour.lighter(150), 0.6));
+        p.drawEllipse(centre, (R + ri) / 2, (R + ri) / 2);
+    }
+    if (b.innerTeeth > 0 && ri > 3) {
+        p.setPen(QPen(edgeOf(b.colour), 0.7));
+        for (int i = 0; i < b.innerTeeth; ++i) {
+            const double a = 2 * Pi * i / b.innerTeeth;
+            const QPointF d(std::cos(a), -std::sin(a));
+            p.drawLine(centre + d * ri, centre + d * (ri + 1.5 * k));
+        }
+    }
+    if (b.blades > 0) {
+        p.setPen(QPen(edgeOf(b.colour), 0.8));
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < b.blades; ++i) {
+            const double a = 2 * Pi * i / b.blades;
+            const double bend = 0.35 * sideSign;
+            const auto pt = [&](double r, double an) { return centre + QPointF(r * std::cos(an), -r * std::sin(an)); };
+            QPainterPath blade;
+            blade.moveTo(pt(ri + 1.5 * k, a));
+            blade.quadTo(pt((R + ri) / 2, a + bend * 0.35), pt(R - 1.5 * k, a + bend));
+            p.drawPath(blade);
+        }
+    }
+    if (b.fingers > 0) {
+        p.setPen(QPen(b.colour.lighter(170), 1.0));
+        for (int i = 0; i < b.fingers; ++i) {
+            const double a = 2 * Pi * i / b.fingers;
+            const QPointF d(std::cos(a), -std::sin(a));
+            p.drawLine(centre + d * ri, centre + d * (ri + (R - ri) * 0.6));
+        }
+    }
+}
+
+void drawEndSatellite(QPainter &p, const Satellite &s, QPointF c, double k)
+{
+    for (int i = 0; i < s.count; ++i) {
+        const double a = 2 * Pi * i / s.count + Pi / s.count;
+        const QPointF e = c + QPointF(std::cos(a), -std::sin(a)) * s.pitch * k;
+        const double r = s.radius * k;
+        switch (s.type) {
+        case Satellite::Type::Pinion: {
+            QRadialGradient g(e - QPointF(r * 0.3, r * 0.3), r * 1.5);
+            g.setColorAt(0, s.colour.lighter(140));
+            g.setColorAt(1, s.colour.darker(120));
+            p.setPen(QPen(edgeOf(s.colour), 0.8));
+            p.setBrush(g);
+            p.drawEllipse(e, r, r);
+            p.setPen(QPen(edgeOf(s.colour), std::max(0.6, k)));
+            for (int t = 0; t < 12; ++t) {
+                const double at = 2 * Pi * t / 12;
+                const QPointF d(std::cos(at), -std::sin(at));
+                p.drawLine(e + d * r * 0.82, e + d * r);
+            }
+            p.setBrush(s.colour.darker(170));
+            p.drawEllipse(e, r * 0.25, r * 0.25);
+            break;
+        }
+        case Satellite::Type::Coil:
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(s.colour, std::max(0.8, r * 0.35)));
+            p.drawEllipse(e, r * 0.8, r * 0.8);
+            break;
+        case Satellite::Type::Sprag: {
+            p.save();
+            p.translate(e);
+            p.rotate(-a * 180 / Pi + 20);
+            p.setPen(QPen(edgeOf(s.colour), 0.5));
+            p.setBrush(s.colour.lighter(120));
+            p.drawRect(QRectF(-r, -r * 0.35, 2 * r, r * 0.7));
+            p.restore();
+            break;
+        }
+        }
+    }
+}
+
+void drawEndSpoke(QPainter &p, const Spoke &s, QPointF c, double k)
+{
+    // A bar across the axis points straight up (and down) in the end view.
+    const double w = std::max(2.0, s.halfLength * 2 * k);
+    drawSpokeRect(p, QRectF(QPointF(c.x() - w / 2, c.y() - s.r1 * k), QPointF(c.x() + w / 2, c.y() - s.r0 * k)), s, true);
+    if (s.bothSides)
+        drawSpokeRect(p, QRectF(QPointF(c.x() - w / 2, c.y() + s.r0 * k), QPointF(c.x() + w / 2, c.y() + s.r1 * k)), s, true);
+}
+
+void drawEndChain(QPainter &p, const Chain &ch, QPointF c, double k)
+{
+    QPainterPath loop;
+    loop.addEllipse(c, ch.r1 * k, ch.r1 * k);
+    const QPointF up = c + QPointF(0, ch.offsetY * k);
+    QPainterPath top;
+    top.addEllipse(up, ch.r2 * k, ch.r2 * k);
+    QPainterPath band;
+    band.addRect(QRectF(QPointF(c.x() - ch.r1 * k, up.y()), QPointF(c.x() + ch.r1 * k, c.y())));
+    drawChainLinks(p, loop.united(top).united(band), std::max(1.2, 2.4 * k));
+}
+
+// Drawing order from the far end of the axis to the viewer.
+struct Layer {
+    double key;
+    int partIndex;
+    int item;   // index into bodies; -1: the part's satellites, spokes and chains
+    bool bore = false;
+};
+
+} // namespace
+
+void drawSection(QPainter &p, const PartModel &model, QPointF centre)
+{
+    p.save();
+    for (const Body &b : model.bodies)
+        drawSectionBody(p, b, centre);
+    for (const Satellite &s : model.satellites)
+        drawSectionSatellite(p, s, centre);
+    for (const Spoke &s : model.spokes)
+        drawSectionSpoke(p, s, centre);
+    for (const Chain &c : model.chains)
+        drawSectionChain(p, c, centre);
+    p.restore();
+}
+
+void drawEnd(QPainter &p, const std::vector<Placed> &parts, QPointF centre, double scale, ViewSide side)
+{
+    p.save();
+    const double sigma = side == ViewSide::Left ? 1 : -1;
+    std::vector<Layer> layers;
+    for (int i = 0; i < int(parts.size()); ++i) {
+        const PartModel &m = *parts[i].model;
+        for (int j = 0; j < int(m.bodies.size()); ++j) {
+            const Body &b = m.bodies[j];
+            const double nearA = parts[i].axial + (sigma > 0 ? b.a0 : b.a1);
+            layers.push_back({-sigma * nearA - 1e-3 * b.rOut, i, j});
+        }
+        layers.push_back({-sigma * (parts[i].axial + (sigma > 0 ? m.minA() : m.maxA())) + 1e-6, i, -1});
+    }
+    std::stable_sort(layers.begin(), layers.end(), [](const Layer &l, const Layer &r) { return l.key < r.key; });
+    for (const Layer &l : layers) {
+        const PartModel &m = *parts[l.partIndex].model;
+        if (l.item >= 0) {
+            drawEndBody(p, m.bodies[l.item], centre, scale, sigma);
+        } else {
+            for (const Satellite &s : m.satellites)
+                drawEndSatellite(p, s, centre, scale);
+            for (const Spoke &s : m.spokes)
+                drawEndSpoke(p, s, centre, scale);
+            for (const Chain &c : m.chains)
+                drawEndChain(p, c, centre, scale);
+        }
+    }
+    // Hidden edges of the parts behind stay visible as thin circles.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(40, 44, 52, 90), 0.6));
+    for (const Placed &placed : parts)
+        for (const Body &b : placed.model->bodies)
+            if (b.offsetY == 0)
+                p.drawEllipse(centre, b.rOut * scale, b.rOut * scale);
+    p.restore();
+}
+
+void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF origin, double scale, ViewSide side)
+{
+    p.save();
+    Projector pr{origin, scale, side == ViewSide::Left ? 1.0 : -1.0};
+    std::vector<Layer> layers;
+    for (int i = 0; i < int(parts.size()); ++i) {
+        const PartModel &m = *parts[i].model;
+        for (int j = 0; j < int(m.bodies.size()); ++j) {
+            const Body &b = m.bodies[j];
+            // Far faces first; among faces at one place, the larger ring first. A long
+            // slender body (a shaft) passes through the others: it goes in at its middle.
+            const bool slender = b.a1 - b.a0 > 2 * b.rOut;
+            const double at = slender ? (b.a0 + b.a1) / 2 : pr.nearEnd(b.a0, b.a1);
+            layers.push_back({-pr.sigma * (parts[i].axial + at) - 1e-3 * b.rOut, i, j});
+            layers.push_back({-pr.sigma * (parts[i].axial + pr.farEnd(b.a0, b.a1)) - 1e-3 * b.rOut, i, j, true});
+        }
+        layers.push_back({-pr.sigma * (parts[i].axial + pr.nearEnd(m.minA(), m.maxA())) + 1e-6, i, -1});
+    }
+    std::stable_sort(layers.begin(), layers.end(), [](const Layer &l, const Layer &r) { return l.key < r.key; });
+    for (const Layer &l : layers) {
+        const Placed &placed = parts[l.partIndex];
+        const PartModel &m = *placed.model;
+        if (l.bore) {
+            drawIsoBore(p, m.bodies[l.item], placed.axial, pr);
+        } else if (l.item >= 0) {
+            drawIsoBody(p, m.bodies[l.item], placed.axial, pr);
+        } else {
+            for (const Chain &c : m.chains)
+                drawIsoChain(p, c, placed.axial, pr);
+            for (const Satellite &s : m.satellites)
+                drawIsoSatellite(p, s, placed.axial, pr);
+            for (const Spoke &s : m.spokes)
+                drawIsoSpoke(p, s, placed.axial, pr);
+        }
+    }
+    p.restore();
+}
+
+QRectF threeQuarterBounds(const std::vector<Placed> &parts, ViewSide side)
+{
+    const double sigma = side == ViewSide::Left ? 1 : -1;
+    QRectF box;
+    for (const Placed &placed : parts) {
+        const PartModel &m = *placed.model;
+        const double halfWidth = std::max(-m.top(), m.bottom()) * FaceFactor;
+        const double xa = sigma * (placed.axial + m.minA()) * AxisFactor;
+        const double xb = sigma * (placed.axial + m.maxA()) * AxisFactor;
+        const QRectF r(QPointF(std::min(xa, xb) - halfWidth, m.top()), QPointF(std::max(xa, xb) + halfWidth, m.bottom()));
+        box = box.isNull() ? r : box.united(r);
+    }
+    return box;
+}
+
+QRectF endBounds(const std::vector<Placed> &parts)
+{
+    QRectF box;
+    for (const Placed &placed : parts) {
+        const PartModel &m = *placed.model;
+        double width = 0;
+        for (const Body &b : m.bodies)
+            width = std::max(width, b.rOut);
+        for (const Satellite &s : m.satellites)
+            width = std::max(width, s.pitch + s.radius);
+        const QRectF r(QPointF(-width, m.top()), QPointF(width, std::max(m.bottom(), 0.0)));
+        box = box.isNull() ? r : box.united(r);
+    }
+    return box;
+}
+
+} // namespace art::parts
