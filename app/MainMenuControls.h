@@ -1,0 +1,55 @@
+#pragma once
+// The main menu's picture controls as designed: position in twips, the bitmap
+// numbers of the plain and highlighted pictures, and the tooltip.
+#include <array>
+
+namespace app {
+
+enum class MainMenuControl {
+    Image1_0, Image1_1, Image1_2, Image1_3, Image1_4,   // the five menu buttons
+    Image2,     // exit
+    Image4,     // replay the introduction
+    imgAbout,   // about box
+    imgHttp,    // the maker's web site
+};
+
+struct MainMenuPicture {
+    MainMenuControl control;
+    const char *objectName;
+    int left, top, width, height;   // twips
+    int normalBitmap;
+    int highlightedBitmap;
+    const char16_t *tooltip;        // nullptr: none
+};
+
+inline constexpr int MenuButtonCount = 5;
+inline constexpr int MenuNormalBitmapBase = 376;        // Image1(i) plain: 376 + i
+inline constexpr int MenuHighlightedBitmapBase = 386;   // Image1(i) highlighted: 386 + i
+
+inline constexpr std::array<MainMenuPicture, 9> MainMenuPictures{{
+    {MainMenuControl::Image1_0, "Image1(0)", 480, 2655, 1740, 465, 376, 386, nullptr},   // 基本结构
+    {MainMenuControl::Image1_1, "Image1(1)", 480, 3255, 1740, 465, 377, 387, nullptr},   // 原理介绍
+    {MainMenuControl::Image1_2, "Image1(2)", 480, 3855, 1740, 465, 378, 388, nullptr},   // 总成装配
+    {MainMenuControl::Image1_3, "Image1(3)", 480, 5835, 1740, 465, 379, 389, nullptr},   // 考核管理
+    {MainMenuControl::Image1_4, "Image1(4)", 480, 5115, 1740, 465, 380, 390, nullptr},   // 考核
+    {MainMenuControl::Image2, "Image2", 10950, 330, 525, 510, 382, 392, u"退出"},
+    {MainMenuControl::Image4, "Image4", 3210, 8040, 525, 510, 385, 394, u"播放"},
+    {MainMenuControl::imgAbout, "imgAbout", 10290, 330, 525, 510, 706, 707, u"关于软件"},
+    {MainMenuControl::imgHttp, "imgHttp", 8360, 8400, 2715, 390, 900, 901, nullptr},
+}};
+
+// The animation area (ShockwaveFlash1), twips.
+inline constexpr int FlashLeft = 3270, FlashTop = 2850, FlashWidth = 7605, FlashHeight = 5070;
+
+// Media beside the executable, as the program names them.
+inline constexpr char16_t LogoMoviePath[] = u"\\flash\\logo.swf";
+inline constexpr char16_t IntroMoviePath[] = u"\\flash\\main.swf";
+inline constexpr char16_t ClickSoundPath[] = u"\\sound\\start.wav";
+inline constexpr char16_t HoverSoundPath[] = u"\\sound\\BtnFocus.wav";
+inline constexpr int LogoMovieResource = 103;
+inline constexpr int IntroMovieResource = 104;
+
+inline constexpr char16_t ExamManagerProgram[] = u"ostrelin";
+inline constexpr char16_t ExamManagerMissing[] = u"Ostrelin未安装！";
+
+} // namespace app

@@ -1,0 +1,67 @@
+#include "Startup.h"
+
+#include "ExamSession.h"
+#include "Seams.h"
+#include "SystemServices.h"
+#include "Theme.h"
+#include "frmmain.h"
+#include "frmsplash.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+
+namespace app {
+
+namespace {
+
+constexpr char16_t AlreadyRunning[] = u"程序已经在本台计算机上执行！";
+
+void refuseSecondCopy()
+{
+    const QString text = QString::fromUtf16(AlreadyRunning);
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    platform::MessageRequest request;
+    request.text = text;
+    request.caption = platform::applicationTitle();
+    request.icon = platform::MessageIcon::Exclamation;
+    request.buttons = platform::MessageButtons::Ok;
+    platform::showMessage(request);
+}
+
+} // namespace
+
+int runProgram(QApplication &application)
+{
+    application.setApplicationName(QStringLiteral("pellinor"));
+    application.setFont(art::theme::font(12));
+    // The program ends when the main menu closes, not when the splash does.
+    application.setQuitOnLastWindowClosed(false);
+
+    platform::SingleInstanceGuard guard;
+    if (!guard.tryAcquire()) {
+        refuseSecondCopy();
+        return RefusedExitCode;
+    }
+
+    ExamSession.SubjectId = QStringLiteral("01");
+
+    std::unique_ptr<frmmain> mainMenu;
+    {
+        frmsplash splash;
+        QObject::connect(&splash, &frmsplash::showMainMenu, &splash, [&mainMenu] {
+            mainMenu = std::make_unique<frmmain>();
+            mainMenu->show();
+            mainMenu->activateWindow();
+        });
+        splash.exec();
+    }
+    if (!mainMenu)
+        return 0;   // Esc on the splash: the program ends without its main menu
+    return application.exec();
+}
+
+} // namespace app

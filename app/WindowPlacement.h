@@ -1,0 +1,10 @@
+#pragma once
+#include <QWidget>
+
+namespace app {
+
+// Moves a top-level window so that it is centred on the screen it is on (the
+// primary screen for a window not yet shown), inside the screen's free area.
+void centreOnScreen(QWidget *window);
+
+} // namespace app

@@ -1,0 +1,268 @@
+#include "frmmain.h"
+
+#include "AppArt.h"
+#include "BenchProbe.h"
+#include "Bitmaps.h"
+#include "Helpers.h"
+#include "MakerSite.h"
+#include "MoviePlayer.h"
+#include "Paths.h"
+#include "Seams.h"
+#include "ShapeOutline.h"
+#include "SystemServices.h"
+#include "Theme.h"
+#include "Twips.h"
+#include "WindowPlacement.h"
+#include "frmAbout.h"
+#include "frmzczp.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QUrl>
+
+using app::MainMenuControl;
+using app::MainMenuPictures;
+
+namespace {
+
+constexpr int MainWidthTwips = 12000;
+constexpr int MainHeightTwips = 9000;
+
+constexpr std::size_t slot(MainMenuControl control) { return std::size_t(control); }
+
+bool isMenuButton(MainMenuControl control)
+{
+    return slot(control) < std::size_t(app::MenuButtonCount);
+}
+
+QString media(const char16_t *relative)
+{
+    return platform::mediaPath(QString::fromUtf16(relative));
+}
+
+} // namespace
+
+frmmain::frmmain(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmmain"));
+    setWindowTitle(platform::applicationTitle());
+    setFixedSize(platform::twipsSize(MainWidthTwips, MainHeightTwips));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+
+    Shape1 = new app::ShapeOutline(this, art::theme::Navy);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+
+    flash_ = new platform::MoviePlayer(this);
+    flash_->setObjectName(QStringLiteral("ShockwaveFlash1"));
+    flash_->setGeometry(platform::twipsRect(app::FlashLeft, app::FlashTop, app::FlashWidth, app::FlashHeight));
+
+    const QCursor hand = art::handCursor();
+    for (const auto &design : MainMenuPictures) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(design.objectName));
+        label->setGeometry(platform::twipsRect(design.left, design.top, design.width, design.height));
+        label->setMouseTracking(true);
+        label->setCursor(hand);
+        if (design.tooltip)
+            label->setToolTip(QString::fromUtf16(design.tooltip));
+        label->installEventFilter(this);
+        pictures_[slot(design.control)] = label;
+        showPicture(design.control, false);
+    }
+
+    Form_Load();
+    app::centreOnScreen(this);
+}
+
+frmmain::~frmmain()
+{
+    // However the window goes, the movie files it wrote do not outlive it.
+    releaseMovieFiles();
+}
+
+QLabel *frmmain::picture(MainMenuControl control) const
+{
+    return pictures_[slot(control)];
+}
+
+void frmmain::Form_Load()
+{
+    // A failed write leaves the animation area empty; the menu works as before.
+    platform::WriteResourceToFile(app::LogoMovieResource, QStringLiteral("SWF"), media(app::LogoMoviePath));
+    platform::WriteResourceToFile(app::IntroMovieResource, QStringLiteral("SWF"), media(app::IntroMoviePath));
+    Shape1->setGeometry(rect());
+    flash_->setLoop(false);
+    isHighlighted_ = false;
+    flash_->setMovie(media(app::IntroMoviePath));
+    flash_->setPlaying(true);
+}
+
+void frmmain::showPicture(MainMenuControl control, bool highlighted)
+{
+    const auto &design = MainMenuPictures[slot(control)];
+    const int number = highlighted ? design.highlightedBitmap : design.normalBitmap;
+    QLabel *label = pictures_[slot(control)];
+    label->setPixmap(art::bitmap(number));
+    label->setProperty("bitmap", number);   // the bitmap shown, by number
+}
+
+bool frmmain::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto found = std::find(pictures_.begin(), pictures_.end(), watched);
+    if (found == pictures_.end())
+        return QWidget::eventFilter(watched, event);
+    const auto control = MainMenuControl(found - pictures_.begin());
+
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        controlMouseMove(control);
+        return true;   // a move over a control is not a move over the background
+    case QEvent::MouseButtonPress:
+        return true;
+    case QEvent::MouseButtonRelease: {
+        // A click: pressed and released over the same picture.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && (*found)->rect().contains(mouse->position().toPoint()))
+            controlClick(control);
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void frmmain::controlMouseMove(MainMenuControl control)
+{
+    if (!hoverSoundPlayed_)
+        platform::PlayWave(media(app::HoverSoundPath));
+    hoverSoundPlayed_ = true;
+
+    if (isMenuButton(control)) {
+        // Only from the plain state: moving straight from one menu button onto
+        // another leaves the first one lit and the second one plain.
+        if (!isHighlighted_) {
+            hoverIndex_ = int(slot(control));
+            showPicture(control, true);
+        }
+        isHighlighted_ = true;
+    } else {
+        showPicture(control, true);
+    }
+}
+
+void frmmain::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    backgroundMouseMove();
+}
+
+void frmmain::backgroundMouseMove()
+{
+    hoverSoundPlayed_ = false;
+    showPicture(MainMenuControl::imgHttp, false);
+    if (isHighlighted_)
+        showPicture(MainMenuControl(hoverIndex_), false);
+    showPicture(MainMenuControl::Image2, false);
+    showPicture(MainMenuControl::Image4, false);
+    showPicture(MainMenuControl::imgAbout, false);
+    isHighlighted_ = false;
+}
+
+void frmmain::controlClick(MainMenuControl control)
+{
+    platform::PlayWave(media(app::ClickSoundPath));
+    switch (control) {
+    case MainMenuControl::Image1_0:   // structure lesson: not in this program yet
+    case MainMenuControl::Image1_1:   // principle lessons: not in this program yet
+    case MainMenuControl::Image1_4:   // exam login: not in this program yet
+        break;
+    case MainMenuControl::Image1_2: {
+        frmzczp assemblyMenu(this);
+        assemblyMenu.exec();
+        break;
+    }
+    case MainMenuControl::Image1_3:
+        startExamManager();
+        break;
+    case MainMenuControl::Image2:
+        close();
+        QCoreApplication::exit(0);
+        break;
+    case MainMenuControl::Image4:
+        flash_->Rewind();
+        flash_->setPlaying(true);
+        break;
+    case MainMenuControl::imgAbout: {
+        frmAbout about(this);
+        about.exec();
+        break;
+    }
+    case MainMenuControl::imgHttp:
+        platform::OpenWebAddress(QUrl(art::makerSiteAddress()));
+        break;
+    }
+}
+
+void frmmain::startExamManager()
+{
+    if (platform::StartProgramBeside(QString::fromUtf16(app::ExamManagerProgram)))
+        return;
+    platform::MessageRequest request;
+    request.parent = this;
+    request.text = QString::fromUtf16(app::ExamManagerMissing);
+    request.icon = platform::MessageIcon::Exclamation;
+    request.buttons = platform::MessageButtons::Ok;
+    platform::showMessage(request);
+}
+
+void frmmain::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmmain::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    releaseMovieFiles();
+    // The main menu is the last window of the program: closing it ends it.
+    QCoreApplication::exit(0);
+}
+
+void frmmain::releaseMovieFiles()
+{
+    if (movieFilesReleased_)
+        return;
+    movieFilesReleased_ = true;
+    flash_->setPlaying(false);
+    flash_->setMovie(QString());
+    // Files already gone are fine: there is nothing left to delete.
+    QFile::remove(media(app::LogoMoviePath));
+    QFile::remove(media(app::IntroMoviePath));
+}
+
+void frmmain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Shape1->setGeometry(rect());
+}
+
+void frmmain::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, art::mainMenuBackground());
+    if (!painted_) {
+        painted_ = true;
+        bench::benchMark("main-painted");
+    }
+}

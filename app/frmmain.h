@@ -1,0 +1,55 @@
+#pragma once
+// The main menu: the hub of the program. It plays the introductory animation,
+// lights up and sounds its picture buttons under the pointer, opens the other
+// screens, and ends the program when it closes (Esc, Image2 or the system),
+// deleting the movie files it wrote.
+#include "MainMenuControls.h"
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+namespace platform { class MoviePlayer; }
+
+class frmmain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmmain(QWidget *parent = nullptr);
+    ~frmmain() override;
+
+    // Module state of the hover feedback.
+    bool isHighlighted() const { return isHighlighted_; }
+    int hoverIndex() const { return hoverIndex_; }
+    bool hoverSoundPlayed() const { return hoverSoundPlayed_; }
+
+    QLabel *picture(app::MainMenuControl control) const;
+    platform::MoviePlayer *ShockwaveFlash1() const { return flash_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void Form_Load();
+    void controlMouseMove(app::MainMenuControl control);
+    void backgroundMouseMove();
+    void controlClick(app::MainMenuControl control);
+    void startExamManager();
+    void showPicture(app::MainMenuControl control, bool highlighted);
+    // Stops the animation, lets go of its file and deletes both movie files.
+    // Runs once; later calls do nothing.
+    void releaseMovieFiles();
+
+    std::array<QLabel *, app::MainMenuPictures.size()> pictures_{};
+    platform::MoviePlayer *flash_ = nullptr;
+    QWidget *Shape1 = nullptr;
+    bool isHighlighted_ = false;
+    int hoverIndex_ = 0;
+    bool hoverSoundPlayed_ = false;
+    bool movieFilesReleased_ = false;
+    bool painted_ = false;
+};

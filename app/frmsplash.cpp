@@ -1,0 +1,138 @@
+#include "frmsplash.h"
+
+#include "AppArt.h"
+#include "BenchProbe.h"
+#include "Seams.h"
+#include "ShapeOutline.h"
+#include "SplashRule.h"
+#include "Theme.h"
+#include "Twips.h"
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr int SplashWidthTwips = 6675;
+constexpr int SplashHeightTwips = 4470;
+const QColor SplashBackColour(224, 224, 224);
+
+} // namespace
+
+frmsplash::frmsplash(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmsplash"));
+    setWindowTitle(platform::applicationTitle());
+    setFixedSize(platform::twipsSize(SplashWidthTwips, SplashHeightTwips));
+    setModal(true);
+    setAutoFillBackground(false);
+
+    Shape1 = new app::ShapeOutline(this, art::theme::Navy);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(app::SplashTimerIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &frmsplash::Timer1_Timer);
+    Timer1->start();
+
+    // Load: the clock reading (whole seconds) and the hourglass until the splash closes.
+    splashShownAt_ = app::wholeSeconds(platform::seams().now());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pointerOverridden_ = true;
+
+    app::centreOnScreen(this);
+}
+
+frmsplash::~frmsplash()
+{
+    restorePointer();
+}
+
+void frmsplash::Timer1_Timer()
+{
+    if (app::splashTimeIsUp(splashShownAt_, platform::seams().now()))
+        handOver();
+}
+
+void frmsplash::handOver()
+{
+    if (outcome_ != Outcome::Showing)
+        return;
+    outcome_ = Outcome::HandedOver;
+    Timer1->stop();
+    bench::benchMark("splash-handover");
+    emit showMainMenu();
+    accept();
+}
+
+void frmsplash::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    handOver();
+}
+
+void frmsplash::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+    switch (event->key()) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+    case Qt::Key_AltGr: case Qt::Key_CapsLock: case Qt::Key_NumLock:
+        return;   // a modifier alone is not a key press yet
+    case Qt::Key_Escape:
+        if (outcome_ != Outcome::Showing)
+            return;
+        outcome_ = Outcome::Terminated;
+        Timer1->stop();
+        reject();
+        return;
+    default:
+        handOver();
+    }
+}
+
+void frmsplash::done(int result)
+{
+    // A close by the system counts as Esc would: nothing is handed over.
+    if (outcome_ == Outcome::Showing) {
+        outcome_ = Outcome::Terminated;
+        Timer1->stop();
+    }
+    restorePointer();
+    QDialog::done(result);
+}
+
+void frmsplash::restorePointer()
+{
+    if (!pointerOverridden_)
+        return;
+    pointerOverridden_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void frmsplash::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Shape1->setGeometry(rect());
+}
+
+void frmsplash::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Shape1->setGeometry(rect());
+}
+
+void frmsplash::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), SplashBackColour);
+    painter.drawPixmap(0, 0, art::splashPicture());
+    if (!painted_) {
+        painted_ = true;
+        bench::benchMark("splash-painted");
+    }
+}

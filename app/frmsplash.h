@@ -1,0 +1,48 @@
+#pragma once
+// The splash window: shown modally at start, it hands over to the main menu on
+// the first qualifying Timer1 tick, a click or a key other than Esc; Esc ends
+// the program without the main menu.
+#include <QDateTime>
+#include <QDialog>
+
+class QTimer;
+
+class frmsplash : public QDialog {
+    Q_OBJECT
+public:
+    enum class Outcome { Showing, HandedOver, Terminated };
+
+    explicit frmsplash(QWidget *parent = nullptr);
+    ~frmsplash() override;
+
+    Outcome outcome() const { return outcome_; }
+    QDateTime splashShownAt() const { return splashShownAt_; }
+
+public slots:
+    // Timer1's tick (every 1000 ms).
+    void Timer1_Timer();
+
+signals:
+    // Emitted once, just before the splash closes, when the main menu is to be
+    // shown (modeless). Not emitted when Esc ends the program.
+    void showMainMenu();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void handOver();
+    void restorePointer();
+
+    QDateTime splashShownAt_;
+    Outcome outcome_ = Outcome::Showing;
+    QTimer *Timer1 = nullptr;
+    QWidget *Shape1 = nullptr;
+    bool pointerOverridden_ = false;
+    bool painted_ = false;
+};

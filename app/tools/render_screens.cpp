@@ -1,0 +1,114 @@
+// Renders every screen of the program to PNG files, offscreen, at a chosen scale:
+//   render_screens <folder> [scale]
+// Files: splash.png, mainmenu.png, mainmenu-hover.png, about.png, assembly-menu.png
+// and one file per exercise window (exercise-<window>.png). Scale 1 gives the
+// 800 x 600 design pixels; 2 shows how crisp the pictures stay when scaled.
+#include "ExerciseWindow.h"
+#include "Scaling.h"
+#include "catalogue/Catalogue.h"
+#include "frmAbout.h"
+#include "frmmain.h"
+#include "frmsplash.h"
+#include "frmzczp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+// Lets timers and paint events run for `ms` milliseconds.
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (clock.elapsed() < ms);
+}
+
+bool save(QWidget *window, const QString &folder, const QString &name)
+{
+    window->show();
+    settle(100);
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const bool saved = window->grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+// A pointer move without a button, delivered to `target` at its centre.
+void movePointerOver(QWidget *target)
+{
+    const QPointF local = QRectF(target->rect()).center();
+    QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: render_screens <folder> [scale]\n");
+        return 2;
+    }
+    const auto scale = app::parseScaleOverride(argc > 2 ? QByteArray(argv[2]) : QByteArray("1"));
+    if (!scale) {
+        std::fprintf(stderr, "render_screens: scale must be a number from %g to %g\n", app::MinimumScale,
+                     app::MaximumScale);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(*scale));
+    QApplication application(argc, argv);
+    application.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
+    application.setQuitOnLastWindowClosed(false);
+
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "render_screens: cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    bool ok = true;
+    {
+        frmsplash splash;
+        ok &= save(&splash, folder, QStringLiteral("splash"));
+        splash.hide();
+    }
+    {
+        frmmain mainMenu;
+        mainMenu.show();
+        settle(2500);   // let the introduction reach a frame with something on it
+        ok &= save(&mainMenu, folder, QStringLiteral("mainmenu"));
+        movePointerOver(mainMenu.picture(app::MainMenuControl::Image1_2));
+        movePointerOver(mainMenu.picture(app::MainMenuControl::imgAbout));
+        ok &= save(&mainMenu, folder, QStringLiteral("mainmenu-hover"));
+        {
+            frmAbout about(&mainMenu);
+            ok &= save(&about, folder, QStringLiteral("about"));
+        }
+        {
+            frmzczp assemblyMenu(&mainMenu);
+            ok &= save(&assemblyMenu, folder, QStringLiteral("assembly-menu"));
+        }
+        using Definition = const assembly::ExerciseDefinition &(*)();
+        const Definition exercises[] = {
+            assembly::catalogue::frmzpxgear, assembly::catalogue::frmzpc4,   assembly::catalogue::frmzpBianjuqi,
+            assembly::catalogue::frmzpc2,    assembly::catalogue::frmzpcsq,  assembly::catalogue::frmzpc1c3,
+            assembly::catalogue::frmzc_wk,   assembly::catalogue::frmzpassemble,
+        };
+        for (Definition exercise : exercises) {
+            assembly::ExerciseWindow window(exercise(), &mainMenu);
+            ok &= save(&window, folder, QStringLiteral("exercise-") + exercise().window);
+        }
+        mainMenu.hide();
+    }   // the main menu's movie files are deleted with it
+    return ok ? 0 : 1;
+}
