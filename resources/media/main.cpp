@@ -54,7 +54,7 @@ int writeSheet(const QString &folder)
     contactSheet(art::bitmapNumbers()).save(folder + QStringLiteral("/contact-sheet.png"));
     for (int n : art::appBitmapNumbers())
         art::renderBitmap(n, 2.0).save(folder + QStringLiteral("/bitmap-%1.png").arg(n));
-    art::renderSplashPicture(1.0).save(folder + QStringLiteral("/splash.png"));
+    art::renderSplashPicture(2.0).save(folder + QStringLiteral("/splash.png"));
     art::renderMainMenuBackground(1.0).save(folder + QStringLiteral("/mainmenu.png"));
     art::renderAboutBanner(2.0).save(folder + QStringLiteral("/about-banner.png"));
     for (const auto &m : media::allMovies())
