@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -36,14 +35,37 @@ void sqlLen(sqlite3_context *context, int, sqlite3_value **arguments)
 }
 
 // The day a text names when it is a date written year first: yyyy-m-d, yyyy/m/d or
-// yyyy.m.d, with one- or two-digit month and day. Invalid otherwise.
+// yyyy.m.d, one or two digits for month and day, blanks around allowed. Invalid
+// otherwise. Parsed by hand: the collation runs for every comparison of the column.
 QDate calendarDate(const char *text, int bytes)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(text, bytes).trimmed());
-    if (!match.hasMatch())
+    int at = 0;
+    while (at < bytes && text[at] == ' ')
+        ++at;
+    while (bytes > at && text[bytes - 1] == ' ')
+        --bytes;
+    int parts[3] = {0, 0, 0};
+    const int maxDigits[3] = {4, 2, 2};
+    char separator = 0;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0) {
+            if (at >= bytes || (text[at] != '-' && text[at] != '/' && text[at] != '.'))
+                return {};
+            if (part == 2 && text[at] != separator)
+                return {};
+            separator = text[at++];
+        }
+        int digits = 0;
+        while (at < bytes && text[at] >= '0' && text[at] <= '9' && digits < maxDigits[part]) {
+            parts[part] = parts[part] * 10 + (text[at++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || (part == 0 && digits != 4))
+            return {};
+    }
+    if (at != bytes)
         return {};
-    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 // Dates first, in calendar order; then every other text in byte order. A total order,

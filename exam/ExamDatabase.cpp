@@ -41,6 +41,16 @@ QString existingPathIgnoringCase(const QString &path)
     return QDir(resolvedParent).filePath(name);
 }
 
+// An empty file or some other database opens as well; only a file that holds the
+// exam's four tables is the exam database.
+bool holdsExamTables(ExamConnection &db)
+{
+    ExamCursor tables = db.openCursor(QStringLiteral(
+        "select count(*) as n from sqlite_master where type='table' and lower(name) in "
+        "('tblstudent','tblsubjectjudge','tblsubjectselect','tblgrade')"));
+    return tables.isOpen() && tables.value(QStringLiteral("n")).toInt() == 4;
+}
+
 } // namespace
 
 QString examDatabaseFile()
@@ -54,6 +64,8 @@ ExamConnection *ExamDb()
     if (!connection) {
         const ConnectionSettings settings = parseConnectionString(examConnectionString(platform::applicationPath()));
         connection = ExamConnection::open(existingPathIgnoringCase(settings.dataSource), settings.password);
+        if (connection && !holdsExamTables(*connection))
+            connection.reset();
     }
     return connection.get();
 }

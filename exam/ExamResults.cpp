@@ -76,6 +76,7 @@ RecordedResult RecordExamResult(ExamConnection &db, const QDate &date, const QSt
         if (outcome.ok()) {
             result.stored = true;
             result.key = key;
+            result.error.clear();
             return result;
         }
         result.error = outcome.message;

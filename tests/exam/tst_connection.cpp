@@ -1,0 +1,309 @@
+// The encrypted connection, the cursor, and the exam's statements answered by a real
+// database the way the examination expects.
+#include "ExamConnection.h"
+#include "ExamStatements.h"
+#include "ExamTestDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace exam;
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    std::unique_ptr<ExamConnection> db_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        path_ = dir_.filePath(QStringLiteral("KORVANE.mdb"));
+        db_ = createExamTestDb(path_);
+        const QString student = QStringLiteral("insert into tblStudent values(?,?,?)");
+        mustExecute(*db_, student, {QStringLiteral("2026001"), QStringLiteral("王浩然"), QStringLiteral("pw1")});
+        mustExecute(*db_, student, {QStringLiteral("S2026A"), QStringLiteral("李思琪"), QStringLiteral("pw2")});
+        mustExecute(*db_, student, {QStringLiteral("O'Brien"), QStringLiteral("欧布莱恩"), QStringLiteral("pw3")});
+        mustExecute(*db_, student, {QStringLiteral("张三"), QStringLiteral("张三"), QStringLiteral("pw4")});
+        // Judge bank of subject 01: keys 5, 1, 3, 4, 2 inserted out of order; one question of 02.
+        for (int key : {5, 1, 3, 4, 2})
+            mustExecute(*db_, QStringLiteral("insert into tblSubjectJudge values(?,'01',?,?)"),
+                        {key, QStringLiteral("题%1").arg(key), key % 2 ? QStringLiteral("1") : QStringLiteral("0")});
+        mustExecute(*db_, QStringLiteral("insert into tblSubjectJudge values(9,'02','别的科目','1')"));
+        for (int key : {2, 1})
+            mustExecute(*db_, QStringLiteral("insert into tblSubjectSelect values(?,'01',?,'a','b','c','d',?)"),
+                        {key, QStringLiteral("选择%1").arg(key), key == 2 ? QStringLiteral("C") : QStringLiteral("A")});
+    }
+
+    void fileIsEncrypted()
+    {
+        QFile file(path_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.read(16).startsWith("SQLite format 3"));
+    }
+
+    void openWithoutKeyFails()
+    {
+        QString error;
+        QVERIFY(!ExamConnection::open(path_, QString(), &error));
+        QVERIFY2(error.contains(QStringLiteral("not a database")), qPrintable(error));
+    }
+
+    void wrongPasswordFails_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("other-word") << "wrongpassw";
+        QTest::newRow("upper-case") << "PRAWDUKELM";
+        QTest::newRow("one-letter-short") << "prawdukel";
+    }
+    void wrongPasswordFails()
+    {
+        QFETCH(QString, password);
+        QString error;
+        QVERIFY(!ExamConnection::open(path_, password, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void missingFileIsNotCreated()
+    {
+        const QString missing = dir_.filePath(QStringLiteral("nothing/here.mdb"));
+        QString error;
+        QVERIFY(!ExamConnection::open(missing, kExamPassword, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(!ExamConnection::open(dir_.filePath(QStringLiteral("absent.mdb")), kExamPassword));
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("absent.mdb"))));
+    }
+
+    void createRefusesExistingFile()
+    {
+        QString error;
+        QVERIFY(!ExamConnection::create(path_, kExamPassword, &error));
+        QCOMPARE(countRows(*db_, QStringLiteral("tblStudent")), 4);
+    }
+
+    void rightPasswordReadsRows()
+    {
+        QString error;
+        std::unique_ptr<ExamConnection> other = ExamConnection::open(path_, kExamPassword, &error);
+        QVERIFY2(other, qPrintable(error));
+        QCOMPARE(countRows(*other, QStringLiteral("tblStudent")), 4);
+    }
+
+    void cursorMoves()
+    {
+        ExamCursor bank = db_->openCursor(statements::judgeBank(QStringLiteral("01")));
+        QVERIFY2(bank.isOpen(), qPrintable(bank.error()));
+        QCOMPARE(bank.recordCount(), 5);
+        QVERIFY(!bank.bof());
+        QVERIFY(!bank.eof());
+        QCOMPARE(bank.value(QStringLiteral("SubjectJudge_Id")).toInt(), 1);
+        bank.moveNext();
+        QCOMPARE(bank.value(QStringLiteral("subjectjudge_id")).toInt(), 2);
+        bank.move(2);
+        QCOMPARE(bank.value(QStringLiteral("SUBJECTJUDGE_ID")).toInt(), 4);
+        QCOMPARE(bank.value(QStringLiteral("Content")).toString(), QStringLiteral("题4"));
+        bank.moveFirst();
+        bank.move(4);   // the a-th question: first, then a - 1 forward
+        QCOMPARE(bank.value(QStringLiteral("SubjectJudge_Id")).toInt(), 5);
+        bank.moveNext();
+        QVERIFY(bank.eof());
+        QVERIFY(!bank.value(QStringLiteral("SubjectJudge_Id")).isValid());
+        bank.moveNext();
+        QVERIFY(bank.eof());
+        bank.moveFirst();
+        QVERIFY(!bank.eof());
+        bank.move(-1);
+        QVERIFY(bank.bof());
+        QVERIFY(!bank.value(QStringLiteral("content")).isValid());
+        bank.moveFirst();
+        bank.move(10);
+        QVERIFY(bank.eof());
+        QVERIFY(!bank.value(QStringLiteral("no_such_column")).isValid());
+        bank.close();
+        QVERIFY(!bank.isOpen());
+        QVERIFY(bank.eof() && bank.bof());
+    }
+
+    void emptyResultIsBothEnds()
+    {
+        ExamCursor none = db_->openCursor(statements::judgeBank(QStringLiteral("99")));
+        QVERIFY(none.isOpen());
+        QVERIFY(none.eof());
+        QVERIFY(none.bof());
+        none.moveFirst();
+        none.moveNext();
+        QVERIFY(none.eof() && none.bof());
+        QVERIFY(!none.value(QStringLiteral("content")).isValid());
+    }
+
+    void cursorIsStatic()
+    {
+        ExamCursor bank = db_->openCursor(statements::judgeBank(QStringLiteral("02")));
+        QCOMPARE(bank.recordCount(), 1);
+        mustExecute(*db_, QStringLiteral("insert into tblSubjectJudge values(10,'02','后来的','0')"));
+        QCOMPARE(bank.recordCount(), 1);
+        bank.moveNext();
+        QVERIFY(bank.eof());
+        mustExecute(*db_, QStringLiteral("delete from tblSubjectJudge where SubjectJudge_Id=10"));
+    }
+
+    void badStatementGivesClosedCursor()
+    {
+        ExamCursor broken = db_->openCursor(QStringLiteral("select * from tblNothing"));
+        QVERIFY(!broken.isOpen());
+        QVERIFY(!broken.error().isEmpty());
+        QVERIFY(broken.eof() && broken.bof());
+    }
+
+    void secondStatementIsRefused()
+    {
+        const SqlOutcome outcome = db_->execute(QStringLiteral("select 1; drop table tblStudent"));
+        QVERIFY(!outcome.ok());
+        QVERIFY(!db_->openCursor(QStringLiteral("select 1; select 2")).isOpen());
+        QCOMPARE(countRows(*db_, QStringLiteral("tblStudent")), 4);
+    }
+
+    void bankSizeReadWithOtherCase()
+    {
+        ExamCursor judges = db_->openCursor(statements::judgeBankSize(QStringLiteral("01")));
+        QCOMPARE(judges.value(QStringLiteral("rstCount")).toInt(), 5);
+        ExamCursor selects = db_->openCursor(statements::selectBankSize(QStringLiteral("01")));
+        QCOMPARE(selects.value(QStringLiteral("rstcount")).toInt(), 2);
+    }
+
+    void selectBankInKeyOrder()
+    {
+        ExamCursor bank = db_->openCursor(statements::selectBank(QStringLiteral("01")));
+        QVERIFY(bank.isOpen());
+        QCOMPARE(bank.value(QStringLiteral("SubjectSelect_Id")).toInt(), 1);
+        QCOMPARE(bank.value(QStringLiteral("optiona")).toString(), QStringLiteral("a"));
+        bank.moveNext();
+        QCOMPARE(bank.value(QStringLiteral("content")).toString(), QStringLiteral("选择2"));
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("judge-true") << statements::judgeAnswer(3) << "1";
+        QTest::newRow("judge-false") << statements::judgeAnswer(4) << "0";
+        QTest::newRow("choice") << statements::selectAnswer(2) << "C";
+    }
+    void answers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, result);
+        ExamCursor answer = db_->openCursor(sql);
+        QVERIFY2(answer.isOpen(), qPrintable(answer.error()));
+        QCOMPARE(answer.value(QStringLiteral("result")).toString(), result);
+    }
+
+    void studentLookup_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");   // Student_Id of the row, empty: none
+        QTest::newRow("exact") << "2026001" << "2026001";
+        QTest::newRow("spaces-around") << "  2026001  " << "2026001";
+        QTest::newRow("other-case") << "s2026a" << "S2026A";
+        QTest::newRow("quote-inside") << "O'Brien" << "O'Brien";
+        QTest::newRow("chinese") << "张三" << "张三";
+        QTest::newRow("unknown") << "2026999" << "";
+        QTest::newRow("empty") << "" << "";
+        // Hostile texts: none of them may change the statement.
+        QTest::newRow("lone-quote") << "'" << "";
+        QTest::newRow("always-true") << "' or '1'='1" << "";
+        QTest::newRow("always-true-numeric") << "2026001' or 1=1 --" << "";
+        QTest::newRow("drop-table") << "'; drop table tblStudent; --" << "";
+        QTest::newRow("union") << "' union select Student_Id,StudentName,TestPassword from tblStudent --" << "";
+        QTest::newRow("backslash-quote") << "\\'; delete from tblStudent; --" << "";
+        QTest::newRow("backslashes") << "\\\\2026001\\" << "";
+        QTest::newRow("double-quotes") << "\"2026001\"" << "";
+        QTest::newRow("nul-inside") << QStringLiteral("2026001") + QChar(u'\0') + QStringLiteral("' or '1'='1") << "";
+        QTest::newRow("very-long") << QString(100000, QLatin1Char('\'')) << "";
+    }
+    void studentLookup()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        ExamCursor student = db_->openCursor(statements::studentLookup(typed));
+        QVERIFY2(student.isOpen(), qPrintable(student.error()));
+        if (found.isEmpty()) {
+            QVERIFY(student.eof() && student.bof());
+        } else {
+            QCOMPARE(student.recordCount(), 1);
+            QCOMPARE(student.value(QStringLiteral("student_id")).toString(), found);
+        }
+        QCOMPARE(countRows(*db_, QStringLiteral("tblStudent")), 4);
+    }
+
+    void gradeRowsMatchEveryDateForm()
+    {
+        const QDate day(2003, 11, 3);
+        mustExecute(*db_, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("2026001"), day,
+                                                  842.5, QStringLiteral("备注")));
+        mustExecute(*db_, QStringLiteral("insert into TBLGRADE(grade_id,student_id,test_date) values('CJ-2003-11-03-2','x','2003/11/3')"));
+        mustExecute(*db_, QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date) values('CJ-2003-11-04-1','x','2003-11-04')"));
+
+        ExamCursor count = db_->openCursor(statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), day));
+        QVERIFY2(count.isOpen(), qPrintable(count.error()));
+        QCOMPARE(count.value(QStringLiteral("RSCOUNT")).toInt(), 2);
+        for (const QString form : {QStringLiteral("2003-11-03"), QStringLiteral("2003/11/03"), QStringLiteral("2003.11.3")}) {
+            ExamCursor rows = db_->openCursor(QStringLiteral("select * from tblgrade where test_date='%1'").arg(form));
+            QCOMPARE(rows.recordCount(), 2);
+        }
+        // A text that is no date matches only itself.
+        QCOMPARE(db_->openCursor(QStringLiteral("select * from tblGrade where Test_Date='2003-11-03x'")).recordCount(), 0);
+
+        ExamCursor stored = db_->openCursor(QStringLiteral("select * from tblGrade where Grade_Id='CJ-2003-11-03-1'"));
+        QCOMPARE(stored.value(QStringLiteral("Test_Date")).toString(), QStringLiteral("2003-11-03"));
+        QCOMPARE(stored.value(QStringLiteral("ExamPaperSumGrade")).toDouble(), 955.0);
+        QCOMPARE(stored.value(QStringLiteral("TestSumGrade")).toDouble(), 842.5);
+        QCOMPARE(stored.value(QStringLiteral("ExamPaper_Id")).toString(), QStringLiteral("01"));
+        mustExecute(*db_, QStringLiteral("delete from tblGrade"));
+    }
+
+    void gradeStudentMatchesWithoutCase()
+    {
+        mustExecute(*db_, QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date) values('k','S2026A','2003-11-03')"));
+        QCOMPARE(db_->openCursor(QStringLiteral("select * from tblGrade where Student_Id='s2026a'")).recordCount(), 1);
+        mustExecute(*db_, QStringLiteral("delete from tblGrade"));
+    }
+
+    void lenCountsCharacters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariant>("length");
+        QTest::newRow("latin") << "select len('CJ-2003-11-03-10') as n" << QVariant(qlonglong(16));
+        QTest::newRow("chinese") << "select len('中文ab') as n" << QVariant(qlonglong(4));
+        QTest::newRow("number") << "select len(955) as n" << QVariant(qlonglong(3));
+        QTest::newRow("empty") << "select len('') as n" << QVariant(qlonglong(0));
+        QTest::newRow("null-stays-null") << "select len(null) as n" << QVariant();
+        QTest::newRow("upper-case-name") << "select LEN('abc') as n" << QVariant(qlonglong(3));
+    }
+    void lenCountsCharacters()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariant, length);
+        ExamCursor cursor = db_->openCursor(sql);
+        QVERIFY2(cursor.isOpen(), qPrintable(cursor.error()));
+        QCOMPARE(cursor.value(QStringLiteral("n")), length);
+    }
+
+    void duplicateGradeKeyIsRefused()
+    {
+        const QDate day(2003, 11, 3);
+        mustExecute(*db_, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("a"), day, 1, {}));
+        const SqlOutcome again = db_->execute(statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("b"), day, 2, {}));
+        QVERIFY(!again.ok());
+        QVERIFY(again.keyTaken());
+        QCOMPARE(countRows(*db_, QStringLiteral("tblGrade")), 1);
+        mustExecute(*db_, QStringLiteral("delete from tblGrade"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"

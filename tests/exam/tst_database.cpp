@@ -1,0 +1,127 @@
+// The examination's process-wide connection: found below the application path,
+// opened once, and a clear message when it cannot be opened.
+#include "ExamConnection.h"
+#include "ExamDatabase.h"
+#include "ExamTestDb.h"
+
+#include "Paths.h"
+#include "Seams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace exam;
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private:
+    QList<platform::MessageRequest> shown_;
+
+    void captureMessages()
+    {
+        shown_.clear();
+        platform::seams().messageBox = [this](const platform::MessageRequest &request) {
+            shown_ << request;
+            return platform::MessageAnswer::Ok;
+        };
+    }
+
+private slots:
+    void cleanup()
+    {
+        closeExamDbForTesting();
+        platform::setApplicationPathForTesting(QString());
+    }
+
+    void databaseFileBelowApplicationPath()
+    {
+        platform::setApplicationPathForTesting(QStringLiteral("/opt/pellinor"));
+        QCOMPARE(examDatabaseFile(), QStringLiteral("/opt/pellinor/DataBase/KORVANE.mdb"));
+    }
+
+    void unopenableDatabaseShowsMessage_data()
+    {
+        QTest::addColumn<QString>("fileContent");   // "none": no file; "wrong-password"; otherwise raw bytes
+        QTest::newRow("missing-file") << "none";
+        QTest::newRow("wrong-password") << "wrong-password";
+        QTest::newRow("not-a-database") << "just some text, not a database";
+        QTest::newRow("empty-file") << "";
+        QTest::newRow("database-without-exam-tables") << "no-tables";
+    }
+    void unopenableDatabaseShowsMessage()
+    {
+        QFETCH(QString, fileContent);
+        QTemporaryDir dir;
+        platform::setApplicationPathForTesting(dir.path());
+        const QString file = dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+        if (fileContent == QLatin1String("wrong-password")) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+            std::unique_ptr<ExamConnection> other = ExamConnection::create(file, QStringLiteral("otherwords"));
+            QVERIFY(other && createExamTables(*other));
+        } else if (fileContent == QLatin1String("no-tables")) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+            std::unique_ptr<ExamConnection> other = ExamConnection::create(file, kExamPassword);
+            QVERIFY(other && other->execute(QStringLiteral("create table tblOther(x)")).ok());
+        } else if (fileContent != QLatin1String("none")) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+            QFile raw(file);
+            QVERIFY(raw.open(QIODevice::WriteOnly));
+            raw.write(fileContent.toUtf8());
+        }
+        platform::ScopedSeams guard;
+        captureMessages();
+
+        QVERIFY(!openExamDbOrWarn());
+        QCOMPARE(shown_.size(), 1);
+        QCOMPARE(shown_.first().text, QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"));
+        QCOMPARE(shown_.first().icon, platform::MessageIcon::Exclamation);
+        QCOMPARE(shown_.first().buttons, platform::MessageButtons::Ok);
+        QVERIFY(!ExamDb());
+        QCOMPARE(QFile::exists(file), fileContent != QLatin1String("none"));
+    }
+
+    void openedOnceAndKept()
+    {
+        QTemporaryDir dir;
+        platform::setApplicationPathForTesting(dir.path());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+        {
+            std::unique_ptr<ExamConnection> made = createExamTestDb(dir.filePath(QStringLiteral("DataBase/KORVANE.mdb")));
+            mustExecute(*made, QStringLiteral("insert into tblStudent values('2026001','王浩然','pw')"));
+        }
+        platform::ScopedSeams guard;
+        captureMessages();
+        ExamConnection *db = openExamDbOrWarn();
+        QVERIFY(db);
+        QVERIFY(shown_.isEmpty());
+        QCOMPARE(ExamDb(), db);
+        QCOMPARE(countRows(*db, QStringLiteral("tblStudent")), 1);
+    }
+
+    void laterCallFindsDatabaseMadeMeanwhile()
+    {
+        QTemporaryDir dir;
+        platform::setApplicationPathForTesting(dir.path());
+        platform::ScopedSeams guard;
+        captureMessages();
+        QVERIFY(!openExamDbOrWarn());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+        createExamTestDb(dir.filePath(QStringLiteral("DataBase/KORVANE.mdb")));
+        QVERIFY(openExamDbOrWarn());
+        QCOMPARE(shown_.size(), 1);
+    }
+
+    void foldersMatchedWithoutCase()
+    {
+        QTemporaryDir dir;
+        platform::setApplicationPathForTesting(dir.path());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("database")));
+        createExamTestDb(dir.filePath(QStringLiteral("database/korvane.MDB")));
+        QVERIFY(ExamDb());
+    }
+};
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,337 @@
+// The exam-management program's data side: CSV reading, all-or-nothing imports,
+// export and listing of results, and the real ostrelin executable.
+#include "Csv.h"
+#include "ExamConnection.h"
+#include "ExamResults.h"
+#include "ExamTestDb.h"
+#include "Ostrelin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ostrelin;
+
+namespace {
+
+const QByteArray kStudents = "Student_Id,StudentName,TestPassword\n"
+                             "2026001,王浩然,pw1\n"
+                             "2026002,\"李, 思琪\",\"p\"\"w\"\n";
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runOstrelin(const QStringList &arguments, const QString &workingFolder)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    process.start(QStringLiteral(OSTRELIN_EXECUTABLE), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("ostrelin did not finish");
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestOstrelin : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    int files_ = 0;
+
+    std::unique_ptr<exam::ExamConnection> freshDb()
+    {
+        return createExamTestDb(dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_)));
+    }
+
+private slots:
+    void parseCsvFields()
+    {
+        const CsvParse csv = parseCsv("\xEF\xBB\xBF" "a,b,c\r\n"
+                                      "1,\"x, y\",\"say \"\"hi\"\"\"\r\n"
+                                      "\r\n"
+                                      "2,\"two\nlines\",\r\n"
+                                      "3,中文,");
+        QVERIFY2(csv.ok(), qPrintable(csv.error));
+        QCOMPARE(csv.records.size(), 4);
+        QCOMPARE(csv.records[0].fields, QStringList({"a", "b", "c"}));
+        QCOMPARE(csv.records[1].fields, QStringList({"1", "x, y", "say \"hi\""}));
+        QCOMPARE(csv.records[2].line, 4);
+        QCOMPARE(csv.records[2].fields, QStringList({"2", "two\nlines", ""}));
+        QCOMPARE(csv.records[3].line, 6);
+        QCOMPARE(csv.records[3].fields, QStringList({"3", "中文", ""}));
+    }
+
+    void csvWritingRoundTrips()
+    {
+        const QStringList fields = {"plain", "a,b", "say \"hi\"", "two\nlines", "中文", ""};
+        const CsvParse csv = parseCsv(csvLine(fields).toUtf8());
+        QVERIFY(csv.ok());
+        QCOMPARE(csv.records.size(), 1);
+        QCOMPARE(csv.records[0].fields, fields);
+    }
+
+    void importStoresRows()
+    {
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        const Outcome outcome = importCsv(*db, ImportKind::Students, kStudents);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QCOMPARE(outcome.rows, 2);
+        exam::ExamCursor student = db->openCursor(QStringLiteral("select * from tblStudent where Student_Id='2026002'"));
+        QCOMPARE(student.value(QStringLiteral("StudentName")).toString(), QStringLiteral("李, 思琪"));
+        QCOMPARE(student.value(QStringLiteral("TestPassword")).toString(), QStringLiteral("p\"w"));
+
+        const Outcome choices = importCsv(*db, ImportKind::Select,
+                                          "Result,SubjectSelect_Id,Subject_Id,content,OptionA,OptionB,OptionC,OptionD\n"
+                                          "b,7,01,问题,甲,乙,丙,丁\n");
+        QVERIFY2(choices.ok, qPrintable(choices.message));
+        exam::ExamCursor choice = db->openCursor(QStringLiteral("select * from tblSubjectSelect"));
+        QCOMPARE(choice.value(QStringLiteral("Result")).toString(), QStringLiteral("B"));
+        QCOMPARE(choice.value(QStringLiteral("SubjectSelect_Id")).toInt(), 7);
+        QCOMPARE(choice.value(QStringLiteral("Subject_Id")).toString(), QStringLiteral("01"));
+    }
+
+    void badRowStoresNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("reason");   // the message names this line and this text
+        const int students = int(ImportKind::Students), judge = int(ImportKind::Judge), select = int(ImportKind::Select);
+        QTest::newRow("missing-field") << students << QByteArray("Student_Id,StudentName,TestPassword\n1,a,p\n2,b\n")
+                                       << "第 3 行";
+        QTest::newRow("extra-field") << students << QByteArray("Student_Id,StudentName,TestPassword\n1,a,p,x\n")
+                                     << "第 2 行";
+        QTest::newRow("missing-column") << students << QByteArray("Student_Id,StudentName\n1,a\n") << "TestPassword";
+        QTest::newRow("unknown-column") << students << QByteArray("Student_Id,StudentName,TestPassword,Age\n1,a,p,9\n")
+                                        << "Age";
+        QTest::newRow("empty-key") << students << QByteArray("Student_Id,StudentName,TestPassword\n1,a,p\n ,b,p\n")
+                                   << "第 3 行";
+        QTest::newRow("empty-password") << students << QByteArray("Student_Id,StudentName,TestPassword\n1,a,\n")
+                                        << "TestPassword";
+        QTest::newRow("duplicate-key-in-file")
+            << students << QByteArray("Student_Id,StudentName,TestPassword\nA1,a,p\n2,b,p\na1,c,p\n") << "第 4 行";
+        QTest::newRow("key-already-stored")
+            << students << QByteArray("Student_Id,StudentName,TestPassword\n9,a,p\nOLD,b,p\n") << "第 3 行";
+        QTest::newRow("judge-key-not-number")
+            << judge << QByteArray("SubjectJudge_Id,Subject_Id,content,Result\n1,01,q,1\nx,01,q,0\n") << "第 3 行";
+        QTest::newRow("judge-bad-result")
+            << judge << QByteArray("SubjectJudge_Id,Subject_Id,content,Result\n1,01,q,1\n2,01,q,yes\n") << "yes";
+        QTest::newRow("select-bad-letter")
+            << select << QByteArray("SubjectSelect_Id,Subject_Id,content,OptionA,OptionB,OptionC,OptionD,Result\n"
+                                    "1,01,q,a,b,c,d,A\n2,01,q,a,b,c,d,E\n")
+            << "第 3 行";
+        QTest::newRow("select-empty-option")
+            << select << QByteArray("SubjectSelect_Id,Subject_Id,content,OptionA,OptionB,OptionC,OptionD,Result\n"
+                                    "1,01,q,a,,c,d,A\n")
+            << "OptionB";
+        QTest::newRow("unclosed-quote")
+            << students << QByteArray("Student_Id,StudentName,TestPassword\n1,a,p\n2,\"b,p\n3,c,p\n") << "第 3 行";
+        QTest::newRow("quote-in-plain-field")
+            << students << QByteArray("Student_Id,StudentName,TestPassword\n1,a,p\n2,b\"x,p\n") << "第 3 行";
+        QTest::newRow("text-after-closing-quote")
+            << students << QByteArray("Student_Id,StudentName,TestPassword\n1,\"a\"b,p\n") << "第 2 行";
+        QTest::newRow("not-utf8") << students << QByteArray("Student_Id,StudentName,TestPassword\n1,\xCD\xF5,p\n")
+                                  << "UTF-8";
+        QTest::newRow("empty-file") << students << QByteArray() << "表头";
+    }
+    void badRowStoresNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, reason);
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        mustExecute(*db, QStringLiteral("insert into tblStudent values('old','旧','pw')"));
+        const QString table = kind == int(ImportKind::Students) ? QStringLiteral("tblStudent")
+                              : kind == int(ImportKind::Judge)  ? QStringLiteral("tblSubjectJudge")
+                                                                : QStringLiteral("tblSubjectSelect");
+        const qlonglong before = countRows(*db, table);
+
+        const Outcome outcome = importCsv(*db, ImportKind(kind), csv);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.rows, 0);
+        QVERIFY2(outcome.message.contains(reason), qPrintable(outcome.message));
+        QCOMPARE(countRows(*db, table), before);
+        // The database is left usable: a good file goes in afterwards.
+        QVERIFY(importCsv(*db, ImportKind::Students, kStudents).ok);
+    }
+
+    void exportAndList()
+    {
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        QVERIFY(importCsv(*db, ImportKind::Students, kStudents).ok);
+        QVERIFY(listGrades(*db).message.contains(QStringLiteral("还没有成绩记录")));
+        const QDate day(2026, 12, 12);
+        QVERIFY(exam::RecordExamResult(*db, day, QStringLiteral("2026001"), 842.5, QStringLiteral("备注, 含逗号")).stored);
+        QVERIFY(exam::RecordExamResult(*db, day.addDays(-1), QStringLiteral("2026002"), 0, QString()).stored);
+
+        const QString file = dir_.filePath(QStringLiteral("grades.csv"));
+        const Outcome exported = exportGrades(*db, file);
+        QVERIFY2(exported.ok, qPrintable(exported.message));
+        QCOMPARE(exported.rows, 2);
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const CsvParse csv = parseCsv(written.readAll());
+        QVERIFY(csv.ok());
+        QCOMPARE(csv.records.size(), 3);
+        QCOMPARE(csv.records[0].fields.first(), QStringLiteral("Grade_Id"));
+        QCOMPARE(csv.records[1].fields,
+                 QStringList({"CJ-2026-12-11-1", "2026002", "01", "2026-12-11", "955", "0", ""}));
+        QCOMPARE(csv.records[2].fields,
+                 QStringList({"CJ-2026-12-12-1", "2026001", "01", "2026-12-12", "955", "842.5", "备注, 含逗号"}));
+
+        const Outcome listed = listGrades(*db);
+        QVERIFY(listed.ok);
+        QCOMPARE(listed.rows, 2);
+        QVERIFY(listed.message.contains(QStringLiteral("CJ-2026-12-12-1  2026001  王浩然  2026-12-12  842.5/955")));
+        QVERIFY(listed.message.indexOf(QStringLiteral("CJ-2026-12-11-1")) < listed.message.indexOf(QStringLiteral("CJ-2026-12-12-1")));
+    }
+
+    void exportToUnwritablePlaceFails()
+    {
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        const Outcome outcome = exportGrades(*db, dir_.filePath(QStringLiteral("no/such/folder/g.csv")));
+        QVERIFY(!outcome.ok);
+        QVERIFY(!outcome.message.isEmpty());
+    }
+
+    void initKeepsExistingDatabase()
+    {
+        QTemporaryDir here;
+        const QString path = here.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+        QVERIFY(initDatabase(path, kExamPassword, {}, false).ok);
+        {
+            std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::open(path, kExamPassword);
+            QVERIFY(exam::RecordExamResult(*db, QDate(2026, 1, 5), QStringLiteral("2026001"), 10, QString()).stored);
+        }
+        const Outcome refused = initDatabase(path, kExamPassword, {}, false);
+        QVERIFY(!refused.ok);
+        QVERIFY(refused.message.contains(QStringLiteral("--force")));
+
+        const Outcome forced = initDatabase(path, kExamPassword, {{ImportKind::Students, kStudents}}, true);
+        QVERIFY2(forced.ok, qPrintable(forced.message));
+        const QStringList backups = QDir(here.filePath(QStringLiteral("DataBase"))).entryList({"KORVANE.mdb.*.bak"});
+        QCOMPARE(backups.size(), 1);
+        std::unique_ptr<exam::ExamConnection> old =
+            exam::ExamConnection::open(here.filePath(QStringLiteral("DataBase/")) + backups.first(), kExamPassword);
+        QVERIFY(old);
+        QCOMPARE(countRows(*old, QStringLiteral("tblGrade")), 1);
+        std::unique_ptr<exam::ExamConnection> fresh = exam::ExamConnection::open(path, kExamPassword);
+        QCOMPARE(countRows(*fresh, QStringLiteral("tblGrade")), 0);
+        QCOMPARE(countRows(*fresh, QStringLiteral("tblStudent")), 2);
+    }
+
+    void initWithBadDemoLeavesNoFile()
+    {
+        QTemporaryDir here;
+        const QString path = here.filePath(QStringLiteral("KORVANE.mdb"));
+        const Outcome outcome = initDatabase(path, kExamPassword, {{ImportKind::Students, "Student_Id\n1\n"}}, false);
+        QVERIFY(!outcome.ok);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void cliInitDemo()
+    {
+        QTemporaryDir here;
+        const QString db = here.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+        const CliRun init = runOstrelin({"init", "--demo", "--db", db}, here.path());
+        QVERIFY2(init.exitCode == 0, qPrintable(init.err));
+
+        QString error;
+        std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword, &error);
+        QVERIFY2(opened, qPrintable(error));
+        QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), 30);
+        exam::ExamCursor judges = opened->openCursor(
+            QStringLiteral("select count(*) as n, sum(Result='0') as f from tblSubjectJudge where Subject_Id='01'"));
+        QVERIFY(judges.value(QStringLiteral("n")).toInt() >= 60);
+        const double falseShare = judges.value(QStringLiteral("f")).toDouble() / judges.value(QStringLiteral("n")).toDouble();
+        QVERIFY2(falseShare > 0.35 && falseShare < 0.65, "true and false statements should be mixed");
+        QVERIFY(countRows(*opened, QStringLiteral("tblSubjectSelect")) >= 30);
+        exam::ExamCursor letters = opened->openCursor(
+            QStringLiteral("select count(distinct Result) as n from tblSubjectSelect"));
+        QCOMPARE(letters.value(QStringLiteral("n")).toInt(), 4);
+        QVERIFY(!exam::ExamConnection::open(db, QString()));
+
+        const CliRun again = runOstrelin({"init", "--demo", "--db", db}, here.path());
+        QVERIFY(again.exitCode != 0);
+        QVERIFY(again.err.contains(QStringLiteral("--force")));
+        const CliRun ifMissing = runOstrelin({"init", "--demo", "--if-missing", "--db", db}, here.path());
+        QCOMPARE(ifMissing.exitCode, 0);
+        QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), 30);
+    }
+
+    void cliImportExportList()
+    {
+        QTemporaryDir here;
+        const QString db = here.filePath(QStringLiteral("exam.mdb"));
+        QCOMPARE(runOstrelin({"init", "--db", db}, here.path()).exitCode, 0);
+
+        QFile bad(here.filePath(QStringLiteral("bad.csv")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("SubjectJudge_Id,Subject_Id,content,Result\n1,01,好,1\n2,01,坏,2\n");
+        bad.close();
+        const CliRun refused = runOstrelin({"import", "judge", bad.fileName(), "--db", db}, here.path());
+        QVERIFY(refused.exitCode != 0);
+        QVERIFY2(refused.err.contains(QStringLiteral("第 3 行")), qPrintable(refused.err));
+
+        QFile good(here.filePath(QStringLiteral("students.csv")));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write(kStudents);
+        good.close();
+        const CliRun imported = runOstrelin({"import", "students", good.fileName(), "--db", db}, here.path());
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+
+        {
+            std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword);
+            QCOMPARE(countRows(*opened, QStringLiteral("tblSubjectJudge")), 0);
+            QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), 2);
+            QVERIFY(exam::RecordExamResult(*opened, QDate(2026, 12, 12), QStringLiteral("2026001"), 47.5, QString()).stored);
+        }
+        const CliRun listed = runOstrelin({"list", "--db", db}, here.path());
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.out.contains(QStringLiteral("CJ-2026-12-12-1  2026001  王浩然")), qPrintable(listed.out));
+
+        const QString exported = here.filePath(QStringLiteral("out.csv"));
+        QCOMPARE(runOstrelin({"export", exported, "--db", db}, here.path()).exitCode, 0);
+        QVERIFY(QFile::exists(exported));
+    }
+
+    void cliUsageAndErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no-arguments-prints-usage") << QStringList{} << 0;
+        QTest::newRow("unknown-command") << QStringList{"frobnicate"} << 2;
+        QTest::newRow("unknown-import-kind") << QStringList{"import", "teachers", "x.csv"} << 2;
+        QTest::newRow("db-without-path") << QStringList{"list", "--db"} << 2;
+        QTest::newRow("missing-database") << QStringList{"list", "--db", "absent.mdb"} << 1;
+    }
+    void cliUsageAndErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QTemporaryDir here;
+        const CliRun run = runOstrelin(arguments, here.path());
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY(!(run.out + run.err).isEmpty());
+        if (arguments.isEmpty())
+            QVERIFY(run.out.contains(QStringLiteral("ostrelin init")));
+        QVERIFY(!QFile::exists(here.filePath(QStringLiteral("absent.mdb"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOstrelin)
+#include "tst_ostrelin.moc"
