@@ -1,0 +1,248 @@
+// The assembly trainer's pictures: every number the exercises and the menu name
+// draws a picture of its design size, a fitted part lands inside its target, the
+// views change with the state, and every picture is crisp at twice the pixels.
+#include "AssemblyArt.h"
+#include "Bitmaps.h"
+#include "ExerciseDefinition.h"
+#include "Twips.h"
+
+#include <QSet>
+#include <QTest>
+#include <algorithm>
+
+using assembly::ExerciseDefinition;
+
+namespace {
+
+// The pictures of the assembly menu and the exercise windows' restart button,
+// with their sizes in twips.
+struct ButtonPicture {
+    int number;
+    int widthTwips, heightTwips;
+};
+const ButtonPicture MenuPictures[] = {
+    {348, 2055, 360}, {349, 2055, 360}, {350, 2055, 360}, {351, 2055, 360}, {352, 2055, 360},
+    {353, 2055, 360}, {354, 2055, 360}, {355, 2055, 360}, {356, 2055, 360}, {357, 2055, 360},
+    {358, 2055, 360}, {359, 2055, 360}, {361, 2055, 360}, {362, 2055, 360}, {327, 2070, 360},
+    {363, 2070, 360}, {604, 1230, 525}, {605, 1230, 525},
+};
+
+int distinctColours(const QImage &image, const QRect &area)
+{
+    QSet<QRgb> colours;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+int differingPixels(const QImage &a, const QImage &b, const QRect &area)
+{
+    int count = 0;
+    const QRect r = area.intersected(a.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// The one view of each triple that is also a fitted picture (A, B or C).
+int mainView(const ExerciseDefinition &d)
+{
+    const auto &t = d.views.at(1);
+    const int first = d.fittedPicture.at(0);
+    return t.a == first ? 0 : t.b == first ? 1 : 2;
+}
+
+int viewNumber(const assembly::ViewTriple &t, int which)
+{
+    return which == 0 ? t.a : which == 1 ? t.b : t.c;
+}
+
+// The section picture with `step` parts fitted.
+int sectionPicture(const ExerciseDefinition &d, int step)
+{
+    if (step > 0)
+        return d.fittedPicture.at(step - 1);
+    return d.hasViews() ? viewNumber(d.views.at(0), mainView(d)) : d.initialPicture;
+}
+
+QImage render(int number, qreal ratio = 1.0)
+{
+    return art::renderBitmap(number, ratio).convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestAssemblyArt : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyNumberDraws_data();
+    void everyNumberDraws();
+    void fittedPartLandsOnItsTarget_data();
+    void fittedPartLandsOnItsTarget();
+    void otherViewsFollowTheState_data();
+    void otherViewsFollowTheState();
+    void partPictures_data();
+    void partPictures();
+    void unknownPartHasNoPicture();
+    void menuBackgroundLeavesTheButtonsFree();
+    void twiceThePixelsAtRatioTwo_data();
+    void twiceThePixelsAtRatioTwo();
+};
+
+void TestAssemblyArt::everyNumberDraws_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QSize>("size");
+    QSet<int> seen;
+    for (const ExerciseDefinition *d : assembly::allExercises()) {
+        auto add = [&](int number, const QString &role, QSize size) {
+            if (seen.contains(number))
+                return;
+            seen.insert(number);
+            QTest::addRow("%s-%s-%d", qPrintable(d->window), qPrintable(role), number) << number << size;
+        };
+        const QSize workArea(800, 600);
+        add(d->initialPicture, QStringLiteral("start"), workArea);
+        for (int number : d->fittedPicture)
+            add(number, QStringLiteral("fitted"), workArea);
+        for (const auto &t : d->views)
+            for (int number : {t.a, t.b, t.c})
+                add(number, QStringLiteral("view"), workArea);
+        if (d->partPictureBase > 0)
+            for (int k = 0; k < d->partCount(); ++k)
+                add(d->partPictureBase + k, QStringLiteral("part"),
+                    platform::twipsSize(d->parts[k].width, d->parts[k].height));
+    }
+    for (const ButtonPicture &b : MenuPictures)
+        QTest::addRow("button-%d", b.number) << b.number << platform::twipsSize(b.widthTwips, b.heightTwips);
+}
+
+void TestAssemblyArt::everyNumberDraws()
+{
+    QFETCH(int, number);
+    QFETCH(QSize, size);
+    const std::vector<int> listed = art::assemblyBitmapNumbers();
+    QVERIFY(std::find(listed.begin(), listed.end(), number) != listed.end());
+    const QImage image = render(number);
+    QCOMPARE(image.size(), size);
+    // Drawn, not blank: a picture of parts or words has many tones.
+    QVERIFY2(distinctColours(image, image.rect()) >= 16, "the picture is (nearly) blank");
+}
+
+void TestAssemblyArt::fittedPartLandsOnItsTarget_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("part");
+    for (const ExerciseDefinition *d : assembly::allExercises())
+        for (int k = 0; k < d->partCount(); ++k)
+            QTest::addRow("%s-part%d", qPrintable(d->window), k) << d->window << k;
+}
+
+void TestAssemblyArt::fittedPartLandsOnItsTarget()
+{
+    QFETCH(QString, window);
+    QFETCH(int, part);
+    const ExerciseDefinition &d = *assembly::exerciseDefinition(window);
+    const auto &t = d.parts[part].target;
+    const QRect target = platform::twipsRect(t.left, t.top, t.width, t.height);
+    const QImage before = render(sectionPicture(d, part));
+    const QImage after = render(sectionPicture(d, part + 1));
+    // The part shows inside its target, not only somewhere in the picture.
+    QVERIFY2(differingPixels(before, after, target) >= 30, "nothing new inside the target rectangle");
+}
+
+void TestAssemblyArt::otherViewsFollowTheState_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("step");
+    for (const ExerciseDefinition *d : assembly::allExercises())
+        for (int v = 1; v < int(d->views.size()); ++v)
+            QTest::addRow("%s-step%d", qPrintable(d->window), v) << d->window << v;
+}
+
+void TestAssemblyArt::otherViewsFollowTheState()
+{
+    QFETCH(QString, window);
+    QFETCH(int, step);
+    const ExerciseDefinition &d = *assembly::exerciseDefinition(window);
+    const int main = mainView(d);
+    for (int which = 0; which < 3; ++which) {
+        if (which == main)
+            continue;
+        const QImage before = render(viewNumber(d.views[step - 1], which));
+        const QImage after = render(viewNumber(d.views[step], which));
+        QVERIFY2(differingPixels(before, after, before.rect()) >= 30,
+                 qPrintable(QStringLiteral("view %1 does not show part %2").arg(QChar('A' + which)).arg(step - 1)));
+    }
+}
+
+void TestAssemblyArt::partPictures_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("part");
+    for (const ExerciseDefinition *d : assembly::allExercises())
+        for (int k = 0; k < d->partCount(); ++k)
+            QTest::addRow("%s-part%d", qPrintable(d->window), k) << d->window << k;
+}
+
+void TestAssemblyArt::partPictures()
+{
+    QFETCH(QString, window);
+    QFETCH(int, part);
+    const ExerciseDefinition &d = *assembly::exerciseDefinition(window);
+    const QImage image = art::renderPartPicture(window, part).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), platform::twipsSize(d.parts[part].width, d.parts[part].height));
+    QVERIFY2(distinctColours(image, image.rect()) >= 16, "the part picture is (nearly) blank");
+    // A part loaded by number at each start shows the same drawing as the stored one.
+    if (d.partPictureBase > 0)
+        QCOMPARE(render(d.partPictureBase + part), image);
+}
+
+void TestAssemblyArt::unknownPartHasNoPicture()
+{
+    QVERIFY(art::renderPartPicture(QStringLiteral("frmnothing"), 0).isNull());
+    QVERIFY(art::renderPartPicture(QStringLiteral("frmzpxgear"), 4).isNull());
+    QVERIFY(art::renderPartPicture(QStringLiteral("frmzpxgear"), -1).isNull());
+}
+
+void TestAssemblyArt::menuBackgroundLeavesTheButtonsFree()
+{
+    const QImage image = art::renderAssemblyMenuBackground().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(800, 600));
+    // The button column stays plain white so the buttons lie on a clean ground.
+    const QRect column(658, 150, 137, 340);
+    QCOMPARE(distinctColours(image, column), 1);
+    QCOMPARE(image.pixel(column.center()), qRgb(255, 255, 255));
+    // The instructions panel carries text.
+    QVERIFY(distinctColours(image, QRect(60, 120, 560, 300)) >= 16);
+}
+
+void TestAssemblyArt::twiceThePixelsAtRatioTwo_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("planetary-section") << 117;
+    QTest::newRow("c1c3-start") << 184;
+    QTest::newRow("differential-part") << 251;
+    QTest::newRow("menu-button") << 348;
+    QTest::newRow("restart-highlighted") << 605;
+}
+
+void TestAssemblyArt::twiceThePixelsAtRatioTwo()
+{
+    QFETCH(int, number);
+    const QImage single = render(number, 1.0);
+    const QImage twice = render(number, 2.0);
+    QVERIFY(!single.isNull());
+    QCOMPARE(twice.size(), single.size() * 2);
+    QCOMPARE(twice.devicePixelRatio(), 2.0);
+    QCOMPARE(art::renderPartPicture(QStringLiteral("frmzpc1c3"), 3, 2.0).size(),
+             art::renderPartPicture(QStringLiteral("frmzpc1c3"), 3, 1.0).size() * 2);
+    QCOMPARE(art::renderAssemblyMenuBackground(2.0).size(), QSize(1600, 1200));
+}
+
+QTEST_MAIN(TestAssemblyArt)
+#include "tst_assemblyart.moc"
