@@ -21,8 +21,7 @@ QString lastError(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// len(x): the number of characters of x's text, as the original engine counted them;
-// null stays null.
+// len(x): the number of characters (UTF-16 units) of x's text; null stays null.
 void sqlLen(sqlite3_context *context, int, sqlite3_value **arguments)
 {
     if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {

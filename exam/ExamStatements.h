@@ -1,7 +1,7 @@
 #pragma once
 // Every SQL text the examination sends to the exam database, in one place, and the
-// connection string the database is found by. The statements are kept exactly as
-// the examination has always written them; only the way values are pasted in is
+// connection string the database is found by. The statement texts are fixed (stored
+// files and the other exam pages rely on them); only the way values are pasted in is
 // made safe: text goes in as a quoted literal with its quotes doubled, numbers in
 // their plain shortest decimal form.
 #include <QDate>
