@@ -309,6 +309,19 @@ private slots:
         QVERIFY(QFile::exists(exported));
     }
 
+    void cliDefaultDatabaseBesideProgram()
+    {
+        QTemporaryDir appFolder;
+        const QString program = appFolder.filePath(QStringLiteral("ostrelin"));
+        QVERIFY(QFile::copy(QStringLiteral(OSTRELIN_EXECUTABLE), program));
+        QProcess process;
+        process.setWorkingDirectory(dir_.path());
+        process.start(program, {QStringLiteral("init")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(exam::ExamConnection::open(appFolder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), kExamPassword));
+    }
+
     void cliUsageAndErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
