@@ -377,6 +377,8 @@ PartModel buildModel(const PartSpec &s)
         m.bodies.push_back(ring(-t / 2, -t / 2 + wall * 2, R * 0.84, R, Aluminium, Finish::Cast));
         m.bodies.push_back(ring(t / 2 - wall * 1.5, t / 2, ri, R - wall, Aluminium, Finish::Cast));
         m.bodies.push_back(ring(-t / 2 + t * 0.3, -t / 2 + t * 0.3 + wall, R - wall * 2.5, R - wall, Aluminium, Finish::Cast));
+        for (Body &b : m.bodies)
+            b.translucent = true;
         break;
     }
     case Kind::ClutchAssembly: {

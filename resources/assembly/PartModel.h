@@ -76,6 +76,7 @@ struct Body {
     bool gap = false;         // open ring (snap ring, band), the gap at the top
     int blades = 0;           // converter blades on the face
     int fingers = 0;          // diaphragm spring fingers
+    bool translucent = false; // a case wall the views let the parts inside show through
     enum class Profile { Ring, BowlOpenLeft, BowlOpenRight, ConeUp, ConeDown } profile = Profile::Ring;
 };
 

@@ -243,16 +243,19 @@ QPainterPath ellipsePath(const QRectF &r)
     return path;
 }
 
-// Solid cylinder outline from the near face ellipse to the far one.
+// Solid cylinder outline from the near face ellipse to the far one, built directly
+// (the far end always lies to the right on screen): the near ellipse's left half,
+// the far ellipse's right half and the two straight edges between them.
 QPainterPath cylinderPath(const Projector &pr, double aNear, double aFar, double offsetY, double r, double dz = 0, double dy = 0)
 {
     const QRectF e0 = pr.ellipse(aNear, offsetY, r, dz, dy), e1 = pr.ellipse(aFar, offsetY, r, dz, dy);
-    QPainterPath path = ellipsePath(e0).united(ellipsePath(e1));
-    path = path.united([&] {
-        QPainterPath band;
-        band.addRect(QRectF(QPointF(e0.center().x(), e0.top()), QPointF(e1.center().x(), e1.bottom())));
-        return band;
-    }());
+    QPainterPath path;
+    path.moveTo(e0.center().x(), e0.top());
+    path.lineTo(e1.center().x(), e1.top());
+    path.arcTo(e1, 90, -180);
+    path.lineTo(e0.center().x(), e0.bottom());
+    path.arcTo(e0, 270, -180);
+    path.closeSubpath();
     return path;
 }
 
@@ -280,25 +283,28 @@ void drawIsoBore(QPainter &p, const Body &b, double axial, const Projector &pr)
     if (b.rIn <= 0.5)
         return;
     const double aNear = axial + pr.nearEnd(b.a0, b.a1), aFar = axial + pr.farEnd(b.a0, b.a1);
-    const QPainterPath hole0 = ellipsePath(pr.ellipse(aNear, b.offsetY, b.rIn));
-    const QPainterPath seeThrough = hole0.intersected(ellipsePath(pr.ellipse(aFar, b.offsetY, b.rIn)));
-    const QPainterPath bore = hole0.subtracted(seeThrough);
-    QLinearGradient g(bore.boundingRect().topLeft(), bore.boundingRect().bottomLeft());
+    const QRectF hole0 = pr.ellipse(aNear, b.offsetY, b.rIn);
+    // The bore shows where the near opening does not line up with the far one.
+    QPainterPath bore;
+    bore.setFillRule(Qt::OddEvenFill);
+    bore.addEllipse(hole0);
+    bore.addEllipse(pr.ellipse(aFar, b.offsetY, b.rIn));
+    p.save();
+    p.setClipPath(ellipsePath(hole0), Qt::IntersectClip);
+    QLinearGradient g(hole0.topLeft(), hole0.bottomLeft());
     g.setColorAt(0, b.colour.darker(230));
     g.setColorAt(1, b.colour.darker(150));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawPath(bore);
+    p.restore();
 }
 
 void drawIsoBody(QPainter &p, const Body &b, double axial, const Projector &pr)
 {
     const double aNear = axial + pr.nearEnd(b.a0, b.a1), aFar = axial + pr.farEnd(b.a0, b.a1);
-    QPainterPath outer = cylinderPath(pr, aNear, aFar, b.offsetY, b.rOut);
+    const QPainterPath outer = cylinderPath(pr, aNear, aFar, b.offsetY, b.rOut);
     const QPainterPath face0 = ellipsePath(pr.ellipse(aNear, b.offsetY, b.rOut));
-    QPainterPath hole0;
-    if (b.rIn > 0.5)
-        hole0 = ellipsePath(pr.ellipse(aNear, b.offsetY, b.rIn));
     QPainterPath gapCut;
     if (b.gap) {
         const QRectF top = pr.ellipse(aNear, b.offsetY, b.rOut);
@@ -308,13 +314,22 @@ void drawIsoBody(QPainter &p, const Body &b, double axial, const Projector &pr)
                               QPointF(farX + w, pr.origin.y() + (b.offsetY - b.rIn) * pr.k + 1)));
     }
     // Through the near opening the bore (drawn earlier) or the parts inside show.
-    QPainterPath body = outer.subtracted(hole0).subtracted(gapCut);
+    QPainterPath body = outer;
+    QPainterPath face = face0;
+    body.setFillRule(Qt::OddEvenFill);
+    face.setFillRule(Qt::OddEvenFill);
+    if (b.rIn > 0.5) {
+        body.addEllipse(pr.ellipse(aNear, b.offsetY, b.rIn));
+        face.addEllipse(pr.ellipse(aNear, b.offsetY, b.rIn));
+    }
+    if (b.gap) {
+        body = body.subtracted(gapCut);
+        face = face.subtracted(gapCut);
+    }
     const QColor edge = edgeOf(b.colour);
     p.setPen(QPen(edge, 0.7));
     p.setBrush(sideBrush(b.colour, body.boundingRect()));
     p.drawPath(body);
-
-    const QPainterPath face = face0.subtracted(hole0).subtracted(gapCut);
     p.setBrush(faceBrush(b.colour, face.boundingRect()));
     p.drawPath(face);
 
@@ -468,11 +483,9 @@ void drawEndBody(QPainter &p, const Body &b, QPointF c, double k, double sideSig
         outer.addEllipse(centre, R, R);
     }
     QPainterPath shape = outer;
-    if (ri > 0.5) {
-        QPainterPath hole;
-        hole.addEllipse(centre, ri, ri);
-        shape = shape.subtracted(hole);
-    }
+    shape.setFillRule(Qt::OddEvenFill);
+    if (ri > 0.5)
+        shape.addEllipse(centre, ri, ri);
     if (b.gap) {
         QPainterPath cut;
         const double w = std::max(2.0, (R - ri) * 0.6);
@@ -626,6 +639,7 @@ void drawEnd(QPainter &p, const std::vector<Placed> &parts, QPointF centre, doub
     std::stable_sort(layers.begin(), layers.end(), [](const Layer &l, const Layer &r) { return l.key < r.key; });
     for (const Layer &l : layers) {
         const PartModel &m = *parts[l.partIndex].model;
+        p.setOpacity(l.item >= 0 && m.bodies[l.item].translucent ? 0.3 : 1.0);
         if (l.item >= 0) {
             drawEndBody(p, m.bodies[l.item], centre, scale, sigma);
         } else {
@@ -658,7 +672,7 @@ void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF ori
             const Body &b = m.bodies[j];
             // Far faces first; among faces at one place, the larger ring first. A long
             // slender body (a shaft) passes through the others: it goes in at its middle.
-            const bool slender = b.a1 - b.a0 > 2 * b.rOut;
+            const bool slender = b.a1 - b.a0 > 4 * b.rOut;
             const double at = slender ? (b.a0 + b.a1) / 2 : pr.nearEnd(b.a0, b.a1);
             layers.push_back({-pr.sigma * (parts[i].axial + at) - 1e-3 * b.rOut, i, j});
             layers.push_back({-pr.sigma * (parts[i].axial + pr.farEnd(b.a0, b.a1)) - 1e-3 * b.rOut, i, j, true});
@@ -669,6 +683,7 @@ void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF ori
     for (const Layer &l : layers) {
         const Placed &placed = parts[l.partIndex];
         const PartModel &m = *placed.model;
+        p.setOpacity(l.item >= 0 && m.bodies[l.item].translucent ? 0.3 : 1.0);
         if (l.bore) {
             drawIsoBore(p, m.bodies[l.item], placed.axial, pr);
         } else if (l.item >= 0) {
