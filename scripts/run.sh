@@ -15,9 +15,7 @@ if [ ! -f "$registry" ]; then
 fi
 
 app=build/bin
-if [ -x "$app/ostrelin" ] && [ ! -f "$app/DataBase/KORVANE.mdb" ]; then
-  "$app/ostrelin" init --demo
-fi
+"$app/ostrelin" init --demo --if-missing
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting Pellinor in a virtual X server (xvfb-run)."
