@@ -283,6 +283,8 @@ void ExerciseWindow::targetChanged(int k)
 void ExerciseWindow::textsChanged()
 {
     label2_->setText(engine_.screen().clockText);
+    // Our face is wider than the design's: the clock grows to the right rather than clip.
+    label2_->resize(qMax(twipsToPixels(735), label2_->sizeHint().width()), label2_->height());
     QString text = engine_.screen().requirementOrProgress;
     label3_->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
