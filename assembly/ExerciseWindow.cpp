@@ -128,13 +128,11 @@ void ExerciseWindow::buildControls()
     image2_ = new PictureControl(picture1_);
     image2_->setObjectName(QStringLiteral("Image2"));
     image2_->setGeometry(twipsRect(0, 0, 12000, 915));
-    image2_->setPainter([](QPainter &p, const QRect &r) {
-        art::theme::drawBanner(p, r, texts::BannerTitle, texts::BannerSubtitle);
-    });
+    image2_->setPicture(art::exerciseBanner());
     image3_ = new PictureControl(picture1_);
     image3_->setObjectName(QStringLiteral("Image3"));
     image3_->setGeometry(twipsRect(0, 8280, 12000, 690));
-    image3_->setPainter([](QPainter &p, const QRect &r) { art::theme::drawPanel(p, r); });
+    image3_->setPicture(art::exerciseStrip());
 
     label1_ = new QLabel(d.title, picture1_);
     label1_->setObjectName(QStringLiteral("Label1"));

@@ -4,8 +4,6 @@
 
 namespace assembly::texts {
 
-inline const QString ReturnToolTip = QStringLiteral("返回");         // imgExit(6), Image1(6) of the menu
-inline const QString BannerTitle = QStringLiteral("总成装配");        // Image2 of the exercises
-inline const QString BannerSubtitle = QStringLiteral("Assembly");
+inline const QString ReturnToolTip = QStringLiteral("返回");   // imgExit(6), Image1(6) of the menu
 
 } // namespace assembly::texts

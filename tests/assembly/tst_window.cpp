@@ -1,7 +1,9 @@
 // The exercise window and the assembly menu, driven like a student would: mouse
 // events on the real widgets, the pointer position through the pointer seam.
+#include "Bitmaps.h"
 #include "ExerciseWindow.h"
 #include "PictureControl.h"
+#include "assembly/AssemblyArt.h"
 #include "Seams.h"
 #include "frmzczp.h"
 
@@ -77,6 +79,9 @@ private slots:
     void menuOpensExercise();
     void menuCloses_data();
     void menuCloses();
+    void menuOpensFreshRunEachTime();
+    void everyPictureDrawn_data();
+    void everyPictureDrawn();
 
 private:
     platform::ScopedSeams *seams_ = nullptr;
@@ -346,6 +351,70 @@ void WindowTest::menuCloses()
         QTest::mouseClick(menu.button(6), Qt::LeftButton);
     QVERIFY(!menu.isVisible());
     QCOMPARE(menu.result(), int(QDialog::Accepted));
+}
+
+void WindowTest::menuOpensFreshRunEachTime()
+{
+    frmzczp menu;
+    menu.show();
+    quint32 seed = 100;
+    platform::seams().randomSeed = [&seed] { return seed++; };
+    QList<qint16> failuresAtOpen;
+    QList<std::vector<qint16>> slotOrders;
+    QTimer probe;
+    probe.setInterval(20);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        auto *exercise = qobject_cast<ExerciseWindow *>(QApplication::activeModalWidget());
+        if (!exercise)
+            return;
+        failuresAtOpen << exercise->engine().state().FailCount;
+        slotOrders << exercise->engine().state().SlotOrder;
+        QTest::mouseClick(exercise->part(1), Qt::LeftButton);   // a failed attempt, then leave
+        QTest::keyClick(exercise, Qt::Key_Escape);
+    });
+    probe.start();
+    QTest::mouseClick(menu.button(0), Qt::LeftButton);
+    QTest::mouseClick(menu.button(0), Qt::LeftButton);
+    probe.stop();
+    QCOMPARE(failuresAtOpen, (QList<qint16>{0, 0}));
+    QCOMPARE(slotOrders.size(), 2);
+    QCOMPARE(slotOrders[0], ShuffleSlots(4, 100u));
+    QCOMPARE(slotOrders[1], ShuffleSlots(4, 101u));
+}
+
+void WindowTest::everyPictureDrawn_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const ExerciseDefinition *d : allExercises())
+        QTest::newRow(qPrintable(d->window)) << d->window;
+    QTest::newRow("buttons-and-menu") << QString();
+}
+
+void WindowTest::everyPictureDrawn()
+{
+    QFETCH(QString, window);
+    QList<int> numbers;
+    if (window.isEmpty()) {
+        numbers = {326, 346, 604, 605};
+        for (const frmzczp::Button &b : frmzczp::buttons())
+            numbers << b.plainPicture << b.highlightedPicture;
+        QVERIFY(!art::assemblyMenuBackground().isNull());
+        QVERIFY(!art::exerciseBanner().isNull());
+        QVERIFY(!art::exerciseStrip().isNull());
+    } else {
+        const ExerciseDefinition &d = *exerciseDefinition(window);
+        numbers << d.initialPicture;
+        numbers.append(QList<int>(d.fittedPicture.begin(), d.fittedPicture.end()));
+        for (const ViewTriple &v : d.views)
+            numbers << v.a << v.b << v.c;
+        for (int k = 0; k < d.partCount(); ++k) {
+            if (d.partPictureBase > 0)
+                numbers << d.partPictureBase + k;
+            QVERIFY2(!art::partPicture(window, k).isNull(), qPrintable(QString::number(k)));
+        }
+    }
+    for (int number : numbers)
+        QVERIFY2(art::hasBitmap(number), qPrintable(QStringLiteral("bitmap %1").arg(number)));
 }
 
 QTEST_MAIN(WindowTest)
