@@ -3,7 +3,8 @@
 // for the assembly menu (background, buttons, banner and strip).
 //   contactsheet [output folder] [number …]
 // With numbers, it writes those pictures alone at their design size instead
-// (bitmap_<number>.png). The folder defaults to the current one.
+// (bitmap_<number>.png); with "part <window> <k>", that tray picture at four times
+// its size (part_<window>_<k>.png). The folder defaults to the current one.
 #include "AssemblyArt.h"
 #include "Bitmaps.h"
 #include "ExerciseDefinition.h"
@@ -139,6 +140,12 @@ int main(int argc, char **argv)
     if (!folder.exists() && !QDir().mkpath(folder.path())) {
         std::fprintf(stderr, "contactsheet: cannot create %s\n", qPrintable(folder.path()));
         return 1;
+    }
+    if (argc == 5 && QString::fromLocal8Bit(argv[2]) == QLatin1String("part")) {
+        const QString window = QString::fromLocal8Bit(argv[3]);
+        const int k = QString::fromLocal8Bit(argv[4]).toInt();
+        const QImage picture = art::renderPartPicture(window, k, 4.0);
+        return !picture.isNull() && picture.save(folder.filePath(QStringLiteral("part_%1_%2.png").arg(window).arg(k))) ? 0 : 1;
     }
     if (argc > 2) {
         bool ok = true;

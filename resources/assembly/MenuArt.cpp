@@ -94,9 +94,9 @@ void paintAssemblyMenuBackground(QPainter &p)
     theme::drawBanner(p, QRectF(0, 0, 800, ExerciseBannerSize.height()), BannerTitle, BannerSubtitle);
 
     // The panel keeps clear of the button column (x 658 and beyond).
-    const QRectF panel(36, 96, 596, 440);
+    const QRectF panel(28, 120, 612, 330);
     theme::drawPanel(p, panel);
-    const QRectF inside = panel.adjusted(32, 24, -32, -24);
+    const QRectF inside = panel.adjusted(26, 26, -22, -24);
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
@@ -116,8 +116,8 @@ void paintAssemblyMenuBackground(QPainter &p)
     };
     auto paragraph = [&](const QString &text, bool bullet) {
         p.setPen(theme::White);
-        p.setFont(theme::font(16));
-        const double indent = 28;
+        p.setFont(theme::font(15));
+        const double indent = 26;
         const QRectF box(inside.left() + indent, y, inside.width() - indent, 200);
         const QRectF used = p.boundingRect(box, text, wrap);
         p.drawText(box, text, wrap);

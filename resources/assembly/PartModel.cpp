@@ -144,7 +144,7 @@ PartModel buildModel(const PartSpec &s)
         coil.a0 = -t / 2 + plate;
         coil.a1 = t / 2 - plate;
         coil.pitch = (R + ri) / 2;
-        coil.radius = std::max(2.5, (R - ri) * 0.28);
+        coil.radius = std::max(2.5, (R - ri) * 0.2);
         coil.count = count(12);
         coil.colour = theme::Spring;
         m.satellites.push_back(coil);

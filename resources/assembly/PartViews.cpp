@@ -411,13 +411,25 @@ void drawIsoSatellite(QPainter &p, const Satellite &s, double axial, const Proje
             break;
         }
         case Satellite::Type::Coil: {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(s.colour, std::max(0.7, s.radius * 0.3 * pr.k)));
-            const int turns = std::max(3, int(std::abs(s.a1 - s.a0) / 2.0));
-            for (int t = turns; t >= 0; --t) {
-                const double a = aNear + (aFar - aNear) * t / turns;
-                p.drawEllipse(pr.ellipse(a, 0, s.radius, dz, dy));
+            // The wire as a helix, sixteen segments a turn, one turn per 3 pixels of length.
+            const int turns = std::max(3, int(std::abs(s.a1 - s.a0) / 3.0));
+            const int segments = turns * 16;
+            QPainterPath helix;
+            for (int i = 0; i <= segments; ++i) {
+                const double phi = 2 * Pi * i / 16;
+                const double a = aNear + (aFar - aNear) * i / segments;
+                const QPointF point(pr.x(a) + (dz + s.radius * std::cos(phi)) * FaceFactor * pr.k,
+                                    pr.origin.y() + (dy - s.radius * std::sin(phi)) * pr.k);
+                if (i == 0)
+                    helix.moveTo(point);
+                else
+                    helix.lineTo(point);
             }
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(s.colour.darker(140), std::max(0.9, s.radius * 0.3 * pr.k)));
+            p.drawPath(helix);
+            p.setPen(QPen(s.colour.lighter(130), std::max(0.4, s.radius * 0.12 * pr.k)));
+            p.drawPath(helix);
             break;
         }
         case Satellite::Type::Sprag: {
