@@ -377,6 +377,14 @@ void paintPlain(QPainter &p, const ExerciseDefinition &d, int step)
     p.drawText(ViewArea, Qt::AlignCenter, QStringLiteral("%1  %2/%3").arg(d.title).arg(step).arg(d.partCount()));
 }
 
+// A tray picture looks into a part's open end: drums and housings are closed on
+// their left, the case and the sun gear's drum on their right (unless mirrored).
+ViewSide traySide(const PartSpec &spec)
+{
+    const bool openLeft = spec.kind == Kind::Case || spec.kind == Kind::SunDrum;
+    return openLeft != spec.flip ? ViewSide::Left : ViewSide::Right;
+}
+
 void paintPartPicture(QPainter &p, const Scene &s, int k, QSizeF size)
 {
     const QRectF whole(QPointF(0, 0), size);
@@ -390,7 +398,7 @@ void paintPartPicture(QPainter &p, const Scene &s, int k, QSizeF size)
     const double nameHeight = 14;
     const QRectF drawing = whole.adjusted(4, 4, -4, -nameHeight - 2);
     const std::vector<Placed> part{{&s.models[k], 0}};
-    const ViewSide side = s.description->parts[k].flip ? ViewSide::Left : ViewSide::Right;
+    const ViewSide side = traySide(s.description->parts[k]);
     const Fit fit = fitInto(threeQuarterBounds(part, side), drawing, 3.0);
     drawThreeQuarter(p, part, fit.origin, fit.scale, side);
 

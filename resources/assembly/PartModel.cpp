@@ -379,6 +379,9 @@ PartModel buildModel(const PartSpec &s)
         m.bodies.push_back(ring(-t / 2 + t * 0.3, -t / 2 + t * 0.3 + wall, R - wall * 2.5, R - wall, Aluminium, Finish::Cast));
         for (Body &b : m.bodies)
             b.translucent = true;
+        // Mounting bosses on the outside.
+        for (double at : {-0.3, 0.1, 0.4})
+            m.spokes.push_back(Spoke{t * at, std::max(3.0, t * 0.025), R - 1, R + std::max(4.0, R * 0.06), Aluminium.darker(115), true, false});
         break;
     }
     case Kind::ClutchAssembly: {

@@ -637,6 +637,8 @@ void drawSection(QPainter &p, const PartModel &model, QPointF centre)
 void drawEnd(QPainter &p, const std::vector<Placed> &parts, QPointF centre, double scale, ViewSide side)
 {
     p.save();
+    // A case shows the parts inside it; drawn alone it is solid.
+    const bool ghostCases = parts.size() > 1;
     const double sigma = side == ViewSide::Left ? 1 : -1;
     std::vector<Layer> layers;
     for (int i = 0; i < int(parts.size()); ++i) {
@@ -651,7 +653,7 @@ void drawEnd(QPainter &p, const std::vector<Placed> &parts, QPointF centre, doub
     std::stable_sort(layers.begin(), layers.end(), [](const Layer &l, const Layer &r) { return l.key < r.key; });
     for (const Layer &l : layers) {
         const PartModel &m = *parts[l.partIndex].model;
-        p.setOpacity(l.item >= 0 && m.bodies[l.item].translucent ? 0.3 : 1.0);
+        p.setOpacity(ghostCases && l.item >= 0 && m.bodies[l.item].translucent ? 0.3 : 1.0);
         if (l.item >= 0) {
             drawEndBody(p, m.bodies[l.item], centre, scale, sigma);
         } else {
@@ -676,6 +678,8 @@ void drawEnd(QPainter &p, const std::vector<Placed> &parts, QPointF centre, doub
 void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF origin, double scale, ViewSide side)
 {
     p.save();
+    // A case shows the parts inside it; drawn alone it is solid.
+    const bool ghostCases = parts.size() > 1;
     Projector pr{origin, scale, side == ViewSide::Left ? 1.0 : -1.0};
     std::vector<Layer> layers;
     for (int i = 0; i < int(parts.size()); ++i) {
@@ -695,7 +699,7 @@ void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF ori
     for (const Layer &l : layers) {
         const Placed &placed = parts[l.partIndex];
         const PartModel &m = *placed.model;
-        p.setOpacity(l.item >= 0 && m.bodies[l.item].translucent ? 0.3 : 1.0);
+        p.setOpacity(ghostCases && l.item >= 0 && m.bodies[l.item].translucent ? 0.3 : 1.0);
         if (l.bore) {
             drawIsoBore(p, m.bodies[l.item], placed.axial, pr);
         } else if (l.item >= 0) {
