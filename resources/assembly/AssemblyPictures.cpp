@@ -63,16 +63,11 @@ struct Scene {
     }
 };
 
-const Scene *sceneOf(const ExerciseDefinition *definition)
+std::unique_ptr<Scene> makeScene(const ExerciseDefinition *definition)
 {
-    static std::map<const ExerciseDefinition *, std::unique_ptr<Scene>> scenes;
-    auto it = scenes.find(definition);
-    if (it != scenes.end())
-        return it->second.get();
     const AssemblyDescription *description = assemblyDescription(definition->window);
     if (!description || description->parts.size() != definition->parts.size())
-        return scenes.emplace(definition, nullptr).first->second.get();
-
+        return nullptr;
     auto scene = std::make_unique<Scene>();
     scene->definition = definition;
     scene->description = description;
@@ -91,7 +86,21 @@ const Scene *sceneOf(const ExerciseDefinition *definition)
         scene->base = buildModel(*description->base);
         scene->baseX = targetPixels(definition->parts[0].target).center().x() + description->base->nudge;
     }
-    return scenes.emplace(definition, std::move(scene)).first->second.get();
+    return scene;
+}
+
+// The scene of an exercise, or nullptr when no description matches its parts.
+// All scenes are built at once on first use, so rendering may run on any thread.
+const Scene *sceneOf(const ExerciseDefinition *definition)
+{
+    static const std::map<const ExerciseDefinition *, std::unique_ptr<Scene>> scenes = [] {
+        std::map<const ExerciseDefinition *, std::unique_ptr<Scene>> map;
+        for (const ExerciseDefinition *d : assembly::allExercises())
+            map.emplace(d, makeScene(d));
+        return map;
+    }();
+    const auto it = scenes.find(definition);
+    return it == scenes.end() ? nullptr : it->second.get();
 }
 
 // ---- which number shows what ----

@@ -2,6 +2,7 @@
 // draws a picture of its design size, a fitted part lands inside its target, the
 // views change with the state, and every picture is crisp at twice the pixels.
 #include "AssemblyArt.h"
+#include "AssemblyDescription.h"
 #include "Bitmaps.h"
 #include "ExerciseDefinition.h"
 #include "Twips.h"
@@ -79,6 +80,7 @@ class TestAssemblyArt : public QObject {
     Q_OBJECT
 
 private slots:
+    void descriptionForEveryExercise();
     void everyNumberDraws_data();
     void everyNumberDraws();
     void fittedPartLandsOnItsTarget_data();
@@ -92,6 +94,18 @@ private slots:
     void twiceThePixelsAtRatioTwo_data();
     void twiceThePixelsAtRatioTwo();
 };
+
+void TestAssemblyArt::descriptionForEveryExercise()
+{
+    // Without a matching description an exercise's pictures fall back to words.
+    for (const ExerciseDefinition *d : assembly::allExercises()) {
+        const art::parts::AssemblyDescription *description = art::parts::assemblyDescription(d->window);
+        QVERIFY2(description, qPrintable(d->window));
+        QCOMPARE(int(description->parts.size()), d->partCount());
+        for (const art::parts::PartSpec &part : description->parts)
+            QVERIFY(!part.shortName.isEmpty());
+    }
+}
 
 void TestAssemblyArt::everyNumberDraws_data()
 {
