@@ -17,7 +17,9 @@
 
 namespace assembly {
 
-// What differs between the practice exercise and the exam's assembly pages.
+// What differs between the practice exercise and the exam's assembly pages. The
+// tray layout of a page (ColumnLeft, part sizes, FirstTop, RowSpacing) and any
+// changed tool tip go into the page's own copy of the ExerciseDefinition.
 struct RunSettings {
     ApproachSide approachSide = ApproachSide::FromRight;
     // Twips a step may go the wrong way and still count as the right side
@@ -25,9 +27,11 @@ struct RunSettings {
     float directionTolerance = 0.0f;
     QString scoreHead;
     QString scoreTail;
-    // Runs once the score message is acknowledged, after the state has been set
-    // to its after-completion values; empty in practice (the student stays on
-    // the finished screen).
+    // Runs at the end of the release that completed the exercise: after the score
+    // message was acknowledged and the state set to its after-completion values.
+    // Empty in practice (the student stays on the finished screen). It may close
+    // the window (done()), but must not delete it synchronously: the window's
+    // release handler is still on the stack.
     std::function<void(int score)> completed;
 
     static RunSettings practice(const ExerciseDefinition &definition);
