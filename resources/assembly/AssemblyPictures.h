@@ -4,11 +4,7 @@
 // descriptions (what each part looks like).
 #include "Bitmaps.h"
 
-#include <QSize>
-
-namespace assembly {
-struct ExerciseDefinition;
-}
+#include <QString>
 
 namespace art {
 

@@ -34,7 +34,7 @@ void drawEnd(QPainter &p, const std::vector<Placed> &parts, QPointF centre, doub
 void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF origin, double scale, ViewSide side);
 // The box the three-quarter view covers at scale 1 with origin (0, 0).
 QRectF threeQuarterBounds(const std::vector<Placed> &parts, ViewSide side);
-// The largest distance from the axis any part reaches in the end view (offsets included).
+// The box the end view covers at scale 1 with the axis at (0, 0).
 QRectF endBounds(const std::vector<Placed> &parts);
 
 } // namespace art::parts
