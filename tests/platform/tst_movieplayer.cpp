@@ -34,7 +34,8 @@ bool runFfmpeg(const QStringList &arguments, QByteArray *output = nullptr)
     return true;
 }
 
-// Mean difference of the colour channels, 0..255.
+// Mean difference of the colour channels, 0..255. Our frames match the ffmpeg
+// command's own conversion exactly; a wrong colour range differs by about 1.5.
 double meanDifference(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
@@ -131,7 +132,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(player.currentImage().size(), sample.size);
         const double difference = meanDifference(player.currentImage(), sample.reference[0]);
-        QVERIFY2(difference < 4.0, qPrintable(QString::number(difference)));
+        QVERIFY2(difference < 1.0, qPrintable(QString::number(difference)));
         QTest::qWait(120);   // not playing: nothing advances
         QCOMPARE(player.currentFrame(), 0);
     }
@@ -160,7 +161,7 @@ private slots:
         for (int i = 0; i < shown.size(); ++i)
             QCOMPARE(shown.at(i).at(0).toInt(), i + 1);
         for (double difference : differences)
-            QVERIFY2(difference < 4.0, qPrintable(QString::number(difference)));
+            QVERIFY2(difference < 1.0, qPrintable(QString::number(difference)));
         QTest::qWait(150);
         QCOMPARE(player.currentFrame(), 11);   // stays on the last frame
         QCOMPARE(finished.size(), 1);
@@ -206,7 +207,7 @@ private slots:
         player.Rewind();
         QCOMPARE(player.currentFrame(), 0);
         QVERIFY(!player.isPlaying());   // rewinding does not start it
-        QVERIFY(meanDifference(player.currentImage(), sample.reference[0]) < 4.0);
+        QVERIFY(meanDifference(player.currentImage(), sample.reference[0]) < 1.0);
 
         // Rewind then play, as after the end: it plays the whole movie again.
         QSignalSpy finished(&player, &MoviePlayer::finished);
