@@ -1,0 +1,379 @@
+#include "Bitmaps.h"
+#include "MainMenuControls.h"
+#include "MakerSite.h"
+#include "MoviePlayer.h"
+#include "Paths.h"
+#include "Seams.h"
+#include "frmAbout.h"
+#include "frmmain.h"
+#include "frmzczp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using app::MainMenuControl;
+
+namespace {
+
+// A short, valid PCM wave file (the player only takes RIFF/WAVE files).
+QByteArray waveFile()
+{
+    const QByteArray samples(800, '\x80');
+    QByteArray data;
+    auto u32 = [&data](quint32 v) { for (int i = 0; i < 4; ++i) data.append(char((v >> (8 * i)) & 0xff)); };
+    auto u16 = [&data](quint16 v) { data.append(char(v & 0xff)); data.append(char(v >> 8)); };
+    data.append("RIFF");
+    u32(36 + samples.size());
+    data.append("WAVEfmt ");
+    u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
+    data.append("data");
+    u32(samples.size());
+    return data + samples;
+}
+
+QByteArray resourceBytes(int number)
+{
+    QFile file(QStringLiteral(":/custom/SWF/%1").arg(number));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+MainMenuControl controlNamed(const QString &name)
+{
+    for (const auto &design : app::MainMenuPictures) {
+        if (name == QLatin1String(design.objectName))
+            return design.control;
+    }
+    qFatal("no control %s", qPrintable(name));
+}
+
+} // namespace
+
+// An application path of our own: flash/ and sound/ beside a pretend executable,
+// the sounds and the boxes recorded instead of played and shown.
+class TestFrmMain : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    platform::ScopedSeams *seams_ = nullptr;
+    QStringList sounds_;
+    QList<platform::MessageRequest> messages_;
+    QStringList started_;
+    QList<QUrl> opened_;
+
+    QString logoPath() const { return folder_.filePath(QStringLiteral("flash/logo.swf")); }
+    QString introPath() const { return folder_.filePath(QStringLiteral("flash/main.swf")); }
+
+    // A pointer move without a button over the window's background or a control.
+    static void moveOver(frmmain &menu, const QString &name)
+    {
+        QWidget *target = &menu;
+        QPointF local(12, 590);   // background, bottom-left corner
+        if (name != QLatin1String("background")) {
+            target = menu.picture(controlNamed(name));
+            local = QRectF(target->rect()).center();
+        }
+        QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder_.isValid());
+        QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("sound")));
+        for (const char *name : {"sound/start.wav", "sound/BtnFocus.wav"}) {
+            QFile wave(folder_.filePath(QString::fromLatin1(name)));
+            QVERIFY(wave.open(QIODevice::WriteOnly));
+            wave.write(waveFile());
+        }
+        platform::setApplicationPathForTesting(folder_.path());
+    }
+
+    void init()
+    {
+        QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("flash")));
+        seams_ = new platform::ScopedSeams;
+        sounds_.clear();
+        messages_.clear();
+        started_.clear();
+        opened_.clear();
+        auto &s = platform::seams();
+        s.playSound = [this](const QString &path) { sounds_ << QFileInfo(path).fileName(); };
+        s.messageBox = [this](const platform::MessageRequest &request) {
+            messages_ << request;
+            return platform::MessageAnswer::Ok;
+        };
+        s.startProgram = [this](const QString &program, const QStringList &) {
+            started_ << program;
+            return true;
+        };
+        s.openUrl = [this](const QUrl &url) {
+            opened_ << url;
+            return true;
+        };
+    }
+
+    void cleanup()
+    {
+        delete seams_;
+        seams_ = nullptr;
+        QDir(folder_.filePath(QStringLiteral("flash"))).removeRecursively();
+        QFile::remove(folder_.filePath(QStringLiteral("ostrelin")));
+    }
+
+    void cleanupTestCase() { platform::setApplicationPathForTesting(QString()); }
+
+    void loadWritesAndPlaysTheIntroduction()
+    {
+        frmmain menu;
+        QCOMPARE(QFile(logoPath()).exists(), true);
+        QCOMPARE(QFile(introPath()).exists(), true);
+        QFile logo(logoPath()), intro(introPath());
+        QVERIFY(logo.open(QIODevice::ReadOnly) && intro.open(QIODevice::ReadOnly));
+        QCOMPARE(logo.readAll(), resourceBytes(app::LogoMovieResource));
+        QCOMPARE(intro.readAll(), resourceBytes(app::IntroMovieResource));
+
+        platform::MoviePlayer *flash = menu.ShockwaveFlash1();
+        QCOMPARE(QFileInfo(flash->movie()).canonicalFilePath(), QFileInfo(introPath()).canonicalFilePath());
+        QVERIFY(!flash->isEmpty());
+        QVERIFY(flash->isPlaying());
+        QVERIFY(!flash->loop());
+        QVERIFY(!menu.isHighlighted());
+
+        QCOMPARE(menu.size(), QSize(800, 600));
+        QCOMPARE(menu.windowTitle(), QStringLiteral("Pellinor3.0"));
+        QCOMPARE(flash->geometry(), QRect(218, 190, 507, 338));
+        QCOMPARE(menu.picture(MainMenuControl::Image1_3)->geometry(), QRect(32, 389, 116, 31));
+        QCOMPARE(menu.picture(MainMenuControl::imgHttp)->geometry(), QRect(557, 560, 181, 26));
+        QCOMPARE(menu.findChild<QWidget *>(QStringLiteral("Shape1"))->geometry(), menu.rect());
+        for (const auto &design : app::MainMenuPictures) {
+            QLabel *label = menu.picture(design.control);
+            QVERIFY(label->hasMouseTracking());
+            QCOMPARE(label->cursor().shape(), Qt::BitmapCursor);
+            QCOMPARE(label->property("bitmap").toInt(), design.normalBitmap);
+        }
+        QCOMPARE(menu.picture(MainMenuControl::Image2)->toolTip(), QStringLiteral("退出"));
+    }
+
+    void loadWithoutFlashFolderLeavesTheAnimationEmpty()
+    {
+        QDir(folder_.filePath(QStringLiteral("flash"))).removeRecursively();
+        frmmain menu;
+        QVERIFY(!QFileInfo::exists(introPath()));
+        QVERIFY(menu.ShockwaveFlash1()->isEmpty());
+        moveOver(menu, QStringLiteral("Image1(0)"));
+        QCOMPARE(menu.picture(MainMenuControl::Image1_0)->property("bitmap").toInt(), 386);
+    }
+
+    void hover_data()
+    {
+        QTest::addColumn<QStringList>("moves");
+        QTest::addColumn<QString>("lit");       // "control=bitmap;…": every other control shows its plain picture
+        QTest::addColumn<int>("hoverSounds");
+        QTest::newRow("onto-menu-button") << QStringList{"Image1(2)"} << "Image1(2)=388" << 1;
+        QTest::newRow("within-button-silent") << QStringList{"Image1(2)", "Image1(2)", "Image1(2)"} << "Image1(2)=388" << 1;
+        QTest::newRow("back-to-background-restores") << QStringList{"Image1(2)", "background"} << "" << 1;
+        QTest::newRow("about-after-background-sounds-again")
+            << QStringList{"Image1(2)", "background", "imgAbout"} << "imgAbout=707" << 2;
+        QTest::newRow("menu-to-menu-keeps-first-lit")
+            << QStringList{"Image1(0)", "Image1(1)"} << "Image1(0)=386" << 1;
+        QTest::newRow("menu-to-menu-back-and-forth")
+            << QStringList{"Image1(4)", "Image1(3)", "Image1(4)"} << "Image1(4)=390" << 1;
+        QTest::newRow("round-buttons-lit-until-background")
+            << QStringList{"Image4", "imgAbout", "Image2"} << "Image4=394;imgAbout=707;Image2=392" << 1;
+        QTest::newRow("round-then-menu-button") << QStringList{"Image2", "Image1(3)"} << "Image2=392;Image1(3)=389" << 1;
+        QTest::newRow("address-lit-then-restored") << QStringList{"imgHttp", "background", "imgHttp"} << "imgHttp=901" << 2;
+        QTest::newRow("background-only-silent") << QStringList{"background", "background"} << "" << 0;
+        QTest::newRow("menu-button-after-background-lights")
+            << QStringList{"Image1(0)", "Image1(1)", "background", "Image1(1)"} << "Image1(1)=387" << 2;
+    }
+    void hover()
+    {
+        QFETCH(QStringList, moves);
+        QFETCH(QString, lit);
+        QFETCH(int, hoverSounds);
+        frmmain menu;
+        menu.show();
+        for (const QString &move : moves)
+            moveOver(menu, move);
+
+        QHash<QString, int> expected;
+        for (const QString &entry : lit.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            expected.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1).toInt());
+        for (const auto &design : app::MainMenuPictures) {
+            const QString name = QString::fromLatin1(design.objectName);
+            const QLabel *label = menu.picture(design.control);
+            const int bitmap = expected.value(name, design.normalBitmap);
+            QVERIFY2(label->property("bitmap").toInt() == bitmap, qPrintable(name));
+            QVERIFY2(label->pixmap().cacheKey() == art::bitmap(bitmap).cacheKey(), qPrintable(name));
+        }
+        QCOMPARE(sounds_, QStringList(hoverSounds, QStringLiteral("BtnFocus.wav")));
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("filesAlreadyGone");
+        QTest::newRow("esc") << "esc" << false;
+        QTest::newRow("image2") << "image2" << false;
+        QTest::newRow("system-close") << "system" << false;
+        QTest::newRow("esc-files-already-gone") << "esc" << true;
+        QTest::newRow("window-destroyed") << "destroyed" << false;
+    }
+    void closing()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, filesAlreadyGone);
+        auto menu = std::make_unique<frmmain>();
+        menu->show();
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        QVERIFY(QFileInfo::exists(logoPath()) && QFileInfo::exists(introPath()));
+        if (filesAlreadyGone)
+            QVERIFY(QFile::remove(logoPath()) && QFile::remove(introPath()));
+
+        if (how == QLatin1String("esc"))
+            QTest::keyClick(menu.get(), Qt::Key_Escape);
+        else if (how == QLatin1String("image2"))
+            QTest::mouseClick(menu->picture(MainMenuControl::Image2), Qt::LeftButton);
+        else if (how == QLatin1String("system"))
+            QVERIFY(menu->close());
+        else
+            menu.reset();
+
+        if (menu) {
+            QVERIFY(!menu->isVisible());
+            QVERIFY(menu->ShockwaveFlash1()->movie().isEmpty());
+            QVERIFY(!menu->ShockwaveFlash1()->isPlaying());
+        }
+        QVERIFY(!QFileInfo::exists(logoPath()));
+        QVERIFY(!QFileInfo::exists(introPath()));
+        if (how == QLatin1String("image2"))
+            QCOMPARE(sounds_, QStringList{QStringLiteral("start.wav")});
+    }
+
+    void escOnlyClosesFromEscape()
+    {
+        frmmain menu;
+        menu.show();
+        QTest::keyClick(&menu, Qt::Key_Space);
+        QTest::keyClick(&menu, Qt::Key_A);
+        QVERIFY(menu.isVisible());
+        QVERIFY(QFileInfo::exists(introPath()));
+    }
+
+    void replayRestartsTheIntroduction()
+    {
+        frmmain menu;
+        menu.show();
+        platform::MoviePlayer *flash = menu.ShockwaveFlash1();
+        QVERIFY(QTest::qWaitFor([flash] { return flash->currentFrame() >= 3; }, 10000));
+        QTest::mouseClick(menu.picture(MainMenuControl::Image4), Qt::LeftButton);
+        QCOMPARE(flash->currentFrame(), 0);
+        QVERIFY(flash->isPlaying());
+        QVERIFY(QTest::qWaitFor([flash] { return flash->currentFrame() >= 2; }, 10000));
+        QCOMPARE(sounds_, QStringList{QStringLiteral("start.wav")});
+    }
+
+    void examManager_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("ostrelin-absent-message") << false;
+        QTest::newRow("ostrelin-present-started") << true;
+    }
+    void examManager()
+    {
+        QFETCH(bool, installed);
+        if (installed) {
+            QFile program(folder_.filePath(QStringLiteral("ostrelin")));
+            QVERIFY(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\nexit 0\n");
+            program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        }
+        frmmain menu;
+        menu.show();
+        QTest::mouseClick(menu.picture(MainMenuControl::Image1_3), Qt::LeftButton);
+        QCOMPARE(sounds_, QStringList{QStringLiteral("start.wav")});
+        if (installed) {
+            QCOMPARE(started_.size(), 1);
+            QCOMPARE(QFileInfo(started_.first()).fileName(), QStringLiteral("ostrelin"));
+            QVERIFY(messages_.isEmpty());
+        } else {
+            QVERIFY(started_.isEmpty());
+            QCOMPARE(messages_.size(), 1);
+            QCOMPARE(messages_.first().text, QStringLiteral("Ostrelin未安装！"));
+            QCOMPARE(messages_.first().icon, platform::MessageIcon::Exclamation);
+            QCOMPARE(messages_.first().buttons, platform::MessageButtons::Ok);
+        }
+    }
+
+    void makerSite()
+    {
+        frmmain menu;
+        menu.show();
+        QTest::mouseClick(menu.picture(MainMenuControl::imgHttp), Qt::LeftButton);
+        QCOMPARE(opened_, QList<QUrl>{QUrl(art::makerSiteAddress())});
+        QCOMPARE(sounds_, QStringList{QStringLiteral("start.wav")});
+    }
+
+    void modalScreens_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("about-box") << "imgAbout" << "frmAbout";
+        QTest::newRow("assembly-menu") << "Image1(2)" << "frmzczp";
+    }
+    void modalScreens()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, screen);
+        frmmain menu;
+        menu.show();
+        moveOver(menu, control);
+        QString opened;
+        bool wasModal = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            wasModal = modal->isModal();
+            modal->close();
+        });
+        QTest::mouseClick(menu.picture(controlNamed(control)), Qt::LeftButton);
+        QCOMPARE(opened, screen);
+        QVERIFY(wasModal);
+        // The menu keeps its hover state across the modal screen.
+        QCOMPARE(menu.picture(controlNamed(control))->property("bitmap").toInt(),
+                 app::MainMenuPictures[std::size_t(controlNamed(control))].highlightedBitmap);
+        QVERIFY(menu.isVisible());
+    }
+
+    void entriesWithoutScreensOnlyClick_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("structure-lesson") << "Image1(0)";
+        QTest::newRow("principle-lessons") << "Image1(1)";
+        QTest::newRow("exam-login") << "Image1(4)";
+    }
+    void entriesWithoutScreensOnlyClick()
+    {
+        QFETCH(QString, control);
+        frmmain menu;
+        menu.show();
+        QTest::mouseClick(menu.picture(controlNamed(control)), Qt::LeftButton);
+        QCOMPARE(sounds_, QStringList{QStringLiteral("start.wav")});
+        QVERIFY(messages_.isEmpty() && started_.isEmpty() && opened_.isEmpty());
+        QVERIFY(menu.isVisible());
+    }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_frmmain.moc"

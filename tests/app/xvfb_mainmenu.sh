@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Real-window check of the program under an X server (run by CTest inside xvfb-run):
+# the splash, dismissed by a key, gives the main menu; a second copy is refused
+# with its message box; Esc on the main menu ends the program and both movie
+# files beside the executable are gone.
+#   xvfb_mainmenu.sh <path of pellinor>
+set -euo pipefail
+program=$1
+appdir=$(dirname "$program")
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.txt; do echo "--- $f" >&2; cat "$f" >&2; done; exit 1; }
+
+export QT_QPA_PLATFORM=xcb PELLINOR_SCALE=1
+unset QT_SCALE_FACTOR
+export TMPDIR=$work   # the single-instance lock of these copies only
+
+# Waits up to $1 seconds for the process $2 to end; its exit code lands in $status.
+wait_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$2" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+  status=0
+  wait "$2" || status=$?
+}
+
+# The visible windows of process $1 titled "Pellinor3.0", waiting up to 30 s for one.
+windows_of() {
+  timeout 30 xdotool search --sync --all --onlyvisible --pid "$1" --name '^Pellinor3\.0$' 2>/dev/null || true
+}
+
+# Gives window $1 the keyboard and presses key $2 (there is no window manager).
+press() {
+  xdotool mousemove --window "$1" 20 20
+  xdotool windowfocus "$1"
+  xdotool key "$2"
+}
+
+"$program" >"$work/first-out.txt" 2>"$work/first-err.txt" &
+pids+=($!); first=$!
+
+splash=$(windows_of "$first" | head -n1)
+[ -n "$splash" ] || fail "no splash window"
+xdotool getwindowgeometry "$splash" | grep -q 'Geometry: 445x298' || fail "the splash is not 445x298"
+press "$splash" space
+
+main=""
+deadline=$((SECONDS + 30))
+while [ -z "$main" ] && [ $SECONDS -lt $deadline ]; do
+  kill -0 "$first" 2>/dev/null || fail "the program ended before its main menu showed"
+  for w in $(windows_of "$first"); do
+    if xdotool getwindowgeometry "$w" | grep -q 'Geometry: 800x600'; then main=$w; fi
+  done
+  [ -n "$main" ] || sleep 0.1
+done
+[ -n "$main" ] || fail "no 800x600 main menu"
+for f in logo.swf main.swf; do
+  [ -s "$appdir/flash/$f" ] || fail "flash/$f was not written at load"
+done
+
+"$program" >"$work/second-out.txt" 2>"$work/second-err.txt" &
+pids+=($!); second=$!
+box=$(windows_of "$second" | head -n1)
+[ -n "$box" ] || fail "the second copy showed no message box"
+press "$box" Return
+wait_exit 20 "$second" || fail "the second copy did not end after its message"
+[ "$status" -eq 1 ] || fail "the second copy ended with $status, not 1"
+grep -q '程序已经在本台计算机上执行！' "$work/second-err.txt" || fail "no refusal text from the second copy"
+kill -0 "$first" 2>/dev/null || fail "the first copy ended too"
+
+press "$main" Escape
+wait_exit 30 "$first" || fail "Esc did not end the program"
+[ "$status" -eq 0 ] || fail "the program ended with $status"
+for f in logo.swf main.swf; do
+  [ ! -e "$appdir/flash/$f" ] || fail "flash/$f is still there after closing"
+done
+echo "main menu, refusal and close all seen"
