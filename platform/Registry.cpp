@@ -6,6 +6,9 @@
 //   "Count"=dword:00000005
 //   "Blob"=hex:01,02,03
 //
+// The file may be UTF-16 with a byte-order mark (regedit's own export), UTF-8, or
+// the GBK of a REGEDIT4 export from a Simplified-Chinese system.
+//
 // Only HKEY_LOCAL_MACHINE is kept there. The program keeps nothing of its own
 // under HKEY_CURRENT_USER (per-user data lives in the settings store), so a
 // CurrentUser read always gives the empty text.
@@ -40,7 +43,14 @@ QString decodeFile(const QByteArray &bytes)
         return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
-    return QString::fromUtf8(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    // Not UTF-8: an ANSI export (REGEDIT4) from a Simplified-Chinese system, whose
+    // code page GBK is a part of GB18030.
+    QStringDecoder chinese("GB18030");
+    return chinese.isValid() ? chinese.decode(bytes) : text;
 }
 
 // Joins the continuation lines of long hex values ("hex:01,02,\" + next line).

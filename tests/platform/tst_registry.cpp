@@ -89,6 +89,10 @@ private slots:
                                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmoor\\Tavrel\\3.0]\r\n"
                                            "\"CompanyName\"=\"汽车学院\"\r\n"))
             << OwnerKey << "CompanyName" << QVariant(QStringLiteral("汽车学院"));
+        QTest::newRow("ansi-chinese-regedit4")
+            << QByteArray("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brenmoor\\Tavrel\\3.0]\r\n\"CompanyName\"=\"")
+                   + QByteArray(QStringEncoder("GB18030").encode(QStringLiteral("汽车学院"))) + QByteArray("\"\r\n")
+            << OwnerKey << "CompanyName" << QVariant(QStringLiteral("汽车学院"));
         QTest::newRow("utf8-bom") << QByteArray("\xEF\xBB\xBF") + ownerFile(QStringLiteral("\"CompanyName\"=\"ABC\""))
                                   << OwnerKey << "CompanyName" << QVariant(QStringLiteral("ABC"));
         QTest::newRow("hex-continuation-then-value")
