@@ -94,9 +94,10 @@ void paintAssemblyMenuBackground(QPainter &p)
     theme::drawBanner(p, QRectF(0, 0, 800, ExerciseBannerSize.height()), BannerTitle, BannerSubtitle);
 
     // The panel keeps clear of the button column (x 658 and beyond).
-    const QRectF panel(28, 120, 612, 330);
+    // Its top and bottom line up with the first and last menu button.
+    const QRectF panel(28, 146, 612, 346);
     theme::drawPanel(p, panel);
-    const QRectF inside = panel.adjusted(26, 26, -22, -24);
+    const QRectF inside = panel.adjusted(26, 34, -22, -24);
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
