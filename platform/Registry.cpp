@@ -19,7 +19,6 @@
 #include "Helpers.h"
 
 #include <QFile>
-#include <QHash>
 #include <QStringDecoder>
 
 namespace platform {
