@@ -22,9 +22,9 @@ constexpr int Height = 338;
 constexpr int Rate = 12;
 
 // Timeline, in frames at 12 a second.
-constexpr int TitleEnd = 30;          // 0-29: title
-constexpr int PartsStart = 30;        // parts appear every PartStep frames
-constexpr int PartStep = 14;
+constexpr int TitleEnd = 36;          // 0-35: title, fading out over its last 8 frames
+constexpr int PartsStart = 36;        // parts appear every PartStep frames
+constexpr int PartStep = 13;
 constexpr int SectionsStart = 108;    // the program's four sections
 constexpr int CardStart = 138;        // cross-fade to the closing title card
 constexpr int CardFade = 8;
@@ -234,10 +234,8 @@ void drawCard(QPainter &p, qreal opacity)
 void paintIntro(QPainter &p, int f)
 {
     kit::drawStage(p, QRectF(0, 0, Width, Height));
-    if (f < TitleEnd + 6) {
-        // The title fades out over the first frames of the parts.
-        drawTitle(p, f, 1.0 - progress(f, TitleEnd - 2, 8));
-    }
+    if (f < TitleEnd)
+        drawTitle(p, f, 1.0 - progress(f, TitleEnd - 8, 7));
     if (f >= PartsStart && f < SectionsStart + 6)
         drawParts(p, f, 1.0 - progress(f, SectionsStart, 6));
     // The sections fade out first, then the card fades in on a clear stage.
