@@ -54,6 +54,7 @@ int runProgram(QApplication &application)
         frmsplash splash;
         QObject::connect(&splash, &frmsplash::showMainMenu, &splash, [&mainMenu] {
             mainMenu = std::make_unique<frmmain>();
+            QObject::connect(mainMenu.get(), &frmmain::terminateProgram, qApp, [] { QCoreApplication::exit(0); });
             mainMenu->show();
             mainMenu->activateWindow();
         });

@@ -17,7 +17,6 @@
 #include "frmzczp.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -191,8 +190,7 @@ void frmmain::controlClick(MainMenuControl control)
         startExamManager();
         break;
     case MainMenuControl::Image2:
-        close();
-        QCoreApplication::exit(0);
+        close();   // ends the program
         break;
     case MainMenuControl::Image4:
         flash_->Rewind();
@@ -236,7 +234,7 @@ void frmmain::closeEvent(QCloseEvent *event)
     event->accept();
     releaseMovieFiles();
     // The main menu is the last window of the program: closing it ends it.
-    QCoreApplication::exit(0);
+    emit terminateProgram();
 }
 
 void frmmain::releaseMovieFiles()

@@ -25,6 +25,12 @@ public:
     QLabel *picture(app::MainMenuControl control) const;
     platform::MoviePlayer *ShockwaveFlash1() const { return flash_; }
 
+signals:
+    // The main menu has closed (Esc, Image2 or the system): the program ends.
+    // The start-up routine answers by leaving the event loop; no other window's
+    // close handler runs.
+    void terminateProgram();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -233,6 +234,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(bool, filesAlreadyGone);
         auto menu = std::make_unique<frmmain>();
+        QSignalSpy ends(menu.get(), &frmmain::terminateProgram);
         menu->show();
         QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
         QVERIFY(QFileInfo::exists(logoPath()) && QFileInfo::exists(introPath()));
@@ -249,6 +251,7 @@ private slots:
             menu.reset();
 
         if (menu) {
+            QCOMPARE(ends.count(), 1);
             QVERIFY(!menu->isVisible());
             QVERIFY(menu->ShockwaveFlash1()->movie().isEmpty());
             QVERIFY(!menu->ShockwaveFlash1()->isPlaying());
@@ -263,9 +266,11 @@ private slots:
     {
         frmmain menu;
         menu.show();
+        QSignalSpy ends(&menu, &frmmain::terminateProgram);
         QTest::keyClick(&menu, Qt::Key_Space);
         QTest::keyClick(&menu, Qt::Key_A);
         QVERIFY(menu.isVisible());
+        QVERIFY(ends.isEmpty());
         QVERIFY(QFileInfo::exists(introPath()));
     }
 
@@ -339,15 +344,21 @@ private slots:
         moveOver(menu, control);
         QString opened;
         bool wasModal = false;
-        QTimer::singleShot(0, this, [&] {
+        // Closes the screen the click opens, once it is up (the click waits for it).
+        QTimer watcher;
+        watcher.setInterval(10);
+        connect(&watcher, &QTimer::timeout, this, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
+            watcher.stop();
             opened = QString::fromLatin1(modal->metaObject()->className());
             wasModal = modal->isModal();
             modal->close();
         });
+        watcher.start();
         QTest::mouseClick(menu.picture(controlNamed(control)), Qt::LeftButton);
+        watcher.stop();
         QCOMPARE(opened, screen);
         QVERIFY(wasModal);
         // The menu keeps its hover state across the modal screen.

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Start-up benchmark of pellinor against a bare Qt window, both built in the same
+# tree, under Xvfb (not part of CI):
+#   app/tools/bench_startup.sh [build folder, default build] [runs, default 7]
+#
+# Method. Each program is started through bench_exec, which prints a
+# CLOCK_MONOTONIC timestamp and then becomes the program (same process id). With
+# PELLINOR_BENCH=1 the programs print the same clock at their first paints:
+# pellinor at the splash's first paint, at the splash's hand-over and at the
+# main menu's first paint; bare_window at its window's first paint.
+#   pellinor time    = (splash painted - exec) + (main menu painted - hand-over)
+#   bare_window time = (window painted - exec)
+# The interval between the splash's first paint and its hand-over is the splash's
+# designed wait (about three seconds with nothing to do) and is left out, as if a
+# key had dismissed the splash at once; nothing is skipped in the program itself.
+# Peak resident memory is VmHWM from /proc/<pid>/status one second after the
+# last first paint (the introduction is playing by then), just before the
+# program is closed. Medians of all runs; the goal is at most 1.3x the bare
+# window's time and 1.5x its memory.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+runs=${2:-7}
+bin=$build/bin
+for tool in pellinor bare_window bench_exec; do
+  [ -x "$bin/$tool" ] || { echo "missing $bin/$tool: build the targets pellinor bare_window bench_exec" >&2; exit 2; }
+done
+
+if [ -z "${BENCH_IN_XVFB:-}" ]; then
+  BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=xcb PELLINOR_BENCH=1 TMPDIR=$work
+unset QT_SCALE_FACTOR PELLINOR_SCALE
+
+stamp() { awk -v name="$1" '$1 == "bench" && $2 == name { print $3; exit }' "$2"; }
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# run <program> → prints "<milliseconds> <peak KiB>"
+run() {
+  local program=$1 out=$work/out.txt
+  "$bin/bench_exec" "$bin/$program" >"$out" 2>"$work/err.txt" &
+  local pid=$! deadline=$((SECONDS + 30))
+  until grep -q '^bench main-painted ' "$out"; do
+    if [ $SECONDS -ge $deadline ] || ! kill -0 "$pid" 2>/dev/null; then
+      echo "$program did not paint its window:" >&2; cat "$work/err.txt" >&2; kill -9 "$pid" 2>/dev/null; return 1
+    fi
+    sleep 0.05
+  done
+  sleep 1
+  local peak
+  peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+  if [ "$program" = pellinor ]; then
+    # Close it as a user would (Esc), so it deletes its movie files.
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Pellinor3\.0$' 2>/dev/null); do
+      xdotool mousemove --window "$w" 20 20 windowfocus "$w" key Escape 2>/dev/null || true
+    done
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  local exec_ns painted_ns
+  exec_ns=$(stamp exec "$out")
+  painted_ns=$(stamp main-painted "$out")
+  if [ "$program" = pellinor ]; then
+    local splash_ns handover_ns
+    splash_ns=$(stamp splash-painted "$out")
+    handover_ns=$(stamp splash-handover "$out")
+    echo "$(( (splash_ns - exec_ns + painted_ns - handover_ns) / 1000 )) $peak" | awk '{ printf "%.1f %d\n", $1 / 1000, $2 }'
+  else
+    echo "$(( (painted_ns - exec_ns) / 1000 )) $peak" | awk '{ printf "%.1f %d\n", $1 / 1000, $2 }'
+  fi
+}
+
+: >"$work/pellinor.txt"
+: >"$work/bare_window.txt"
+for i in $(seq 1 "$runs"); do
+  for program in bare_window pellinor; do
+    result=$(run "$program")
+    echo "run $i $program: ${result% *} ms, ${result#* } KiB"
+    echo "$result" >>"$work/$program.txt"
+  done
+done
+
+bare_ms=$(cut -d' ' -f1 "$work/bare_window.txt" | median)
+bare_kib=$(cut -d' ' -f2 "$work/bare_window.txt" | median)
+app_ms=$(cut -d' ' -f1 "$work/pellinor.txt" | median)
+app_kib=$(cut -d' ' -f2 "$work/pellinor.txt" | median)
+echo
+echo "medians of $runs runs    first paint    peak memory"
+printf 'bare_window            %8.1f ms    %8.1f MiB\n' "$bare_ms" "$(echo "$bare_kib" | awk '{ print $1 / 1024 }')"
+printf 'pellinor               %8.1f ms    %8.1f MiB\n' "$app_ms" "$(echo "$app_kib" | awk '{ print $1 / 1024 }')"
+awk -v a="$app_ms" -v b="$bare_ms" -v am="$app_kib" -v bm="$bare_kib" 'BEGIN {
+  printf "ratio                  %8.2fx        %8.2fx      (goal: at most 1.3x and 1.5x)\n", a / b, am / bm }'
