@@ -15,8 +15,8 @@ struct AssemblyDescription {
     QString name;                   // the assembly's name on title cards
     // The part the others are fitted into (drum, case, shaft); its `nudge` is
     // measured from the centre of part 0's target.
-    std::optional<PartSpec> base;
-    std::vector<PartSpec> parts;    // part k of the exercise; `nudge` from Target[k]'s centre
+    std::optional<PartShape> base;
+    std::vector<PartShape> parts;    // part k of the exercise; `nudge` from Target[k]'s centre
 };
 
 // The description of an exercise window; nullptr for a window without one.

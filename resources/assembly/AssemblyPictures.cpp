@@ -388,10 +388,10 @@ void paintPlain(QPainter &p, const ExerciseDefinition &d, int step)
 
 // A tray picture looks into a part's open end: drums and housings are closed on
 // their left, the case and the sun gear's drum on their right (unless mirrored).
-ViewSide traySide(const PartSpec &spec)
+ViewSide traySide(const PartShape &shape)
 {
-    const bool openLeft = spec.kind == Kind::Case || spec.kind == Kind::SunDrum;
-    return openLeft != spec.flip ? ViewSide::Left : ViewSide::Right;
+    const bool openLeft = shape.kind == Kind::Case || shape.kind == Kind::SunDrum;
+    return openLeft != shape.flip ? ViewSide::Left : ViewSide::Right;
 }
 
 void paintPartPicture(QPainter &p, const Scene &s, int k, QSizeF size)

@@ -28,7 +28,7 @@ Body ring(double a0, double a1, double rIn, double rOut, QColor colour, Finish f
 
 // Plates of a set, spread over the part's thickness; `phase` 1 puts each plate into
 // the gap after the corresponding plate of a phase-0 set of the same thickness.
-void addPlates(PartModel &m, const PartSpec &s, int count, bool lined, int phase)
+void addPlates(PartModel &m, const PartShape &s, int count, bool lined, int phase)
 {
     const double R = s.outer / 2, ri = s.inner / 2, t = s.thickness;
     const double pitch = t / (2.0 * count);
@@ -115,7 +115,7 @@ void addDrum(PartModel &m, double t, double R, double ri, double wall, QColor co
 
 } // namespace
 
-PartModel buildModel(const PartSpec &s)
+PartModel buildModel(const PartShape &s)
 {
     PartModel m;
     const double R = s.outer / 2, ri = s.inner / 2, t = s.thickness;

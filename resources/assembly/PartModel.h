@@ -49,7 +49,7 @@ enum class Kind {
 };
 
 // One part as the assembly's description gives it.
-struct PartSpec {
+struct PartShape {
     Kind kind = Kind::PressurePlate;
     double outer = 100;     // outer diameter
     double inner = 40;      // bore diameter
@@ -114,6 +114,6 @@ struct PartModel {
     double bottom() const;  // most positive y
 };
 
-PartModel buildModel(const PartSpec &spec);
+PartModel buildModel(const PartShape &shape);
 
 } // namespace art::parts

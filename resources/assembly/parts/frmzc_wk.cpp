@@ -10,7 +10,7 @@ const AssemblyDescription &frmzc_wkParts()
     static const AssemblyDescription d{
         QStringLiteral("frmzc_wk"),
         QStringLiteral("变速器总成"),
-        PartSpec{Kind::Case, 188, 40, 390, -74.5, QStringLiteral("壳体")},
+        PartShape{Kind::Case, 188, 40, 390, -74.5, QStringLiteral("壳体")},
         {
             // kind, outer, bore, length, nudge, short name, count
             {Kind::Band, 150, 140, 22, 0, QStringLiteral("前进档制动带")},

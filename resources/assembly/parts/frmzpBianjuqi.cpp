@@ -10,7 +10,7 @@ const AssemblyDescription &frmzpBianjuqiParts()
     static const AssemblyDescription d{
         QStringLiteral("frmzpBianjuqi"),
         QStringLiteral("变矩器总成"),
-        PartSpec{Kind::Housing, 188, 30, 70, -5.5, QStringLiteral("前盖")},
+        PartShape{Kind::Housing, 188, 30, 70, -5.5, QStringLiteral("前盖")},
         {
             // kind, outer, bore, length, nudge, short name, count
             {Kind::LockUpPlate, 176, 40, 5, -28, QStringLiteral("锁止压盘")},

@@ -10,7 +10,7 @@ const AssemblyDescription &frmzpassembleParts()
     static const AssemblyDescription d{
         QStringLiteral("frmzpassemble"),
         QStringLiteral("变速器总成"),
-        PartSpec{Kind::Shaft, 14, 0, 330, -38.5, QStringLiteral("主轴")},
+        PartShape{Kind::Shaft, 14, 0, 330, -38.5, QStringLiteral("主轴")},
         {
             // kind, outer, bore, length, nudge, short name, count
             {Kind::ClutchAssembly, 130, 40, 36, 10, QStringLiteral("四档离合器")},

@@ -11,7 +11,7 @@ const AssemblyDescription &frmzpc1c3Parts()
     static const AssemblyDescription d{
         QStringLiteral("frmzpc1c3"),
         QStringLiteral("C1C3离合器总成"),
-        PartSpec{Kind::Drum, 188, 40, 130, 30.5, QStringLiteral("C1C3鼓")},
+        PartShape{Kind::Drum, 188, 40, 130, 30.5, QStringLiteral("C1C3鼓")},
         {
             // kind, outer, bore, length, nudge, short name, count, flip, phase
             {Kind::Piston, 178, 56, 10, -24, QStringLiteral("输入活塞")},

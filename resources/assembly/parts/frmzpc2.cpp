@@ -10,7 +10,7 @@ const AssemblyDescription &frmzpc2Parts()
     static const AssemblyDescription d{
         QStringLiteral("frmzpc2"),
         QStringLiteral("C2离合器总成"),
-        PartSpec{Kind::Drum, 188, 40, 96, 11.5, QStringLiteral("C2鼓")},
+        PartShape{Kind::Drum, 188, 40, 96, 11.5, QStringLiteral("C2鼓")},
         {
             // kind, outer, bore, length, nudge, short name, count
             {Kind::Piston, 176, 56, 12, -27.5, QStringLiteral("分离活塞")},

@@ -10,7 +10,7 @@ const AssemblyDescription &frmzpc4Parts()
     static const AssemblyDescription d{
         QStringLiteral("frmzpc4"),
         QStringLiteral("C4离合器总成"),
-        PartSpec{Kind::Housing, 188, 40, 90, 24.5, QStringLiteral("C4壳体")},
+        PartShape{Kind::Housing, 188, 40, 90, 24.5, QStringLiteral("C4壳体")},
         {
             // kind, outer, bore, length, nudge, short name, count
             {Kind::Seal, 176, 166, 4, -6, QStringLiteral("外密封件")},

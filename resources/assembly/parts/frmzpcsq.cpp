@@ -10,7 +10,7 @@ const AssemblyDescription &frmzpcsqParts()
     static const AssemblyDescription d{
         QStringLiteral("frmzpcsq"),
         QStringLiteral("差速器总成"),
-        PartSpec{Kind::Housing, 150, 30, 160, -46.5, QStringLiteral("差速器壳")},
+        PartShape{Kind::Housing, 150, 30, 160, -46.5, QStringLiteral("差速器壳")},
         {
             // kind, outer, bore, length, nudge, short name, count
             {Kind::Carrier, 130, 60, 26, 0, QStringLiteral("行星齿轮"), 4},

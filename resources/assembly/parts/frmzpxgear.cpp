@@ -10,7 +10,7 @@ const AssemblyDescription &frmzpxgearParts()
     static const AssemblyDescription d{
         QStringLiteral("frmzpxgear"),
         QStringLiteral("行星齿轮总成"),
-        PartSpec{Kind::Shaft, 18, 0, 220, 53, QStringLiteral("输入轴")},
+        PartShape{Kind::Shaft, 18, 0, 220, 53, QStringLiteral("输入轴")},
         {
             // kind, outer, bore, length, nudge, short name, count
             {Kind::Carrier, 150, 30, 22, -4, QStringLiteral("输入行星架"), 4},

@@ -102,7 +102,7 @@ void TestAssemblyArt::descriptionForEveryExercise()
         const art::parts::AssemblyDescription *description = art::parts::assemblyDescription(d->window);
         QVERIFY2(description, qPrintable(d->window));
         QCOMPARE(int(description->parts.size()), d->partCount());
-        for (const art::parts::PartSpec &part : description->parts)
+        for (const art::parts::PartShape &part : description->parts)
             QVERIFY(!part.shortName.isEmpty());
     }
 }
