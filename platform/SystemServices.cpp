@@ -3,10 +3,12 @@
 #include "Paths.h"
 #include "Seams.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
+#include <QSysInfo>
 
 namespace platform {
 
@@ -42,8 +44,8 @@ SingleInstanceGuard::SingleInstanceGuard(const QString &name)
 {
     QString safeName = name;
     safeName.replace(QLatin1Char('/'), QLatin1Char('_'));
-    lock_ = std::make_unique<QLockFile>(QDir::tempPath() + QStringLiteral("/pellinor-") + safeName
-                                        + QStringLiteral(".lock"));
+    lockFilePath_ = QDir::tempPath() + QStringLiteral("/pellinor-") + safeName + QStringLiteral(".lock");
+    lock_ = std::make_unique<QLockFile>(lockFilePath_);
     // A lock is stale only when the process that holds it is gone, never because
     // of its age: a copy that has run for days still holds it.
     lock_->setStaleLockTime(0);
@@ -56,6 +58,27 @@ bool SingleInstanceGuard::tryAcquire()
     if (lock_->isLocked())
         return true;
     // tryLock removes a lock left by a process that no longer runs and takes it.
+    if (lock_->tryLock(0))
+        return true;
+    if (lock_->error() != QLockFile::LockFailedError)
+        return false;
+    // QLockFile cannot judge a lock file it cannot read (cut short by a crash or
+    // a power cut) or one written under another host name (the computer has been
+    // renamed since), and would refuse every later start. Such a file is removed
+    // once it is older than a copy needs to write it, unless a running copy still
+    // holds it: removeStaleLockFile leaves a file that is natively locked.
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const bool readable = lock_->getLockInfo(&pid, &host, &application);
+    if (readable && (host.isEmpty() || host == QSysInfo::machineHostName()))
+        return false;   // a copy on this computer holds it
+    constexpr qint64 WritingGraceSeconds = 2;
+    const QDateTime written = QFileInfo(lockFilePath_).lastModified();
+    if (!written.isValid() || written.secsTo(QDateTime::currentDateTime()) < WritingGraceSeconds)
+        return false;
+    if (!lock_->removeStaleLockFile())
+        return false;
     return lock_->tryLock(0);
 }
 

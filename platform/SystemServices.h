@@ -23,6 +23,7 @@ public:
     ~SingleInstanceGuard();
     bool tryAcquire();   // false: another copy runs
 private:
+    QString lockFilePath_;
     std::unique_ptr<QLockFile> lock_;
 };
 

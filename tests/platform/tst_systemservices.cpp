@@ -131,6 +131,38 @@ private slots:
         QVERIFY(holder.waitForFinished(5000));
     }
 
+    // Lock files that no running copy holds, as a crash or a power cut leaves them.
+    void leftLockFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("acquired");
+        const QByteArray otherHost = "999999\npellinor\nanother-computer-name\n";
+        QTest::newRow("unreadable-old") << QByteArray("\x01\x02garbage") << 3600 << true;
+        QTest::newRow("empty-old") << QByteArray() << 3600 << true;
+        QTest::newRow("other-host-old") << otherHost << 3600 << true;
+        QTest::newRow("unreadable-being-written") << QByteArray() << 0 << false;
+    }
+    void leftLockFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, acquired);
+        const QString name = uniqueLockName();
+        QFile lock(QDir::tempPath() + QStringLiteral("/pellinor-") + name + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+        QVERIFY(lock.flush());   // before the time is set, or writing would set it again
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        lock.close();
+
+        {
+            SingleInstanceGuard guard(name);
+            QCOMPARE(guard.tryAcquire(), acquired);
+        }
+        lock.remove();
+    }
+
     void startProgramBeside_data()
     {
         QTest::addColumn<QString>("onDisk");     // file beside the executable, empty for none
