@@ -20,7 +20,8 @@ void PlayWave(const QString &filePath);
 enum class RegistryRoot { LocalMachine, CurrentUser };
 // A value of the machine-wide registry: QString for text, qint32 for a 32-bit
 // number, an invalid QVariant for any other type. A missing key, value or file
-// gives the empty text.
+// gives the empty text. Key paths and value names match without regard to case.
+// Only LocalMachine is kept; a CurrentUser read always gives the empty text.
 QVariant ReadRegistryValue(RegistryRoot root, const QString &keyPath, const QString &valueName);
 // The registry file, in the Windows registry-export format. Default
 // /etc/pellinor/registry.reg; tests point it elsewhere (empty restores the default).

@@ -9,7 +9,9 @@ class QLockFile;
 
 namespace platform {
 
-// Per-user settings store keyed by application / section / key.
+// Per-user settings store keyed by application / section / key, kept in the
+// user's configuration folder (Pellinor/<application>.conf, one group a section)
+// and written at once.
 QVariant GetSetting(const QString &application, const QString &section, const QString &key,
                     const QVariant &defaultValue = {});
 void SaveSetting(const QString &application, const QString &section, const QString &key,
