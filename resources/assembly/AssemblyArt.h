@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QPainter;
+
 namespace art {
 
 // Part k of the exercise window `window` ("frmzpxgear", …) as it lies in the tray,
@@ -23,5 +25,11 @@ QPixmap exerciseBanner();
 QPixmap exerciseStrip();
 QImage renderExerciseBanner(qreal devicePixelRatio = 1.0);
 QImage renderExerciseStrip(qreal devicePixelRatio = 1.0);
+
+// One frame of the clip that puts an exercise's assembly together, drawn in the
+// 800 x 600 design pixels of the painter: the three-quarter view with `fitted`
+// parts in place and the next part `progress` (0 to 1) of the way in from the
+// side it is fitted from, with its name. False (nothing drawn) for an unknown window.
+bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, double progress);
 
 } // namespace art

@@ -1,5 +1,6 @@
 #include "AssemblyPictures.h"
 
+#include "AssemblyArt.h"
 #include "AssemblyDescription.h"
 #include "ExerciseDefinition.h"
 #include "PartViews.h"
@@ -480,6 +481,45 @@ std::vector<int> exerciseBitmapNumbers()
     for (const auto &[number, ref] : partPictureNumbers())
         numbers.push_back(number);
     return numbers;
+}
+
+bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, double progress)
+{
+    const ExerciseDefinition *d = assembly::exerciseDefinition(window);
+    const Scene *s = d ? sceneOf(d) : nullptr;
+    if (!s)
+        return false;
+    const int n = d->partCount();
+    fitted = std::clamp(fitted, 0, n);
+    progress = std::clamp(progress, 0.0, 1.0);
+
+    p.save();
+    p.fillRect(QRectF(QPointF(0, 0), WorkArea), theme::Paper);
+    const QRectF title(0, 0, WorkArea.width(), 64);
+    theme::drawBanner(p, title, s->description->name, d->title);
+
+    // The parts in place, and the next one travelling in along the axis from the
+    // side it is fitted from, 160 pixels out at the start of its step.
+    std::vector<Placed> parts = centred(*s, fitted);
+    const double middle = axialMiddle(*s);
+    const QRectF area(150, 130, 500, 340);
+    const Fit fit = fitInto(threeQuarterBounds(centred(*s, n), s->side), area, 1.6);
+    if (fitted < n) {
+        const double from = s->side == ViewSide::Right ? 1 : -1;
+        parts.push_back({&s->models[fitted], s->centreX[fitted] - middle + from * (1 - progress) * 160});
+    }
+    drawThreeQuarter(p, parts, fit.origin, fit.scale, s->side);
+
+    // What is being fitted, in words.
+    const QRectF caption(150, 500, 500, 40);
+    theme::drawPanel(p, caption);
+    p.setPen(theme::White);
+    p.setFont(theme::font(18, true));
+    const QString text = fitted < n ? QStringLiteral("%1/%2  %3").arg(fitted + 1).arg(n).arg(d->parts[fitted].progressName)
+                                    : s->description->name;
+    p.drawText(caption, Qt::AlignCenter, text);
+    p.restore();
+    return true;
 }
 
 std::optional<BitmapArt> partPictureArt(const QString &window, int k)

@@ -4,7 +4,9 @@
 //   contactsheet [output folder] [number …]
 // With numbers, it writes those pictures alone at their design size instead
 // (bitmap_<number>.png); with "part <window> <k>", that tray picture at four times
-// its size (part_<window>_<k>.png). The folder defaults to the current one.
+// its size (part_<window>_<k>.png); with "clip <window>", the frames of its assembly
+// clip halfway through every step (clip_<window>.png). The folder defaults to the
+// current one.
 #include "AssemblyArt.h"
 #include "Bitmaps.h"
 #include "ExerciseDefinition.h"
@@ -146,6 +148,26 @@ int main(int argc, char **argv)
         const int k = QString::fromLocal8Bit(argv[4]).toInt();
         const QImage picture = art::renderPartPicture(window, k, 4.0);
         return !picture.isNull() && picture.save(folder.filePath(QStringLiteral("part_%1_%2.png").arg(window).arg(k))) ? 0 : 1;
+    }
+    if (argc == 4 && QString::fromLocal8Bit(argv[2]) == QLatin1String("clip")) {
+        const QString window = QString::fromLocal8Bit(argv[3]);
+        const assembly::ExerciseDefinition *d = assembly::exerciseDefinition(window);
+        if (!d)
+            return 1;
+        const int frames = d->partCount() + 1;
+        QImage sheet(4 * 400, ((frames + 3) / 4) * 300, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < frames; ++i) {
+            p.save();
+            p.translate((i % 4) * 400, (i / 4) * 300);
+            p.scale(0.5, 0.5);
+            art::paintAssemblyClipFrame(p, window, i, 0.5);
+            p.restore();
+        }
+        p.end();
+        return sheet.save(folder.filePath(QStringLiteral("clip_%1.png").arg(window))) ? 0 : 1;
     }
     if (argc > 2) {
         bool ok = true;

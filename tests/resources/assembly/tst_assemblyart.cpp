@@ -7,6 +7,7 @@
 #include "ExerciseDefinition.h"
 #include "Twips.h"
 
+#include <QPainter>
 #include <QSet>
 #include <QTest>
 #include <algorithm>
@@ -90,6 +91,7 @@ private slots:
     void partPictures_data();
     void partPictures();
     void unknownPartHasNoPicture();
+    void clipFramesMoveThePartIn();
     void menuBackgroundLeavesTheButtonsFree();
     void twiceThePixelsAtRatioTwo_data();
     void twiceThePixelsAtRatioTwo();
@@ -221,6 +223,34 @@ void TestAssemblyArt::unknownPartHasNoPicture()
     QVERIFY(art::renderPartPicture(QStringLiteral("frmnothing"), 0).isNull());
     QVERIFY(art::renderPartPicture(QStringLiteral("frmzpxgear"), 4).isNull());
     QVERIFY(art::renderPartPicture(QStringLiteral("frmzpxgear"), -1).isNull());
+}
+
+namespace {
+QImage clipFrame(const QString &window, int fitted, double progress, bool *drawn = nullptr)
+{
+    QImage image(800, 600, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    const bool ok = art::paintAssemblyClipFrame(p, window, fitted, progress);
+    if (drawn)
+        *drawn = ok;
+    return image;
+}
+} // namespace
+
+void TestAssemblyArt::clipFramesMoveThePartIn()
+{
+    bool drawn = true;
+    const QImage nothing = clipFrame(QStringLiteral("frmnothing"), 0, 0.5, &drawn);
+    QVERIFY(!drawn);
+    QCOMPARE(distinctColours(nothing, nothing.rect()), 1);
+    const QString window = QStringLiteral("frmzpc2");
+    const QImage arriving = clipFrame(window, 3, 0.0);
+    const QImage inPlace = clipFrame(window, 3, 1.0);
+    QVERIFY(differingPixels(arriving, inPlace, arriving.rect()) >= 200);
+    // Part 3 in place is the state with four parts fitted and part 4 on its way.
+    const QImage next = clipFrame(window, 4, 0.0);
+    QVERIFY(differingPixels(inPlace, next, QRect(150, 130, 500, 340)) >= 200);
 }
 
 void TestAssemblyArt::menuBackgroundLeavesTheButtonsFree()
