@@ -340,8 +340,10 @@ QPixmap aboutBanner() { return cached("about", AboutBannerSize, paintAboutBanner
 
 QCursor handCursor()
 {
-    const qreal ratio = appRatio();
-    const QPixmap hand = QPixmap::fromImage(render(QSize(32, 32), ratio, paintHand));
+    // Drawn at one image pixel per design pixel: window systems disagree on
+    // whether a cursor's hot spot counts image or logical pixels, and at ratio 1
+    // both readings put it on the fingertip.
+    const QPixmap hand = QPixmap::fromImage(render(QSize(32, 32), 1.0, paintHand));
     return QCursor(hand, 11, 2);
 }
 
