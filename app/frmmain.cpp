@@ -107,7 +107,11 @@ void frmmain::showPicture(MainMenuControl control, bool highlighted)
     const auto &design = MainMenuPictures[slot(control)];
     const int number = highlighted ? design.highlightedBitmap : design.normalBitmap;
     QLabel *label = pictures_[slot(control)];
-    label->setPixmap(art::bitmap(number));
+    const QPixmap picture = art::bitmap(number);
+    label->setPixmap(picture);
+    // Like an image control without stretching, the control takes its picture's size.
+    if (!picture.isNull())
+        label->resize(picture.deviceIndependentSize().toSize());
     label->setProperty("bitmap", number);   // the bitmap shown, by number
 }
 

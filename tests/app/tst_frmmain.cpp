@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(menu.size(), QSize(800, 600));
         QCOMPARE(menu.windowTitle(), QStringLiteral("Pellinor3.0"));
         QCOMPARE(flash->geometry(), QRect(218, 190, 507, 338));
-        QCOMPARE(menu.picture(MainMenuControl::Image1_3)->geometry(), QRect(32, 389, 116, 31));
+        QCOMPARE(menu.picture(MainMenuControl::Image1_3)->geometry(), QRect(32, 389, 120, 31));
         QCOMPARE(menu.picture(MainMenuControl::imgHttp)->geometry(), QRect(557, 560, 181, 26));
         QCOMPARE(menu.findChild<QWidget *>(QStringLiteral("Shape1"))->geometry(), menu.rect());
         for (const auto &design : app::MainMenuPictures) {
