@@ -129,6 +129,7 @@ private slots:
         QVERIFY(!here.tryAcquire());
         holder.kill();
         QVERIFY(holder.waitForFinished(5000));
+        QVERIFY(here.tryAcquire());   // and gone with its holder, however old the file
     }
 
     // Lock files that no running copy holds, as a crash or a power cut leaves them.
