@@ -17,9 +17,9 @@ bool ensureFont()
 {
     // Looked up once: where fontconfig does not know the face (a bare offscreen
     // run, a minimal container) it is loaded from Debian's font files directly.
+    if (!qGuiApp)
+        return false;   // asked again once the application exists
     static const bool available = [] {
-        if (!qGuiApp)
-            return false;
         if (QFontDatabase::families().contains(fontFamily()))
             return true;
         for (const char *file : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
