@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "BenchProbe.h"
 #include "ExamSession.h"
 #include "Seams.h"
 #include "SystemServices.h"
@@ -52,8 +53,14 @@ int runProgram(QApplication &application)
     std::unique_ptr<frmmain> mainMenu;
     {
         frmsplash splash;
+        bench::benchMark("splash-created");
+        // The splash waits about three seconds: the main menu's pictures are
+        // drawn meanwhile, once the splash is on the screen.
+        QObject::connect(&splash, &frmsplash::firstPainted, &splash, &frmmain::preparePictures,
+                         Qt::QueuedConnection);
         QObject::connect(&splash, &frmsplash::showMainMenu, &splash, [&mainMenu] {
             mainMenu = std::make_unique<frmmain>();
+            bench::benchMark("main-created");
             QObject::connect(mainMenu.get(), &frmmain::terminateProgram, qApp, [] { QCoreApplication::exit(0); });
             mainMenu->show();
             mainMenu->activateWindow();

@@ -85,6 +85,15 @@ frmmain::~frmmain()
     releaseMovieFiles();
 }
 
+void frmmain::preparePictures()
+{
+    art::mainMenuBackground();
+    for (const auto &design : MainMenuPictures) {
+        art::bitmap(design.normalBitmap);
+        art::bitmap(design.highlightedBitmap);
+    }
+}
+
 QLabel *frmmain::picture(MainMenuControl control) const
 {
     return pictures_[slot(control)];

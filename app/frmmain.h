@@ -17,6 +17,10 @@ public:
     explicit frmmain(QWidget *parent = nullptr);
     ~frmmain() override;
 
+    // Draws the menu's background and button pictures into the picture cache, so
+    // that a main menu created later shows without drawing them first.
+    static void preparePictures();
+
     // Module state of the hover feedback.
     bool isHighlighted() const { return isHighlighted_; }
     int hoverIndex() const { return hoverIndex_; }

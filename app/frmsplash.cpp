@@ -134,5 +134,6 @@ void frmsplash::paintEvent(QPaintEvent *)
     if (!painted_) {
         painted_ = true;
         bench::benchMark("splash-painted");
+        emit firstPainted();
     }
 }

@@ -26,6 +26,9 @@ signals:
     // Emitted once, just before the splash closes, when the main menu is to be
     // shown (modeless). Not emitted when Esc ends the program.
     void showMainMenu();
+    // Emitted once, when the splash has been painted for the first time: from
+    // then on it waits, and the time can go to preparing what comes next.
+    void firstPainted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

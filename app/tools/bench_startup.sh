@@ -44,7 +44,7 @@ run() {
   local program=$1 out=$work/out.txt
   "$bin/bench_exec" "$bin/$program" >"$out" 2>"$work/err.txt" &
   local pid=$! deadline=$((SECONDS + 30))
-  until grep -q '^bench main-painted ' "$out"; do
+  until grep -q "^bench main-painted " "$out" 2>/dev/null; do
     if [ $SECONDS -ge $deadline ] || ! kill -0 "$pid" 2>/dev/null; then
       echo "$program did not paint its window:" >&2; cat "$work/err.txt" >&2; kill -9 "$pid" 2>/dev/null; return 1
     fi
