@@ -13,7 +13,9 @@ void centreOnScreen(QWidget *window)
     const QRect area = screen->availableGeometry();
     QRect frame(QPoint(0, 0), window->size());
     frame.moveCenter(area.center());
-    window->move(frame.topLeft());
+    // A window larger than the screen keeps its top-left corner (and the exit
+    // and about buttons near it) on the screen.
+    window->move(qMax(frame.left(), area.left()), qMax(frame.top(), area.top()));
 }
 
 } // namespace app
