@@ -50,7 +50,7 @@ pids+=($!); first=$!
 splash=$(windows_of "$first" | head -n1)
 [ -n "$splash" ] || fail "no splash window"
 xdotool getwindowgeometry "$splash" | grep -q 'Geometry: 445x298' || fail "the splash is not 445x298"
-press "$splash" space
+press "$splash" space || true   # the splash also leaves by itself after about three seconds
 
 main=""
 deadline=$((SECONDS + 30))
