@@ -1,4 +1,5 @@
 #include "ExerciseWindow.h"
+#include "WindowPlacement.h"
 
 #include "assembly/AssemblyArt.h"
 #include "Bitmaps.h"
@@ -84,6 +85,7 @@ ExerciseWindow::ExerciseWindow(const ExerciseDefinition &definition, RunSettings
     setWindowTitle(definition.window);
     setFixedSize(800, 600);
     setFocusPolicy(Qt::StrongFocus);
+    platform::centreOnParent(this);
     buildControls();
     engine_.setDisplay(this);
     // Show the design positions before the first start, then start.

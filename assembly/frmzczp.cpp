@@ -1,4 +1,5 @@
 #include "frmzczp.h"
+#include "WindowPlacement.h"
 
 #include "assembly/AssemblyArt.h"
 #include "Bitmaps.h"
@@ -21,6 +22,7 @@ frmzczp::frmzczp(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     setFixedSize(800, 600);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);   // background moves restore the highlighted button
+    platform::centreOnParent(this);
 
     for (const Button &b : buttons()) {
         auto *control = new PictureControl(this);
