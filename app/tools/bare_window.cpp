@@ -36,7 +36,9 @@ private:
 
 int main(int argc, char *argv[])
 {
+    bench::benchMark("main-entered");
     QApplication application(argc, argv);
+    bench::benchMark("application-ready");
     BareWindow window;
     if (QScreen *screen = application.primaryScreen()) {
         QRect frame(QPoint(0, 0), window.size());

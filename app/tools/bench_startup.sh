@@ -62,8 +62,12 @@ run() {
   fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  local exec_ns painted_ns
+  local exec_ns painted_ns entered_ns ready_ns
   exec_ns=$(stamp exec "$out")
+  entered_ns=$(stamp main-entered "$out")
+  ready_ns=$(stamp application-ready "$out")
+  # Stages, in ms: loading the libraries (exec to main), constructing QApplication.
+  echo "$(( (entered_ns - exec_ns) / 1000 )) $(( (ready_ns - entered_ns) / 1000 ))" >>"$work/$program-stages.txt"
   painted_ns=$(stamp main-painted "$out")
   if [ "$program" = pellinor ]; then
     local splash_ns handover_ns
@@ -77,6 +81,8 @@ run() {
 
 : >"$work/pellinor.txt"
 : >"$work/bare_window.txt"
+: >"$work/pellinor-stages.txt"
+: >"$work/bare_window-stages.txt"
 for i in $(seq 1 "$runs"); do
   for program in bare_window pellinor; do
     result=$(run "$program")
@@ -89,6 +95,11 @@ bare_ms=$(cut -d' ' -f1 "$work/bare_window.txt" | median)
 bare_kib=$(cut -d' ' -f2 "$work/bare_window.txt" | median)
 app_ms=$(cut -d' ' -f1 "$work/pellinor.txt" | median)
 app_kib=$(cut -d' ' -f2 "$work/pellinor.txt" | median)
+stage() { cut -d' ' -f"$1" "$work/$2-stages.txt" | median | awk '{ printf "%.1f", $1 / 1000 }'; }
+echo
+echo "median stages (ms)      loading libraries   QApplication"
+printf 'bare_window            %8s            %8s\n' "$(stage 1 bare_window)" "$(stage 2 bare_window)"
+printf 'pellinor               %8s            %8s\n' "$(stage 1 pellinor)" "$(stage 2 pellinor)"
 echo
 echo "medians of $runs runs    first paint    peak memory"
 printf 'bare_window            %8.1f ms    %8.1f MiB\n' "$bare_ms" "$(echo "$bare_kib" | awk '{ print $1 / 1024 }')"
