@@ -17,6 +17,7 @@
 #include "frmzczp.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>

@@ -17,8 +17,9 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.txt; do echo "--- $f" >&2; cat "$f" >&2; done; exit 1; }
 
-export QT_QPA_PLATFORM=xcb PELLINOR_SCALE=1
-unset QT_SCALE_FACTOR
+# The scale is the program's own choice: 1 on this 1024 x 768 screen.
+export QT_QPA_PLATFORM=xcb
+unset QT_SCALE_FACTOR PELLINOR_SCALE
 export TMPDIR=$work   # the single-instance lock of these copies only
 
 # Waits up to $1 seconds for the process $2 to end; its exit code lands in $status.
