@@ -63,12 +63,14 @@ int runProgram(QApplication &application)
             bench::benchMark("main-created");
             QObject::connect(mainMenu.get(), &frmmain::terminateProgram, qApp, [] { QCoreApplication::exit(0); });
             mainMenu->show();
-            mainMenu->activateWindow();
         });
         splash.exec();
     }
     if (!mainMenu)
         return 0;   // Esc on the splash: the program ends without its main menu
+    // The splash held the input while it was up; the keyboard goes to the menu now.
+    mainMenu->raise();
+    mainMenu->activateWindow();
     return application.exec();
 }
 
