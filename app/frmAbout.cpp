@@ -74,7 +74,7 @@ frmAbout::frmAbout(QWidget *parent)
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::accept);
 
     Form_Load();
-    app::centreOnScreen(this);
+    platform::centreOnScreen(this);
 }
 
 QString frmAbout::ownerLine()

@@ -77,7 +77,7 @@ frmmain::frmmain(QWidget *parent)
     }
 
     Form_Load();
-    app::centreOnScreen(this);
+    platform::centreOnScreen(this);
 }
 
 frmmain::~frmmain()

@@ -45,7 +45,7 @@ frmsplash::frmsplash(QWidget *parent)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     pointerOverridden_ = true;
 
-    app::centreOnScreen(this);
+    platform::centreOnScreen(this);
 }
 
 frmsplash::~frmsplash()

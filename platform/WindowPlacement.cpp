@@ -11,9 +11,12 @@ void centreOnScreen(QWidget *window)
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    const QRect area = screen->availableGeometry();
     QRect frame(QPoint(0, 0), window->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    frame.moveCenter(area.center());
+    // A window larger than the screen keeps its top-left corner (and the exit
+    // and about buttons near it) on the screen.
+    window->move(qMax(frame.left(), area.left()), qMax(frame.top(), area.top()));
 }
 
 void centreOnParent(QWidget *window)

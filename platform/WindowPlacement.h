@@ -7,7 +7,8 @@ class QWidget;
 namespace platform {
 
 // Centres a top-level window on its screen (the primary screen for a window not
-// yet shown), inside the screen's free area.
+// yet shown), inside the screen's free area; a window larger than the screen
+// keeps its top-left corner on it.
 void centreOnScreen(QWidget *window);
 
 // Centres a window over the top-level window of its parent; a full-screen child of
