@@ -1,5 +1,6 @@
 #include "MoviePlayer.h"
 
+#include "FfmpegLibrary.h"
 #include "SwfHeader.h"
 
 #include <QFile>
@@ -7,14 +8,6 @@
 #include <QTimer>
 
 #include <cstring>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/mem.h>
-#include <libswscale/swscale.h>
-}
 
 namespace platform {
 
@@ -41,32 +34,32 @@ AVPixelFormat withoutFullRangeAlias(AVPixelFormat format, bool &fullRange)
 // One open movie file: demuxer, decoder and scaler. Destroying it closes the file.
 class MovieDecoder {
 public:
-    static std::unique_ptr<MovieDecoder> open(const QString &path)
+    // Nothing when FFmpeg cannot be loaded or the file cannot be decoded. The
+    // decoder calls through `av`, which must outlive it.
+    static std::unique_ptr<MovieDecoder> open(const FfmpegLibrary &av, const QString &path)
     {
-        static const bool quiet = [] {
-            // A damaged movie is expected input; it leaves the player empty without noise.
-            av_log_set_level(AV_LOG_FATAL);
-            return true;
-        }();
-        Q_UNUSED(quiet);
-
-        std::unique_ptr<MovieDecoder> movie(new MovieDecoder);
-        const AVInputFormat *swf = av_find_input_format("swf");
-        if (!swf || avformat_open_input(&movie->format_, QFile::encodeName(path).constData(), swf, nullptr) < 0)
+        if (!av.isLoaded())
             return nullptr;
-        if (avformat_find_stream_info(movie->format_, nullptr) < 0)
+        // A damaged movie is expected input; it leaves the player empty without noise.
+        av.av_log_set_level(AV_LOG_FATAL);
+
+        std::unique_ptr<MovieDecoder> movie(new MovieDecoder(av));
+        const AVInputFormat *swf = av.av_find_input_format("swf");
+        if (!swf || av.avformat_open_input(&movie->format_, QFile::encodeName(path).constData(), swf, nullptr) < 0)
+            return nullptr;
+        if (av.avformat_find_stream_info(movie->format_, nullptr) < 0)
             return nullptr;
         const AVCodec *decoder = nullptr;
-        movie->stream_ = av_find_best_stream(movie->format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        movie->stream_ = av.av_find_best_stream(movie->format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (movie->stream_ < 0 || !decoder)
             return nullptr;
-        movie->codec_ = avcodec_alloc_context3(decoder);
+        movie->codec_ = av.avcodec_alloc_context3(decoder);
         if (!movie->codec_
-            || avcodec_parameters_to_context(movie->codec_, movie->format_->streams[movie->stream_]->codecpar) < 0
-            || avcodec_open2(movie->codec_, decoder, nullptr) < 0)
+            || av.avcodec_parameters_to_context(movie->codec_, movie->format_->streams[movie->stream_]->codecpar) < 0
+            || av.avcodec_open2(movie->codec_, decoder, nullptr) < 0)
             return nullptr;
-        movie->frame_ = av_frame_alloc();
-        movie->packet_ = av_packet_alloc();
+        movie->frame_ = av.av_frame_alloc();
+        movie->packet_ = av.av_packet_alloc();
         if (!movie->frame_ || !movie->packet_)
             return nullptr;
         return movie;
@@ -74,77 +67,77 @@ public:
 
     ~MovieDecoder()
     {
-        av_free(buffer_);
-        sws_freeContext(scaler_);
-        av_packet_free(&packet_);
-        av_frame_free(&frame_);
-        avcodec_free_context(&codec_);
-        avformat_close_input(&format_);
+        av_.av_free(buffer_);
+        av_.sws_freeContext(scaler_);
+        av_.av_packet_free(&packet_);
+        av_.av_frame_free(&frame_);
+        av_.avcodec_free_context(&codec_);
+        av_.avformat_close_input(&format_);
     }
 
     // The next frame of the movie. False at its end, or when the rest cannot be read.
     bool nextFrame(QImage &image)
     {
         for (;;) {
-            const int received = avcodec_receive_frame(codec_, frame_);
+            const int received = av_.avcodec_receive_frame(codec_, frame_);
             if (received == 0) {
                 const bool converted = convert(image);
-                av_frame_unref(frame_);
+                av_.av_frame_unref(frame_);
                 if (converted)
                     return true;
                 continue;   // a frame the scaler cannot take: try the next one
             }
             if (received != AVERROR(EAGAIN) || draining_)
                 return false;
-            if (av_read_frame(format_, packet_) < 0) {
+            if (av_.av_read_frame(format_, packet_) < 0) {
                 draining_ = true;
-                avcodec_send_packet(codec_, nullptr);
+                av_.avcodec_send_packet(codec_, nullptr);
                 continue;
             }
             if (packet_->stream_index == stream_)
-                avcodec_send_packet(codec_, packet_);   // a damaged packet is skipped
-            av_packet_unref(packet_);
+                av_.avcodec_send_packet(codec_, packet_);   // a damaged packet is skipped
+            av_.av_packet_unref(packet_);
         }
     }
 
 private:
-    MovieDecoder() = default;
+    explicit MovieDecoder(const FfmpegLibrary &av) : av_(av) {}
 
     bool convert(QImage &image)
     {
         const int width = frame_->width;
         const int height = frame_->height;
-        if (width <= 0 || height <= 0 || av_image_check_size(unsigned(width), unsigned(height), 0, nullptr) < 0)
+        if (width <= 0 || height <= 0 || av_.av_image_check_size(unsigned(width), unsigned(height), 0, nullptr) < 0)
             return false;
         bool fullRange = false;
         const AVPixelFormat source = withoutFullRangeAlias(AVPixelFormat(frame_->format), fullRange);
         if (!scaler_ || width != scalerWidth_ || height != scalerHeight_ || source != scalerFormat_) {
-            sws_freeContext(scaler_);
-            scaler_ = sws_getContext(width, height, source, width, height, AV_PIX_FMT_RGB32,
+            av_.sws_freeContext(scaler_);
+            scaler_ = av_.sws_getContext(width, height, source, width, height, AV_PIX_FMT_RGB32,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (!scaler_)
                 return false;
             if (fullRange) {
-                const int *coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-                sws_setColorspaceDetails(scaler_, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+                const int *coefficients = av_.sws_getCoefficients(SWS_CS_DEFAULT);
+                av_.sws_setColorspaceDetails(scaler_, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
             }
             scalerWidth_ = width;
             scalerHeight_ = height;
             scalerFormat_ = source;
             // The scaler may write past the end of each row; a row length rounded
             // up to 64 bytes and a spare row give it that room.
-            av_free(buffer_);
+            av_.av_free(buffer_);
             stride_ = FFALIGN(width * 4, DestinationAlignment);
-            buffer_ = static_cast<uint8_t *>(av_malloc(size_t(stride_) * size_t(height + 1) + DestinationAlignment));
+            buffer_ = static_cast<uint8_t *>(av_.av_malloc(size_t(stride_) * size_t(height + 1) + DestinationAlignment));
             if (!buffer_) {
-                sws_freeContext(scaler_);
+                av_.sws_freeContext(scaler_);
                 scaler_ = nullptr;
                 return false;
             }
         }
         uint8_t *destination[4] = {buffer_, nullptr, nullptr, nullptr};
         int destinationStride[4] = {stride_, 0, 0, 0};
-        if (sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, destination, destinationStride) != height)
+        if (av_.sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, destination, destinationStride) != height)
             return false;
         QImage copy(width, height, QImage::Format_RGB32);
         if (copy.isNull())
@@ -155,6 +148,7 @@ private:
         return true;
     }
 
+    const FfmpegLibrary &av_;
     AVFormatContext *format_ = nullptr;
     AVCodecContext *codec_ = nullptr;
     AVFrame *frame_ = nullptr;
@@ -282,7 +276,7 @@ bool MoviePlayer::openMovie()
     file.close();
     if (!header)
         return false;
-    d->decoder = MovieDecoder::open(d->movie);
+    d->decoder = MovieDecoder::open(ffmpeg(), d->movie);
     QImage first;
     if (!d->decoder || !d->decoder->nextFrame(first))
         return false;

@@ -1,3 +1,4 @@
+#include "FfmpegLibrary.h"
 #include "MoviePlayer.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,6 +53,12 @@ double meanDifference(const QImage &a, const QImage &b)
                    + qAbs(qBlue(p[column]) - qBlue(q[column]));
     }
     return double(sum) / (3.0 * x.width() * x.height());
+}
+
+bool libraryIsMapped(const QString &soname)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(soname.toLatin1());
 }
 
 bool fileIsOpen(const QString &path)
@@ -112,6 +120,60 @@ private slots:
                                         .copy();
             samples.insert(QString::fromLatin1(w.name), sample);
         }
+    }
+
+    // First of the movie tests: nothing before it has opened a movie.
+    void loadsFfmpegOnTheFirstMovieOnly()
+    {
+        const QString avformat = FfmpegLibrary::installedNames().constLast();
+        QVERIFY2(!libraryIsMapped(avformat), "FFmpeg was loaded before any movie was opened");
+        MoviePlayer player;
+        QVERIFY(!libraryIsMapped(avformat));
+        player.setMovie(samples[QStringLiteral("even")].path);
+        QVERIFY(!player.isEmpty());
+        QVERIFY(libraryIsMapped(avformat));
+    }
+
+    void staysEmptyWithoutFfmpeg_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("namedInError");
+        const QString avutil = FfmpegLibrary::installedNames().constFirst();
+        QTest::newRow("library-missing") << 3 << QStringLiteral("libavformat.so.0") << QStringLiteral("libavformat.so.0");
+        QTest::newRow("function-missing") << 3 << avutil << QStringLiteral("av_find_input_format");
+        QTest::newRow("first-library-missing") << 0 << QStringLiteral("libavutil-nowhere.so") << QStringLiteral("libavutil-nowhere.so");
+    }
+    void staysEmptyWithoutFfmpeg()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, replacement);
+        QFETCH(QString, namedInError);
+        FfmpegLibrary::Names names = FfmpegLibrary::installedNames();
+        names[slot] = replacement;
+        FfmpegLibrary broken(names);
+        QVERIFY(!broken.isLoaded());
+        QVERIFY2(broken.errorString().contains(namedInError), qPrintable(broken.errorString()));
+
+        const QString path = samples[QStringLiteral("even")].path;
+        {
+            replaceFfmpegForTesting(&broken);
+            const auto restore = qScopeGuard([] { replaceFfmpegForTesting(nullptr); });
+            MoviePlayer player;
+            QSignalSpy shown(&player, &MoviePlayer::frameShown);
+            player.setMovie(path);
+            QVERIFY(player.isEmpty());
+            QCOMPARE(player.currentFrame(), -1);
+            QVERIFY(player.currentImage().isNull());
+            player.Rewind();
+            player.setPlaying(true);
+            QTest::qWait(100);
+            QCOMPARE(shown.size(), 0);
+            player.setMovie(QString());
+        }
+        MoviePlayer player;   // with the real FFmpeg back, the same file plays
+        player.setMovie(path);
+        QCOMPARE(player.currentFrame(), 0);
     }
 
     void showsTheFirstFrame_data() { sampleRows(); }
