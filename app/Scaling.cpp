@@ -10,8 +10,9 @@ namespace app {
 namespace {
 
 // Width and height of the default X11 screen in device pixels, when a display
-// can be opened. Cheap: one connection, two queries, no window.
-std::optional<std::pair<int, int>> x11ScreenSize()
+// can be opened. Cheap: one connection and no request beyond its set-up; the
+// connection is handed to `held`, to be closed by the caller.
+std::optional<std::pair<int, int>> x11ScreenSize(ScreenQueryConnection &held)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return std::nullopt;
@@ -20,7 +21,7 @@ std::optional<std::pair<int, int>> x11ScreenSize()
         return std::nullopt;
     const int screen = DefaultScreen(display);
     const std::pair<int, int> size{DisplayWidth(display, screen), DisplayHeight(display, screen)};
-    XCloseDisplay(display);
+    held = ScreenQueryConnection(display);
     return size;
 }
 
@@ -48,10 +49,28 @@ std::optional<double> parseScaleOverride(const QByteArray &text)
     return value;
 }
 
-void prepareScaling()
+ScreenQueryConnection &ScreenQueryConnection::operator=(ScreenQueryConnection &&other) noexcept
 {
+    if (this != &other) {
+        close();
+        display_ = other.display_;
+        other.display_ = nullptr;
+    }
+    return *this;
+}
+
+void ScreenQueryConnection::close()
+{
+    if (display_)
+        XCloseDisplay(static_cast<Display *>(display_));
+    display_ = nullptr;
+}
+
+ScreenQueryConnection prepareScaling()
+{
+    ScreenQueryConnection connection;
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-        return;
+        return connection;
 
     std::optional<double> factor;
     if (qEnvironmentVariableIsSet("PELLINOR_SCALE")) {
@@ -62,17 +81,18 @@ void prepareScaling()
                          requested.constData(), MinimumScale, MaximumScale);
     }
     if (!factor) {
-        if (const auto size = x11ScreenSize())
+        if (const auto size = x11ScreenSize(connection))
             factor = fittingScaleFactor(size->first, size->second);
     }
     if (!factor)
-        return;
+        return connection;
 
     qputenv("QT_SCALE_FACTOR", QByteArray::number(*factor));
     // The factor is the whole scale from design pixels to device pixels; a ratio
     // the platform derives from the desktop's font DPI would multiply it again.
     if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return connection;
 }
 
 } // namespace app

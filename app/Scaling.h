@@ -25,9 +25,32 @@ double fittingScaleFactor(int screenWidth, int screenHeight);
 // MaximumScale ("1.5", "2"); nothing when the text is empty or not such a number.
 std::optional<double> parseScaleOverride(const QByteArray &text);
 
+// The X connection through which prepareScaling() read the screen size, held
+// open until close() or destruction. Close it once QApplication exists: if it
+// were the display's only client when it closed, the X server would reset
+// itself and Qt's own connection would wait for that (about 20 ms).
+class ScreenQueryConnection {
+public:
+    ScreenQueryConnection() = default;
+    explicit ScreenQueryConnection(void *display) : display_(display) {}
+    ScreenQueryConnection(ScreenQueryConnection &&other) noexcept : display_(other.display_) { other.display_ = nullptr; }
+    ScreenQueryConnection &operator=(ScreenQueryConnection &&other) noexcept;
+    ScreenQueryConnection(const ScreenQueryConnection &) = delete;
+    ScreenQueryConnection &operator=(const ScreenQueryConnection &) = delete;
+    ~ScreenQueryConnection() { close(); }
+
+    bool isOpen() const { return display_ != nullptr; }
+    void close();
+
+private:
+    void *display_ = nullptr;   // an Xlib Display, opaque so that this header needs no Xlib
+};
+
 // Sets QT_SCALE_FACTOR for this process: PELLINOR_SCALE when valid, otherwise the
 // fitting factor of the X11 screen when DISPLAY is set. An explicit
-// QT_SCALE_FACTOR is left as it is. Call before constructing QApplication.
-void prepareScaling();
+// QT_SCALE_FACTOR is left as it is. Call before constructing QApplication, and
+// keep the returned connection (open only when the screen was asked) until it
+// has been constructed.
+[[nodiscard]] ScreenQueryConnection prepareScaling();
 
 } // namespace app

@@ -8,8 +8,9 @@
 int main(int argc, char *argv[])
 {
     bench::benchMark("main-entered");   // after the dynamic loader's work
-    app::prepareScaling();
+    app::ScreenQueryConnection screenQuery = app::prepareScaling();
     QApplication application(argc, argv);
+    screenQuery.close();   // Qt has its own connection now
     bench::benchMark("application-ready");
     return app::runProgram(application);
 }
