@@ -108,6 +108,15 @@ void frmmain::Form_Load()
     Shape1->setGeometry(rect());
     flash_->setLoop(false);
     isHighlighted_ = false;
+    // The introduction's Movie and Playing steps follow once the window has been
+    // painted (paintEvent): opening the movie loads the decoder, and the menu
+    // should be on the screen before that.
+}
+
+void frmmain::startIntroduction()
+{
+    if (movieFilesReleased_)
+        return;   // closed before its first paint was handled: nothing to play
     flash_->setMovie(media(app::IntroMoviePath));
     flash_->setPlaying(true);
 }
@@ -276,5 +285,7 @@ void frmmain::paintEvent(QPaintEvent *)
     if (!painted_) {
         painted_ = true;
         bench::benchMark("main-painted");
+        // Runs after this paint has been flushed to the screen.
+        QMetaObject::invokeMethod(this, &frmmain::startIntroduction, Qt::QueuedConnection);
     }
 }

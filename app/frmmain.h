@@ -45,6 +45,8 @@ protected:
 
 private:
     void Form_Load();
+    // Loads the introductory animation and plays it; posted by the first paint.
+    void startIntroduction();
     void controlMouseMove(app::MainMenuControl control);
     void backgroundMouseMove();
     void controlClick(app::MainMenuControl control);

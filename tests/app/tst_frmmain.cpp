@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -53,6 +54,27 @@ MainMenuControl controlNamed(const QString &name)
     }
     qFatal("no control %s", qPrintable(name));
 }
+
+// Notes what the introduction's player holds when the main menu is first painted.
+class FirstPaintWatcher : public QObject {
+public:
+    explicit FirstPaintWatcher(frmmain &menu) : menu_(menu) { menu.installEventFilter(this); }
+    bool painted = false;
+    bool movieEmptyAtFirstPaint = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            movieEmptyAtFirstPaint = menu_.ShockwaveFlash1()->movie().isEmpty() && menu_.ShockwaveFlash1()->isEmpty();
+        }
+        return false;
+    }
+
+private:
+    frmmain &menu_;
+};
 
 } // namespace
 
@@ -143,11 +165,21 @@ private slots:
         QCOMPARE(intro.readAll(), resourceBytes(app::IntroMovieResource));
 
         platform::MoviePlayer *flash = menu.ShockwaveFlash1();
-        QCOMPARE(QFileInfo(flash->movie()).canonicalFilePath(), QFileInfo(introPath()).canonicalFilePath());
-        QVERIFY(!flash->isEmpty());
-        QVERIFY(flash->isPlaying());
         QVERIFY(!flash->loop());
         QVERIFY(!menu.isHighlighted());
+        // The animation is loaded only once the menu has been painted, so the
+        // menu shows before the decoder is loaded.
+        QVERIFY(flash->movie().isEmpty());
+        FirstPaintWatcher watcher(menu);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTRY_VERIFY(!flash->isEmpty());
+        QVERIFY(watcher.painted);
+        QVERIFY(watcher.movieEmptyAtFirstPaint);
+        QCOMPARE(QFileInfo(flash->movie()).canonicalFilePath(), QFileInfo(introPath()).canonicalFilePath());
+        QVERIFY(flash->isPlaying());
+        QVERIFY(!flash->loop());
+        QCOMPARE(flash->currentFrame(), 0);
 
         QCOMPARE(menu.size(), QSize(800, 600));
         QCOMPARE(menu.windowTitle(), QStringLiteral("Pellinor3.0"));
@@ -223,20 +255,35 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("filesAlreadyGone");
-        QTest::newRow("esc") << "esc" << false;
-        QTest::newRow("image2") << "image2" << false;
-        QTest::newRow("system-close") << "system" << false;
-        QTest::newRow("esc-files-already-gone") << "esc" << true;
-        QTest::newRow("window-destroyed") << "destroyed" << false;
+        QTest::addColumn<bool>("introStarted");
+        QTest::newRow("esc") << "esc" << false << true;
+        QTest::newRow("image2") << "image2" << false << true;
+        QTest::newRow("system-close") << "system" << false << true;
+        QTest::newRow("esc-files-already-gone") << "esc" << true << true;
+        QTest::newRow("window-destroyed") << "destroyed" << false << true;
+        QTest::newRow("esc-before-intro-starts") << "esc" << false << false;
     }
     void closing()
     {
         QFETCH(QString, how);
         QFETCH(bool, filesAlreadyGone);
+        QFETCH(bool, introStarted);
         auto menu = std::make_unique<frmmain>();
         QSignalSpy ends(menu.get(), &frmmain::terminateProgram);
+        FirstPaintWatcher watcher(*menu);
         menu->show();
-        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        if (introStarted) {
+            QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+            QTRY_VERIFY(!menu->ShockwaveFlash1()->isEmpty());
+        } else {
+            // Only until the first paint: the introduction's start is posted, not yet run.
+            QElapsedTimer waited;
+            waited.start();
+            while (!watcher.painted && waited.elapsed() < 5000)
+                QCoreApplication::processEvents();
+            QVERIFY(watcher.painted);
+            QVERIFY(menu->ShockwaveFlash1()->movie().isEmpty());
+        }
         QVERIFY(QFileInfo::exists(logoPath()) && QFileInfo::exists(introPath()));
         if (filesAlreadyGone)
             QVERIFY(QFile::remove(logoPath()) && QFile::remove(introPath()));
@@ -249,6 +296,7 @@ private slots:
             QVERIFY(menu->close());
         else
             menu.reset();
+        QCoreApplication::processEvents();   // whatever was posted runs: it must not start the animation again
 
         if (menu) {
             QCOMPARE(ends.count(), 1);
