@@ -36,7 +36,9 @@ FfmpegLibrary::FfmpegLibrary(const Names &names)
         return;
     }
     for (int i = 0; i < names.size(); ++i) {
-        // Local binding: the symbols are reached only through this table.
+        // Bound now rather than lazily: a library whose own dependencies lack a
+        // symbol fails here, cleanly, instead of ending the process at its first
+        // call. Local: the symbols are reached only through this table.
         handles_[i] = dlopen(names[i].toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handles_[i]) {
             error_ = QString::fromLocal8Bit(dlerror());

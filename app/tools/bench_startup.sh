@@ -17,6 +17,10 @@
 # last first paint (the introduction is playing by then), just before the
 # program is closed. Medians of all runs; the goal is at most 1.3x the bare
 # window's time and 1.5x its memory.
+# At the same moment the resident memory is split into anonymous pages (heap,
+# pictures, relocated library data), file pages (code and data of the shared
+# libraries, fonts, the executable) and, among these, the libraries loaded
+# after start (Qt's plugins, and FFmpeg once the introduction plays).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -53,6 +57,15 @@ run() {
   sleep 1
   local peak
   peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+  # Resident KiB now: anonymous, file-backed, libraries not loaded at exec.
+  ldd "$bin/$program" | awk '$3 ~ /^\// { print $3 }' | xargs -r readlink -f >"$work/at-exec.txt"
+  awk -v list="$work/at-exec.txt" '
+    BEGIN { while ((getline line < list) > 0) atexec[line] = 1 }
+    /^[0-9a-f]+-[0-9a-f]+ / { name = $6 }
+    /^Rss:/ { if (name ~ /\.so/ && !(name in atexec)) later += $2 }
+    END { printf "%d", later }' "/proc/$pid/smaps" >"$work/later.txt"
+  awk -v later="$(cat "$work/later.txt")" '/^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 }
+    END { print a, f, later }' "/proc/$pid/status" >>"$work/$program-memory.txt"
   if [ "$program" = pellinor ]; then
     # Close it as a user would (Esc), so it deletes its movie files.
     local w
@@ -66,13 +79,19 @@ run() {
   exec_ns=$(stamp exec "$out")
   entered_ns=$(stamp main-entered "$out")
   ready_ns=$(stamp application-ready "$out")
-  # Stages, in ms: loading the libraries (exec to main), constructing QApplication.
-  echo "$(( (entered_ns - exec_ns) / 1000 )) $(( (ready_ns - entered_ns) / 1000 ))" >>"$work/$program-stages.txt"
   painted_ns=$(stamp main-painted "$out")
+  local windows_ns=$((painted_ns - ready_ns))
   if [ "$program" = pellinor ]; then
     local splash_ns handover_ns
     splash_ns=$(stamp splash-painted "$out")
     handover_ns=$(stamp splash-handover "$out")
+    windows_ns=$((splash_ns - ready_ns + painted_ns - handover_ns))
+  fi
+  # Stages, in µs: loading the libraries (exec to main), constructing QApplication,
+  # creating and painting the windows (the splash's wait left out).
+  echo "$(( (entered_ns - exec_ns) / 1000 )) $(( (ready_ns - entered_ns) / 1000 )) $((windows_ns / 1000))" \
+    >>"$work/$program-stages.txt"
+  if [ "$program" = pellinor ]; then
     echo "$(( (splash_ns - exec_ns + painted_ns - handover_ns) / 1000 )) $peak" | awk '{ printf "%.1f %d\n", $1 / 1000, $2 }'
   else
     echo "$(( (painted_ns - exec_ns) / 1000 )) $peak" | awk '{ printf "%.1f %d\n", $1 / 1000, $2 }'
@@ -83,6 +102,8 @@ run() {
 : >"$work/bare_window.txt"
 : >"$work/pellinor-stages.txt"
 : >"$work/bare_window-stages.txt"
+: >"$work/pellinor-memory.txt"
+: >"$work/bare_window-memory.txt"
 for i in $(seq 1 "$runs"); do
   for program in bare_window pellinor; do
     result=$(run "$program")
@@ -97,12 +118,18 @@ app_ms=$(cut -d' ' -f1 "$work/pellinor.txt" | median)
 app_kib=$(cut -d' ' -f2 "$work/pellinor.txt" | median)
 stage() { cut -d' ' -f"$1" "$work/$2-stages.txt" | median | awk '{ printf "%.1f", $1 / 1000 }'; }
 echo
-echo "median stages (ms)      loading libraries   QApplication"
-printf 'bare_window            %8s            %8s\n' "$(stage 1 bare_window)" "$(stage 2 bare_window)"
-printf 'pellinor               %8s            %8s\n' "$(stage 1 pellinor)" "$(stage 2 pellinor)"
+echo "median stages (ms)      loading libraries   QApplication   windows to first paint"
+printf 'bare_window            %8s            %8s       %8s\n' "$(stage 1 bare_window)" "$(stage 2 bare_window)" "$(stage 3 bare_window)"
+printf 'pellinor               %8s            %8s       %8s\n' "$(stage 1 pellinor)" "$(stage 2 pellinor)" "$(stage 3 pellinor)"
 echo
 echo "medians of $runs runs    first paint    peak memory"
 printf 'bare_window            %8.1f ms    %8.1f MiB\n' "$bare_ms" "$(echo "$bare_kib" | awk '{ print $1 / 1024 }')"
 printf 'pellinor               %8.1f ms    %8.1f MiB\n' "$app_ms" "$(echo "$app_kib" | awk '{ print $1 / 1024 }')"
 awk -v a="$app_ms" -v b="$bare_ms" -v am="$app_kib" -v bm="$bare_kib" 'BEGIN {
   printf "ratio                  %8.2fx        %8.2fx      (goal: at most 1.3x and 1.5x)\n", a / b, am / bm }'
+mib() { cut -d' ' -f"$1" "$work/$2-memory.txt" | median | awk '{ printf "%.1f", $1 / 1024 }'; }
+echo
+echo "resident at 1 s (MiB)   anonymous   file pages   of which libraries loaded after start"
+for program in bare_window pellinor; do
+  printf '%-22s %8s    %8s      %8s\n' "$program" "$(mib 1 "$program")" "$(mib 2 "$program")" "$(mib 3 "$program")"
+done
