@@ -56,8 +56,13 @@ int runProgram(QApplication &application)
         bench::benchMark("splash-created");
         // The splash waits about three seconds: the main menu's pictures are
         // drawn meanwhile, once the splash is on the screen.
-        QObject::connect(&splash, &frmsplash::firstPainted, &splash, &frmmain::preparePictures,
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &splash, &frmsplash::firstPainted, &splash,
+            [] {
+                frmmain::preparePictures();
+                bench::benchMark("pictures-prepared");
+            },
+            Qt::QueuedConnection);
         QObject::connect(&splash, &frmsplash::showMainMenu, &splash, [&mainMenu] {
             mainMenu = std::make_unique<frmmain>();
             bench::benchMark("main-created");

@@ -8,11 +8,14 @@
 # PELLINOR_BENCH=1 the programs print the same clock at their first paints:
 # pellinor at the splash's first paint, at the splash's hand-over and at the
 # main menu's first paint; bare_window at its window's first paint.
-#   pellinor time    = (splash painted - exec) + (main menu painted - hand-over)
+#   pellinor time    = (splash painted - exec) + (pictures prepared - splash painted)
+#                      + (main menu painted - hand-over)
 #   bare_window time = (window painted - exec)
-# The interval between the splash's first paint and its hand-over is the splash's
-# designed wait (about three seconds with nothing to do) and is left out, as if a
-# key had dismissed the splash at once; nothing is skipped in the program itself.
+# The rest of the interval between the splash's first paint and its hand-over is
+# the splash's designed wait (about three seconds with nothing to do) and is left
+# out, as if a key had dismissed the splash at once; the main menu's pictures,
+# drawn at the start of that wait, are counted, since a key pressed at once would
+# wait for them too. Nothing is skipped in the program itself.
 # Peak resident memory is VmHWM from /proc/<pid>/status one second after the
 # last first paint (the introduction is playing by then), just before the
 # program is closed. Medians of all runs; the goal is at most 1.3x the bare
@@ -82,17 +85,17 @@ run() {
   painted_ns=$(stamp main-painted "$out")
   local windows_ns=$((painted_ns - ready_ns))
   if [ "$program" = pellinor ]; then
-    local splash_ns handover_ns
-    splash_ns=$(stamp splash-painted "$out")
+    local prepared_ns handover_ns
+    prepared_ns=$(stamp pictures-prepared "$out")
     handover_ns=$(stamp splash-handover "$out")
-    windows_ns=$((splash_ns - ready_ns + painted_ns - handover_ns))
+    windows_ns=$((prepared_ns - ready_ns + painted_ns - handover_ns))
   fi
   # Stages, in µs: loading the libraries (exec to main), constructing QApplication,
   # creating and painting the windows (the splash's wait left out).
   echo "$(( (entered_ns - exec_ns) / 1000 )) $(( (ready_ns - entered_ns) / 1000 )) $((windows_ns / 1000))" \
     >>"$work/$program-stages.txt"
   if [ "$program" = pellinor ]; then
-    echo "$(( (splash_ns - exec_ns + painted_ns - handover_ns) / 1000 )) $peak" | awk '{ printf "%.1f %d\n", $1 / 1000, $2 }'
+    echo "$(( (prepared_ns - exec_ns + painted_ns - handover_ns) / 1000 )) $peak" | awk '{ printf "%.1f %d\n", $1 / 1000, $2 }'
   else
     echo "$(( (painted_ns - exec_ns) / 1000 )) $peak" | awk '{ printf "%.1f %d\n", $1 / 1000, $2 }'
   fi
