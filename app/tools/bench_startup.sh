@@ -6,8 +6,9 @@
 # Method. Each program is started through bench_exec, which prints a
 # CLOCK_MONOTONIC timestamp and then becomes the program (same process id). With
 # PELLINOR_BENCH=1 the programs print the same clock at their first paints:
-# pellinor at the splash's first paint, at the splash's hand-over and at the
-# main menu's first paint; bare_window at its window's first paint.
+# pellinor at the splash's first paint, once the main menu's pictures are drawn,
+# at the splash's hand-over and at the main menu's first paint; bare_window at
+# its window's first paint.
 #   pellinor time    = (splash painted - exec) + (pictures prepared - splash painted)
 #                      + (main menu painted - hand-over)
 #   bare_window time = (window painted - exec)
