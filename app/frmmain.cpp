@@ -76,7 +76,9 @@ frmmain::frmmain(QWidget *parent)
         showPicture(design.control, false);
     }
 
-    Form_Load();
+    // Form_Load runs once the window has been painted (paintEvent): writing the
+    // movie files (a safe write of 1.7 MB, synced to disk) and loading the movie
+    // decoder take longer than everything else the menu does before it shows.
     platform::centreOnScreen(this);
 }
 
@@ -102,21 +104,14 @@ QLabel *frmmain::picture(MainMenuControl control) const
 
 void frmmain::Form_Load()
 {
+    if (movieFilesReleased_)
+        return;   // closed before its first paint was handled: nothing to write or play
     // A failed write leaves the animation area empty; the menu works as before.
     platform::WriteResourceToFile(app::LogoMovieResource, QStringLiteral("SWF"), media(app::LogoMoviePath));
     platform::WriteResourceToFile(app::IntroMovieResource, QStringLiteral("SWF"), media(app::IntroMoviePath));
     Shape1->setGeometry(rect());
     flash_->setLoop(false);
     isHighlighted_ = false;
-    // The introduction's Movie and Playing steps follow once the window has been
-    // painted (paintEvent): opening the movie loads the decoder, and the menu
-    // should be on the screen before that.
-}
-
-void frmmain::startIntroduction()
-{
-    if (movieFilesReleased_)
-        return;   // closed before its first paint was handled: nothing to play
     flash_->setMovie(media(app::IntroMoviePath));
     flash_->setPlaying(true);
 }
@@ -286,6 +281,6 @@ void frmmain::paintEvent(QPaintEvent *)
         painted_ = true;
         bench::benchMark("main-painted");
         // Runs after this paint has been flushed to the screen.
-        QMetaObject::invokeMethod(this, &frmmain::startIntroduction, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &frmmain::Form_Load, Qt::QueuedConnection);
     }
 }

@@ -44,9 +44,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Writes the movie files and starts the introductory animation; posted by
+    // the first paint, and skipped when the menu has closed by then.
     void Form_Load();
-    // Loads the introductory animation and plays it; posted by the first paint.
-    void startIntroduction();
     void controlMouseMove(app::MainMenuControl control);
     void backgroundMouseMove();
     void controlClick(app::MainMenuControl control);

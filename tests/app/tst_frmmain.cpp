@@ -55,25 +55,33 @@ MainMenuControl controlNamed(const QString &name)
     qFatal("no control %s", qPrintable(name));
 }
 
-// Notes what the introduction's player holds when the main menu is first painted.
+// Notes whether the main menu's load was still to come when it was first painted:
+// no movie file written, no movie set.
 class FirstPaintWatcher : public QObject {
 public:
-    explicit FirstPaintWatcher(frmmain &menu) : menu_(menu) { menu.installEventFilter(this); }
+    FirstPaintWatcher(frmmain &menu, QString logoPath, QString introPath)
+        : menu_(menu), logoPath_(std::move(logoPath)), introPath_(std::move(introPath))
+    {
+        menu.installEventFilter(this);
+    }
     bool painted = false;
-    bool movieEmptyAtFirstPaint = false;
+    bool loadPendingAtFirstPaint = false;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !painted) {
             painted = true;
-            movieEmptyAtFirstPaint = menu_.ShockwaveFlash1()->movie().isEmpty() && menu_.ShockwaveFlash1()->isEmpty();
+            loadPendingAtFirstPaint = !QFileInfo::exists(logoPath_) && !QFileInfo::exists(introPath_)
+                && menu_.ShockwaveFlash1()->movie().isEmpty();
         }
         return false;
     }
 
 private:
     frmmain &menu_;
+    QString logoPath_;
+    QString introPath_;
 };
 
 } // namespace
@@ -157,29 +165,26 @@ private slots:
     void loadWritesAndPlaysTheIntroduction()
     {
         frmmain menu;
-        QCOMPARE(QFile(logoPath()).exists(), true);
-        QCOMPARE(QFile(introPath()).exists(), true);
-        QFile logo(logoPath()), intro(introPath());
-        QVERIFY(logo.open(QIODevice::ReadOnly) && intro.open(QIODevice::ReadOnly));
-        QCOMPARE(logo.readAll(), resourceBytes(app::LogoMovieResource));
-        QCOMPARE(intro.readAll(), resourceBytes(app::IntroMovieResource));
-
         platform::MoviePlayer *flash = menu.ShockwaveFlash1();
-        QVERIFY(!flash->loop());
-        QVERIFY(!menu.isHighlighted());
-        // The animation is loaded only once the menu has been painted, so the
-        // menu shows before the decoder is loaded.
-        QVERIFY(flash->movie().isEmpty());
-        FirstPaintWatcher watcher(menu);
+        // The load runs once the menu has been painted, so the menu shows before
+        // the movie files are written and the decoder is loaded.
+        QVERIFY(!QFileInfo::exists(logoPath()) && !QFileInfo::exists(introPath()));
+        FirstPaintWatcher watcher(menu, logoPath(), introPath());
         menu.show();
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         QTRY_VERIFY(!flash->isEmpty());
         QVERIFY(watcher.painted);
-        QVERIFY(watcher.movieEmptyAtFirstPaint);
+        QVERIFY(watcher.loadPendingAtFirstPaint);
+
+        QFile logo(logoPath()), intro(introPath());
+        QVERIFY(logo.open(QIODevice::ReadOnly) && intro.open(QIODevice::ReadOnly));
+        QCOMPARE(logo.readAll(), resourceBytes(app::LogoMovieResource));
+        QCOMPARE(intro.readAll(), resourceBytes(app::IntroMovieResource));
         QCOMPARE(QFileInfo(flash->movie()).canonicalFilePath(), QFileInfo(introPath()).canonicalFilePath());
         QVERIFY(flash->isPlaying());
         QVERIFY(!flash->loop());
         QCOMPARE(flash->currentFrame(), 0);
+        QVERIFY(!menu.isHighlighted());
 
         QCOMPARE(menu.size(), QSize(800, 600));
         QCOMPARE(menu.windowTitle(), QStringLiteral("Pellinor3.0"));
@@ -255,36 +260,37 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("filesAlreadyGone");
-        QTest::addColumn<bool>("introStarted");
+        QTest::addColumn<bool>("loaded");   // the posted load has run
         QTest::newRow("esc") << "esc" << false << true;
         QTest::newRow("image2") << "image2" << false << true;
         QTest::newRow("system-close") << "system" << false << true;
         QTest::newRow("esc-files-already-gone") << "esc" << true << true;
         QTest::newRow("window-destroyed") << "destroyed" << false << true;
-        QTest::newRow("esc-before-intro-starts") << "esc" << false << false;
+        QTest::newRow("esc-before-load-runs") << "esc" << false << false;
     }
     void closing()
     {
         QFETCH(QString, how);
         QFETCH(bool, filesAlreadyGone);
-        QFETCH(bool, introStarted);
+        QFETCH(bool, loaded);
         auto menu = std::make_unique<frmmain>();
         QSignalSpy ends(menu.get(), &frmmain::terminateProgram);
-        FirstPaintWatcher watcher(*menu);
+        FirstPaintWatcher watcher(*menu, logoPath(), introPath());
         menu->show();
-        if (introStarted) {
+        if (loaded) {
             QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
             QTRY_VERIFY(!menu->ShockwaveFlash1()->isEmpty());
         } else {
-            // Only until the first paint: the introduction's start is posted, not yet run.
+            // Only until the first paint: the load is posted, not yet run.
             QElapsedTimer waited;
             waited.start();
             while (!watcher.painted && waited.elapsed() < 5000)
                 QCoreApplication::processEvents();
             QVERIFY(watcher.painted);
+            QVERIFY(watcher.loadPendingAtFirstPaint);
             QVERIFY(menu->ShockwaveFlash1()->movie().isEmpty());
         }
-        QVERIFY(QFileInfo::exists(logoPath()) && QFileInfo::exists(introPath()));
+        QCOMPARE(QFileInfo::exists(logoPath()) && QFileInfo::exists(introPath()), loaded);
         if (filesAlreadyGone)
             QVERIFY(QFile::remove(logoPath()) && QFile::remove(introPath()));
 
@@ -296,7 +302,7 @@ private slots:
             QVERIFY(menu->close());
         else
             menu.reset();
-        QCoreApplication::processEvents();   // whatever was posted runs: it must not start the animation again
+        QCoreApplication::processEvents();   // whatever was posted runs: it must not write or play again
 
         if (menu) {
             QCOMPARE(ends.count(), 1);
@@ -314,6 +320,8 @@ private slots:
     {
         frmmain menu;
         menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTRY_VERIFY(QFileInfo::exists(introPath()));   // loaded
         QSignalSpy ends(&menu, &frmmain::terminateProgram);
         QTest::keyClick(&menu, Qt::Key_Space);
         QTest::keyClick(&menu, Qt::Key_A);
