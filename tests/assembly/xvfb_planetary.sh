@@ -65,6 +65,9 @@ drag() {
         xdotool mousemove $((x0 + (x1 + last - x0) * i / 8)) $((y0 + (y1 - y0) * i / 8))
         sleep 0.08
     done
+    # Let the program take the approach before the last movement, so that a busy
+    # machine cannot fold the two into one move from the wrong side.
+    sleep 0.3
     xdotool mousemove "$x1" "$y1"
     sleep 0.2
     xdotool mouseup 1
