@@ -61,9 +61,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Four filled edges one design pixel wide, not a stroked rectangle: at a
+        // half-step scale an outline at an odd design pixel starts half a device
+        // pixel into a row, and a stroked top or left edge then falls outside the
+        // widget and is lost; a filled edge always covers the first whole row inside.
         QPainter p(this);
-        p.setPen(colour_);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        const qreal w = width(), h = height();
+        p.fillRect(QRectF(0, 0, w, 1), colour_);
+        p.fillRect(QRectF(0, h - 1, w, 1), colour_);
+        p.fillRect(QRectF(0, 0, 1, h), colour_);
+        p.fillRect(QRectF(w - 1, 0, 1, h), colour_);
     }
 
 private:

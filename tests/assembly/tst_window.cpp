@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 using namespace assembly;
 
@@ -82,6 +84,8 @@ private slots:
     void menuOpensFreshRunEachTime();
     void everyPictureDrawn_data();
     void everyPictureDrawn();
+    void trayFramesWholeAtHalfStepScale_data();
+    void trayFramesWholeAtHalfStepScale();
 
 private:
     platform::ScopedSeams *seams_ = nullptr;
@@ -415,6 +419,39 @@ void WindowTest::everyPictureDrawn()
     }
     for (int number : numbers)
         QVERIFY2(art::hasBitmap(number), qPrintable(QStringLiteral("bitmap %1").arg(number)));
+}
+
+void WindowTest::trayFramesWholeAtHalfStepScale_data()
+{
+    QTest::addColumn<QString>("window");
+    // Each has tray frames whose top lies on an odd design pixel (half a device
+    // pixel into a row at 1.5x): 201 and 327, 199 and 323, 197 and 319, 169 and 363.
+    QTest::newRow("planetary-odd-frame-tops") << "frmzpxgear";
+    QTest::newRow("c2-odd-frame-tops") << "frmzpc2";
+    QTest::newRow("differential-odd-frame-tops") << "frmzpcsq";
+    QTest::newRow("c4-odd-frame-tops") << "frmzpc4";
+}
+
+void WindowTest::trayFramesWholeAtHalfStepScale()
+{
+    QFETCH(QString, window);
+    constexpr qreal scale = 1.5;
+    ExerciseWindow w(*exerciseDefinition(window));
+    QImage image(QSize(1200, 900), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::black);
+    w.render(&image);
+    const QColor frameGrey(192, 192, 192);
+    const QList<QWidget *> frames = w.findChildren<QWidget *>(QRegularExpression(QStringLiteral("^Shape3\\(")));
+    QVERIFY(!frames.isEmpty());
+    for (QWidget *frame : frames) {
+        const QRect r(frame->mapTo(&w, QPoint(0, 0)), frame->size());
+        // The first whole device row inside the frame, in the middle of its width.
+        const int row = int(std::ceil(r.top() * scale));
+        const int column = int((r.left() + r.width() / 2) * scale);
+        QVERIFY2(image.pixelColor(column, row) == frameGrey,
+                 qPrintable(QStringLiteral("%1 top edge at design y %2").arg(frame->objectName()).arg(r.top())));
+    }
 }
 
 QTEST_MAIN(WindowTest)
