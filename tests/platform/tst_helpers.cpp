@@ -1,6 +1,7 @@
 #include "DefaultSound.h"
 #include "Helpers.h"
 #include "Seams.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -11,22 +12,6 @@
 #include <QtTest>
 
 using namespace platform;
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class TestHelpers : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "FfmpegLibrary.h"
 #include "MoviePlayer.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,17 +73,6 @@ bool fileIsOpen(const QString &path)
     return false;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
