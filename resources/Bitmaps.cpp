@@ -16,27 +16,32 @@ std::optional<BitmapArt> findArt(int number)
     return assemblyBitmapArt(number);
 }
 
+} // namespace
+
 qreal screenRatio()
 {
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-} // namespace
-
-QImage renderBitmap(int number, qreal devicePixelRatio)
+QImage renderArt(const BitmapArt &art, qreal devicePixelRatio)
 {
-    const auto a = findArt(number);
-    if (!a || a->size.isEmpty())
-        return {};
-    QImage image(a->size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(art.size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    a->paint(painter);
+    art.paint(painter);
     return image;
+}
+
+QImage renderBitmap(int number, qreal devicePixelRatio)
+{
+    const auto a = findArt(number);
+    if (!a || a->size.isEmpty())
+        return {};
+    return renderArt(*a, devicePixelRatio);
 }
 
 QPixmap bitmap(int number)

@@ -32,6 +32,11 @@ std::vector<int> assemblyBitmapNumbers();
 QPixmap bitmap(int number);
 // Renders without the cache, at any device pixel ratio (media generator, contact sheet).
 QImage renderBitmap(int number, qreal devicePixelRatio = 1.0);
+// Draws any picture description onto a transparent image at the given ratio; every
+// picture family renders through this, so they all share one set of render hints.
+QImage renderArt(const BitmapArt &art, qreal devicePixelRatio);
+// The ratio pictures are drawn at for this screen (1 without a GUI application).
+qreal screenRatio();
 bool hasBitmap(int number);
 // Every number that has a picture, ascending.
 std::vector<int> bitmapNumbers();

@@ -262,23 +262,13 @@ void paintHand(QPainter &p)
 
 QImage render(QSize size, qreal ratio, void (*paint)(QPainter &))
 {
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    paint(p);
-    return image;
+    return renderArt(BitmapArt{size, paint}, ratio);
 }
-
-qreal appRatio() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
 
 QPixmap cached(const char *name, QSize size, void (*paint)(QPainter &))
 {
     static QHash<QPair<QByteArray, qreal>, QPixmap> cache;
-    const auto key = qMakePair(QByteArray(name), appRatio());
+    const auto key = qMakePair(QByteArray(name), screenRatio());
     auto it = cache.find(key);
     if (it == cache.end())
         it = cache.insert(key, QPixmap::fromImage(render(size, key.second, paint)));

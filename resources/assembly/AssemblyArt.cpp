@@ -13,23 +13,6 @@ namespace art {
 
 namespace {
 
-QImage render(const BitmapArt &a, qreal ratio)
-{
-    QImage image(a.size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    a.paint(painter);
-    return image;
-}
-
-qreal screenRatio()
-{
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
 // Pictures stored with windows, drawn once per device pixel ratio.
 QPixmap cached(const QString &key, const std::function<QImage(qreal)> &draw)
 {
@@ -69,7 +52,7 @@ std::vector<int> assemblyBitmapNumbers()
 QImage renderPartPicture(const QString &window, int k, qreal devicePixelRatio)
 {
     const auto a = partPictureArt(window, k);
-    return a ? render(*a, devicePixelRatio) : QImage();
+    return a ? renderArt(*a, devicePixelRatio) : QImage();
 }
 
 QPixmap partPicture(const QString &window, int k)
@@ -80,7 +63,7 @@ QPixmap partPicture(const QString &window, int k)
 
 QImage renderAssemblyMenuBackground(qreal devicePixelRatio)
 {
-    return render(fullScreen({800, 600}, paintAssemblyMenuBackground), devicePixelRatio);
+    return renderArt(fullScreen({800, 600}, paintAssemblyMenuBackground), devicePixelRatio);
 }
 
 QPixmap assemblyMenuBackground()
@@ -90,12 +73,12 @@ QPixmap assemblyMenuBackground()
 
 QImage renderExerciseBanner(qreal devicePixelRatio)
 {
-    return render(fullScreen(ExerciseBannerSize, paintExerciseBanner), devicePixelRatio);
+    return renderArt(fullScreen(ExerciseBannerSize, paintExerciseBanner), devicePixelRatio);
 }
 
 QImage renderExerciseStrip(qreal devicePixelRatio)
 {
-    return render(fullScreen(ExerciseStripSize, paintExerciseStrip), devicePixelRatio);
+    return renderArt(fullScreen(ExerciseStripSize, paintExerciseStrip), devicePixelRatio);
 }
 
 QPixmap exerciseBanner()
