@@ -13,7 +13,9 @@ std::optional<BitmapArt> findArt(int number)
 {
     if (auto a = appBitmapArt(number))
         return a;
-    return assemblyBitmapArt(number);
+    if (auto a = assemblyBitmapArt(number))
+        return a;
+    return examBitmapArt(number);
 }
 
 } // namespace
@@ -63,8 +65,8 @@ bool hasBitmap(int number)
 std::vector<int> bitmapNumbers()
 {
     std::vector<int> all = appBitmapNumbers();
-    const std::vector<int> assembly = assemblyBitmapNumbers();
-    all.insert(all.end(), assembly.begin(), assembly.end());
+    for (const std::vector<int> &family : {assemblyBitmapNumbers(), examBitmapNumbers()})
+        all.insert(all.end(), family.begin(), family.end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;

@@ -24,8 +24,10 @@ struct BitmapArt {
 // The picture families; each answers for its own numbers and nothing else.
 std::optional<BitmapArt> appBitmapArt(int number);        // start-up, main menu, about box
 std::optional<BitmapArt> assemblyBitmapArt(int number);   // assembly menu, exercises
+std::optional<BitmapArt> examBitmapArt(int number);       // exam pages
 std::vector<int> appBitmapNumbers();
 std::vector<int> assemblyBitmapNumbers();
+std::vector<int> examBitmapNumbers();
 
 // The bitmap `number` at the application's device pixel ratio, cached.
 // A number nobody draws gives a null pixmap.
