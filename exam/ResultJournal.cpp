@@ -1,0 +1,390 @@
+#include "ResultJournal.h"
+
+#include "ExamConnection.h"
+#include "ExamResults.h"
+#include "ExamStatements.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace exam {
+
+namespace {
+
+// A delivery at a program's start waits this long for another writer, then gives up
+// until the next start.
+constexpr int kDeliveryBusyTimeoutMs = 2000;
+
+const QString kKindResult = QStringLiteral("result");
+const QString kKindDelivered = QStringLiteral("delivered");
+
+QMutex &databaseFileMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString &databaseFileOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString absolutePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Two spellings of one database: the connection string says "DataBase/KORVANE.mdb",
+// the folder on disk may differ in case.
+bool sameDatabase(const QString &left, const QString &right)
+{
+    return absolutePath(left).compare(absolutePath(right), Qt::CaseInsensitive) == 0;
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// Makes a new file's name durable: the folder entry is flushed as well.
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Appends one line to a journal file and flushes it to disk before returning. The
+// file is locked while appending so that concurrent writers never interleave. When the
+// file ends in a torn line (a crash mid append), the new line starts on a line of its
+// own; when the write fails part way, the file is cut back to what it was.
+bool appendLine(const QString &file, const QJsonObject &record, QString *error)
+{
+    const QByteArray name = QFile::encodeName(file);
+    const bool existed = QFileInfo::exists(file);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: %2").arg(file, systemError(errno));
+        return false;
+    }
+    auto fail = [&](int code) {
+        *error = QStringLiteral("%1: %2").arg(file, systemError(code));
+        ::close(fd);
+        return false;
+    };
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return fail(errno);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return fail(errno);
+    QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
+    if (status.st_size > 0) {
+        const int reader = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        char last = '\n';
+        if (reader >= 0) {
+            if (::pread(reader, &last, 1, status.st_size - 1) != 1)
+                last = '\n';
+            ::close(reader);
+        }
+        if (last != '\n')
+            line.prepend('\n');
+    }
+    if (!writeAll(fd, line) || ::fsync(fd) != 0) {
+        const int code = errno;
+        if (::ftruncate(fd, status.st_size) == 0)
+            ::fsync(fd);
+        return fail(code);
+    }
+    ::close(fd);
+    if (!existed && !syncFolder(QFileInfo(file).absolutePath())) {
+        *error = QStringLiteral("%1: %2").arg(QFileInfo(file).absolutePath(), systemError(errno));
+        return false;
+    }
+    return true;
+}
+
+QJsonObject resultRecord(const QString &id, const QString &databaseFile, const ExamResult &result,
+                         const QString &reason)
+{
+    return QJsonObject{
+        {QStringLiteral("kind"), kKindResult},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("database"), absolutePath(databaseFile)},
+        {QStringLiteral("date"), result.date.toString(Qt::ISODate)},
+        {QStringLiteral("studentId"), result.studentId},
+        {QStringLiteral("total"), result.total},
+        {QStringLiteral("remark"), result.remark},
+        {QStringLiteral("written"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("reason"), reason},
+    };
+}
+
+QJsonObject deliveredRecord(const QString &id, const QString &gradeId)
+{
+    return QJsonObject{
+        {QStringLiteral("kind"), kKindDelivered},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("gradeId"), gradeId},
+        {QStringLiteral("delivered"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+    };
+}
+
+// Appends to the journal beside the database, or to the per-user one when that folder
+// cannot be written. The error names both failures when neither could take the line.
+bool appendToJournal(const QString &databaseFile, const QJsonObject &record, QString *error)
+{
+    QString besideError;
+    if (appendLine(journalFileBeside(databaseFile), record, &besideError))
+        return true;
+    const QString userFile = journalFileInUserFolder(databaseFile);
+    QString userError;
+    if (QDir().mkpath(QFileInfo(userFile).absolutePath()) && appendLine(userFile, record, &userError))
+        return true;
+    if (userError.isEmpty())
+        userError = QStringLiteral("cannot create %1").arg(QFileInfo(userFile).absolutePath());
+    *error = besideError + QStringLiteral("; ") + userError;
+    return false;
+}
+
+// The result entries of one journal file still without a "delivered" line. Lines that
+// are not complete JSON objects (a torn last line) are skipped.
+QList<JournalEntry> readPending(const QString &file, const QString &databaseFile)
+{
+    QFile journal(file);
+    if (!journal.open(QIODevice::ReadOnly))
+        return {};
+    QList<JournalEntry> entries;
+    QSet<QString> delivered;
+    while (!journal.atEnd()) {
+        const QByteArray line = journal.readLine().trimmed();
+        if (line.isEmpty())
+            continue;
+        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        const QString id = record.value(QStringLiteral("id")).toString();
+        if (id.isEmpty())
+            continue;
+        const QString kind = record.value(QStringLiteral("kind")).toString();
+        if (kind == kKindDelivered) {
+            delivered.insert(id);
+            continue;
+        }
+        if (kind != kKindResult || !sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
+            continue;
+        const QJsonValue total = record.value(QStringLiteral("total"));
+        const QDate date = QDate::fromString(record.value(QStringLiteral("date")).toString(), Qt::ISODate);
+        if (!total.isDouble() || !date.isValid())
+            continue;
+        JournalEntry entry;
+        entry.id = id;
+        entry.result.date = date;
+        entry.result.studentId = record.value(QStringLiteral("studentId")).toString();
+        entry.result.total = total.toDouble();
+        entry.result.remark = record.value(QStringLiteral("remark")).toString();
+        entry.written = QDateTime::fromString(record.value(QStringLiteral("written")).toString(), Qt::ISODateWithMs);
+        entry.reason = record.value(QStringLiteral("reason")).toString();
+        entry.journalFile = file;
+        entries << entry;
+    }
+    QList<JournalEntry> pending;
+    for (const JournalEntry &entry : entries) {
+        if (!delivered.contains(entry.id))
+            pending << entry;
+    }
+    return pending;
+}
+
+// Stores one entry and records its id, in one transaction. Returns the Grade_Id the
+// entry is stored under (now or by an earlier delivery), or empty with *error.
+QString deliverEntry(ExamConnection &db, const JournalEntry &entry, QString *error)
+{
+    const SqlOutcome begin = db.execute(QStringLiteral("begin immediate"));
+    if (!begin.ok()) {
+        *error = begin.message;
+        return {};
+    }
+    auto rollback = [&](const QString &why) {
+        db.execute(QStringLiteral("rollback"));
+        *error = why;
+        return QString();
+    };
+    ExamCursor earlier = db.openCursor(
+        QStringLiteral("select Grade_Id from tblJournalDelivery where Journal_Id = ?"), {entry.id});
+    if (!earlier.isOpen())
+        return rollback(earlier.error());
+    if (!earlier.eof()) {
+        const QString key = earlier.value(QStringLiteral("Grade_Id")).toString();
+        db.execute(QStringLiteral("rollback"));
+        return key;
+    }
+    const RecordedResult recorded = RecordExamResult(db, entry.result.date, entry.result.studentId,
+                                                     entry.result.total, entry.result.remark);
+    if (!recorded.stored)
+        return rollback(recorded.error);
+    const SqlOutcome noted = db.execute(
+        QStringLiteral("insert into tblJournalDelivery(Journal_Id, Grade_Id) values(?, ?)"), {entry.id, recorded.key});
+    if (!noted.ok())
+        return rollback(noted.message);
+    const SqlOutcome commit = db.execute(QStringLiteral("commit"));
+    if (!commit.ok())
+        return rollback(commit.message);
+    return recorded.key;
+}
+
+} // namespace
+
+QString resultDatabaseFile()
+{
+    QMutexLocker lock(&databaseFileMutex());
+    if (!databaseFileOverride().isEmpty())
+        return databaseFileOverride();
+    return parseConnectionString(examConnectionString(QCoreApplication::applicationDirPath())).dataSource;
+}
+
+void setResultDatabaseFile(const QString &databaseFile)
+{
+    QMutexLocker lock(&databaseFileMutex());
+    databaseFileOverride() = databaseFile;
+}
+
+QString journalFileBeside(const QString &databaseFile)
+{
+    return absolutePath(databaseFile) + QStringLiteral(".journal.jsonl");
+}
+
+QString journalFileInUserFolder(const QString &databaseFile)
+{
+    // The per-user data folder of the examination ("pellinor"), named here rather than
+    // through the application name so that ostrelin finds the same journal.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QStringLiteral("/pellinor/journal");
+    return folder + QLatin1Char('/') + QFileInfo(databaseFile).fileName() + QStringLiteral(".journal.jsonl");
+}
+
+StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
+{
+    StoredResult stored;
+    if (!std::isfinite(result.total)) {
+        stored.error = QStringLiteral("the total score is not a number");
+        return stored;
+    }
+    QString reason;
+    if (db) {
+        const RecordedResult recorded =
+            RecordExamResult(*db, result.date, result.studentId, result.total, result.remark);
+        if (recorded.stored) {
+            stored.outcome = StoreOutcome::Stored;
+            stored.key = recorded.key;
+            return stored;
+        }
+        reason = recorded.error;
+    } else {
+        reason = QStringLiteral("the exam database is not open");
+    }
+    const QString databaseFile = db ? db->path() : resultDatabaseFile();
+    QString journalError;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (appendToJournal(databaseFile, resultRecord(id, databaseFile, result, reason), &journalError)) {
+        stored.outcome = StoreOutcome::Journaled;
+        stored.error = reason;
+    } else {
+        stored.error = reason + QStringLiteral("; the journal cannot be written: ") + journalError;
+    }
+    return stored;
+}
+
+QList<JournalEntry> pendingJournalEntries(const QString &databaseFile)
+{
+    QList<JournalEntry> pending = readPending(journalFileBeside(databaseFile), databaseFile);
+    const QString userFile = journalFileInUserFolder(databaseFile);
+    if (absolutePath(userFile) != journalFileBeside(databaseFile))
+        pending += readPending(userFile, databaseFile);
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const JournalEntry &a, const JournalEntry &b) { return a.written < b.written; });
+    return pending;
+}
+
+DeliveryReport deliverJournal(ExamConnection &db)
+{
+    DeliveryReport report;
+    const QList<JournalEntry> pending = pendingJournalEntries(db.path());
+    report.pending = int(pending.size());
+    if (pending.isEmpty())
+        return report;
+    const SqlOutcome table = db.execute(QStringLiteral(
+        "create table if not exists tblJournalDelivery("
+        "Journal_Id text not null primary key, Grade_Id text not null)"));
+    if (!table.ok()) {
+        report.error = table.message;
+        return report;
+    }
+    for (const JournalEntry &entry : pending) {
+        QString error;
+        const QString key = deliverEntry(db, entry, &error);
+        if (key.isEmpty()) {
+            report.error = error;
+            break;
+        }
+        ++report.delivered;
+        --report.pending;
+        // A mark that cannot be written is harmless: the next delivery finds the id in
+        // tblJournalDelivery and tries the mark again.
+        QString markError;
+        appendLine(entry.journalFile, deliveredRecord(entry.id, key), &markError);
+    }
+    return report;
+}
+
+DeliveryReport deliverJournalTo(const QString &databaseFile, const QString &password)
+{
+    DeliveryReport report;
+    report.pending = int(pendingJournalEntries(databaseFile).size());
+    if (report.pending == 0)
+        return report;
+    std::unique_ptr<ExamConnection> db = ExamConnection::open(databaseFile, password, &report.error);
+    if (!db)
+        return report;
+    sqlite3_busy_timeout(db->handle(), kDeliveryBusyTimeoutMs);
+    return deliverJournal(*db);
+}
+
+} // namespace exam

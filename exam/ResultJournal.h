@@ -1,0 +1,83 @@
+#pragma once
+// Storing a finished exam so that the result is never lost. A result the database
+// cannot take goes to a local journal: a UTF-8 text file beside the database (or, when
+// that folder cannot be written, in the per-user data folder), one JSON object per
+// line, appended and flushed to disk. Every entry carries an id of its own; delivering
+// the journal stores each entry in tblGrade exactly once, recording its id in
+// tblJournalDelivery in the same transaction, and then appends a "delivered" line.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace exam {
+
+class ExamConnection;
+
+struct ExamResult {
+    QDate date;          // the day of the exam; the key is made for this day
+    QString studentId;
+    double total = 0;
+    QString remark;
+};
+
+enum class StoreOutcome {
+    Stored,      // in tblGrade, under `key`
+    Journaled,   // in the local journal, to be delivered later; `error` says why
+    Lost,        // neither the database nor the journal could take it
+};
+
+struct StoredResult {
+    StoreOutcome outcome = StoreOutcome::Lost;
+    QString key;     // the Grade_Id when stored
+    QString error;   // why the database (and, when lost, the journal) refused it
+};
+
+// Stores one result in tblGrade through RecordExamResult (which retries key clashes).
+// When the database cannot take it (null db, locked, read-only, missing, disk full) the
+// result is appended to the journal of the database, flushed to disk, and Journaled is
+// returned. Lost only when even the journal cannot be written. With a null db the
+// journal is the one of resultDatabaseFile().
+StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result);
+
+// The database file the results of this process belong to when no connection is at
+// hand. By default the file the connection string names below the program's folder.
+QString resultDatabaseFile();
+void setResultDatabaseFile(const QString &databaseFile);
+
+// The journal files of a database: beside it, and the per-user one used when the
+// database's folder cannot be written. Both are read when delivering.
+QString journalFileBeside(const QString &databaseFile);
+QString journalFileInUserFolder(const QString &databaseFile);
+
+struct JournalEntry {
+    QString id;             // unique; the delivery records it in tblJournalDelivery
+    ExamResult result;
+    QDateTime written;      // when it was journaled (UTC)
+    QString reason;         // why the database did not take it
+    QString journalFile;    // the file it was read from
+};
+
+// The results journaled for this database and not yet marked delivered, oldest first.
+// A torn last line (a crash in the middle of an append) is ignored.
+QList<JournalEntry> pendingJournalEntries(const QString &databaseFile);
+
+struct DeliveryReport {
+    int delivered = 0;   // entries taken off the pending list (stored now or found stored)
+    int pending = 0;     // entries still waiting afterwards
+    QString error;       // why delivery stopped early (empty when it did not)
+};
+
+// Delivers every pending entry of db's journal into tblGrade, each in one transaction
+// (begin immediate) that inserts the row with a fresh key of the entry's own day and
+// records the entry's id; an id already recorded (a crash after the commit, another
+// program delivering at the same time) is only marked delivered. Stops at the first
+// entry the database cannot take, leaving it and the rest pending.
+DeliveryReport deliverJournal(ExamConnection &db);
+
+// The same for a database given by its file: opens a connection of its own only when
+// there is something to deliver, and waits at most briefly for other writers, so a
+// program can call it at its start without being held up.
+DeliveryReport deliverJournalTo(const QString &databaseFile, const QString &password);
+
+} // namespace exam

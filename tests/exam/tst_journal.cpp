@@ -1,0 +1,366 @@
+// Storing a result so that it is never lost: the database when it can take the row,
+// the local journal when it cannot (no connection, a read-only file, a lock held by
+// another client, a full disk, a folder that cannot be written), and delivery of the
+// journal into tblGrade exactly once, also after a crash between the commit and the
+// mark and with two deliverers at the same time.
+#include "ExamConnection.h"
+#include "ExamResults.h"
+#include "ExamTestDb.h"
+#include "ResultJournal.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace exam;
+
+namespace {
+
+const QDate kDay(2003, 11, 3);
+// The remark as the grading writes it.
+const QString kRemark = QStringLiteral(
+    "考试各个部分成绩：行星齿轮装配（45分/60分）C2总成装配（100分/120分）差速器装配（120分/120分）"
+    "C4总成装配（75分/75分）C1C3总成装配（200分/225分）总成装配（150分/180分）变矩器装配（60分/75分）"
+    "判断题（47.5分/50分）选择题（45分/50分）");
+
+ExamResult sampleResult(const QString &studentId = QStringLiteral("2026001"), const QDate &date = kDay)
+{
+    return ExamResult{date, studentId, 842.5, kRemark};
+}
+
+std::unique_ptr<ExamConnection> openDb(const QString &path)
+{
+    QString error;
+    std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword, &error);
+    if (!db)
+        qWarning("cannot open %s: %s", qPrintable(path), qPrintable(error));
+    return db;
+}
+
+// The tblGrade rows of one student, as "key|date|total|remark".
+QStringList gradeRows(const QString &path, const QString &studentId)
+{
+    std::unique_ptr<ExamConnection> db = openDb(path);
+    if (!db)
+        return {QStringLiteral("cannot open")};
+    ExamCursor rows = db->openCursor(
+        QStringLiteral("select * from tblGrade where Student_Id = ? order by Test_Date, len(Grade_Id), Grade_Id"),
+        {studentId});
+    QStringList out;
+    for (; !rows.eof(); rows.moveNext()) {
+        out << QStringList{rows.value(QStringLiteral("Grade_Id")).toString(),
+                           rows.value(QStringLiteral("Test_Date")).toString(),
+                           rows.value(QStringLiteral("TestSumGrade")).toString(),
+                           rows.value(QStringLiteral("Remark")).toString()}
+                   .join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QString expectedRow(const QString &key, const QString &date = QStringLiteral("2003-11-03"))
+{
+    return QStringList{key, date, QStringLiteral("842.5"), kRemark}.join(QLatin1Char('|'));
+}
+
+enum class Fault { None, NoConnection, ReadOnlyFile, LockedByAnother, DiskFull };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(exam::StoreOutcome)
+
+class TestJournal : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    int files_ = 0;
+
+    // A new database in a folder of its own, so each case has its own journal.
+    QString freshDbPath()
+    {
+        const QString folder = dir_->filePath(QStringLiteral("case%1").arg(++files_));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/KORVANE.mdb");
+        createExamTestDb(path);
+        return path;
+    }
+
+    // Journals `count` results for the database by storing them without a connection.
+    void journalResults(const QString &path, int count, const QString &studentId = QStringLiteral("2026001"))
+    {
+        setResultDatabaseFile(path);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(StoreExamResult(nullptr, sampleResult(studentId)).outcome, StoreOutcome::Journaled);
+        setResultDatabaseFile(QString());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Permission faults do not bite the superuser; the students' computers run the
+        // program as an ordinary user, and so does this test.
+        if (::geteuid() == 0) {
+            QVERIFY(::setegid(65534) == 0);
+            QVERIFY(::seteuid(65534) == 0);
+        }
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        QDir().mkpath(dir_->filePath(QStringLiteral("home")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_->filePath(QStringLiteral("home"))));
+    }
+
+    void cleanupTestCase()
+    {
+        // Give the folders back their permissions so the temporary folder can go.
+        QDirIterator all(dir_->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+        ::chmod(QFile::encodeName(dir_->path()).constData(), 0755);
+        while (all.hasNext())
+            ::chmod(QFile::encodeName(all.next()).constData(), 0755);
+    }
+
+    void storeUnderFault_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<StoreOutcome>("outcome");
+        QTest::newRow("good-database-stores") << Fault::None << StoreOutcome::Stored;
+        QTest::newRow("no-connection-journals") << Fault::NoConnection << StoreOutcome::Journaled;
+        QTest::newRow("read-only-file-journals") << Fault::ReadOnlyFile << StoreOutcome::Journaled;
+        QTest::newRow("locked-by-another-journals") << Fault::LockedByAnother << StoreOutcome::Journaled;
+        QTest::newRow("disk-full-journals") << Fault::DiskFull << StoreOutcome::Journaled;
+    }
+
+    // The result lands in tblGrade at once or, journaled, at the next delivery once the
+    // fault is gone; either way exactly one row with the result's values.
+    void storeUnderFault()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(StoreOutcome, outcome);
+        const QString path = freshDbPath();
+        const QByteArray file = QFile::encodeName(path);
+        // Earlier results of the day fill the page, so a full disk bites the new row.
+        {
+            std::unique_ptr<ExamConnection> seed = openDb(path);
+            for (int i = 1; i <= 3; ++i)
+                QVERIFY(RecordExamResult(*seed, kDay, QStringLiteral("earlier"), 1, QString(500, QLatin1Char('x'))).stored);
+        }
+        if (fault == Fault::ReadOnlyFile)
+            QVERIFY(::chmod(file.constData(), 0444) == 0);
+
+        std::unique_ptr<ExamConnection> db = fault == Fault::NoConnection ? nullptr : openDb(path);
+        std::unique_ptr<ExamConnection> locker;
+        if (fault != Fault::NoConnection)
+            QVERIFY(db);
+        if (fault == Fault::LockedByAnother) {
+            sqlite3_busy_timeout(db->handle(), 100);
+            locker = openDb(path);
+            QVERIFY(locker->execute(QStringLiteral("begin exclusive")).ok());
+        }
+        if (fault == Fault::DiskFull) {
+            ExamCursor pages = db->openCursor(QStringLiteral("pragma page_count"));
+            const qlonglong full = pages.value(QStringLiteral("page_count")).toLongLong();
+            QVERIFY(db->execute(QStringLiteral("pragma max_page_count = %1").arg(full)).ok());
+        }
+        setResultDatabaseFile(path);
+        ExamResult result = sampleResult();
+        if (fault == Fault::DiskFull)
+            result.remark += QString(8000, QChar(0x5206));   // needs pages the disk no longer has
+        const StoredResult stored = StoreExamResult(db.get(), result);
+        setResultDatabaseFile(QString());
+        QCOMPARE(stored.outcome, outcome);
+
+        const QList<JournalEntry> pending = pendingJournalEntries(path);
+        locker.reset();
+        db.reset();
+        if (outcome == StoreOutcome::Stored) {
+            QCOMPARE(stored.key, QStringLiteral("CJ-2003-11-03-4"));
+            QVERIFY(pending.isEmpty());
+            QVERIFY(!QFile::exists(journalFileBeside(path)));
+        } else {
+            QVERIFY(stored.key.isEmpty());
+            QVERIFY(!stored.error.isEmpty());
+            QCOMPARE(pending.size(), 1);
+            QCOMPARE(pending.at(0).result.date, result.date);
+            QCOMPARE(pending.at(0).result.studentId, result.studentId);
+            QCOMPARE(pending.at(0).result.total, result.total);
+            QCOMPARE(pending.at(0).result.remark, result.remark);
+            QCOMPARE(pending.at(0).journalFile, journalFileBeside(path));
+            QCOMPARE(gradeRows(path, result.studentId), QStringList());
+            // The fault gone, the next start delivers it.
+            QVERIFY(::chmod(file.constData(), 0644) == 0);
+            const DeliveryReport report = deliverJournalTo(path, kExamPassword);
+            QCOMPARE(report.error, QString());
+            QCOMPARE(report.delivered, 1);
+            QCOMPARE(report.pending, 0);
+            QVERIFY(pendingJournalEntries(path).isEmpty());
+        }
+        const QStringList rows = gradeRows(path, result.studentId);
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.at(0).startsWith(QStringLiteral("CJ-2003-11-03-4|2003-11-03|842.5|") + kRemark));
+    }
+
+    // Delivered entries get keys of their own day and are never delivered twice.
+    void deliveryExactlyOnce()
+    {
+        const QString path = freshDbPath();
+        {
+            std::unique_ptr<ExamConnection> db = openDb(path);
+            QVERIFY(RecordExamResult(*db, kDay, QStringLiteral("earlier"), 1, QString()).stored);
+        }
+        setResultDatabaseFile(path);
+        QCOMPARE(StoreExamResult(nullptr, sampleResult(QStringLiteral("s1"))).outcome, StoreOutcome::Journaled);
+        QCOMPARE(StoreExamResult(nullptr, sampleResult(QStringLiteral("s1"), kDay.addDays(1))).outcome,
+                 StoreOutcome::Journaled);
+        setResultDatabaseFile(QString());
+        QCOMPARE(pendingJournalEntries(path).size(), 2);
+
+        for (int round = 0; round < 2; ++round) {
+            std::unique_ptr<ExamConnection> db = openDb(path);
+            const DeliveryReport report = deliverJournal(*db);
+            QCOMPARE(report.error, QString());
+            QCOMPARE(report.delivered, round == 0 ? 2 : 0);
+            QCOMPARE(report.pending, 0);
+            QCOMPARE(gradeRows(path, QStringLiteral("s1")),
+                     QStringList({expectedRow(QStringLiteral("CJ-2003-11-03-2")),
+                                  expectedRow(QStringLiteral("CJ-2003-11-04-1"), QStringLiteral("2003-11-04"))}));
+            QCOMPARE(countRows(*db, QStringLiteral("tblJournalDelivery")), 2);
+        }
+    }
+
+    // A crash after the commit and before the "delivered" line leaves the journal as it
+    // was before the delivery; the next delivery finds the id and only marks it.
+    void crashBetweenCommitAndMark()
+    {
+        const QString path = freshDbPath();
+        journalResults(path, 1);
+        QFile journal(journalFileBeside(path));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QByteArray beforeDelivery = journal.readAll();
+        journal.close();
+
+        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QVERIFY(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        journal.write(beforeDelivery);
+        journal.close();
+        QCOMPARE(pendingJournalEntries(path).size(), 1);
+
+        const DeliveryReport again = deliverJournalTo(path, kExamPassword);
+        QCOMPARE(again.error, QString());
+        QCOMPARE(again.pending, 0);
+        QCOMPARE(gradeRows(path, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
+        QVERIFY(pendingJournalEntries(path).isEmpty());
+    }
+
+    // Two programs delivering the same journal at the same moment, each with its own
+    // connection: every entry ends up in tblGrade once.
+    void concurrentDeliverers()
+    {
+        const QString path = freshDbPath();
+        constexpr int kEntries = 6;
+        journalResults(path, kEntries);
+        DeliveryReport reports[2];
+        auto deliver = [&path](DeliveryReport *report) {
+            std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword);
+            if (db)
+                *report = deliverJournal(*db);
+            else
+                report->error = QStringLiteral("cannot open");
+        };
+        std::thread first(deliver, &reports[0]);
+        std::thread second(deliver, &reports[1]);
+        first.join();
+        second.join();
+        QCOMPARE(reports[0].error, QString());
+        QCOMPARE(reports[1].error, QString());
+        const QStringList rows = gradeRows(path, QStringLiteral("2026001"));
+        QCOMPARE(rows.size(), kEntries);
+        for (int i = 0; i < kEntries; ++i)
+            QCOMPARE(rows.at(i), expectedRow(QStringLiteral("CJ-2003-11-03-%1").arg(i + 1)));
+        QVERIFY(pendingJournalEntries(path).isEmpty());
+    }
+
+    // A crash in the middle of an append leaves a torn last line: it is ignored, the
+    // entries before it stay, and the next entry starts on a line of its own.
+    void tornLastLine()
+    {
+        const QString path = freshDbPath();
+        journalResults(path, 2);
+        QFile journal(journalFileBeside(path));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QByteArray whole = journal.readAll();
+        journal.close();
+        const QByteArray firstLine = whole.left(whole.indexOf('\n') + 1);
+        QVERIFY(journal.open(QIODevice::Append));
+        journal.write(firstLine.left(firstLine.size() / 2));
+        journal.close();
+        QCOMPARE(pendingJournalEntries(path).size(), 2);
+
+        journalResults(path, 1, QStringLiteral("after-tear"));
+        QCOMPARE(pendingJournalEntries(path).size(), 3);
+        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 3);
+        QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size(), 2);
+        QCOMPARE(gradeRows(path, QStringLiteral("after-tear")).size(), 1);
+    }
+
+    void journalPlace_data()
+    {
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<bool>("userFolderWritable");
+        QTest::addColumn<StoreOutcome>("outcome");
+        QTest::newRow("beside-database") << true << true << StoreOutcome::Journaled;
+        QTest::newRow("folder-read-only-goes-to-user-folder") << false << true << StoreOutcome::Journaled;
+        QTest::newRow("nowhere-writable-is-lost") << false << false << StoreOutcome::Lost;
+    }
+
+    // The journal lives beside the database where that folder can be written, else in
+    // the per-user data folder; delivery reads both.
+    void journalPlace()
+    {
+        QFETCH(bool, folderWritable);
+        QFETCH(bool, userFolderWritable);
+        QFETCH(StoreOutcome, outcome);
+        const QString path = freshDbPath();
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString userHome = dir_->filePath(QStringLiteral("home%1").arg(files_));
+        QVERIFY(QDir().mkpath(userHome));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(userHome));
+        if (!folderWritable)
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        if (!userFolderWritable)
+            QVERIFY(::chmod(QFile::encodeName(userHome).constData(), 0555) == 0);
+
+        setResultDatabaseFile(path);
+        const StoredResult stored = StoreExamResult(nullptr, sampleResult());
+        setResultDatabaseFile(QString());
+        QCOMPARE(stored.outcome, outcome);
+        if (outcome == StoreOutcome::Lost) {
+            QVERIFY(stored.error.contains(journalFileBeside(path)));
+            QVERIFY(pendingJournalEntries(path).isEmpty());
+        } else {
+            const QString expectedFile = folderWritable ? journalFileBeside(path) : journalFileInUserFolder(path);
+            QVERIFY(expectedFile.startsWith(folderWritable ? folder : userHome));
+            const QList<JournalEntry> pending = pendingJournalEntries(path);
+            QCOMPARE(pending.size(), 1);
+            QCOMPARE(pending.at(0).journalFile, expectedFile);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+            QVERIFY(pendingJournalEntries(path).isEmpty());
+            QCOMPARE(gradeRows(path, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
+        }
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        ::chmod(QFile::encodeName(userHome).constData(), 0755);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_->filePath(QStringLiteral("home"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "tst_journal.moc"
