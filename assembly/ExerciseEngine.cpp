@@ -86,8 +86,7 @@ QString ExerciseEngine::RequirementText(const ExerciseDefinition &definition)
 
 QString ExerciseEngine::ElapsedText(qint64 seconds)
 {
-    // A clock set back while the exercise runs shows 00:00:00, not a negative time;
-    // hours wrap at a day like any time of day.
+    // Hours wrap at a day like any time of day.
     seconds = qMax<qint64>(0, seconds) % (24 * 3600);
     return QStringLiteral("%1:%2:%3")
         .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
@@ -95,7 +94,7 @@ QString ExerciseEngine::ElapsedText(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-void ExerciseEngine::LoadExercise(quint32 seed, const QDateTime &now)
+void ExerciseEngine::LoadExercise(quint32 seed, qint64 nowMs)
 {
     state_.Step = 0;
     state_.FailCount = 0;
@@ -111,7 +110,7 @@ void ExerciseEngine::LoadExercise(quint32 seed, const QDateTime &now)
     screen_.requirementOrProgress = RequirementText(definition_);
     state_.DirectionOk = false;
     screen_.clockText = ElapsedText(0);
-    state_.StartTime = now;
+    state_.StartTime = nowMs;
     screen_.clockRunning = true;
     out().textsChanged();
     out().clockRunningChanged();
@@ -128,7 +127,22 @@ void ExerciseEngine::LoadExercise(quint32 seed, const QDateTime &now)
 
 void ExerciseEngine::ActivateExercise()
 {
+    // A release lost while the window was in the background must not strand the part.
+    CancelDrag();
     state_.DirectionOk = false;
+}
+
+void ExerciseEngine::CancelDrag()
+{
+    if (!state_.Dragging)
+        return;
+    state_.Dragging = false;
+    const int k = state_.DraggedPart;
+    state_.DraggedPart = -1;
+    if (!validPart(k))
+        return;
+    MovePart(k, float(state_.DragOrigin.x()), float(state_.DragOrigin.y()));
+    ShowTarget(k, false);
 }
 
 void ExerciseEngine::PressPart(int k)
@@ -139,15 +153,16 @@ void ExerciseEngine::PressPart(int k)
         return;
     state_.DragOrigin = QPoint(toWholeTwips(screen_.parts[k].left), toWholeTwips(screen_.parts[k].top));
     state_.Dragging = true;
+    state_.DraggedPart = qint16(k);
     if (definition_.hasViews() && state_.ViewMarker != '0') {
         state_.ViewMarker = definition_.pressViewMarker;
         CycleView();
     }
 }
 
-void ExerciseEngine::DragStep(int k, QPoint pointerTwips)
+void ExerciseEngine::DragStep(int k, QPointF pointerTwips)
 {
-    if (!state_.Dragging || !validPart(k))
+    if (!state_.Dragging || k != state_.DraggedPart)
         return;
     const PartOnScreen &part = screen_.parts[k];
     const float newLeft = float(pointerTwips.x()) - part.width / 2.0f;
@@ -168,10 +183,13 @@ void ExerciseEngine::DragStep(int k, QPoint pointerTwips)
 void ExerciseEngine::ReleasePart(int k)
 {
     // Only the release that ends a drag judges it (one drop, one judgement).
-    if (!state_.Dragging || !validPart(k))
+    if (!state_.Dragging || k != state_.DraggedPart)
         return;
-    JudgeDrop(k);
+    // The drag is over before the judgement: a completion message shown by it must
+    // find no drag in progress (the window is activated again when it closes).
     state_.Dragging = false;
+    state_.DraggedPart = -1;
+    JudgeDrop(k);
     if (pendingCompletion_ >= 0) {
         const int score = pendingCompletion_;
         pendingCompletion_ = -1;
@@ -295,23 +313,28 @@ void ExerciseEngine::CycleView()
     }
 }
 
-void ExerciseEngine::TickClock(const QDateTime &now)
+void ExerciseEngine::TickClock(qint64 nowMs)
 {
     if (!screen_.clockRunning)
         return;
-    screen_.clockText = ElapsedText(state_.StartTime.secsTo(now));
+    const qint64 elapsed = qMax<qint64>(0, nowMs - state_.StartTime) / 1000;
+    screen_.clockText = ElapsedText(elapsed);
     out().textsChanged();
+    if (settings_.timeLimitSeconds > 0 && elapsed >= settings_.timeLimitSeconds && !state_.scoreMessageOpen
+        && settings_.timeUp)
+        settings_.timeUp();   // may close the window: nothing follows it
 }
 
-void ExerciseEngine::ResetExercise(quint32 seed, const QDateTime &now)
+void ExerciseEngine::ResetExercise(quint32 seed, qint64 nowMs)
 {
     if (screen_.closed)
         return;
+    CancelDrag();
     for (int k = 0; k < definition_.partCount(); ++k) {
         screen_.parts[k].visible = true;
         out().partChanged(k);
     }
-    LoadExercise(seed, now);
+    LoadExercise(seed, nowMs);
 }
 
 void ExerciseEngine::CloseExercise()
@@ -320,6 +343,7 @@ void ExerciseEngine::CloseExercise()
         return;
     screen_.closed = true;
     state_.Dragging = false;
+    state_.DraggedPart = -1;
     screen_.clockRunning = false;
     out().clockRunningChanged();
     out().closeRequested();

@@ -9,8 +9,8 @@
 // single precision too.
 #include "ExerciseDefinition.h"
 
-#include <QDateTime>
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -33,6 +33,11 @@ struct RunSettings {
     // the window (done()), but must not delete it synchronously: the window's
     // release handler is still on the stack.
     std::function<void(int score)> completed;
+    // The time allowed in seconds (0: none). At the first tick at which at least this
+    // much time has passed since the start, `timeUp` runs, unless the score message is
+    // on screen. It may close the window.
+    int timeLimitSeconds = 0;
+    std::function<void()> timeUp;
 
     static RunSettings practice(const ExerciseDefinition &definition);
 };
@@ -45,8 +50,9 @@ struct ExerciseState {
     bool DirectionOk = false;
     QPoint DragOrigin;        // whole twips
     bool Dragging = false;
+    qint16 DraggedPart = -1;  // the part being dragged while Dragging
     char ViewMarker = '0';
-    QDateTime StartTime;
+    qint64 StartTime = 0;     // milliseconds on the monotonic clock at the start
     std::vector<qint16> SlotOrder;       // tray slot 1 … R of the parts with row index j
     FitKind lastFit = FitKind::ByStudent; // how the last part was fitted
     bool scoreMessageOpen = false;       // the completion message is on screen
@@ -107,14 +113,19 @@ public:
     void setDisplay(ExerciseDisplay *display) { display_ = display; }
 
     // Events of the window.
-    void LoadExercise(quint32 seed, const QDateTime &now);
+    // Times are milliseconds on a monotonic clock: the wall clock being set forward
+    // or back changes neither the clock shown nor a time limit.
+    void LoadExercise(quint32 seed, qint64 nowMs);
     void ActivateExercise();
     void PressPart(int k);
-    void DragStep(int k, QPoint pointerTwips);
+    void DragStep(int k, QPointF pointerTwips);
     void ReleasePart(int k);
+    // Ends a drag whose release never came: the part goes back to where it was taken
+    // from, and nothing is judged.
+    void CancelDrag();
     void CycleView();
-    void TickClock(const QDateTime &now);
-    void ResetExercise(quint32 seed, const QDateTime &now);
+    void TickClock(qint64 nowMs);
+    void ResetExercise(quint32 seed, qint64 nowMs);
     void CloseExercise();
 
     // Steps of the rules, public so that each can be checked on its own.

@@ -101,7 +101,7 @@ ExerciseWindow::ExerciseWindow(const ExerciseDefinition &definition, RunSettings
         partChanged(k);
     }
     trace(QStringLiteral("loaded"));
-    engine_.LoadExercise(platform::seams().randomSeed(), platform::seams().now());
+    engine_.LoadExercise(platform::seams().randomSeed(), platform::seams().monotonicMs());
     traceTray();
 }
 
@@ -209,7 +209,7 @@ void ExerciseWindow::buildControls()
         connect(imgReset_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetHighlighted); });
         connect(image3_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetPlain); });
         connect(imgReset_, &PictureControl::clicked, this, [this] {
-            engine_.ResetExercise(platform::seams().randomSeed(), platform::seams().now());
+            engine_.ResetExercise(platform::seams().randomSeed(), platform::seams().monotonicMs());
             traceTray();
         });
         image3_->setMouseTracking(true);
@@ -221,11 +221,17 @@ void ExerciseWindow::buildControls()
         part->setCursor(Qt::PointingHandCursor);
         part->setToolTip(d.parts[k].partName);
         part->setPlaceholderText(d.parts[k].partName);
-        connect(part, &PictureControl::pressed, this, [this, k, part] {
+        connect(part, &PictureControl::pressed, this, [this, k, part](QPoint, Qt::MouseButtons held) {
+            // A lone button going down while a drag is still open: that drag's
+            // release never came (it went to another window), so end it first.
+            if (engine_.state().Dragging && held.toInt() == Qt::LeftButton)
+                engine_.CancelDrag();
             part->raise();   // the dragged part passes over the others
             engine_.PressPart(k);
         });
-        connect(part, &PictureControl::moved, this, [this, k] { pointerMoved(k); });
+        connect(part, &PictureControl::movedTo, this, [this, k, part](QPointF local) {
+            pointerMoved(k, QPointF(part->mapTo(this, QPoint(0, 0))) + local);
+        });
         connect(part, &PictureControl::released, this, [this, k] {
             const qint16 stepBefore = engine_.state().Step;
             const bool wasDragging = engine_.state().Dragging;
@@ -244,20 +250,26 @@ void ExerciseWindow::buildControls()
         targets_.push_back(target);
     }
 
+    // Only a click on the assembled picture itself changes the view: the texts over it
+    // keep their clicks to themselves.
+    for (QLabel *text : {label1_, label2_, label3_})
+        text->setAttribute(Qt::WA_NoMousePropagation);
+
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, [this] { engine_.TickClock(platform::seams().now()); });
+    connect(timer1_, &QTimer::timeout, this, [this] { engine_.TickClock(platform::seams().monotonicMs()); });
 }
 
-void ExerciseWindow::pointerMoved(int k)
+void ExerciseWindow::pointerMoved(int k, QPointF inWindow)
 {
     if (!engine_.state().Dragging)
         return;
     // The pointer in window pixels (design pixels, also when the screen is scaled)
-    // gives the same work-area twips as the design's screen pixels x 15.
-    const QPoint inWindow = mapFromGlobal(platform::seams().cursorPos());
-    engine_.DragStep(k, QPoint(platform::pixelsToTwips(inWindow.x()), platform::pixelsToTwips(inWindow.y())));
+    // gives the same work-area twips as the design's screen pixels x 15. Kept at
+    // device precision: at a scale of 1.5 a one-device-pixel movement is 10 twips,
+    // and rounding it to a whole design pixel would lose or reverse it.
+    engine_.DragStep(k, platform::pixelsToTwips(inWindow));
 }
 
 void ExerciseWindow::pictureChanged()
@@ -345,6 +357,10 @@ bool ExerciseWindow::event(QEvent *event)
 
 void ExerciseWindow::closeEvent(QCloseEvent *event)
 {
+    if (!options_.desktopMayClose && !closing_) {
+        event->ignore();
+        return;
+    }
     if (!closing_)
         engine_.CloseExercise();
     event->accept();

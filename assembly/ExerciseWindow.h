@@ -28,6 +28,9 @@ public:
         // Practice: the return and restart pictures, and Escape closes the window.
         // Off for the exam's pages, which bring their own ways out.
         bool practiceControls = true;
+        // Whether a close request of the desktop (the window manager's close, Alt+F4)
+        // closes the window. The exam's pages leave only by their own buttons.
+        bool desktopMayClose = true;
     };
 
     explicit ExerciseWindow(const ExerciseDefinition &definition, QWidget *parent = nullptr);
@@ -39,6 +42,7 @@ public:
     QWidget *workArea() const;                  // Picture1: the exam adds its controls here
     PictureControl *part(int k) const { return parts_.at(k); }
     PictureControl *banner() const { return image2_; }
+    PictureControl *strip() const { return image3_; }
     QLabel *titleLabel() const { return label1_; }
 
 protected:
@@ -60,7 +64,7 @@ private:
     void closeRequested() override;
 
     void buildControls();
-    void pointerMoved(int k);
+    void pointerMoved(int k, QPointF inWindow);   // window pixels, with fractions
     void traceTray() const;
     void trace(const QString &line) const;
 

@@ -66,12 +66,13 @@ void PictureControl::paintEvent(QPaintEvent *)
 void PictureControl::mousePressEvent(QMouseEvent *event)
 {
     pressedHere_ = true;
-    emit pressed(event->position().toPoint());
+    emit pressed(event->position().toPoint(), event->buttons());
 }
 
 void PictureControl::mouseMoveEvent(QMouseEvent *event)
 {
     emit moved(event->position().toPoint());
+    emit movedTo(event->position());
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent *event)

@@ -25,8 +25,12 @@ public:
     void setPainter(std::function<void(QPainter &, const QRect &)> painter);
 
 signals:
-    void pressed(QPoint local);
+    // `held`: every button down once this one went down.
+    void pressed(QPoint local, Qt::MouseButtons held);
     void moved(QPoint local);          // with a button held, or hovering with tracking on
+    // The same move at device precision: the position in this control's logical
+    // pixels with the fractions a scaled screen gives, which a whole pixel would lose.
+    void movedTo(QPointF local);
     void released(QPoint local);
     void clicked();                    // released over the control after a press on it
 

@@ -1,7 +1,7 @@
 #include "Seams.h"
 
 #include <QApplication>
-#include <QCursor>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,7 +59,14 @@ Seams realSeams()
 {
     Seams s;
     s.now = [] { return QDateTime::currentDateTime(); };
-    s.cursorPos = [] { return QCursor::pos(); };
+    s.monotonicMs = [] {
+        static const QElapsedTimer clock = [] {
+            QElapsedTimer started;
+            started.start();
+            return started;
+        }();
+        return clock.elapsed();
+    };
     s.messageBox = realMessageBox;
     // PELLINOR_RANDOM_SEED fixes the tray order for real-window tests and demonstrations.
     s.randomSeed = [] {

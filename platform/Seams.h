@@ -4,7 +4,6 @@
 // Production code calls these functions; each defaults to the real thing. A test
 // replaces a member of seams() and puts it back with ScopedSeams.
 #include <QDateTime>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -29,8 +28,9 @@ struct MessageRequest {
 
 struct Seams {
     std::function<QDateTime()> now;
-    // Pointer position in global logical pixels (what QCursor::pos() returns).
-    std::function<QPoint()> cursorPos;
+    // Milliseconds on a clock that only goes forward, whatever the wall clock does;
+    // time limits and elapsed-time displays count on it.
+    std::function<qint64()> monotonicMs;
     // Shows a modal box and returns the button pressed.
     std::function<MessageAnswer(const MessageRequest &)> messageBox;
     std::function<quint32()> randomSeed;

@@ -22,7 +22,6 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     platform::ScopedSeams seams;
     QPoint pointer;
-    platform::seams().cursorPos = [&pointer] { return pointer; };
     platform::seams().randomSeed = [] { return 1u; };
 
     assembly::ExerciseWindow window(*assembly::exerciseDefinition(QStringLiteral("frmzpxgear")));

@@ -8,17 +8,20 @@ using namespace assembly;
 
 namespace {
 
-const QDateTime startTime(QDate(2026, 3, 2), QTime(8, 0, 0));
+const qint64 startMs = 5'000'000;   // the monotonic clock at the start, milliseconds
 
 struct Recorder : ExerciseDisplay {
     const ExerciseEngine *engine = nullptr;
     QStringList messages;
     QList<bool> clockRunningAtMessage;
     int closes = 0;
+    std::function<void()> whileMessageOpen;   // e.g. a clock tick arriving meanwhile
     void showScoreMessage(const QString &text) override
     {
         messages << text;
         clockRunningAtMessage << engine->screen().clockRunning;
+        if (whileMessageOpen)
+            whileMessageOpen();
     }
     void closeRequested() override { ++closes; }
 };
@@ -31,7 +34,7 @@ struct Run {
         : engine(definition, settings, &display)
     {
         display.engine = &engine;
-        engine.LoadExercise(seed, startTime);
+        engine.LoadExercise(seed, startMs);
     }
     const ExerciseDefinition &def() const { return engine.definition(); }
     Recorder display;
@@ -143,6 +146,11 @@ private slots:
     void secondPressMidDragKeepsOrigin();
     void closeMidDrag();
     void examSettings();
+    void timeLimit_data();
+    void timeLimit();
+    void tickWhileScoreMessageOpen();
+    void lostReleaseEndsDrag_data();
+    void lostReleaseEndsDrag();
 };
 
 void EngineTest::centreInTarget_data()
@@ -509,13 +517,13 @@ void EngineTest::restartAfterCompletion()
     pressAndRelease(e, 0);
     for (int k = 0; k < 3; ++k)
         fitByStudent(e, k);
-    e.TickClock(startTime.addSecs(75));
+    e.TickClock(startMs + 75000);
     fitByStudent(e, 3);
-    e.TickClock(startTime.addSecs(90));
+    e.TickClock(startMs + 90000);
     QCOMPARE(e.screen().clockText, QStringLiteral("00:01:15"));   // kept once finished
     QCOMPARE(e.state().FailureRecord[0], qint16(1));
 
-    const QDateTime later = startTime.addSecs(600);
+    const qint64 later = startMs + 600000;
     e.ResetExercise(12345, later);
     for (int k = 0; k < 4; ++k) {
         QVERIFY(e.screen().parts[k].visible);
@@ -529,7 +537,7 @@ void EngineTest::restartAfterCompletion()
     QCOMPARE(e.screen().picture, 115);
     QCOMPARE(e.screen().requirementOrProgress, ExerciseEngine::RequirementText(run.def()));
     QCOMPARE(e.state().Step, qint16(0));
-    e.TickClock(later.addSecs(5));
+    e.TickClock(later + 5000);
     QCOMPARE(e.screen().clockText, QStringLiteral("00:00:05"));
     // The second run scores on its own records.
     for (int k = 0; k < 4; ++k)
@@ -546,15 +554,21 @@ void EngineTest::activationClearsDirection()
     e.DragStep(0, at + QPoint(600, 0));
     e.DragStep(0, at);
     QVERIFY(e.state().DirectionOk);
+    const QPointF trayPlace(run.def().columnLeft[0],
+                            run.def().firstTop + (e.state().SlotOrder[0] - 1) * run.def().rowSpacing);
+    // The window coming back to the front mid-drag: the drag's release went to
+    // another window, so the drag ends without a judgement.
     e.ActivateExercise();
     QVERIFY(!e.state().DirectionOk);
+    QVERIFY(!e.state().Dragging);
+    QCOMPARE(position(e, 0), trayPlace);
     e.ReleasePart(0);
-    QCOMPARE(e.state().FailCount, qint16(1));
-    // Moved after the activation towards the correct side: fitted.
+    QCOMPARE(e.state().FailCount, qint16(0));
+    // A new drag towards the correct side: fitted.
     e.ActivateExercise();
     fitByStudent(e, 0);
     QCOMPARE(e.state().Step, qint16(1));
-    QCOMPARE(e.state().FailureRecord[0], qint16(1));
+    QCOMPARE(e.state().FailureRecord[0], qint16(0));
 }
 
 void EngineTest::shuffleFirstFreeSlot_data()
@@ -614,7 +628,7 @@ void EngineTest::clock_data()
     QTest::newRow("before-limit") << qint64(239) << "00:03:59";
     QTest::newRow("limit-passes-quietly") << qint64(240) << "00:04:00";
     QTest::newRow("hours") << qint64(3661) << "01:01:01";
-    QTest::newRow("clock-set-back") << qint64(-30) << "00:00:00";
+    QTest::newRow("reading-before-start") << qint64(-30) << "00:00:00";
 }
 
 void EngineTest::clock()
@@ -623,7 +637,7 @@ void EngineTest::clock()
     QFETCH(QString, text);
     Run run("frmzpxgear");
     fitByStudent(run.engine, 0);
-    run.engine.TickClock(startTime.addSecs(seconds));
+    run.engine.TickClock(startMs + seconds * 1000);
     QCOMPARE(run.engine.screen().clockText, text);
     QVERIFY(run.engine.screen().clockRunning);
     QCOMPARE(run.engine.state().Step, qint16(1));
@@ -669,7 +683,7 @@ void EngineTest::frameColourWhileDragging()
     QVERIFY(!run.engine.screen().frameHighlighted);   // a press alone is no drag step
     drag(run.engine, 0, nowhere, nowhere + QPoint(15, 0));
     QCOMPARE(run.engine.screen().frameHighlighted, highlighted);
-    run.engine.ResetExercise(3, startTime);
+    run.engine.ResetExercise(3, startMs);
     QCOMPARE(run.engine.screen().frameHighlighted, highlighted);   // nothing sets it back
 }
 
@@ -735,6 +749,82 @@ void EngineTest::examSettings()
     QCOMPARE(run.display.messages, QStringList{"head:55:tail"});
     QCOMPARE(completedWith, QList<int>{55});
     QCOMPARE(messagesBeforeCompletion, 1);
+}
+
+void EngineTest::timeLimit_data()
+{
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<int>("timeUps");
+    QTest::newRow("3-59-continues") << qint64(239'999) << 0;
+    QTest::newRow("4-00-ends") << qint64(240'000) << 1;
+    QTest::newRow("long-after-ends") << qint64(3'600'000) << 1;
+}
+
+void EngineTest::timeLimit()
+{
+    QFETCH(qint64, elapsedMs);
+    QFETCH(int, timeUps);
+    const ExerciseDefinition &d = *exerciseDefinition("frmzpxgear");
+    RunSettings settings = RunSettings::practice(d);
+    settings.timeLimitSeconds = 240;
+    int calls = 0;
+    settings.timeUp = [&calls] { ++calls; };
+    Run run(d, settings);
+    run.engine.TickClock(startMs + 1000);
+    run.engine.TickClock(startMs + elapsedMs);
+    QCOMPARE(calls, timeUps);
+}
+
+void EngineTest::tickWhileScoreMessageOpen()
+{
+    const ExerciseDefinition &d = *exerciseDefinition("frmzpxgear");
+    RunSettings settings = RunSettings::practice(d);
+    settings.timeLimitSeconds = 240;
+    QStringList events;
+    settings.timeUp = [&events] { events << "time-up"; };
+    settings.completed = [&events](int score) { events << QString("completed %1").arg(score); };
+    Run run(d, settings);
+    run.display.whileMessageOpen = [&] {
+        events << "message";
+        run.engine.TickClock(startMs + 300'000);   // past the limit while the message is open
+    };
+    for (int k = 0; k < 4; ++k)
+        fitByStudent(run.engine, k);
+    QCOMPARE(events, (QStringList{"message", "completed 60"}));
+    run.engine.TickClock(startMs + 301'000);   // the clock has stopped: no time-up either
+    QCOMPARE(events.size(), 2);
+}
+
+void EngineTest::lostReleaseEndsDrag_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("restart-ends-drag") << "restart";
+    QTest::newRow("activation-ends-drag") << "activation";
+    QTest::newRow("cancel-ends-drag") << "cancel";
+}
+
+void EngineTest::lostReleaseEndsDrag()
+{
+    QFETCH(QString, ending);
+    Run run("frmzpxgear");
+    ExerciseEngine &e = run.engine;
+    e.PressPart(0);
+    e.DragStep(0, QPoint(7000, 4000));   // its release never comes
+    const QPointF slot1 = position(e, 1);
+    if (ending == "restart")
+        e.ResetExercise(7, startMs);     // the same seed: the same slots
+    else if (ending == "activation")
+        e.ActivateExercise();
+    else
+        e.CancelDrag();
+    QVERIFY(!e.state().Dragging);
+    const QPointF slot0 = position(e, 0);
+    QCOMPARE(slot0, QPointF(run.def().columnLeft[0],
+                            run.def().firstTop + (e.state().SlotOrder[0] - 1) * run.def().rowSpacing));
+    // The next part is taken and dropped nowhere: it returns to its own slot.
+    drag(e, 1, nowhere + QPoint(100, 0), nowhere);
+    QCOMPARE(position(e, 1), slot1);
+    QCOMPARE(position(e, 0), slot0);
 }
 
 QTEST_APPLESS_MAIN(EngineTest)

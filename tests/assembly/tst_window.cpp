@@ -1,5 +1,5 @@
 // The exercise window and the assembly menu, driven like a student would: mouse
-// events on the real widgets, the pointer position through the pointer seam.
+// events on the real widgets, carrying the pointer's position.
 #include "Bitmaps.h"
 #include "ExerciseWindow.h"
 #include "PictureControl.h"
@@ -21,8 +21,7 @@ using Moves = QList<QPair<int, QPoint>>;   // menu moves: button index (-1: back
 
 namespace {
 
-// The pointer as the window would read it: set in window pixels, handed out in
-// global pixels through the seam.
+// The pointer: set in window pixels, carried by the events in global pixels.
 struct Pointer {
     QWidget *window = nullptr;
     QPoint global;
@@ -37,12 +36,21 @@ QPoint targetCentreTwips(const ExerciseDefinition &d, int k)
     return QPoint(t.left + t.width / 2, t.top + t.height / 2);
 }
 
-// Moves the pointer (through the seam) to `inWindow` and gives the pressed part a move.
+// Moves the pointer to `inWindow` and gives the pressed part a move.
 void dragTo(Pointer &pointer, PictureControl *part, QPoint inWindow)
 {
     pointer.at(inWindow);
     QMouseEvent move(QEvent::MouseMove, QPointF(part->mapFromGlobal(pointer.global)), QPointF(pointer.global),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(part, &move);
+}
+
+// The same at device precision: a position with the fractions of a scaled screen.
+void dragToPrecisely(QWidget *window, PictureControl *part, QPointF inWindow)
+{
+    const QPointF global = QPointF(window->mapToGlobal(QPoint(0, 0))) + inWindow;
+    QMouseEvent move(QEvent::MouseMove, part->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(part, &move);
 }
 
@@ -86,6 +94,12 @@ private slots:
     void everyPictureDrawn();
     void trayFramesWholeAtHalfStepScale_data();
     void trayFramesWholeAtHalfStepScale();
+    void sideAtDevicePrecision_data();
+    void sideAtDevicePrecision();
+    void lostReleaseEndsDrag_data();
+    void lostReleaseEndsDrag();
+    void textClicksKeepView_data();
+    void textClicksKeepView();
 
 private:
     platform::ScopedSeams *seams_ = nullptr;
@@ -98,8 +112,7 @@ void WindowTest::init()
     seams_ = new platform::ScopedSeams;
     messages_.clear();
     platform::seams().randomSeed = [] { return 4242u; };
-    platform::seams().now = [] { return QDateTime(QDate(2026, 3, 2), QTime(9, 0)); };
-    platform::seams().cursorPos = [this] { return pointer_.global; };
+    platform::seams().monotonicMs = [] { return qint64(1'000'000); };
     platform::seams().messageBox = [this](const platform::MessageRequest &r) {
         messages_ << r;
         return platform::MessageAnswer::Ok;
@@ -452,6 +465,95 @@ void WindowTest::trayFramesWholeAtHalfStepScale()
         QVERIFY2(image.pixelColor(column, row) == frameGrey,
                  qPrintable(QStringLiteral("%1 top edge at design y %2").arg(frame->objectName()).arg(r.top())));
     }
+}
+
+void WindowTest::sideAtDevicePrecision_data()
+{
+    // At a scale of 1.5 one device pixel is two thirds of a design pixel (10 twips).
+    // A last movement from x + 2/3 to x + 4/3 both rounds to x + 1: read as whole
+    // pixels it would be no movement at all.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("fitted");
+    QTest::newRow("from-left-one-device-pixel-right-fits") << "frmzc_wk" << true;
+    QTest::newRow("from-right-one-device-pixel-right-refused") << "frmzpxgear" << false;
+}
+
+void WindowTest::sideAtDevicePrecision()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, fitted);
+    ExerciseWindow w(*exerciseDefinition(window));
+    w.show();
+    PictureControl *part = w.part(0);
+    const QPointF target = QPointF(twipsToWindow(targetCentreTwips(w.engine().definition(), 0)));
+    QTest::mousePress(part, Qt::LeftButton);
+    dragToPrecisely(&w, part, target + QPointF(2.0 / 3.0, 0));
+    dragToPrecisely(&w, part, target + QPointF(4.0 / 3.0, 0));
+    QTest::mouseRelease(part, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(w.engine().state().Step, qint16(fitted ? 1 : 0));
+    QCOMPARE(w.engine().state().FailCount, qint16(fitted ? 0 : 1));
+}
+
+void WindowTest::lostReleaseEndsDrag_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("next-press") << "press";
+    QTest::newRow("restart") << "restart";
+    QTest::newRow("activation") << "activate";
+}
+
+void WindowTest::lostReleaseEndsDrag()
+{
+    QFETCH(QString, then);
+    ExerciseWindow w(*exerciseDefinition("frmzpc4"));
+    w.show();
+    pointer_.window = &w;
+    const QRect slot0 = w.part(0)->geometry();
+    const QRect slot1 = w.part(1)->geometry();
+    QTest::mousePress(w.part(0), Qt::LeftButton);
+    dragTo(pointer_, w.part(0), QPoint(400, 300));   // its release goes elsewhere
+    if (then == "restart") {
+        QTest::mouseClick(w.findChild<PictureControl *>("imgReset"), Qt::LeftButton);
+    } else if (then == "activate") {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activate);
+    }
+    // The next part, taken and dropped on the free screen, goes back to its own slot.
+    QTest::mousePress(w.part(1), Qt::LeftButton);
+    dragTo(pointer_, w.part(1), QPoint(420, 330));
+    dragTo(pointer_, w.part(1), QPoint(400, 330));
+    QTest::mouseRelease(w.part(1), Qt::LeftButton, {}, w.part(1)->mapFromGlobal(pointer_.global));
+    QVERIFY(!w.engine().state().Dragging);
+    if (then != "restart") {   // a restart deals the slots anew
+        QCOMPARE(w.part(0)->geometry(), slot0);
+        QCOMPARE(w.part(1)->geometry(), slot1);
+    }
+    QCOMPARE(w.engine().state().FailCount, qint16(1));
+}
+
+void WindowTest::textClicksKeepView_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("cycles");
+    QTest::newRow("title") << "Label1" << false;
+    QTest::newRow("clock") << "Label2" << false;
+    QTest::newRow("instructions") << "Label3" << false;
+    QTest::newRow("assembled-picture") << "Picture1" << true;
+}
+
+void WindowTest::textClicksKeepView()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, cycles);
+    ExerciseWindow w(*exerciseDefinition("frmzpxgear"));
+    w.show();
+    pointer_.window = &w;
+    dragOntoTarget(w, pointer_, 0, 40);   // a state with views
+    const int before = w.engine().screen().picture;
+    QWidget *target = w.findChild<QWidget *>(control);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, control == "Picture1" ? QPoint(400, 300) : QPoint(3, 3));
+    QCOMPARE(w.engine().screen().picture != before, cycles);
 }
 
 QTEST_MAIN(WindowTest)
