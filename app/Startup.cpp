@@ -1,9 +1,11 @@
 #include "Startup.h"
 
 #include "BenchProbe.h"
+#include "ExamDatabase.h"
 #include "ExamSession.h"
 #include "Seams.h"
 #include "SystemServices.h"
+#include "ResultJournal.h"
 #include "Theme.h"
 #include "frmmain.h"
 #include "frmsplash.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace app {
 
@@ -49,6 +52,14 @@ int runProgram(QApplication &application)
     }
 
     ExamSession.SubjectId = QStringLiteral("01");
+
+    // Results an earlier run could not store go into the exam database now, on a
+    // connection of its own beside the start; the program waits for it only at its end.
+    exam::setResultDatabaseFile(exam::existingExamDatabaseFile());
+    std::jthread journalDelivery(
+        [file = exam::existingExamDatabaseFile(), password = exam::examDatabasePassword()] {
+            exam::deliverJournalTo(file, password);
+        });
 
     std::unique_ptr<frmmain> mainMenu;
     {

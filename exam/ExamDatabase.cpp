@@ -58,12 +58,21 @@ QString examDatabaseFile()
     return parseConnectionString(examConnectionString(platform::applicationPath())).dataSource;
 }
 
+QString existingExamDatabaseFile()
+{
+    return existingPathIgnoringCase(examDatabaseFile());
+}
+
+QString examDatabasePassword()
+{
+    return parseConnectionString(examConnectionString(platform::applicationPath())).password;
+}
+
 ExamConnection *ExamDb()
 {
     std::unique_ptr<ExamConnection> &connection = processConnection();
     if (!connection) {
-        const ConnectionSettings settings = parseConnectionString(examConnectionString(platform::applicationPath()));
-        connection = ExamConnection::open(existingPathIgnoringCase(settings.dataSource), settings.password);
+        connection = ExamConnection::open(existingExamDatabaseFile(), examDatabasePassword());
         if (connection && !holdsExamTables(*connection))
             connection.reset();
     }

@@ -12,6 +12,11 @@ class ExamConnection;
 
 // "<application path>/DataBase/KORVANE.mdb", as the connection string names it.
 QString examDatabaseFile();
+// examDatabaseFile() with its folder and file names as spelled on disk (matched without
+// regard to case): the file ExamDb() opens.
+QString existingExamDatabaseFile();
+// The password of the exam database, from the connection string.
+QString examDatabasePassword();
 
 // The process-wide connection, opened on first use. Null while the database cannot be
 // opened (missing file, wrong password); a later call tries again.

@@ -4,6 +4,7 @@
 #include "ExamConnection.h"
 #include "ExamSchema.h"
 #include "ExamStatements.h"
+#include "ResultJournal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -317,9 +318,34 @@ Outcome listGrades(exam::ExamConnection &db)
     grades.close();
     text += outcome.rows == 0 ? QStringLiteral("还没有成绩记录。")
                               : QStringLiteral("共 %1 条成绩记录。").arg(outcome.rows);
+    const QString pending = pendingResultsText(db.path(), &db);
+    if (!pending.isEmpty())
+        text += QLatin1Char('\n') + pending;
     outcome.ok = true;
     outcome.message = text;
     return outcome;
+}
+
+QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db)
+{
+    const QList<exam::JournalEntry> pending = exam::pendingJournalEntries(databaseFile);
+    if (pending.isEmpty())
+        return {};
+    QString text;
+    for (const exam::JournalEntry &entry : pending) {
+        QString name;
+        if (db) {
+            exam::ExamCursor student = db->openCursor(
+                QStringLiteral("select StudentName from tblStudent where Student_Id = ?"), {entry.result.studentId});
+            if (student.isOpen() && !student.eof())
+                name = student.value(QStringLiteral("StudentName")).toString();
+        }
+        text += QStringLiteral("（未交入数据库）  %1  %2  %3  %4/955\n    %5\n    暂存于 %6\n")
+                    .arg(entry.result.studentId, name.isEmpty() ? QStringLiteral("-") : name,
+                         entry.result.date.toString(QStringLiteral("yyyy-MM-dd")),
+                         exam::formatNumber(entry.result.total), entry.result.remark, entry.journalFile);
+    }
+    return text + QStringLiteral("另有 %1 条成绩暂存在本机日志中，未交入数据库。").arg(pending.size());
 }
 
 Outcome initDatabase(const QString &path, const QString &password, const QList<DemoFile> &demo, bool force)

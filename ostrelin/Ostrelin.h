@@ -33,8 +33,12 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
 
 // The results (tblGrade) as a CSV file with a header row, in date and key order.
 Outcome exportGrades(exam::ExamConnection &db, const QString &filePath);
-// The results as plain text, one per line, with each student's name.
+// The results as plain text, one per line, with each student's name, followed by the
+// results still waiting in the local journal, marked "（未交入数据库）".
 Outcome listGrades(exam::ExamConnection &db);
+// The results of a database still waiting in the local journal, as listGrades shows
+// them (names looked up when db is given); empty when there are none.
+QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db);
 
 struct DemoFile {
     ImportKind kind;

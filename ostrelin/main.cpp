@@ -4,6 +4,7 @@
 #include "ExamConnection.h"
 #include "ExamStatements.h"
 #include "Ostrelin.h"
+#include "ResultJournal.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -98,9 +99,21 @@ int main(int argc, char *argv[])
     }
     const QString command = words.value(0);
 
+    // Results an examination could not store go into the database at every command.
+    auto deliverJournal = [&] {
+        const exam::DeliveryReport delivery = exam::deliverJournalTo(databasePath, settings.password);
+        if (delivery.delivered > 0)
+            say(stderr, QStringLiteral("已把本机日志中暂存的 %1 条成绩交入数据库。").arg(delivery.delivered));
+        if (delivery.pending > 0)
+            say(stderr, QStringLiteral("还有 %1 条成绩暂存在本机日志中，未能交入数据库：%2")
+                            .arg(delivery.pending)
+                            .arg(delivery.error));
+    };
+
     if (command == QLatin1String("init") && words.size() == 1) {
         if (ifMissing && QFileInfo::exists(databasePath)) {
             say(stdout, QStringLiteral("已有考试数据库 %1，没有改动它。").arg(databasePath));
+            deliverJournal();
             return 0;
         }
         QList<ostrelin::DemoFile> files;
@@ -109,7 +122,9 @@ int main(int argc, char *argv[])
                      {ostrelin::ImportKind::Judge, demoFile(QStringLiteral("judge.csv"))},
                      {ostrelin::ImportKind::Select, demoFile(QStringLiteral("select.csv"))}};
         }
-        return finish(ostrelin::initDatabase(databasePath, settings.password, files, force));
+        const int exitCode = finish(ostrelin::initDatabase(databasePath, settings.password, files, force));
+        deliverJournal();
+        return exitCode;
     }
 
     const bool known = (command == QLatin1String("import") && words.size() == 3)
@@ -121,11 +136,15 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    deliverJournal();
     QString error;
     std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::open(databasePath, settings.password, &error);
     if (!db) {
         say(stderr, QStringLiteral("打不开考试数据库“%1”：%2\n（还没有数据库时，先运行 ostrelin init。）")
                         .arg(databasePath, error));
+        const QString pending = ostrelin::pendingResultsText(databasePath, nullptr);
+        if (command == QLatin1String("list") && !pending.isEmpty())
+            say(stdout, pending);
         return 1;
     }
     if (command == QLatin1String("import")) {

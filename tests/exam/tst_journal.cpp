@@ -73,6 +73,37 @@ QString expectedRow(const QString &key, const QString &date = QStringLiteral("20
 
 enum class Fault { None, NoConnection, ReadOnlyFile, LockedByAnother, DiskFull };
 
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runOstrelin(const QStringList &arguments)
+{
+    QProcess process;
+    // The test runs as an ordinary user (see initTestCase); so does the program, wholly,
+    // since Qt refuses to run with real and effective users that differ.
+    process.setChildProcessModifier([] {
+        if (::getuid() != ::geteuid()) {
+            if (::setregid(::getegid(), ::getegid()) != 0 || ::setreuid(::geteuid(), ::geteuid()) != 0)
+                ::_exit(126);
+        }
+    });
+    process.start(QStringLiteral(OSTRELIN_EXECUTABLE), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("ostrelin did not finish");
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -359,6 +390,47 @@ private slots:
         ::chmod(QFile::encodeName(folder).constData(), 0755);
         ::chmod(QFile::encodeName(userHome).constData(), 0755);
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir_->filePath(QStringLiteral("home"))));
+    }
+
+    void ostrelinList_data()
+    {
+        QTest::addColumn<QString>("database");   // "writable", "read-only" or "missing"
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("notShown");
+        const QString pending = QStringLiteral("（未交入数据库）  2026001  王浩然  2003-11-03  842.5/955\n    ") + kRemark;
+        const QString stored = QStringLiteral("CJ-2003-11-03-1  2026001  王浩然  2003-11-03  842.5/955\n    ") + kRemark;
+        QTest::newRow("writable-delivers-then-lists") << "writable" << 0 << stored << QStringLiteral("未交入数据库");
+        QTest::newRow("read-only-lists-pending") << "read-only" << 0 << pending << QStringLiteral("CJ-2003-11-03-1");
+        QTest::newRow("missing-still-lists-pending")
+            << "missing" << 1 << QStringLiteral("（未交入数据库）  2026001  -  2003-11-03  842.5/955") << QString();
+    }
+
+    // The teacher sees a journaled result with `ostrelin list`: delivered by the command
+    // itself when the database can take it, else marked as not yet in the database.
+    void ostrelinList()
+    {
+        QFETCH(QString, database);
+        QFETCH(int, exitCode);
+        QFETCH(QString, shown);
+        QFETCH(QString, notShown);
+        const QString path = freshDbPath();
+        {
+            std::unique_ptr<ExamConnection> db = openDb(path);
+            mustExecute(*db, QStringLiteral("insert into tblStudent values('2026001', '王浩然', 'pw')"));
+        }
+        journalResults(path, 1);
+        if (database == QLatin1String("read-only"))
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        if (database == QLatin1String("missing"))
+            QVERIFY(QFile::remove(path));
+
+        const CliRun run = runOstrelin({QStringLiteral("list"), QStringLiteral("--db"), path});
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(shown), qPrintable(run.out + run.err));
+        if (!notShown.isEmpty())
+            QVERIFY2(!run.out.contains(notShown), qPrintable(run.out));
+        QCOMPARE(pendingJournalEntries(path).size(), database == QLatin1String("writable") ? 0 : 1);
     }
 };
 
