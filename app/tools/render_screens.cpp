@@ -7,6 +7,7 @@
 #include "Scaling.h"
 #include "catalogue/Catalogue.h"
 #include "frmAbout.h"
+#include "frmLogIn.h"
 #include "frmmain.h"
 #include "frmsplash.h"
 #include "frmzczp.h"
@@ -107,6 +108,10 @@ int main(int argc, char *argv[])
         for (Definition exercise : exercises) {
             assembly::ExerciseWindow window(exercise(), &mainMenu);
             ok &= save(&window, folder, QStringLiteral("exercise-") + exercise().window);
+        }
+        {
+            exam::frmLogIn login(&mainMenu);
+            ok &= save(&login, folder, QStringLiteral("exam-login"));
         }
         mainMenu.hide();
     }   // the main menu's movie files are deleted with it

@@ -1,0 +1,45 @@
+#pragma once
+// The exam login: the exam rules, the student number and the exam password, checked
+// against the student table. Shown modally; accepted once a student has logged in
+// (ExamSession then holds the student, with the seven section scores at zero).
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace exam {
+
+class frmLogIn : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogIn(QWidget *parent = nullptr);
+
+    // The instructions box's stored image, at design size (what repaints show).
+    QPixmap instructionsImage() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void buildControls();
+    void drawInstructions();
+    void logIn();
+    void askToCancel();
+    void showLinkHovered(bool hovered);
+    void refuse(const QString &text, QLineEdit *focus);
+
+    QLabel *picture2_ = nullptr;
+    QLineEdit *txtUserName_ = nullptr;
+    QLineEdit *txtPassword_ = nullptr;
+    QPushButton *cmdLog_ = nullptr;
+    QPushButton *cmdCacel_ = nullptr;
+    QLabel *lblHttp_ = nullptr;
+    QPixmap instructions_;
+    bool leaving_ = false;
+};
+
+} // namespace exam
