@@ -234,12 +234,14 @@ QList<JournalEntry> readPending(const QString &file, const QString &databaseFile
 }
 
 // Stores one entry and records its id, in one transaction. Returns the Grade_Id the
-// entry is stored under (now or by an earlier delivery), or empty with *error.
-QString deliverEntry(ExamConnection &db, const JournalEntry &entry, QString *error)
+// entry is stored under (now or by an earlier delivery), or empty with *error;
+// *notWritable when the database takes no writes at all (locked, read-only).
+QString deliverEntry(ExamConnection &db, const JournalEntry &entry, QString *error, bool *notWritable)
 {
     const SqlOutcome begin = db.execute(QStringLiteral("begin immediate"));
     if (!begin.ok()) {
         *error = begin.message;
+        *notWritable = true;
         return {};
     }
     auto rollback = [&](const QString &why) {
@@ -303,8 +305,8 @@ QString journalFileInUserFolder(const QString &databaseFile)
 StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
 {
     StoredResult stored;
-    if (!std::isfinite(result.total)) {
-        stored.error = QStringLiteral("the total score is not a number");
+    if (!std::isfinite(result.total) || !result.date.isValid()) {
+        stored.error = QStringLiteral("the result has no valid date or total score");
         return stored;
     }
     QString reason;
@@ -359,10 +361,15 @@ DeliveryReport deliverJournal(ExamConnection &db)
     }
     for (const JournalEntry &entry : pending) {
         QString error;
-        const QString key = deliverEntry(db, entry, &error);
+        bool notWritable = false;
+        const QString key = deliverEntry(db, entry, &error, &notWritable);
         if (key.isEmpty()) {
+            // A database that takes no writes now takes none of the later entries either;
+            // an entry refused on its own stays pending without holding up the rest.
             report.error = error;
-            break;
+            if (notWritable)
+                break;
+            continue;
         }
         ++report.delivered;
         --report.pending;

@@ -36,8 +36,9 @@ struct StoredResult {
 // Stores one result in tblGrade through RecordExamResult (which retries key clashes).
 // When the database cannot take it (null db, locked, read-only, missing, disk full) the
 // result is appended to the journal of the database, flushed to disk, and Journaled is
-// returned. Lost only when even the journal cannot be written. With a null db the
-// journal is the one of resultDatabaseFile().
+// returned. Lost only when even the journal cannot be written, or when the result has
+// no valid date or a total that is not a number (the grading never makes those). With
+// a null db the journal is the one of resultDatabaseFile().
 StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result);
 
 // The database file the results of this process belong to when no connection is at
@@ -71,8 +72,9 @@ struct DeliveryReport {
 // Delivers every pending entry of db's journal into tblGrade, each in one transaction
 // (begin immediate) that inserts the row with a fresh key of the entry's own day and
 // records the entry's id; an id already recorded (a crash after the commit, another
-// program delivering at the same time) is only marked delivered. Stops at the first
-// entry the database cannot take, leaving it and the rest pending.
+// program delivering at the same time) is only marked delivered. An entry the database
+// refuses stays pending; when the database takes no writes at all (locked, read-only)
+// delivery stops and every entry left stays pending.
 DeliveryReport deliverJournal(ExamConnection &db);
 
 // The same for a database given by its file: opens a connection of its own only when

@@ -267,6 +267,32 @@ private slots:
         }
     }
 
+    // An entry the database refuses on its own stays pending and does not hold up the
+    // entries after it; it is delivered once the database takes it.
+    void refusedEntryStaysPending()
+    {
+        const QString path = freshDbPath();
+        journalResults(path, 1, QStringLiteral("first"));
+        journalResults(path, 1, QStringLiteral("refused"));
+        journalResults(path, 1, QStringLiteral("third"));
+        {
+            std::unique_ptr<ExamConnection> db = openDb(path);
+            mustExecute(*db, QStringLiteral("create trigger refuseOne before insert on tblGrade "
+                                            "when new.Student_Id = 'refused' begin select raise(abort, 'refused'); end"));
+            const DeliveryReport report = deliverJournal(*db);
+            QCOMPARE(report.delivered, 2);
+            QCOMPARE(report.pending, 1);
+            QVERIFY(report.error.contains(QStringLiteral("refused")));
+            mustExecute(*db, QStringLiteral("drop trigger refuseOne"));
+        }
+        const QList<JournalEntry> pending = pendingJournalEntries(path);
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending.at(0).result.studentId, QStringLiteral("refused"));
+        QCOMPARE(gradeRows(path, QStringLiteral("third")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-2"))});
+        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QCOMPARE(gradeRows(path, QStringLiteral("refused")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-3"))});
+    }
+
     // A crash after the commit and before the "delivered" line leaves the journal as it
     // was before the delivery; the next delivery finds the id and only marks it.
     void crashBetweenCommitAndMark()
