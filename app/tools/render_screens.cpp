@@ -7,6 +7,7 @@
 #include "Scaling.h"
 #include "catalogue/Catalogue.h"
 #include "frmAbout.h"
+#include "ExamAssemblyPage.h"
 #include "frmLogIn.h"
 #include "frmmain.h"
 #include "frmsplash.h"
@@ -112,6 +113,11 @@ int main(int argc, char *argv[])
         {
             exam::frmLogIn login(&mainMenu);
             ok &= save(&login, folder, QStringLiteral("exam-login"));
+        }
+        ExamSession.StudentName = QStringLiteral("王浩然");
+        for (const exam::AssemblyTestPage &page : exam::assemblyTestPages()) {
+            exam::ExamAssemblyPage examPage(page, nullptr, &mainMenu);
+            ok &= save(&examPage.window(), folder, QStringLiteral("exam-") + page.window);
         }
         mainMenu.hide();
     }   // the main menu's movie files are deleted with it

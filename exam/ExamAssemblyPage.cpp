@@ -1,0 +1,164 @@
+#include "ExamAssemblyPage.h"
+
+#include "ExamPageTexts.h"
+
+#include "ExamArt.h"
+#include "ExerciseWindow.h"
+#include "PictureControl.h"
+#include "Seams.h"
+#include "Theme.h"
+#include "Twips.h"
+
+#include <QLabel>
+
+namespace exam {
+
+using platform::twipsRect;
+
+namespace {
+
+// Bitmap numbers of the two page buttons, plain and while the mouse is over them.
+enum : int { NextPlain = 700, NextHovered = 701, SubmitPlain = 704, SubmitHovered = 705 };
+
+QLabel *whiteLabel(QWidget *parent, const QString &name, const QString &text, const QColor &colour = Qt::white)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(art::theme::font(16));   // 12 points
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_NoMousePropagation);   // a click on a text is no click on the picture
+    return label;
+}
+
+} // namespace
+
+ExamAssemblyPage::ExamAssemblyPage(const AssemblyTestPage &page, std::function<void(QWidget *)> handIn,
+                                   QWidget *parent)
+    : page_(page), handIn_(std::move(handIn))
+{
+    assembly::RunSettings settings = examRunSettings(page_);
+    settings.completed = [this](int score) {
+        // The message has been acknowledged: the score is written, the clock has
+        // stopped, and the paper moves on.
+        ExamSession.*(page_.score) = score;
+        next();
+    };
+    settings.timeUp = [this] {
+        // Not while the student is being asked whether to hand in: the limit takes
+        // effect at the first tick after the answer No.
+        if (!handInQuestionOpen_)
+            next();
+    };
+    assembly::ExerciseWindow::Options options;
+    options.practiceControls = false;
+    options.desktopMayClose = false;
+    window_ = std::make_unique<assembly::ExerciseWindow>(examDefinition(page_), std::move(settings), options, parent);
+    window_->setObjectName(page_.window);
+    window_->setWindowTitle(page_.window);
+    addFurniture();
+}
+
+ExamAssemblyPage::~ExamAssemblyPage() = default;
+
+void ExamAssemblyPage::addFurniture()
+{
+    assembly::ExerciseWindow &w = *window_;
+    QWidget *area = w.workArea();
+    w.banner()->setPicture(art::examBanner());
+
+    QLabel *title = w.titleLabel();
+    title->setObjectName(page_.titleLabelName);
+    title->setText(page_.sectionTitle);
+    title->setGeometry(twipsRect(SectionTitleLeft, SectionTitleTop, SectionTitleRight - SectionTitleLeft,
+                                 SectionTitleHeight));
+    title->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // A little smaller than the practice title, so that it sits in the banner above its rule.
+    title->setFont(art::theme::font(19, true));
+
+    QLabel *name = whiteLabel(area, QStringLiteral("lblStudentName"), StudentNamePrefix + ExamSession.StudentName);
+    name->setGeometry(twipsRect(StudentNameLeft, FurnitureTop, page_.studentNameWidth, FurnitureHeight));
+    // Our face is wider than the design's: a long name grows to the right, up to the
+    // page label, rather than be cut.
+    name->resize(qBound(name->width(), name->sizeHint().width(),
+                        platform::twipsToPixels(PageLabelLeft - StudentNameLeft) - 4),
+                 name->height());
+
+    QLabel *pageLabel = whiteLabel(area, QStringLiteral("Label4"), PageLabelText);
+    pageLabel->setGeometry(twipsRect(PageLabelLeft, FurnitureTop, PageLabelWidth, FurnitureHeight));
+    QLabel *number = whiteLabel(area, QStringLiteral("Label5"), QString::number(page_.page), PageNumberRed);
+    number->setGeometry(twipsRect(PageNumberLeft, FurnitureTop, PageNumberWidth, FurnitureHeight));
+    // The number stands in the gap of the page label's text, wherever our face puts it.
+    number->move(pageLabel->x() + pageNumberOffset(pageLabel->font()), number->y());
+    number->resize(qMax(number->width(), number->sizeHint().width()), number->height());
+
+    imgNext_ = new assembly::PictureControl(area);
+    imgNext_->setObjectName(QStringLiteral("imgNext"));
+    imgNext_->setGeometry(twipsRect(NextLeft, page_.buttonsTop, ButtonWidth, ButtonHeight));
+    imgSubmit_ = new assembly::PictureControl(area);
+    imgSubmit_->setObjectName(QStringLiteral("imgSubmit"));
+    imgSubmit_->setGeometry(twipsRect(SubmitLeft, page_.buttonsTop, ButtonWidth, ButtonHeight));
+    for (assembly::PictureControl *button : {imgNext_, imgSubmit_}) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMouseTracking(true);
+    }
+    imgNext_->setBitmap(NextPlain);
+    imgSubmit_->setBitmap(SubmitPlain);
+    QObject::connect(imgNext_, &assembly::PictureControl::moved, imgNext_, [this] { imgNext_->setBitmap(NextHovered); });
+    QObject::connect(imgSubmit_, &assembly::PictureControl::moved, imgSubmit_,
+                     [this] { imgSubmit_->setBitmap(SubmitHovered); });
+    assembly::PictureControl *strip = w.strip();
+    strip->setMouseTracking(true);
+    QObject::connect(strip, &assembly::PictureControl::moved, strip, [this] {
+        imgNext_->setBitmap(NextPlain);
+        imgSubmit_->setBitmap(SubmitPlain);
+    });
+    QObject::connect(imgNext_, &assembly::PictureControl::clicked, imgNext_, [this] { next(); });
+    QObject::connect(imgSubmit_, &assembly::PictureControl::clicked, imgSubmit_, [this] { askToHandIn(); });
+}
+
+PageExit ExamAssemblyPage::exec()
+{
+    window_->exec();
+    return exit_;
+}
+
+void ExamAssemblyPage::next()
+{
+    finish(PageExit::Next);
+}
+
+void ExamAssemblyPage::askToHandIn()
+{
+    if (left_)
+        return;
+    platform::MessageRequest request;
+    request.parent = window_.get();
+    request.text = HandInQuestion;
+    request.icon = platform::MessageIcon::Exclamation;
+    request.buttons = platform::MessageButtons::YesNo;
+    request.defaultButton = platform::MessageAnswer::No;
+    handInQuestionOpen_ = true;
+    const platform::MessageAnswer answer = platform::showMessage(request);
+    handInQuestionOpen_ = false;
+    if (answer != platform::MessageAnswer::Yes || left_)
+        return;
+    if (handIn_)
+        handIn_(window_.get());
+    finish(PageExit::HandedIn);
+}
+
+void ExamAssemblyPage::finish(PageExit exit)
+{
+    if (left_)
+        return;
+    left_ = true;
+    exit_ = exit;
+    // Closes the window and with it the clock; the page object is discarded by the
+    // paper once exec() has returned.
+    window_->engine().CloseExercise();
+}
+
+} // namespace exam
