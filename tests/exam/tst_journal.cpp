@@ -6,6 +6,7 @@
 #include "ExamConnection.h"
 #include "ExamResults.h"
 #include "ExamTestDb.h"
+#include "OstrelinRun.h"
 #include "ResultJournal.h"
 
 #include <sqlite3.h>
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,37 +72,6 @@ QString expectedRow(const QString &key, const QString &date = QStringLiteral("20
 }
 
 enum class Fault { None, NoConnection, ReadOnlyFile, LockedByAnother, DiskFull };
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runOstrelin(const QStringList &arguments)
-{
-    QProcess process;
-    // The test runs as an ordinary user (see initTestCase); so does the program, wholly,
-    // since Qt refuses to run with real and effective users that differ.
-    process.setChildProcessModifier([] {
-        if (::getuid() != ::geteuid()) {
-            if (::setregid(::getegid(), ::getegid()) != 0 || ::setreuid(::geteuid(), ::geteuid()) != 0)
-                ::_exit(126);
-        }
-    });
-    process.start(QStringLiteral(OSTRELIN_EXECUTABLE), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = QStringLiteral("ostrelin did not finish");
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "ExamResults.h"
 #include "ExamTestDb.h"
 #include "Ostrelin.h"
+#include "OstrelinRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,30 +20,6 @@ namespace {
 const QByteArray kStudents = "Student_Id,StudentName,TestPassword\n"
                              "2026001,王浩然,pw1\n"
                              "2026002,\"李, 思琪\",\"p\"\"w\"\n";
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runOstrelin(const QStringList &arguments, const QString &workingFolder)
-{
-    QProcess process;
-    process.setWorkingDirectory(workingFolder);
-    process.start(QStringLiteral(OSTRELIN_EXECUTABLE), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = QStringLiteral("ostrelin did not finish");
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 } // namespace
 

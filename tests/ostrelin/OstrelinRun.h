@@ -1,0 +1,42 @@
+#pragma once
+// Runs the real ostrelin executable (OSTRELIN_EXECUTABLE, set by the test's build) and
+// collects what it printed.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <unistd.h>
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+inline CliRun runOstrelin(const QStringList &arguments, const QString &workingFolder = QString())
+{
+    QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    // A test that runs as an ordinary user by changing only its effective user (to make
+    // permissions bite) starts the program wholly as that user: Qt refuses to run with
+    // real and effective users that differ.
+    process.setChildProcessModifier([] {
+        if (::getuid() != ::geteuid()) {
+            if (::setregid(::getegid(), ::getegid()) != 0 || ::setreuid(::geteuid(), ::geteuid()) != 0)
+                ::_exit(126);
+        }
+    });
+    process.start(QStringLiteral(OSTRELIN_EXECUTABLE), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("ostrelin did not finish");
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
