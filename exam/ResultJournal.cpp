@@ -25,6 +25,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace exam {
 
@@ -90,6 +91,26 @@ bool syncFolder(const QString &folder)
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+// Creates a folder and the missing folders above it, flushing each new entry to disk,
+// so that a journal written into it survives a power cut with its folders.
+bool makeFolderDurably(const QString &folder)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(folder); !QFileInfo::exists(path); path = QFileInfo(path).path()) {
+        missing.prepend(path);
+        if (QFileInfo(path).path() == path)
+            break;
+    }
+    for (const QString &path : std::as_const(missing)) {
+        // Another program may create the same folder at the same moment.
+        if (!QDir().mkdir(path) && !QFileInfo(path).isDir())
+            return false;
+        if (!syncFolder(QFileInfo(path).path()))
+            return false;
+    }
+    return QFileInfo(folder).isDir();
 }
 
 // Appends one line to a journal file and flushes it to disk before returning. The
@@ -178,7 +199,7 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &record, QSt
         return true;
     const QString userFile = journalFileInUserFolder(databaseFile);
     QString userError;
-    if (QDir().mkpath(QFileInfo(userFile).absolutePath()) && appendLine(userFile, record, &userError))
+    if (makeFolderDurably(QFileInfo(userFile).absolutePath()) && appendLine(userFile, record, &userError))
         return true;
     if (userError.isEmpty())
         userError = QStringLiteral("cannot create %1").arg(QFileInfo(userFile).absolutePath());
@@ -187,7 +208,10 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &record, QSt
 }
 
 // The result entries of one journal file still without a "delivered" line. Lines that
-// are not complete JSON objects (a torn last line) are skipped.
+// are not complete JSON objects (a torn last line) are skipped. `databaseFile` keeps
+// only the entries written for that database (the per-user journal serves every
+// database of one file name); empty, it keeps all (the journal beside a database
+// belongs to it, wherever the folder has been moved).
 QList<JournalEntry> readPending(const QString &file, const QString &databaseFile)
 {
     QFile journal(file);
@@ -208,7 +232,9 @@ QList<JournalEntry> readPending(const QString &file, const QString &databaseFile
             delivered.insert(id);
             continue;
         }
-        if (kind != kKindResult || !sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
+        if (kind != kKindResult)
+            continue;
+        if (!databaseFile.isEmpty() && !sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
             continue;
         const QJsonValue total = record.value(QStringLiteral("total"));
         const QDate date = QDate::fromString(record.value(QStringLiteral("date")).toString(), Qt::ISODate);
@@ -336,7 +362,7 @@ StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
 
 QList<JournalEntry> pendingJournalEntries(const QString &databaseFile)
 {
-    QList<JournalEntry> pending = readPending(journalFileBeside(databaseFile), databaseFile);
+    QList<JournalEntry> pending = readPending(journalFileBeside(databaseFile), QString());
     const QString userFile = journalFileInUserFolder(databaseFile);
     if (absolutePath(userFile) != journalFileBeside(databaseFile))
         pending += readPending(userFile, databaseFile);

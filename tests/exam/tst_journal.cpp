@@ -337,6 +337,41 @@ private slots:
         QCOMPARE(gradeRows(path, QStringLiteral("after-tear")).size(), 1);
     }
 
+    // The journal beside a database belongs to it: a folder moved with both keeps its
+    // waiting results.
+    void movedFolderKeepsJournal()
+    {
+        const QString path = freshDbPath();
+        journalResults(path, 1);
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString moved = folder + QStringLiteral("-moved");
+        QVERIFY(QDir().rename(folder, moved));
+        const QString movedPath = moved + QStringLiteral("/KORVANE.mdb");
+        QCOMPARE(pendingJournalEntries(movedPath).size(), 1);
+        QCOMPARE(deliverJournalTo(movedPath, kExamPassword).delivered, 1);
+        QCOMPARE(gradeRows(movedPath, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
+    }
+
+    // The per-user journal serves every database of one file name: each database gets
+    // only the results written for it.
+    void userJournalKeepsDatabasesApart()
+    {
+        const QString first = freshDbPath();
+        const QString second = freshDbPath();
+        QCOMPARE(journalFileInUserFolder(first), journalFileInUserFolder(second));
+        for (const QString &path : {first, second})
+            QVERIFY(::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0555) == 0);
+        journalResults(first, 1, QStringLiteral("for-first"));
+        journalResults(second, 2, QStringLiteral("for-second"));
+        for (const QString &path : {first, second})
+            QVERIFY(::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0755) == 0);
+        QCOMPARE(pendingJournalEntries(first).size(), 1);
+        QCOMPARE(deliverJournalTo(second, kExamPassword).delivered, 2);
+        QCOMPARE(gradeRows(second, QStringLiteral("for-first")), QStringList());
+        QCOMPARE(gradeRows(second, QStringLiteral("for-second")).size(), 2);
+        QCOMPARE(pendingJournalEntries(first).size(), 1);
+    }
+
     void journalPlace_data()
     {
         QTest::addColumn<bool>("folderWritable");
