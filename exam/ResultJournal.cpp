@@ -378,6 +378,13 @@ DeliveryReport deliverJournal(ExamConnection &db)
     report.pending = int(pending.size());
     if (pending.isEmpty())
         return report;
+    // Only an exam database gets the table of delivered entries.
+    ExamCursor grades = db.openCursor(
+        QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and lower(name) = 'tblgrade'"));
+    if (!grades.isOpen() || grades.value(QStringLiteral("n")).toInt() != 1) {
+        report.error = grades.isOpen() ? QStringLiteral("%1 has no table tblGrade").arg(db.path()) : grades.error();
+        return report;
+    }
     const SqlOutcome table = db.execute(QStringLiteral(
         "create table if not exists tblJournalDelivery("
         "Journal_Id text not null primary key, Grade_Id text not null)"));

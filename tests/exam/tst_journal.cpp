@@ -262,6 +262,26 @@ private slots:
         QCOMPARE(gradeRows(path, QStringLiteral("refused")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-3"))});
     }
 
+    // A file that is not an exam database is left as it is and the results wait.
+    void otherDatabaseUntouched()
+    {
+        const QString folder = dir_->filePath(QStringLiteral("other%1").arg(++files_));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/KORVANE.mdb");
+        {
+            std::unique_ptr<ExamConnection> other = ExamConnection::create(path, kExamPassword);
+            QVERIFY(other);
+            mustExecute(*other, QStringLiteral("create table notes(text)"));
+        }
+        journalResults(path, 1);
+        const DeliveryReport report = deliverJournalTo(path, kExamPassword);
+        QCOMPARE(report.delivered, 0);
+        QCOMPARE(report.pending, 1);
+        QVERIFY(report.error.contains(QStringLiteral("tblGrade")));
+        std::unique_ptr<ExamConnection> other = openDb(path);
+        QCOMPARE(countRows(*other, QStringLiteral("sqlite_master")), 1);
+    }
+
     // A crash after the commit and before the "delivered" line leaves the journal as it
     // was before the delivery; the next delivery finds the id and only marks it.
     void crashBetweenCommitAndMark()
