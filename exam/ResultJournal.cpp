@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -207,18 +206,17 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &record, QSt
     return false;
 }
 
-// The result entries of one journal file still without a "delivered" line. Lines that
-// are not complete JSON objects (a torn last line) are skipped. `databaseFile` keeps
+// The result entries of one journal file and the ids its "delivered" lines name. Lines
+// that are not complete JSON objects (a torn last line) are skipped. `databaseFile` keeps
 // only the entries written for that database (the per-user journal serves every
 // database of one file name); empty, it keeps all (the journal beside a database
 // belongs to it, wherever the folder has been moved).
-QList<JournalEntry> readPending(const QString &file, const QString &databaseFile)
+void readJournal(const QString &file, const QString &databaseFile, QList<JournalEntry> *entries,
+                 QSet<QString> *delivered)
 {
     QFile journal(file);
     if (!journal.open(QIODevice::ReadOnly))
-        return {};
-    QList<JournalEntry> entries;
-    QSet<QString> delivered;
+        return;
     while (!journal.atEnd()) {
         const QByteArray line = journal.readLine().trimmed();
         if (line.isEmpty())
@@ -229,7 +227,7 @@ QList<JournalEntry> readPending(const QString &file, const QString &databaseFile
             continue;
         const QString kind = record.value(QStringLiteral("kind")).toString();
         if (kind == kKindDelivered) {
-            delivered.insert(id);
+            delivered->insert(id);
             continue;
         }
         if (kind != kKindResult)
@@ -249,14 +247,8 @@ QList<JournalEntry> readPending(const QString &file, const QString &databaseFile
         entry.written = QDateTime::fromString(record.value(QStringLiteral("written")).toString(), Qt::ISODateWithMs);
         entry.reason = record.value(QStringLiteral("reason")).toString();
         entry.journalFile = file;
-        entries << entry;
+        *entries << entry;
     }
-    QList<JournalEntry> pending;
-    for (const JournalEntry &entry : entries) {
-        if (!delivered.contains(entry.id))
-            pending << entry;
-    }
-    return pending;
 }
 
 // Stores one entry and records its id, in one transaction. Returns the Grade_Id the
@@ -362,10 +354,22 @@ StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
 
 QList<JournalEntry> pendingJournalEntries(const QString &databaseFile)
 {
-    QList<JournalEntry> pending = readPending(journalFileBeside(databaseFile), QString());
+    QList<JournalEntry> entries;
+    QSet<QString> delivered;
+    readJournal(journalFileBeside(databaseFile), QString(), &entries, &delivered);
     const QString userFile = journalFileInUserFolder(databaseFile);
     if (absolutePath(userFile) != journalFileBeside(databaseFile))
-        pending += readPending(userFile, databaseFile);
+        readJournal(userFile, databaseFile, &entries, &delivered);
+    // An entry may stand in both files (the first append reached the disk but could not
+    // be confirmed); it is one result, and a mark in either file delivers it.
+    QList<JournalEntry> pending;
+    QSet<QString> listed;
+    for (const JournalEntry &entry : std::as_const(entries)) {
+        if (!delivered.contains(entry.id) && !listed.contains(entry.id)) {
+            listed.insert(entry.id);
+            pending << entry;
+        }
+    }
     std::stable_sort(pending.begin(), pending.end(),
                      [](const JournalEntry &a, const JournalEntry &b) { return a.written < b.written; });
     return pending;

@@ -357,6 +357,21 @@ private slots:
         QCOMPARE(gradeRows(path, QStringLiteral("after-tear")).size(), 1);
     }
 
+    // An append that reached the disk but could not be confirmed is written again to the
+    // per-user journal: the one result stands in both files and is stored once.
+    void entryInBothJournalsIsOneResult()
+    {
+        const QString path = freshDbPath();
+        journalResults(path, 1);
+        QVERIFY(QDir().mkpath(QFileInfo(journalFileInUserFolder(path)).absolutePath()));
+        QVERIFY(QFile::copy(journalFileBeside(path), journalFileInUserFolder(path)));
+        QCOMPARE(pendingJournalEntries(path).size(), 1);
+        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QVERIFY(pendingJournalEntries(path).isEmpty());
+        QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size(), 1);
+        QVERIFY(QFile::remove(journalFileInUserFolder(path)));
+    }
+
     // The journal beside a database belongs to it: a folder moved with both keeps its
     // waiting results.
     void movedFolderKeepsJournal()
