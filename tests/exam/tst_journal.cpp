@@ -2,7 +2,8 @@
 // the local journal when it cannot (no connection, a read-only file, a lock held by
 // another client, a full disk, a folder that cannot be written), and delivery of the
 // journal into tblGrade exactly once, also after a crash between the commit and the
-// mark and with two deliverers at the same time.
+// mark and with two deliverers at the same time; by the real programs too (pellinor as
+// it starts, ostrelin at its commands).
 #include "ExamConnection.h"
 #include "ExamResults.h"
 #include "ExamTestDb.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -496,6 +498,31 @@ private slots:
         if (!notShown.isEmpty())
             QVERIFY2(!run.out.contains(notShown), qPrintable(run.out));
         QCOMPARE(pendingJournalEntries(path).size(), database == QLatin1String("writable") ? 0 : 1);
+    }
+
+    // The program delivers the journal as it starts, beside its splash.
+    void pellinorStartDelivers()
+    {
+        const QString folder = dir_->filePath(QStringLiteral("program%1").arg(++files_));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/DataBase")));
+        QVERIFY(QFile::copy(QStringLiteral(PELLINOR_PROGRAM), folder + QStringLiteral("/pellinor")));
+        const QString path = folder + QStringLiteral("/DataBase/KORVANE.mdb");
+        createExamTestDb(path);
+        journalResults(path, 1);
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), folder);   // its single-instance lock
+        program.setProcessEnvironment(environment);
+        runAsEffectiveUser(program);
+        program.start(folder + QStringLiteral("/pellinor"), {});
+        QVERIFY(program.waitForStarted(10000));
+        const bool delivered = QTest::qWaitFor([&] { return pendingJournalEntries(path).isEmpty(); }, 30000);
+        program.kill();
+        program.waitForFinished(10000);
+        QVERIFY2(delivered, program.readAllStandardError().constData());
+        QCOMPARE(gradeRows(path, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
     }
 };
 

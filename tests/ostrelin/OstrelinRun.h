@@ -13,20 +13,25 @@ struct CliRun {
     QString err;
 };
 
-inline CliRun runOstrelin(const QStringList &arguments, const QString &workingFolder = QString())
+// A test that runs as an ordinary user by changing only its effective user (to make
+// permissions bite) starts a program wholly as that user: Qt refuses to run with real
+// and effective users that differ.
+inline void runAsEffectiveUser(QProcess &process)
 {
-    QProcess process;
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    // A test that runs as an ordinary user by changing only its effective user (to make
-    // permissions bite) starts the program wholly as that user: Qt refuses to run with
-    // real and effective users that differ.
     process.setChildProcessModifier([] {
         if (::getuid() != ::geteuid()) {
             if (::setregid(::getegid(), ::getegid()) != 0 || ::setreuid(::geteuid(), ::geteuid()) != 0)
                 ::_exit(126);
         }
     });
+}
+
+inline CliRun runOstrelin(const QStringList &arguments, const QString &workingFolder = QString())
+{
+    QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    runAsEffectiveUser(process);
     process.start(QStringLiteral(OSTRELIN_EXECUTABLE), arguments);
     CliRun run;
     if (!process.waitForFinished(60000)) {
