@@ -46,6 +46,17 @@ QImage renderBitmap(int number, qreal devicePixelRatio)
     return renderArt(*a, devicePixelRatio);
 }
 
+QPixmap cachedPicture(const QString &key, const std::function<QImage(qreal)> &draw)
+{
+    static QHash<QPair<QString, qreal>, QPixmap> cache;
+    const qreal ratio = screenRatio();
+    const auto k = qMakePair(key, ratio);
+    auto it = cache.find(k);
+    if (it == cache.end())
+        it = cache.insert(k, QPixmap::fromImage(draw(ratio)));
+    return *it;
+}
+
 QPixmap bitmap(int number)
 {
     static QHash<QPair<int, qreal>, QPixmap> cache;

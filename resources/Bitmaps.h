@@ -39,6 +39,9 @@ QImage renderBitmap(int number, qreal devicePixelRatio = 1.0);
 QImage renderArt(const BitmapArt &art, qreal devicePixelRatio);
 // The ratio pictures are drawn at for this screen (1 without a GUI application).
 qreal screenRatio();
+// A picture stored with a window rather than looked up by number, drawn by `draw` at
+// the screen's ratio on first use and cached under `key` (one name per picture).
+QPixmap cachedPicture(const QString &key, const std::function<QImage(qreal ratio)> &draw);
 bool hasBitmap(int number);
 // Every number that has a picture, ascending.
 std::vector<int> bitmapNumbers();

@@ -13,18 +13,6 @@ namespace art {
 
 namespace {
 
-// Pictures stored with windows, drawn once per device pixel ratio.
-QPixmap cached(const QString &key, const std::function<QImage(qreal)> &draw)
-{
-    static QHash<QPair<QString, qreal>, QPixmap> cache;
-    const qreal ratio = screenRatio();
-    const auto k = qMakePair(key, ratio);
-    auto it = cache.find(k);
-    if (it == cache.end())
-        it = cache.insert(k, QPixmap::fromImage(draw(ratio)));
-    return *it;
-}
-
 BitmapArt fullScreen(QSize size, void (*paint)(QPainter &))
 {
     return {size, [paint](QPainter &p) { paint(p); }};
@@ -57,7 +45,7 @@ QImage renderPartPicture(const QString &window, int k, qreal devicePixelRatio)
 
 QPixmap partPicture(const QString &window, int k)
 {
-    return cached(window + QLatin1Char('/') + QString::number(k),
+    return cachedPicture(window + QLatin1Char('/') + QString::number(k),
                   [&](qreal ratio) { return renderPartPicture(window, k, ratio); });
 }
 
@@ -68,7 +56,7 @@ QImage renderAssemblyMenuBackground(qreal devicePixelRatio)
 
 QPixmap assemblyMenuBackground()
 {
-    return cached(QStringLiteral("menu"), renderAssemblyMenuBackground);
+    return cachedPicture(QStringLiteral("menu"), renderAssemblyMenuBackground);
 }
 
 QImage renderExerciseBanner(qreal devicePixelRatio)
@@ -83,12 +71,12 @@ QImage renderExerciseStrip(qreal devicePixelRatio)
 
 QPixmap exerciseBanner()
 {
-    return cached(QStringLiteral("banner"), renderExerciseBanner);
+    return cachedPicture(QStringLiteral("banner"), renderExerciseBanner);
 }
 
 QPixmap exerciseStrip()
 {
-    return cached(QStringLiteral("strip"), renderExerciseStrip);
+    return cachedPicture(QStringLiteral("strip"), renderExerciseStrip);
 }
 
 } // namespace art

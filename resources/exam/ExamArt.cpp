@@ -42,17 +42,6 @@ const QString ProductTitle = QStringLiteral("汽车自动变速器");
 const QString ProductModel = QStringLiteral("别克4T65E");
 const QString LoginHeading = QStringLiteral("考核登录");
 
-QPixmap cached(const QString &key, const std::function<QImage(qreal)> &draw)
-{
-    static QHash<QPair<QString, qreal>, QPixmap> cache;
-    const qreal ratio = screenRatio();
-    const auto k = qMakePair(key, ratio);
-    auto it = cache.find(k);
-    if (it == cache.end())
-        it = cache.insert(k, QPixmap::fromImage(draw(ratio)));
-    return *it;
-}
-
 // A banner in the program's look with a third word in an amber tag after the subtitle.
 void drawTaggedBanner(QPainter &p, const QRectF &r, const QString &title, const QString &subtitle,
                       const QString &tag)
@@ -161,7 +150,7 @@ std::vector<int> examBitmapNumbers()
 }
 
 QImage renderExamBanner(qreal ratio) { return render(BannerSize, ratio, paintExamBanner); }
-QPixmap examBanner() { return cached(QStringLiteral("examBanner"), [](qreal r) { return renderExamBanner(r); }); }
+QPixmap examBanner() { return cachedPicture(QStringLiteral("examBanner"), [](qreal r) { return renderExamBanner(r); }); }
 
 QImage renderQuestionPageBackground(bool choice, qreal ratio)
 {
@@ -169,11 +158,11 @@ QImage renderQuestionPageBackground(bool choice, qreal ratio)
 }
 QPixmap questionPageBackground(bool choice)
 {
-    return cached(choice ? QStringLiteral("choicePage") : QStringLiteral("judgePage"),
+    return cachedPicture(choice ? QStringLiteral("choicePage") : QStringLiteral("judgePage"),
                   [choice](qreal r) { return renderQuestionPageBackground(choice, r); });
 }
 
 QImage renderLoginPicture(qreal ratio) { return render(LoginPictureSize, ratio, paintLoginPicture); }
-QPixmap loginPicture() { return cached(QStringLiteral("login"), [](qreal r) { return renderLoginPicture(r); }); }
+QPixmap loginPicture() { return cachedPicture(QStringLiteral("login"), [](qreal r) { return renderLoginPicture(r); }); }
 
 } // namespace art
