@@ -1,0 +1,41 @@
+#pragma once
+// The texts of handing in the paper: the summary of unanswered questions, the
+// remark that records each section's score, and what the student is told when the
+// result cannot go straight into the database.
+#include <QString>
+#include <array>
+
+namespace exam::gradingtexts {
+
+// Summary: UnansweredJudge + count + CR LF + UnansweredChoice + count + CR LF + the
+// hand-in question of every page.
+inline const QString UnansweredJudge = QStringLiteral("是非题未答数量：");
+inline const QString UnansweredChoice = QStringLiteral("选择题未答数量：");
+
+// The remark is, for each of the nine sections in this order, its text before the
+// score, the score, and its text after the score (which names the full marks).
+struct RemarkSection {
+    QString before;
+    QString after;
+};
+inline const std::array<RemarkSection, 9> RemarkSections{{
+    {QStringLiteral("考试各个部分成绩：行星齿轮装配（"), QStringLiteral("分/60分）")},   // Planetary
+    {QStringLiteral("C2总成装配（"), QStringLiteral("分/120分）")},   // C2
+    {QStringLiteral("差速器装配（"), QStringLiteral("分/120分）")},   // Differential
+    {QStringLiteral("C4总成装配（"), QStringLiteral("分/75分）")},   // C4
+    {QStringLiteral("C1C3总成装配（"), QStringLiteral("分/225分）")},   // C1C3
+    {QStringLiteral("总成装配（"), QStringLiteral("分/180分）")},   // Transaxle
+    {QStringLiteral("变矩器装配（"), QStringLiteral("分/75分）")},   // TorqueConverter
+    {QStringLiteral("判断题（"), QStringLiteral("分/50分）")},   // TrueFalse
+    {QStringLiteral("选择题（"), QStringLiteral("分/50分）")},   // Choice
+}};
+
+// The database could not take the result, the journal on this computer did.
+inline const QString ResultJournaled = QStringLiteral("考试数据库暂时无法写入，你的成绩已经保存在本机，将在数据库恢复后自动补交。请联系监考老师。");
+// Neither could: followed by a line break, the student number, the total and the
+// remark, for the invigilator to write down.
+inline const QString ResultLost = QStringLiteral("成绩无法保存！请不要离开，立即联系监考老师。");
+inline const QString LostStudentLabel = QStringLiteral("学号：");
+inline const QString LostTotalLabel = QStringLiteral("总分：");
+
+} // namespace exam::gradingtexts
