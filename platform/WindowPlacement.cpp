@@ -19,10 +19,12 @@ void centreOnScreen(QWidget *window)
     window->move(qMax(frame.left(), area.left()), qMax(frame.top(), area.top()));
 }
 
-void centreOnParent(QWidget *window)
+void centreOnParent(QWidget *window) { centreOver(window, window->parentWidget()); }
+
+void centreOver(QWidget *window, QWidget *other)
 {
-    QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (!parent) {
+    QWidget *parent = other ? other->window() : nullptr;
+    if (!parent || parent == window) {
         centreOnScreen(window);
         return;
     }

@@ -15,4 +15,8 @@ void centreOnScreen(QWidget *window);
 // a full-screen menu then covers it exactly. Without a parent: centreOnScreen.
 void centreOnParent(QWidget *window);
 
+// Centres a window over the top-level window of `other` (a window with no parent
+// of its own opened from a screen); without `other`: centreOnScreen.
+void centreOver(QWidget *window, QWidget *other);
+
 } // namespace platform
