@@ -1,0 +1,80 @@
+#include "frmExamSelect.h"
+#include "ExamDatabase.h"
+#include "ExamSession.h"
+#include "FlexGrid.h"
+#include "QuestionDraw.h"
+#include "Seams.h"
+#include "frmExamSelectTexts.h"
+
+namespace exam {
+
+using namespace selectpage;
+
+frmExamSelect::frmExamSelect(QWidget *parent)
+    : QuestionPageFrame({Caption, true, Label1, PageNumber, PrevPage, QStringLiteral("imgPrevPage"), Columns}, parent)
+{
+    setObjectName(QStringLiteral("frmExamSelect"));
+    connect(VSFlexGrid1(), &platform::FlexGrid::Click, this, &frmExamSelect::VSFlexGrid1_Click);
+    LoadQuestions();
+    showStudentName();
+}
+
+void frmExamSelect::LoadQuestions()
+{
+    const QuestionDrawResult draw =
+        DrawSelectQuestions(ExamDb(), ExamSession.SubjectId, platform::seams().randomSeed());
+    if (!warnWhenNotDrawn(draw.outcome, BankTooSmall))
+        return;
+    platform::FlexGrid *grid = VSFlexGrid1();
+    grid->setMergeRow(0, true);
+    grid->setRows(1);
+    for (int i = 0; i < int(draw.questions.size()); ++i) {
+        const DrawnQuestion &question = draw.questions[i];
+        const int m = RowsPerQuestion * i;
+        grid->AddItem();
+        grid->setTextMatrix(m + 1, NumberColumn, QString::number(i + 1));
+        grid->setTextMatrix(m + 1, LetterColumn, question.content);
+        grid->setTextMatrix(m + 1, TextColumn, question.content);
+        grid->setTextMatrix(m + 1, KeyColumn, question.key.toString());
+        for (int k = 0; k < int(OptionLetters.size()); ++k) {
+            grid->AddItem();
+            const int row = m + 2 + k;
+            grid->setTextMatrix(row, LetterColumn, OptionLetters[k]);
+            grid->setTextMatrix(row, TextColumn, question.options.value(k));
+            grid->setTextMatrix(row, AnswerColumn, question.options.value(k));
+        }
+        for (int row = m + 1; row <= m + RowsPerQuestion; ++row)
+            grid->setMergeRow(row, true);
+    }
+    grid->FitRowHeights();
+}
+
+std::vector<ChoiceAnswerCells> frmExamSelect::answers() const
+{
+    std::vector<ChoiceAnswerCells> rows;
+    for (int i = 0; i < SelectQuestionCount; ++i) {
+        const int questionRow = RowsPerQuestion * i + 1;
+        rows.push_back({VSFlexGrid1()->TextMatrix(questionRow, AnswerColumn),
+                        VSFlexGrid1()->TextMatrix(questionRow, KeyColumn)});
+    }
+    return rows;
+}
+
+void frmExamSelect::imgPrevPage_Click() { done(LeftForPreviousPage); }
+
+void frmExamSelect::VSFlexGrid1_Click()
+{
+    platform::FlexGrid *grid = VSFlexGrid1();
+    const int r = grid->Row();
+    if (r <= 0 || r % RowsPerQuestion == 1)
+        return;
+    // The option's place 1 … 4 (A … D) below its question row.
+    const int k = (r + RowsPerQuestion - 1) % RowsPerQuestion;
+    const int q = r - k;
+    grid->setTextMatrix(q, AnswerColumn, OptionLetters[k - 1]);
+    for (int option = q + 1; option <= q + int(OptionLetters.size()); ++option)
+        grid->setCellBackColor(option, LetterColumn, option, AnswerColumn,
+                               option == r ? ChosenOption : OtherOption);
+}
+
+} // namespace exam

@@ -1,0 +1,67 @@
+#pragma once
+// An exam database below a temporary application path, with question banks of
+// chosen sizes, used as the process-wide ExamDb; message boxes are recorded and
+// answered from a queue, and the random seed and the clock are fixed.
+#include "ExamDatabase.h"
+#include "ExamSession.h"
+#include "ExamTestDb.h"
+#include "Paths.h"
+#include "Seams.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+struct QuestionBankFixture {
+    QTemporaryDir dir;
+    platform::ScopedSeams seams;
+    QList<platform::MessageRequest> shown;
+    QList<platform::MessageAnswer> answers;   // taken in turn; Ok (or No) when empty
+    QDateTime now{QDate(2026, 12, 12), QTime(10, 0)};
+    quint32 seed = 7;
+
+    // `judge` and `select` questions of subject "01" (keys from 1) and a few of
+    // subject "02", which the pages must not use. A judge question's stored answer
+    // is "1" for odd keys; a choice question's is the letter key mod 4 (A for 4, 8 …).
+    QuestionBankFixture(int judge, int select)
+    {
+        if (!QDir(dir.path()).mkpath(QStringLiteral("DataBase")))
+            qFatal("cannot make DataBase");
+        std::unique_ptr<exam::ExamConnection> db = createExamTestDb(dir.filePath(QStringLiteral("DataBase/KORVANE.mdb")));
+        mustExecute(*db, QStringLiteral("begin"));
+        for (int key = 1; key <= judge + 3; ++key)
+            mustExecute(*db, QStringLiteral("insert into tblSubjectJudge values(?, ?, ?, ?)"),
+                        {key, key <= judge ? "01" : "02", judgeContent(key), judgeResult(key)});
+        for (int key = 1; key <= select + 3; ++key)
+            mustExecute(*db, QStringLiteral("insert into tblSubjectSelect values(?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {key, key <= select ? "01" : "02", selectContent(key), option(key, 'A'),
+                         option(key, 'B'), option(key, 'C'), option(key, 'D'), selectResult(key)});
+        mustExecute(*db, QStringLiteral("commit"));
+        db.reset();
+        exam::closeExamDbForTesting();
+        platform::setApplicationPathForTesting(dir.path());
+        ExamSession = ExamSessionState{};
+        ExamSession.SubjectId = QStringLiteral("01");
+        ExamSession.StudentId = QStringLiteral("2026001");
+        ExamSession.StudentName = QStringLiteral("张三");
+        platform::seams().messageBox = [this](const platform::MessageRequest &request) {
+            shown << request;
+            if (!answers.isEmpty())
+                return answers.takeFirst();
+            return request.buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::No
+                                                                      : platform::MessageAnswer::Ok;
+        };
+        platform::seams().randomSeed = [this] { return seed++; };
+        platform::seams().now = [this] { return now; };
+    }
+    ~QuestionBankFixture()
+    {
+        exam::closeExamDbForTesting();
+        platform::setApplicationPathForTesting(QString());
+    }
+
+    static QString judgeContent(int key) { return QStringLiteral("判断题 %1").arg(key); }
+    static QString judgeResult(int key) { return key % 2 ? QStringLiteral("1") : QStringLiteral("0"); }
+    static QString selectContent(int key) { return QStringLiteral("选择题 %1").arg(key); }
+    static QString option(int key, char letter) { return QStringLiteral("选项 %1%2").arg(key).arg(QLatin1Char(letter)); }
+    static QString selectResult(int key) { return QString(QLatin1Char("DABC"[key % 4])); }
+};
