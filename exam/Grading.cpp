@@ -61,4 +61,18 @@ void GradeAndRecordExam(QWidget *parent)
     DiscardQuestionPages();
 }
 
+bool HandInIfConfirmed(QWidget *page)
+{
+    platform::MessageRequest question;
+    question.parent = page;
+    question.text = HandInQuestion;
+    question.icon = platform::MessageIcon::Exclamation;
+    question.buttons = platform::MessageButtons::YesNo;
+    question.defaultButton = platform::MessageAnswer::No;
+    if (platform::showMessage(question) != platform::MessageAnswer::Yes)
+        return false;
+    GradeAndRecordExam(page);
+    return true;
+}
+
 } // namespace exam

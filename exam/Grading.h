@@ -18,4 +18,9 @@ QString HandInSummary(int unansweredJudge, int unansweredChoice);
 // `parent` is the page the paper was handed in on.
 void GradeAndRecordExam(QWidget *parent);
 
+// What 交卷 does on every exam page: asks "确定要交卷吗？" (exclamation, Yes and No, No
+// the default) and on Yes runs GradeAndRecordExam. True when the paper was handed in;
+// the page then closes itself.
+bool HandInIfConfirmed(QWidget *page);
+
 } // namespace exam

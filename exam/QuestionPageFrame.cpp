@@ -115,16 +115,8 @@ bool QuestionPageFrame::warnWhenNotDrawn(DrawOutcome outcome, const QString &too
 
 void QuestionPageFrame::imgSubmit_Click()
 {
-    platform::MessageRequest question;
-    question.parent = this;
-    question.text = HandInQuestion;
-    question.icon = platform::MessageIcon::Exclamation;
-    question.buttons = platform::MessageButtons::YesNo;
-    question.defaultButton = platform::MessageAnswer::No;
-    if (platform::showMessage(question) != platform::MessageAnswer::Yes)
-        return;
-    GradeAndRecordExam(this);
-    done(HandedIn);
+    if (HandInIfConfirmed(this))
+        done(HandedIn);
 }
 
 void QuestionPageFrame::pointerOverButton(assembly::PictureControl *button, int hoveredBitmap)
