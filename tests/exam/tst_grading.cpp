@@ -5,6 +5,7 @@
 #include "Grading.h"
 #include "QuestionBankFixture.h"
 #include "QuestionPages.h"
+#include "ResultJournal.h"
 #include "frmExamBoolean.h"
 #include "frmExamSelect.h"
 
@@ -29,6 +30,8 @@ private slots:
     void gradesWhatTheGridsHold_data();
     void gradesWhatTheGridsHold();
     void twoHandInsOnOneDay();
+    void resultNotInTheDatabase_data();
+    void resultNotInTheDatabase();
 };
 
 namespace {
@@ -305,6 +308,53 @@ void TestGrading::twoHandInsOnOneDay()
     QCOMPARE(rows[1].key, QStringLiteral("CJ-2026-12-12-2"));
     QCOMPARE(rows[1].studentId, QStringLiteral("2026002"));
     QCOMPARE(rows[2].key, QStringLiteral("CJ-2026-12-13-1"));
+}
+
+void TestGrading::resultNotInTheDatabase_data()
+{
+    QTest::addColumn<bool>("journalWritable");
+    QTest::newRow("journaled-on-this-computer") << true;
+    QTest::newRow("lost-shows-it-for-the-invigilator") << false;
+}
+
+void TestGrading::resultNotInTheDatabase()
+{
+    QFETCH(bool, journalWritable);
+    QuestionBankFixture fixture(20, 10);
+    setExampleSections();
+    const QString databaseFile = fixture.dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+    const QString userHome = fixture.dir.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(userHome));
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(userHome));
+    // The database refuses the row; the journal's places take it or not.
+    QVERIFY(ExamDb()->execute(QStringLiteral("drop table tblGrade")).ok());
+    // A folder standing where each journal file would go takes no appends, whoever runs the test.
+    if (!journalWritable) {
+        QVERIFY(QDir().mkpath(journalFileBeside(databaseFile)));
+        QVERIFY(QDir().mkpath(journalFileInUserFolder(databaseFile)));
+    }
+    GradeAndRecordExam(nullptr);
+    const QList<JournalEntry> pending = pendingJournalEntries(databaseFile);
+    qputenv("XDG_DATA_HOME", savedDataHome);
+
+    QCOMPARE(fixture.shown.size(), 2);   // the summary, then what became of the result
+    QCOMPARE(fixture.shown[1].icon, platform::MessageIcon::Exclamation);
+    QCOMPARE(fixture.shown[1].buttons, platform::MessageButtons::Ok);
+    QVERIFY(!QuestionPagesExist());
+    if (journalWritable) {
+        QCOMPARE(fixture.shown[1].text,
+                 QStringLiteral("考试数据库暂时无法写入，你的成绩已经保存在本机，将在数据库恢复后自动补交。请联系监考老师。"));
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending[0].result.studentId, QStringLiteral("2026001"));
+        QCOMPARE(pending[0].result.total, 750.0);
+        QCOMPARE(pending[0].result.remark, SectionsOnlyRemark);
+        QCOMPARE(pending[0].result.date, QDate(2026, 12, 12));
+    } else {
+        QCOMPARE(fixture.shown[1].text, QStringLiteral("成绩无法保存！请不要离开，立即联系监考老师。\r\n学号：2026001  总分：750\r\n")
+                                            + SectionsOnlyRemark);
+        QVERIFY(pending.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestGrading)
