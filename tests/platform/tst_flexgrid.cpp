@@ -23,6 +23,7 @@ private slots:
     void textEditAskedFirst_data();
     void textEditAskedFirst();
     void widthsAndColours();
+    void rowHeightsFitWrappedTexts();
 };
 
 namespace {
@@ -299,6 +300,32 @@ void TestFlexGrid::widthsAndColours()
     QCOMPARE(grid.CellBackColor(2, 4), grid.CellBackColor(1, 4));   // outside the range
     QVERIFY(grid.CellBackColor(1, 0) != grey);
     QVERIFY(grid.CellBackColor(3, 2) != grey);
+}
+
+void TestFlexGrid::rowHeightsFitWrappedTexts()
+{
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setRows(4);
+    grid.setColWidth(0, 600);
+    grid.setColWidth(1, 1500);
+    grid.setColWidth(2, 6000);
+    const QString longText = QStringLiteral("变速器在二档时，中间离合器和二档离合器同时接合，前进离合器分离。").repeated(2);
+    grid.setTextMatrix(1, 1, QStringLiteral("短"));
+    grid.setTextMatrix(2, 1, longText);                 // wraps in a 100-pixel cell
+    grid.setMergeRow(3, true);
+    grid.setTextMatrix(3, 1, longText);                 // spans 500 pixels: fewer lines
+    grid.setTextMatrix(3, 2, longText);
+    grid.setColHidden(0, true);
+    grid.setTextMatrix(1, 0, longText);                 // hidden: never makes a row taller
+    grid.FitRowHeights();
+    const int oneLine = grid.rowHeight(1);
+    QVERIFY(oneLine >= grid.fontMetrics().height());
+    QVERIFY(grid.rowHeight(0) <= oneLine);          // an empty row keeps one line's height
+    QVERIFY(grid.rowHeight(0) >= grid.fontMetrics().height());
+    QVERIFY(grid.rowHeight(2) >= 4 * grid.fontMetrics().height());
+    QVERIFY(grid.rowHeight(3) > oneLine);
+    QVERIFY(grid.rowHeight(3) < grid.rowHeight(2));
 }
 
 QTEST_MAIN(TestFlexGrid)
