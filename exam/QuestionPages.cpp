@@ -53,11 +53,14 @@ void DiscardQuestionPages()
 
 void RunQuestionPages(QWidget *parent)
 {
+    // The page that opened these may be closed while they run: place over it only
+    // while it is there.
+    const QPointer<QWidget> opener = parent;
     bool onChoicePage = false;
     for (;;) {
         QuestionPageFrame *page = onChoicePage ? static_cast<QuestionPageFrame *>(&ExamSelectPage())
                                                : static_cast<QuestionPageFrame *>(&ExamBooleanPage());
-        platform::centreOver(page, parent);
+        platform::centreOver(page, opener);
         const int exit = page->exec();
         if (exit == LeftForNextPage)
             onChoicePage = true;

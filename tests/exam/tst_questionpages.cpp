@@ -416,7 +416,10 @@ void TestQuestionPages::switchingKeepsAnswers()
             then();
         });
     };
+    // The page that opened them goes away while they run.
+    auto *opener = new QWidget;
     onBoolean([&] {
+        delete opener;
         firstStatement = booleanPage->VSFlexGrid1()->TextMatrix(1, 3);
         click(booleanPage->VSFlexGrid1(), 2, 2);
         clickButton(booleanPage->pageButton());
@@ -436,7 +439,7 @@ void TestQuestionPages::switchingKeepsAnswers()
             });
         });
     });
-    RunQuestionPages(nullptr);
+    RunQuestionPages(opener);
     QCOMPARE(visited, QStringList({"8", "9", "8", "9"}));
     QVERIFY(otherHidden);
     // The same pages all along (the same questions), handed in and then discarded.
