@@ -3,6 +3,7 @@
 #include "AppArt.h"
 #include "BenchProbe.h"
 #include "Bitmaps.h"
+#include "ExamPaper.h"
 #include "Helpers.h"
 #include "MakerSite.h"
 #include "MoviePlayer.h"
@@ -197,7 +198,6 @@ void frmmain::controlClick(MainMenuControl control)
     switch (control) {
     case MainMenuControl::Image1_0:   // structure lesson: not in this program yet
     case MainMenuControl::Image1_1:   // principle lessons: not in this program yet
-    case MainMenuControl::Image1_4:   // exam login: not in this program yet
         break;
     case MainMenuControl::Image1_2: {
         frmzczp assemblyMenu(this);
@@ -206,6 +206,9 @@ void frmmain::controlClick(MainMenuControl control)
     }
     case MainMenuControl::Image1_3:
         startExamManager();
+        break;
+    case MainMenuControl::Image1_4:
+        exam::RunExam(this);
         break;
     case MainMenuControl::Image2:
         close();   // ends the program

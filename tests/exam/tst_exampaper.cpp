@@ -1,0 +1,157 @@
+// The whole paper, driven as a student drives it: pages 1 to 7 one after the other,
+// the question pages, and the hand-in from any page leaving exactly one result row.
+#include "ExamDatabase.h"
+#include "ExamPaper.h"
+#include "ExamSession.h"
+#include "ExamTestDb.h"
+
+#include "Paths.h"
+#include "Seams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace exam;
+
+namespace {
+
+// A student who, on each page that comes up, does the next thing of a plan: "next"
+// (下一页), "submit" (交卷). The pages seen are recorded in order.
+class Student : public QObject {
+public:
+    explicit Student(QStringList plan) : plan_(std::move(plan))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { act(); });
+        timer_.start(10);
+    }
+    QStringList seen;
+
+private:
+    void act()
+    {
+        QWidget *page = QApplication::activeModalWidget();
+        if (!page || !page->isVisible() || page == current_)
+            return;
+        current_ = page;
+        seen << page->objectName();
+        if (plan_.isEmpty())
+            return;
+        const QString step = plan_.takeFirst();
+        const char *button = step == "submit" ? "imgSubmit"
+                             : page->objectName() == "frmExamBoolean" ? "imgNextPage"
+                             : page->objectName() == "frmExamSelect" ? "imgPrevPage"
+                                                                     : "imgNext";
+        QWidget *target = page->findChild<QWidget *>(button);
+        if (!target) {
+            seen << QStringLiteral("no %1 on %2").arg(button, page->objectName());
+            return;
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        current_ = nullptr;   // the next page, or this one again after a question
+    }
+    QStringList plan_;
+    QTimer timer_;
+    QWidget *current_ = nullptr;
+};
+
+const QStringList AssemblyPages = {"frmzpxgear_test", "frmzpc2_test",  "frmzpcsq_test",   "frmzpc4_test",
+                                   "frmzpc1c3_test",  "frmzc_wk_test", "frmZPBianJuQi_test"};
+
+} // namespace
+
+class ExamPaperTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void handIn_data();
+    void handIn();
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ExamConnection> db_;
+    platform::ScopedSeams *seams_ = nullptr;
+    QStringList shown_;
+    bool answerYes_ = true;
+};
+
+void ExamPaperTest::initTestCase()
+{
+    platform::setApplicationPathForTesting(dir_.path());
+    QVERIFY(QDir(dir_.path()).mkpath("DataBase"));
+    db_ = createExamTestDb(dir_.filePath("DataBase/KORVANE.mdb"));
+    mustExecute(*db_, "insert into tblStudent values ('2026001', '王浩然', 'tpq9vr')");
+    for (int i = 1; i <= 20; ++i)
+        mustExecute(*db_, "insert into tblSubjectJudge values (?, '01', ?, ?)",
+                    {i, QStringLiteral("判断 %1").arg(i), i % 2 ? "1" : "0"});
+    for (int i = 1; i <= 10; ++i)
+        mustExecute(*db_, "insert into tblSubjectSelect values (?, '01', ?, 'a', 'b', 'c', 'd', 'B')",
+                    {i, QStringLiteral("选择 %1").arg(i)});
+}
+
+void ExamPaperTest::init()
+{
+    seams_ = new platform::ScopedSeams;
+    shown_.clear();
+    platform::seams().randomSeed = [] { return 5u; };
+    platform::seams().messageBox = [this](const platform::MessageRequest &request) {
+        shown_ << request.text;
+        return request.buttons == platform::MessageButtons::YesNo
+                   ? (answerYes_ ? platform::MessageAnswer::Yes : platform::MessageAnswer::No)
+                   : platform::MessageAnswer::Ok;
+    };
+    mustExecute(*db_, "delete from tblGrade");
+    ExamSession = ExamSessionState{};
+    ExamSession.SubjectId = "01";
+    ExamSession.StudentId = "2026001";
+    ExamSession.StudentName = "王浩然";
+}
+
+void ExamPaperTest::cleanup()
+{
+    delete seams_;
+    closeExamDbForTesting();
+}
+
+void ExamPaperTest::handIn_data()
+{
+    QTest::addColumn<QStringList>("plan");
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("submit-on-page-1") << QStringList{"submit"} << AssemblyPages.mid(0, 1);
+    QTest::newRow("submit-on-page-3") << QStringList{"next", "next", "submit"} << AssemblyPages.mid(0, 3);
+    QStringList toNine(7, "next");
+    toNine << "next" << "submit";
+    QTest::newRow("submit-on-page-9") << toNine
+                                      << AssemblyPages + QStringList{"frmExamBoolean", "frmExamSelect"};
+    QStringList backToEight(7, "next");
+    backToEight << "next" << "next" << "submit";
+    QTest::newRow("back-to-page-8-and-submit")
+        << backToEight << AssemblyPages + QStringList{"frmExamBoolean", "frmExamSelect", "frmExamBoolean"};
+}
+
+void ExamPaperTest::handIn()
+{
+    QFETCH(QStringList, plan);
+    QFETCH(QStringList, pages);
+    Student student(plan);
+    RunExamPaper(nullptr);
+    QCOMPARE(student.seen, pages);
+    QCOMPARE(shown_.size(), 2);
+    QCOMPARE(shown_[0], QStringLiteral("确定要交卷吗？"));
+    QCOMPARE(shown_[1], QStringLiteral("是非题未答数量：20\r\n选择题未答数量：10\r\n确定要交卷吗？"));
+    QCOMPARE(countRows(*db_, "tblGrade"), 1);
+    ExamCursor row = db_->openCursor("select * from tblGrade");
+    QCOMPARE(row.value("Student_Id").toString(), QStringLiteral("2026001"));
+    QCOMPARE(row.value("TestSumGrade").toDouble(), 0.0);
+    QVERIFY(row.value("Grade_Id").toString().endsWith("-1"));
+    QVERIFY(row.value("Remark").toString().startsWith("考试各个部分成绩：行星齿轮装配（0分/60分）"));
+    // Nothing of the paper is left on screen.
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(ExamPaperTest)
+#include "tst_exampaper.moc"
