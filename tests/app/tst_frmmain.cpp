@@ -1,4 +1,7 @@
 #include "Bitmaps.h"
+#include "ExamConnection.h"
+#include "ExamDatabase.h"
+#include "ExamSchema.h"
 #include "MainMenuControls.h"
 #include "MakerSite.h"
 #include "MoviePlayer.h"
@@ -423,12 +426,55 @@ private slots:
         QVERIFY(menu.isVisible());
     }
 
+    void examEntry_data()
+    {
+        QTest::addColumn<bool>("database");
+        QTest::newRow("database-missing-says-so") << false;
+        QTest::newRow("database-opens-login") << true;
+    }
+    void examEntry()
+    {
+        QFETCH(bool, database);
+        const QString file = QDir(folder_.path()).filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+        QFile::remove(file);
+        exam::closeExamDbForTesting();
+        if (database) {
+            QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("DataBase")));
+            auto db = exam::ExamConnection::create(file, QStringLiteral("prawdukelm"));
+            QVERIFY(db && exam::createExamTables(*db));
+        }
+        frmmain menu;
+        menu.show();
+        QString opened;
+        QTimer watcher;
+        watcher.setInterval(10);
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                modal->hide();   // as a confirmed cancel does
+            }
+        });
+        watcher.start();
+        QTest::mouseClick(menu.picture(controlNamed(QStringLiteral("Image1(4)"))), Qt::LeftButton);
+        watcher.stop();
+        exam::closeExamDbForTesting();
+        if (database) {
+            QCOMPARE(opened, QStringLiteral("frmLogIn"));
+            QVERIFY(messages_.isEmpty());
+        } else {
+            QVERIFY(opened.isEmpty());
+            QCOMPARE(messages_.size(), 1);
+            QCOMPARE(messages_[0].text,
+                     QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"));
+        }
+        QVERIFY(menu.isVisible());
+    }
+
     void entriesWithoutScreensOnlyClick_data()
     {
         QTest::addColumn<QString>("control");
         QTest::newRow("structure-lesson") << "Image1(0)";
         QTest::newRow("principle-lessons") << "Image1(1)";
-        QTest::newRow("exam-login") << "Image1(4)";
     }
     void entriesWithoutScreensOnlyClick()
     {
