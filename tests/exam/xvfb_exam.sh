@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Real-window check of the exam, run under Xvfb by CTest:
+#   xvfb-run -a -s "-screen 0 1024x768x24" tests/exam/xvfb_exam.sh <pellinor> <ostrelin> <demo folder>
+# A copy of the program in a folder of its own gets a demo exam database. A student
+# clicks 考核, logs in by typing, goes through the seven assembly tests with 下一页,
+# ticks true/false answers and chooses options by clicking, hands in, confirms and
+# acknowledges the summary. Then tblGrade must hold one new row whose remark scores
+# exactly what was clicked, checked against the demo banks' answers.
+set -u
+program=${1:?usage: xvfb_exam.sh <pellinor> <ostrelin> <demo folder>}
+manager=${2:?}
+demo=${3:?}
+work=$(mktemp -d)
+log=$work/program.txt
+pid=""
+cleanup() {
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output ---"
+    cat "$log" 2>/dev/null
+    exit 1
+}
+
+# The program's folder: its own copy, the media beside it, a fresh demo database.
+app=$work/app
+mkdir -p "$app/flash"
+cp "$program" "$manager" "$app/" || fail "cannot copy the program"
+for media in avi sound; do ln -s "$(dirname "$program")/$media" "$app/$media"; done
+"$app/ostrelin" init --demo >"$work/init.txt" 2>&1 || { cat "$work/init.txt"; fail "no demo database"; }
+
+# Waits (at most $2 seconds) for a visible window titled exactly $1; prints its id.
+wait_window() {
+    timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1
+}
+# Waits (at most $2 seconds) until window $1 is no longer visible.
+wait_hidden() {
+    local tries=$(($2 * 10))
+    while [ $tries -gt 0 ]; do
+        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+# Waits (at most $2 seconds) for a visible window titled $1 other than those listed in $3.
+wait_new_window() {
+    local tries=$(($2 * 10)) id
+    while [ $tries -gt 0 ]; do
+        for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            echo " $3 " | grep -q " $id " || { echo "$id"; return 0; }
+        done
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+# Top-left corner of window $1 on the screen: sets WX, WY.
+window_origin() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    WX=$X
+    WY=$Y
+}
+# Clicks at ($2, $3) pixels inside window $1.
+click_in() {
+    window_origin "$1"
+    xdotool mousemove $((WX + $2)) $((WY + $3))
+    sleep 0.15
+    xdotool click 1
+    sleep 0.15
+}
+# Waits (at most $2 seconds) for a line matching $1 in the program's output.
+wait_trace() {
+    local tries=$(($2 * 10))
+    while [ $tries -gt 0 ]; do
+        grep -q -- "$1" "$log" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 PELLINOR_SCALE=1 PELLINOR_TRACE=1 PELLINOR_RANDOM_SEED=2026
+export TMPDIR=$work   # the single-instance lock of this copy only
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data   # its own settings
+"$app/pellinor" >/dev/null 2>"$log" &
+pid=$!
+
+splash=$(wait_window 'Pellinor3\.0' 30)
+[ -n "$splash" ] || fail "no splash window"
+click_in "$splash" 200 150
+wait_hidden "$splash" 15 || fail "the splash did not hand over"
+menu=$(wait_window 'Pellinor3\.0' 15)
+[ -n "$menu" ] || fail "no main menu"
+sleep 0.5
+
+# 考核 on the main menu: Image1(4) at 480, 5115, 1740 x 465 twips.
+click_in "$menu" $(((480 + 870) / 15)) $(((5115 + 232) / 15))
+login=$(wait_window '汽车自动变速器考试登录' 15)
+[ -n "$login" ] || fail "the login did not open"
+sleep 0.5
+# Typed as a student types: the number, Enter (to the password), the password, Enter.
+xdotool type --delay 40 '2026003'
+xdotool key Return
+xdotool type --delay 40 'h6qp9k'
+xdotool key Return
+
+# Pages 1 to 7: each left at once with 下一页 (8880, 8385 or 8378, 1230 x 525 twips).
+for page in frmzpxgear_test frmzpc2_test frmzpcsq_test frmzpc4_test frmzpc1c3_test frmzc_wk_test frmZPBianJuQi_test; do
+    id=$(wait_window "$page" 15)
+    [ -n "$id" ] || fail "page $page did not open"
+    sleep 0.4
+    click_in "$id" $(((8880 + 615) / 15)) $(((8380 + 262) / 15))
+    wait_hidden "$id" 10 || fail "下一页 did not leave $page"
+done
+
+# Page 8: tick 正确 on the first three questions and 错误 on the next two.
+judge=$(wait_window '测试——判断题' 15)
+[ -n "$judge" ] || fail "the true/false page did not open"
+wait_trace 'frmExamBoolean cell 5 2 at' 10 || fail "no cells of the true/false page reported"
+sleep 0.4
+answers=""
+for row in 1 2 3 4 5; do
+    col=1; [ $row -gt 3 ] && col=2
+    line=$(grep "frmExamBoolean cell $row $col at" "$log" | tail -n 1)
+    set -- $line
+    click_in "$judge" "$7" "$8"
+    key=${line##* key }
+    answers="$answers judge:$key:$col"
+done
+# 下一页 to page 9 (8880, 8400 twips).
+click_in "$judge" $(((8880 + 615) / 15)) $(((8400 + 262) / 15))
+choice=$(wait_window 'Form2' 15)
+[ -n "$choice" ] || fail "the multiple-choice page did not open"
+wait_trace 'frmExamSelect cell 10 1 at' 10 || fail "no cells of the choice page reported"
+sleep 0.4
+# Option B of the first question, option D of the second.
+for pick in 3:B 10:D; do
+    row=${pick%%:*}; letter=${pick##*:}
+    line=$(grep "frmExamSelect cell $row 1 at" "$log" | tail -n 1)
+    set -- $line
+    click_in "$choice" "$7" "$8"
+    question=$(( (row - 1) / 5 * 5 + 1 ))
+    qline=$(grep "frmExamSelect cell $question 1 at" "$log" | tail -n 1)
+    answers="$answers select:${qline##* key }:$letter"
+done
+
+# 交卷 (10320, 8400 twips), confirmed with 是(Y); the summary acknowledged.
+click_in "$choice" $(((10320 + 615) / 15)) $(((8400 + 262) / 15))
+question=$(wait_new_window 'Pellinor3\.0' 10 "$menu")
+[ -n "$question" ] || fail "no hand-in question"
+sleep 0.4
+xdotool key y
+wait_hidden "$question" 10 || fail "the hand-in question stayed"
+summary=$(wait_new_window 'Pellinor3\.0' 10 "$menu")
+[ -n "$summary" ] || fail "no summary of unanswered questions"
+sleep 0.4
+xdotool key Return
+wait_hidden "$choice" 10 || fail "the paper did not close after the hand-in"
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
+
+# The row: the remark must score exactly the clicks, against the demo banks' answers.
+"$app/ostrelin" export "$work/results.csv" >"$work/export.txt" 2>&1 || { cat "$work/export.txt"; fail "export failed"; }
+python3 - "$work/results.csv" "$demo" $answers <<'PY' || fail "the stored result does not match the clicks"
+import csv, sys
+results, demo, picks = sys.argv[1], sys.argv[2], sys.argv[3:]
+rows = list(csv.DictReader(open(results, encoding='utf-8-sig')))
+assert len(rows) == 1, f"{len(rows)} result rows"
+row = rows[0]
+judge = {r['SubjectJudge_Id']: r['Result'] for r in csv.DictReader(open(demo + '/judge.csv', encoding='utf-8'))}
+select = {r['SubjectSelect_Id']: r['Result'] for r in csv.DictReader(open(demo + '/select.csv', encoding='utf-8'))}
+tf = choice = 0.0
+for pick in picks:
+    kind, key, answer = pick.split(':')
+    if kind == 'judge':
+        tf += 2.5 if judge[key] == ('1' if answer == '1' else '0') else 0
+    else:
+        choice += 5 if select[key] == answer else 0
+fmt = lambda v: ('%g' % v)
+remark = ("考试各个部分成绩：行星齿轮装配（0分/60分）C2总成装配（0分/120分）差速器装配（0分/120分）"
+          "C4总成装配（0分/75分）C1C3总成装配（0分/225分）总成装配（0分/180分）变矩器装配（0分/75分）"
+          f"判断题（{fmt(tf)}分/50分）选择题（{fmt(choice)}分/50分）")
+assert row['Student_Id'] == '2026003', row
+assert row['Remark'] == remark, (row['Remark'], remark)
+assert float(row['TestSumGrade']) == tf + choice, row
+print(f"PASS: one row, {row['Grade_Id']}, true/false {fmt(tf)}, choice {fmt(choice)}")
+PY
