@@ -66,6 +66,10 @@ assembly::ExerciseDefinition examDefinition(const AssemblyTestPage &page)
         d.parts.at(page.changedToolTipPart).partName = page.changedToolTip;
     d.scoreHead = page.scoreHead;
     d.scoreTail = page.scoreTail;
+    // Every exam page completes in one order: the score message while the clock still
+    // runs, then the score written, the clock stopped and the next page (the practice
+    // differential stops its clock before its message).
+    d.scoreAfterStop = false;
     return d;
 }
 

@@ -224,6 +224,7 @@ void ExamPagesTest::completion_data()
     QTest::newRow("page-1-full-marks") << 1 << 0 << "行星齿轮装配成绩：60分/60分." << 60.0;
     QTest::newRow("page-1-45") << 1 << 3 << "行星齿轮装配成绩：45分/60分." << 45.0;
     QTest::newRow("page-2-blank-kept") << 2 << 1 << "二档齿轮装配成绩： 115分/120分." << 115.0;
+    QTest::newRow("page-3-clock-runs-at-message") << 3 << 0 << "差速器的装配成绩：120分/120分." << 120.0;
     QTest::newRow("page-7-two-failures") << 7 << 2 << "变矩器的装配成绩：65分/75分." << 65.0;
 }
 
@@ -243,6 +244,8 @@ void ExamPagesTest::completion()
         // The message is on screen: the final picture and text are shown, the score is
         // not written yet, and a tick past the time limit must not move the paper on.
         order << "message";
+        if (!w.findChild<QTimer *>("Timer1")->isActive())
+            order << "clock-stopped-too-early";
         if (ExamSession.*(pg.score) == 0)
             order << "not-yet-written";
         clockMs_ += 300'000;
