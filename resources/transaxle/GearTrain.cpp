@@ -1,5 +1,7 @@
 #include "GearTrain.h"
 
+#include "GearApplication.h"
+
 #include <cmath>
 #include <utility>
 
@@ -108,14 +110,9 @@ QString gearName(Gear gear)
 
 GearState gearState(Gear gear)
 {
-    switch (gear) {
-    case Gear::First: return {{Member::InputSun}, {Member::ReactionSun}};
-    case Gear::Second: return {{Member::InputCarrier}, {Member::ReactionSun}};
-    case Gear::Third: return {{Member::InputCarrier, Member::InputSun}, {}};
-    case Gear::Fourth: return {{Member::InputCarrier}, {Member::InputSun}};
-    case Gear::Reverse: return {{Member::InputSun}, {Member::InputCarrier}};
-    }
-    return {};
+    // What a gear applies decides what it drives and holds: the gear table says.
+    const GearApplication &row = gearApplication(gear);
+    return {row.driven, row.held};
 }
 
 Speeds memberSpeeds(Gear gear)
