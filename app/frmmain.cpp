@@ -56,7 +56,7 @@ frmmain::frmmain(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 
-    Shape1 = new app::ShapeOutline(this, art::theme::Navy);
+    Shape1 = new platform::ShapeOutline(this, art::theme::Navy);
     Shape1->setObjectName(QStringLiteral("Shape1"));
 
     flash_ = new platform::MoviePlayer(this);

@@ -31,7 +31,7 @@ frmsplash::frmsplash(QWidget *parent)
     setModal(true);
     setAutoFillBackground(false);
 
-    Shape1 = new app::ShapeOutline(this, art::theme::Navy);
+    Shape1 = new platform::ShapeOutline(this, art::theme::Navy);
     Shape1->setObjectName(QStringLiteral("Shape1"));
 
     Timer1 = new QTimer(this);

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace app {
+namespace platform {
 
 class ShapeOutline : public QWidget {
 public:
@@ -17,4 +17,4 @@ private:
     QColor colour_;
 };
 
-} // namespace app
+} // namespace platform

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace app {
+namespace platform {
 
 ShapeOutline::ShapeOutline(QWidget *parent, const QColor &colour)
     : QWidget(parent), colour_(colour)
@@ -19,4 +19,4 @@ void ShapeOutline::paintEvent(QPaintEvent *)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));   // one design pixel, inside the edge
 }
 
-} // namespace app
+} // namespace platform
