@@ -10,7 +10,10 @@ QString customResourcePath(const QString &type, int number)
 std::vector<EmbeddedFile> embeddedFiles()
 {
     // Kept in step with the resource list in CMakeLists.txt (the test checks each opens).
-    return {{QStringLiteral("SWF"), 103}, {QStringLiteral("SWF"), 104}};
+    std::vector<EmbeddedFile> files;
+    for (int number = 103; number <= 109; ++number)
+        files.push_back({QStringLiteral("SWF"), number});
+    return files;
 }
 
 } // namespace media

@@ -1,5 +1,6 @@
 #include "MediaEncoder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,34 @@ qint32 signExtend(quint32 value, int bits)
     return qint32(value);
 }
 
+// Packs a frame's rows without QImage's 4-byte padding, as ffmpeg reads raw RGB.
+QByteArray packedRows(const QImage &frame)
+{
+    const int rowBytes = frame.width() * 3;
+    QByteArray packed(qsizetype(rowBytes) * frame.height(), Qt::Uninitialized);
+    for (int y = 0; y < frame.height(); ++y)
+        memcpy(packed.data() + qsizetype(y) * rowBytes, frame.constScanLine(y), size_t(rowBytes));
+    return packed;
+}
+
+QString digestPathFor(const QString &path) { return path + QStringLiteral(".digest"); }
+
+// What the movie would be made of: every frame and the encoder's arguments.
+QByteArray movieDigest(const MovieScene &scene, const QStringList &args)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(args.join(QLatin1Char(' ')).toUtf8());
+    for (int i = 0; i < scene.frameCount; ++i)
+        hash.addData(packedRows(renderFrame(scene, i)));
+    return hash.result().toHex();
+}
+
+QByteArray readDigest(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
 } // namespace
 
 QImage renderFrame(const MovieScene &scene, int index)
@@ -111,6 +140,12 @@ bool encodeMovie(const MovieScene &scene, Container container, const QString &pa
     else
         args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v") << QStringLiteral("4")
              << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-f") << QStringLiteral("avi");
+    // A movie whose frames and settings have not changed is left as it is, so the
+    // build (which compares file times) does not embed and link it again.
+    const QByteArray digest = movieDigest(scene, args);
+    if (QFileInfo::exists(path) && readDigest(digestPathFor(path)) == digest)
+        return true;
+    QFile::remove(digestPathFor(path));
     args << temp;
 
     QProcess ffmpeg;
@@ -120,13 +155,8 @@ bool encodeMovie(const MovieScene &scene, Container container, const QString &pa
         *error = QStringLiteral("cannot start ffmpeg: %1").arg(ffmpeg.errorString());
         return false;
     }
-    const int rowBytes = scene.size.width() * 3;
     for (int i = 0; i < scene.frameCount; ++i) {
-        const QImage frame = renderFrame(scene, i);
-        // QImage pads each scan line to 4 bytes; ffmpeg expects them packed.
-        QByteArray packed(qsizetype(rowBytes) * frame.height(), Qt::Uninitialized);
-        for (int y = 0; y < frame.height(); ++y)
-            memcpy(packed.data() + qsizetype(y) * rowBytes, frame.constScanLine(y), size_t(rowBytes));
+        const QByteArray packed = packedRows(renderFrame(scene, i));
         ffmpeg.write(packed);
         while (ffmpeg.bytesToWrite() > 4 * packed.size())
             ffmpeg.waitForBytesWritten(1000);
@@ -156,7 +186,12 @@ bool encodeMovie(const MovieScene &scene, Container container, const QString &pa
         QFile::remove(temp);
         return false;
     }
-    return finish(temp, path, error);
+    if (!finish(temp, path, error))
+        return false;
+    QFile digestFile(digestPathFor(path));
+    if (digestFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        digestFile.write(digest);
+    return true;
 }
 
 QByteArray waveBytes(const std::vector<qint16> &samples, int sampleRate)

@@ -16,6 +16,8 @@ enum class Container { Swf, Avi };
 // Renders one frame of a scene at its design size (device pixel ratio 1).
 QImage renderFrame(const MovieScene &scene, int index);
 
+// Writes the movie to `path`, keeping a digest of its frames and settings beside
+// it (`path`.digest); a movie whose digest has not changed is left untouched.
 bool encodeMovie(const MovieScene &scene, Container container, const QString &path, QString *error);
 bool writeWave(const SoundRecipe &sound, const QString &path, QString *error);
 // The bytes of a mono 16-bit PCM wave file holding `samples`.

@@ -1,0 +1,39 @@
+#pragma once
+// The movies of the movie lessons, drawn from the gear table so that every
+// movie shows what each gear really applies:
+//   hydraulic circuits, one a gear ("oil-1" … "oil-4", "oil-r").
+// Every lesson movie loops: whatever moves has whole periods in its length.
+#include "GearApplication.h"
+#include "Scenes.h"
+
+#include <QColor>
+#include <QRectF>
+
+namespace media {
+
+inline constexpr int LessonMovieWidth = 640;
+inline constexpr int LessonMovieHeight = 480;
+inline constexpr int LessonMovieRate = 12;   // frames a second
+
+// The colours of oil, as the legend of the hydraulic movies names them.
+inline const QColor LineOil{226, 54, 42};      // line pressure: pump, manual valve, apply passages
+inline const QColor SignalOil{250, 196, 40};   // signal pressure from the solenoids
+inline const QColor ExhaustOil{66, 96, 132};   // exhausted, no pressure
+
+// How far through its current cycle something is that repeats `cycles` times in
+// a loop of `frames`, at `frame`: 0 at every multiple of the loop exactly, so
+// the frame after the last is the first frame again, to the last bit.
+inline qreal loopPhase(int cycles, int frame, int frames)
+{
+    return qreal((qint64(cycles) * frame) % frames) / frames;
+}
+
+QString gearMovieName(const QString &prefix, transaxle::Gear gear);   // "oil-1", "flow-r"
+MovieScene hydraulicMovie(transaxle::Gear gear);
+// Where a hydraulic movie draws each clutch and band; it is filled with line
+// oil's colour in the gears that apply it.
+QRectF hydraulicElementBox(transaxle::Element element);
+
+std::vector<MovieScene> lessonMovies();
+
+} // namespace media

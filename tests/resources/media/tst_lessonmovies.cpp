@@ -1,0 +1,212 @@
+// The lesson movies: embedded, decodable, looping without a seam, and true to
+// the gear table.
+#include "EmbeddedMedia.h"
+#include "LessonMovies.h"
+#include "MediaEncoder.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+using transaxle::Element;
+using transaxle::Gear;
+
+Q_DECLARE_METATYPE(transaxle::Gear)
+
+namespace {
+
+// Frames decoded from a file by FFmpeg's own demuxer and decoder.
+int decodedFrames(const QString &path, AVCodecID *codecId)
+{
+    AVFormatContext *format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    int frames = -1;
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (stream >= 0) {
+            const AVCodecParameters *par = format->streams[stream]->codecpar;
+            *codecId = par->codec_id;
+            AVCodecContext *ctx = avcodec_alloc_context3(avcodec_find_decoder(par->codec_id));
+            avcodec_parameters_to_context(ctx, par);
+            avcodec_open2(ctx, nullptr, nullptr);
+            AVPacket *packet = av_packet_alloc();
+            AVFrame *frame = av_frame_alloc();
+            frames = 0;
+            auto drain = [&] { while (avcodec_receive_frame(ctx, frame) == 0) ++frames; };
+            while (av_read_frame(format, packet) >= 0) {
+                if (packet->stream_index == stream && avcodec_send_packet(ctx, packet) == 0)
+                    drain();
+                av_packet_unref(packet);
+            }
+            avcodec_send_packet(ctx, nullptr);
+            drain();
+            av_frame_free(&frame);
+            av_packet_free(&packet);
+            avcodec_free_context(&ctx);
+        }
+    }
+    avformat_close_input(&format);
+    return frames;
+}
+
+double meanDifference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *p = a.constScanLine(y), *q = b.constScanLine(y);
+        for (int i = 0; i < a.width() * 3; ++i)
+            sum += std::abs(int(p[i]) - int(q[i]));
+    }
+    return sum / (double(a.width()) * a.height() * 3);
+}
+
+media::MovieScene sceneNamed(const QString &name)
+{
+    for (auto &m : media::lessonMovies())
+        if (m.name == name)
+            return m;
+    return {};
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 30)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+void addGearRows()
+{
+    QTest::addColumn<Gear>("gear");
+    QTest::newRow("first") << Gear::First;
+    QTest::newRow("second") << Gear::Second;
+    QTest::newRow("third") << Gear::Third;
+    QTest::newRow("fourth") << Gear::Fourth;
+    QTest::newRow("reverse") << Gear::Reverse;
+}
+
+} // namespace
+
+class TestLessonMovies : public QObject {
+    Q_OBJECT
+private slots:
+    void embeddedMovies_data();
+    void embeddedMovies();
+    void loopsWithoutASeam_data();
+    void loopsWithoutASeam();
+    void hydraulicMovieFillsExactlyTheAppliedElements_data() { addGearRows(); }
+    void hydraulicMovieFillsExactlyTheAppliedElements();
+    void unchangedMovieIsNotWrittenAgain();
+};
+
+void TestLessonMovies::embeddedMovies_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("scene");
+    QTest::newRow("oil-first-105") << 105 << QStringLiteral("oil-1");
+    QTest::newRow("oil-second-106") << 106 << QStringLiteral("oil-2");
+    QTest::newRow("oil-third-107") << 107 << QStringLiteral("oil-3");
+    QTest::newRow("oil-fourth-108") << 108 << QStringLiteral("oil-4");
+    QTest::newRow("oil-reverse-109") << 109 << QStringLiteral("oil-r");
+}
+
+void TestLessonMovies::embeddedMovies()
+{
+    QFETCH(int, number);
+    QFETCH(QString, scene);
+    const media::MovieScene m = sceneNamed(scene);
+    QCOMPARE(m.name, scene);
+    QFile resource(media::customResourcePath(QStringLiteral("SWF"), number));
+    QVERIFY2(resource.open(QIODevice::ReadOnly), qPrintable(resource.fileName()));
+    const QByteArray bytes = resource.readAll();
+    const media::SwfHeader header = media::readSwfHeader(bytes);
+    QVERIFY(header.valid);
+    QCOMPARE(header.fileLength, quint32(bytes.size()));
+    QVERIFY(header.width >= 640 && header.height >= 480);
+    QCOMPARE(header.frameRate, double(m.framesPerSecond));
+    QCOMPARE(header.frameCount, m.frameCount);
+    QVERIFY2(bytes.size() < 40 * 1024 * 1024 / 11, qPrintable(QString::number(bytes.size())));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("movie.swf"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    QCOMPARE(decodedFrames(path, &codec), m.frameCount);
+    QCOMPARE(codec, AV_CODEC_ID_FLV1);
+}
+
+void TestLessonMovies::loopsWithoutASeam_data()
+{
+    QTest::addColumn<QString>("scene");
+    for (const auto &m : media::lessonMovies())
+        QTest::newRow(qPrintable(m.name)) << m.name;
+}
+
+void TestLessonMovies::loopsWithoutASeam()
+{
+    QFETCH(QString, scene);
+    const media::MovieScene m = sceneNamed(scene);
+    QVERIFY(m.frameCount > 0);
+    // Frame "frameCount" is where the loop starts again: it must be frame 0.
+    QCOMPARE(meanDifference(media::renderFrame(m, m.frameCount), media::renderFrame(m, 0)), 0.0);
+    // And the movie moves: five frames on, it is not the first frame (a still
+    // picture differs by nothing at all).
+    const double moved = meanDifference(media::renderFrame(m, 5), media::renderFrame(m, 0));
+    QVERIFY2(moved > 0.05, qPrintable(QString::number(moved)));
+}
+
+void TestLessonMovies::hydraulicMovieFillsExactlyTheAppliedElements()
+{
+    QFETCH(Gear, gear);
+    const QImage frame = media::renderFrame(media::hydraulicMovie(gear), 0);
+    for (Element e : {Element::InputClutch, Element::SecondClutch, Element::ThirdClutch, Element::FourthClutch,
+                      Element::ForwardBand, Element::ReverseBand}) {
+        const QRectF box = media::hydraulicElementBox(e);
+        const QColor fill = frame.pixelColor(int(box.left()) + 5, int(box.center().y()));
+        QVERIFY2(near(fill, media::LineOil) == transaxle::isApplied(gear, e),
+                 qPrintable(transaxle::elementName(e) + QLatin1Char(' ') + fill.name()));
+    }
+}
+
+void TestLessonMovies::unchangedMovieIsNotWrittenAgain()
+{
+    QColor colour = Qt::red;
+    const auto scene = [&colour] {
+        return media::MovieScene{QStringLiteral("plain"), QSize(64, 48), 10, 4,
+                                 [colour](QPainter &p, int f) { p.fillRect(QRect(0, 0, 16 * (f + 1), 48), colour); }};
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plain.swf"));
+    QString error;
+    QVERIFY2(media::encodeMovie(scene(), media::Container::Swf, path, &error), qPrintable(error));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    file.close();
+
+    QVERIFY2(media::encodeMovie(scene(), media::Container::Swf, path, &error), qPrintable(error));
+    QCOMPARE(QFileInfo(path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+
+    colour = Qt::blue;   // a changed frame is encoded again
+    QVERIFY2(media::encodeMovie(scene(), media::Container::Swf, path, &error), qPrintable(error));
+    QVERIFY(QFileInfo(path).lastModified() > old);
+
+    QFile::remove(path);   // and so is a movie that has gone, though its digest stayed
+    QVERIFY2(media::encodeMovie(scene(), media::Container::Swf, path, &error), qPrintable(error));
+    QVERIFY(QFileInfo::exists(path));
+}
+
+QTEST_MAIN(TestLessonMovies)
+#include "tst_lessonmovies.moc"
