@@ -1,0 +1,169 @@
+#include "MovieLesson.h"
+
+#include "Helpers.h"
+#include "MovieLessonArt.h"
+#include "MoviePlayer.h"
+#include "Paths.h"
+#include "ShapeOutline.h"
+#include "Theme.h"
+#include "Twips.h"
+#include "WindowPlacement.h"
+#include "XpButton.h"
+
+#include <QFile>
+#include <QLabel>
+
+namespace lessons {
+
+namespace {
+
+constexpr int ScreenWidthTwips = 12000;
+constexpr int ScreenHeightTwips = 9000;
+
+QRect pixels(const TwipsRect &r) { return platform::twipsRect(r.left, r.top, r.width, r.height); }
+
+} // namespace
+
+MovieLesson::MovieLesson(const MovieLessonDesign &design, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), design_(design)
+{
+    setObjectName(QString::fromLatin1(design.objectName));
+    setWindowTitle(QString::fromUtf16(design.caption));
+    setFixedSize(platform::twipsSize(ScreenWidthTwips, ScreenHeightTwips));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    swfl = new platform::MoviePlayer(this);
+    swfl->setObjectName(QStringLiteral("swfl"));
+    swfl->setGeometry(pixels(design.player));
+
+    if (design.hasStrip) {
+        Image1 = new QLabel(this);
+        Image1->setObjectName(QStringLiteral("Image1"));
+        Image1->setGeometry(pixels(design.strip));
+        Image1->setPixmap(art::movieLessonStrip(Image1->size()));
+    }
+
+    for (const LessonButton &b : design.buttons) {
+        auto *button = new platform::XpButton(QString::fromUtf16(b.caption), this);
+        button->setObjectName(QString::fromLatin1(b.objectName));
+        button->setGeometry(pixels(b.place));
+        button->setFont(art::theme::font(12));
+        button->setAutoDefault(false);
+        if (b.tooltip)
+            button->setToolTip(QString::fromUtf16(b.tooltip));
+        connect(button, &QPushButton::clicked, this, [this, &b] { buttonClicked(b); });
+        buttons_.push_back(button);
+    }
+
+    // Drawn last so it stays on top of the player along the window's edge.
+    Shape1 = new platform::ShapeOutline(this, art::theme::Navy);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(rect());
+
+    Form_Load();
+    platform::centreOnParent(this);
+}
+
+MovieLesson::~MovieLesson()
+{
+    // However the window goes, its movie files do not outlive it.
+    Form_Unload();
+}
+
+QPushButton *MovieLesson::button(const char *objectName) const
+{
+    for (QPushButton *b : buttons_)
+        if (b->objectName() == QLatin1String(objectName))
+            return b;
+    return nullptr;
+}
+
+QStringList MovieLesson::moviePaths() const
+{
+    QStringList paths;
+    for (const LessonMovie &m : design_.movies)
+        paths << platform::mediaPath(QString::fromUtf16(m.path));
+    return paths;
+}
+
+void MovieLesson::Form_Load()
+{
+    // A movie that cannot be written leaves the player empty; the buttons still work.
+    const QStringList paths = moviePaths();
+    for (std::size_t i = 0; i < design_.movies.size(); ++i)
+        if (platform::WriteResourceToFile(design_.movies[i].resource, QStringLiteral("SWF"), paths[qsizetype(i)]))
+            written_ << paths[qsizetype(i)];
+    swfl->setLoop(true);
+    swfl->setMovie(paths[design_.firstMovie]);
+    swfl->setPlaying(true);
+}
+
+void MovieLesson::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    swfl->setMovie(QString());   // the player lets go of the file before it is deleted
+    // Only what this screen wrote: a file it could not write is not its to delete.
+    for (const QString &path : std::as_const(written_))
+        QFile::remove(path);
+}
+
+void MovieLesson::done(int result)
+{
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void MovieLesson::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (Shape1)
+        Shape1->setGeometry(rect());
+}
+
+void MovieLesson::buttonClicked(const LessonButton &button)
+{
+    switch (button.action) {
+    case ButtonAction::PlayMovie:
+        // The new movie starts from its first frame and loops; the playback
+        // buttons keep their states.
+        swfl->setMovie(moviePaths()[button.movie]);
+        swfl->setPlaying(true);
+        break;
+    case ButtonAction::Reset:
+        swfl->Rewind();
+        setPlaybackEnabled(false, false, true);
+        break;
+    case ButtonAction::Pause:
+        swfl->StopPlay();
+        setPlaybackEnabled(false, true, true);
+        break;
+    case ButtonAction::Resume:
+        swfl->setPlaying(true);
+        setPlaybackEnabled(true, true, false);
+        break;
+    case ButtonAction::Exit:
+        close();
+        break;
+    }
+}
+
+void MovieLesson::setPlaybackEnabled(bool pause, bool reset, bool resume)
+{
+    if (!design_.playbackButtonsToggle)
+        return;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        switch (design_.buttons[i].action) {
+        case ButtonAction::Pause: buttons_[i]->setEnabled(pause); break;
+        case ButtonAction::Reset: buttons_[i]->setEnabled(reset); break;
+        case ButtonAction::Resume: buttons_[i]->setEnabled(resume); break;
+        default: break;
+        }
+    }
+}
+
+} // namespace lessons
