@@ -255,11 +255,12 @@ void TestMovieLessons::playbackButtons()
         QCOMPARE(frame, 0);
     else
         QVERIFY(frame >= 4);
-    QTest::qWait(300);   // a few frame times at 12 a second
-    if (playing)
-        QVERIFY(player->currentFrame() > frame);
-    else
+    if (playing) {
+        QTRY_VERIFY_WITH_TIMEOUT(player->currentFrame() > frame, 5000);
+    } else {
+        QTest::qWait(300);   // a few frame times at 12 a second
         QCOMPARE(player->currentFrame(), frame);
+    }
 }
 
 void TestMovieLessons::moviesThatCannotBeWrittenLeaveThePlayerEmpty_data()
