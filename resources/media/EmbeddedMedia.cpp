@@ -11,7 +11,7 @@ std::vector<EmbeddedFile> embeddedFiles()
 {
     // Kept in step with the resource list in CMakeLists.txt (the test checks each opens).
     std::vector<EmbeddedFile> files;
-    for (int number = 103; number <= 109; ++number)
+    for (int number = 103; number <= 115; ++number)
         files.push_back({QStringLiteral("SWF"), number});
     return files;
 }

@@ -21,6 +21,9 @@ std::vector<MovieScene> lessonMovies()
     std::vector<MovieScene> all;
     for (Gear g : transaxle::AllGears)
         all.push_back(hydraulicMovie(g));
+    for (Gear g : transaxle::AllGears)
+        all.push_back(powerFlowMovie(g));
+    all.push_back(circuitMovie());
     return all;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
-// The movies of the movie lessons, drawn from the gear table so that every
+// The movies of the three movie lessons, drawn from the gear table so that every
 // movie shows what each gear really applies:
-//   hydraulic circuits, one a gear ("oil-1" … "oil-4", "oil-r").
+//   hydraulic circuits, one a gear ("oil-1" … "oil-4", "oil-r"),
+//   power flow, one a gear ("flow-1" … "flow-4", "flow-r"),
+//   the electrical circuit cycling through the gears ("circuit").
 // Every lesson movie loops: whatever moves has whole periods in its length.
 #include "GearApplication.h"
 #include "Scenes.h"
 
 #include <QColor>
 #include <QRectF>
+#include <array>
 
 namespace media {
 
@@ -33,6 +36,20 @@ MovieScene hydraulicMovie(transaxle::Gear gear);
 // Where a hydraulic movie draws each clutch and band; it is filled with line
 // oil's colour in the gears that apply it.
 QRectF hydraulicElementBox(transaxle::Element element);
+
+// Power flow: how many whole turns each member makes in one loop of the movie,
+// the input shaft making PowerFlowInputTurns; the speeds come from the gear
+// train's kinematics, rounded to whole turns so that the loop has no seam.
+inline constexpr int PowerFlowInputTurns = 6;
+using PowerFlowTurns = std::array<int, transaxle::MemberCount>;
+PowerFlowTurns powerFlowTurns(transaxle::Gear gear);
+// Whole turns of the pinions about their own pins, in the input or the reaction set.
+int planetTurns(transaxle::Gear gear, bool inputSet);
+MovieScene powerFlowMovie(transaxle::Gear gear);
+
+// The electrical circuit, cycling through the forward gears; the gear it shows at a frame.
+MovieScene circuitMovie();
+transaxle::Gear circuitGearAt(int frame);
 
 std::vector<MovieScene> lessonMovies();
 

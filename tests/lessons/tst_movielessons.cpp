@@ -97,6 +97,14 @@ void TestMovieLessons::loadWritesEveryMovieAndPlaysTheFirst_data()
     QTest::addColumn<QStringList>("files");       // in table order
     QTest::addColumn<QList<int>>("resources");
     QTest::addColumn<QString>("playing");
+    QTest::newRow("tran-opens-on-first-not-reverse")
+        << QStringLiteral("frmTran")
+        << QStringList{QStringLiteral("assebleY0.swf"), QStringLiteral("assebleY1.swf"),
+                       QStringLiteral("assebleY2.swf"), QStringLiteral("assebleY3.swf"),
+                       QStringLiteral("assebleY4.swf")}
+        << QList<int>{110, 111, 112, 113, 114} << QStringLiteral("assebleY1.swf");
+    QTest::newRow("elect-one-movie") << QStringLiteral("frmElect") << QStringList{QStringLiteral("电路.swf")}
+                                     << QList<int>{115} << QStringLiteral("电路.swf");
     QTest::newRow("oil-five-gears-first-plays")
         << QStringLiteral("frmoil")
         << QStringList{QStringLiteral("一档.swf"), QStringLiteral("二档.swf"), QStringLiteral("三档.swf"),
@@ -135,6 +143,9 @@ void TestMovieLessons::closingDeletesEveryMovie_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("how");
+    QTest::newRow("tran-escape") << QStringLiteral("frmTran") << QStringLiteral("escape");
+    QTest::newRow("tran-alt-x") << QStringLiteral("frmTran") << QStringLiteral("alt-x");
+    QTest::newRow("elect-destroyed-without-closing") << QStringLiteral("frmElect") << QStringLiteral("destroyed");
     QTest::newRow("oil-exit-button") << QStringLiteral("frmoil") << QStringLiteral("exit");
     QTest::newRow("oil-closed-by-the-system") << QStringLiteral("frmoil") << QStringLiteral("system");
     QTest::newRow("oil-escape") << QStringLiteral("frmoil") << QStringLiteral("escape");
@@ -177,6 +188,10 @@ void TestMovieLessons::gearButtonPlaysItsMovieFromTheStart_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");           // the access key with Alt, 0: click it
     QTest::addColumn<QString>("movie");
+    QTest::newRow("tran-reverse-loads-y0") << QStringLiteral("frmTran") << QStringLiteral("cmdFifth") << 0
+                                           << QStringLiteral("assebleY0.swf");
+    QTest::newRow("tran-alt-h-fourth") << QStringLiteral("frmTran") << QString() << int(Qt::Key_H)
+                                       << QStringLiteral("assebleY4.swf");
     QTest::newRow("oil-third") << QStringLiteral("frmoil") << QStringLiteral("cmdThree") << 0
                                << QStringLiteral("三档.swf");
     QTest::newRow("oil-alt-t-second") << QStringLiteral("frmoil") << QString() << int(Qt::Key_T)
@@ -222,6 +237,13 @@ void TestMovieLessons::playbackButtons_data()
     QTest::addColumn<QString>("states");       // Pause, Reset, Resume enabled: letter, disabled: '-'
     QTest::addColumn<bool>("playing");
     QTest::addColumn<bool>("fromFirstFrame");  // the movie was rewound and has not moved on
+    QTest::newRow("tran-pause-changes-no-state") << QStringLiteral("frmTran")
+                                                 << QStringList{QStringLiteral("cmdPause")}
+                                                 << QStringLiteral("PRM") << false << false;
+    QTest::newRow("tran-pause-reset-resume")
+        << QStringLiteral("frmTran")
+        << QStringList{QStringLiteral("cmdPause"), QStringLiteral("cmdReset"), QStringLiteral("cmdResume")}
+        << QStringLiteral("PRM") << true << true;
     QTest::newRow("oil-pause") << QStringLiteral("frmoil") << QStringList{QStringLiteral("cmdPause")}
                                << QStringLiteral("-RM") << false << false;
     QTest::newRow("oil-pause-reset") << QStringLiteral("frmoil")

@@ -1,6 +1,7 @@
-// The lesson movies: embedded, decodable, looping without a seam, and true to
-// the gear table.
+// The eleven lesson movies: embedded, decodable, looping without a seam, and true
+// to the gear table and the gear train's kinematics.
 #include "EmbeddedMedia.h"
+#include "GearTrain.h"
 #include "LessonMovies.h"
 #include "MediaEncoder.h"
 
@@ -18,6 +19,7 @@ extern "C" {
 
 using transaxle::Element;
 using transaxle::Gear;
+using transaxle::Member;
 
 Q_DECLARE_METATYPE(transaxle::Gear)
 
@@ -104,6 +106,9 @@ private slots:
     void loopsWithoutASeam();
     void hydraulicMovieFillsExactlyTheAppliedElements_data() { addGearRows(); }
     void hydraulicMovieFillsExactlyTheAppliedElements();
+    void powerFlowTurnsFollowTheKinematics_data() { addGearRows(); }
+    void powerFlowTurnsFollowTheKinematics();
+    void circuitGoesUpAndDownThroughTheGears();
     void unchangedMovieIsNotWrittenAgain();
 };
 
@@ -116,6 +121,12 @@ void TestLessonMovies::embeddedMovies_data()
     QTest::newRow("oil-third-107") << 107 << QStringLiteral("oil-3");
     QTest::newRow("oil-fourth-108") << 108 << QStringLiteral("oil-4");
     QTest::newRow("oil-reverse-109") << 109 << QStringLiteral("oil-r");
+    QTest::newRow("flow-reverse-110") << 110 << QStringLiteral("flow-r");
+    QTest::newRow("flow-first-111") << 111 << QStringLiteral("flow-1");
+    QTest::newRow("flow-second-112") << 112 << QStringLiteral("flow-2");
+    QTest::newRow("flow-third-113") << 113 << QStringLiteral("flow-3");
+    QTest::newRow("flow-fourth-114") << 114 << QStringLiteral("flow-4");
+    QTest::newRow("circuit-115") << 115 << QStringLiteral("circuit");
 }
 
 void TestLessonMovies::embeddedMovies()
@@ -177,6 +188,37 @@ void TestLessonMovies::hydraulicMovieFillsExactlyTheAppliedElements()
         QVERIFY2(near(fill, media::LineOil) == transaxle::isApplied(gear, e),
                  qPrintable(transaxle::elementName(e) + QLatin1Char(' ') + fill.name()));
     }
+}
+
+void TestLessonMovies::powerFlowTurnsFollowTheKinematics()
+{
+    QFETCH(Gear, gear);
+    const media::PowerFlowTurns turns = media::powerFlowTurns(gear);
+    const transaxle::Speeds speeds = transaxle::memberSpeeds(gear);
+    const transaxle::GearApplication &row = transaxle::gearApplication(gear);
+    for (int m = 0; m < transaxle::MemberCount; ++m) {
+        const double shown = double(turns[m]) / media::PowerFlowInputTurns;
+        QVERIFY2(std::abs(shown - speeds[m]) <= 0.5 / media::PowerFlowInputTurns + 1e-9,
+                 qPrintable(transaxle::memberName(Member(m))));
+    }
+    for (Member m : row.driven)
+        QCOMPARE(turns[int(m)], media::PowerFlowInputTurns);
+    for (Member m : row.held)
+        QCOMPARE(turns[int(m)], 0);
+    // The output turns backwards in reverse only.
+    QCOMPARE(turns[int(Member::InputRing)] < 0, gear == Gear::Reverse);
+}
+
+void TestLessonMovies::circuitGoesUpAndDownThroughTheGears()
+{
+    const media::MovieScene circuit = media::circuitMovie();
+    QList<Gear> visited;
+    for (int f = 0; f < circuit.frameCount; ++f)
+        if (visited.isEmpty() || visited.last() != media::circuitGearAt(f))
+            visited << media::circuitGearAt(f);
+    const QList<Gear> expected{Gear::First, Gear::Second, Gear::Third, Gear::Fourth,
+                               Gear::Third, Gear::Second, Gear::First};
+    QCOMPARE(visited, expected);
 }
 
 void TestLessonMovies::unchangedMovieIsNotWrittenAgain()

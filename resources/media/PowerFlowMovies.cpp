@@ -1,0 +1,282 @@
+// The power flow in one gear: the torque converter and the drive chain turn the
+// input shaft; the two planetary sets are seen from the front, every member
+// turning at its speed from the gear train's kinematics; the driven members are
+// amber, the held member red, the output green; the torque path runs on to the
+// final drive, the differential and the axle shafts. The elements the gear
+// applies are lit, the ratio is shown.
+#include "GearTrain.h"
+#include "LessonMovies.h"
+#include "MovieKit.h"
+#include "Theme.h"
+#include "TransaxleSketch.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+#include <cmath>
+
+namespace media {
+
+namespace {
+
+using namespace art::theme;
+using transaxle::Element;
+using transaxle::Gear;
+using transaxle::Member;
+
+constexpr int Frames = 96;   // 8 s
+
+const QColor DrivenColour{244, 170, 40};
+const QColor HeldColour{214, 58, 48};
+const QColor OutputColour{70, 186, 96};
+const QColor IdleColour = SteelPart;
+
+QPointF polar(QPointF c, qreal r, qreal degrees)
+{
+    const qreal a = qDegreesToRadians(degrees);
+    return c + QPointF(r * std::cos(a), r * std::sin(a));
+}
+
+// A set's members as the front view shows them.
+struct SetMembers {
+    Member sun, carrier, ring;
+};
+constexpr SetMembers InputSet{Member::InputSun, Member::InputCarrier, Member::InputRing};
+constexpr SetMembers ReactionSet{Member::ReactionSun, Member::InputRing, Member::InputCarrier};
+
+bool contains(const std::vector<Member> &members, Member m)
+{
+    return std::find(members.begin(), members.end(), m) != members.end();
+}
+
+QColor memberColour(Gear gear, Member m)
+{
+    const transaxle::GearApplication &row = transaxle::gearApplication(gear);
+    if (contains(row.driven, m))
+        return DrivenColour;
+    if (contains(row.held, m))
+        return HeldColour;
+    if (m == Member::InputRing)
+        return OutputColour;
+    return IdleColour;
+}
+
+// The angle of a member at frame f: whole turns a loop, so the loop has no seam.
+qreal angleAt(int turns, int f) { return 360.0 * loopPhase(turns, f, Frames); }
+
+void drawRingGear(QPainter &p, QPointF c, qreal outer, qreal inner, qreal angle, const QColor &colour)
+{
+    p.save();
+    QPainterPath band;
+    band.addEllipse(c, outer, outer);
+    QPainterPath hole;
+    hole.addEllipse(c, inner, inner);
+    p.setPen(QPen(colour.darker(170), 1.2));
+    p.setBrush(colour);
+    p.drawPath(band.subtracted(hole));
+    // Internal teeth as short notches, and one mark so its turning shows.
+    p.setPen(QPen(colour.darker(150), 2));
+    for (int i = 0; i < 36; ++i)
+        p.drawLine(polar(c, inner, angle + i * 10.0), polar(c, inner + 4, angle + i * 10.0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(White);
+    p.drawEllipse(polar(c, (outer + inner) / 2, angle), 3, 3);
+    p.restore();
+}
+
+// One planetary set from the front: ring, carrier with its pinions, sun.
+void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::PlanetarySet &teeth, Gear gear,
+                  const SetMembers &members, const PowerFlowTurns &turns, int planetTurns, int f,
+                  const QString &title)
+{
+    const qreal module = radius * 0.8 / (teeth.ring / 2.0);
+    const qreal sunR = module * teeth.sun / 2.0, planetR = module * teeth.planet / 2.0;
+    const qreal orbit = sunR + planetR;
+    const qreal sunAngle = angleAt(turns[int(members.sun)], f);
+    const qreal carrierAngle = angleAt(turns[int(members.carrier)], f);
+    const qreal ringAngle = angleAt(turns[int(members.ring)], f);
+
+    drawRingGear(p, c, radius, module * teeth.ring / 2.0 + module, ringAngle, memberColour(gear, members.ring));
+    // Carrier: a plate with arms to the pinion pins.
+    p.save();
+    const QColor carrierColour = memberColour(gear, members.carrier);
+    p.setPen(QPen(carrierColour.darker(160), 1));
+    p.setBrush(QColor(carrierColour.red(), carrierColour.green(), carrierColour.blue(), 110));
+    p.drawEllipse(c, orbit + planetR * 0.4, orbit + planetR * 0.4);
+    p.setPen(QPen(carrierColour, 7, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < teeth.planets; ++i)
+        p.drawLine(c, polar(c, orbit, carrierAngle + i * 360.0 / teeth.planets));
+    p.restore();
+    for (int i = 0; i < teeth.planets; ++i)
+        art::sketch::drawGear(p, polar(c, orbit, carrierAngle + i * 360.0 / teeth.planets), planetR + module * 0.5,
+                              qMax(8, teeth.planet / 2), angleAt(planetTurns, f), Bronze);
+    art::sketch::drawGear(p, c, sunR + module * 0.5, qMax(10, teeth.sun / 2), sunAngle, memberColour(gear, members.sun));
+    p.save();
+    p.setFont(font(12, true));
+    p.setPen(White);
+    p.drawText(QRectF(c.x() - radius - 10, c.y() + radius + 4, 2 * radius + 20, 18), Qt::AlignCenter, title);
+    if (contains(transaxle::gearApplication(gear).held, members.sun) || contains(transaxle::gearApplication(gear).held, members.carrier))
+        kit::drawTag(p, c + QPointF(0, -radius - 12), QStringLiteral("固定"), 11);
+    p.restore();
+}
+
+void drawElementChip(QPainter &p, const QRectF &r, Element e, Gear gear)
+{
+    const transaxle::GearApplication &row = transaxle::gearApplication(gear);
+    const bool applied = transaxle::isApplied(gear, e);
+    const bool overrunning = std::find(row.overrunning.begin(), row.overrunning.end(), e) != row.overrunning.end();
+    p.save();
+    p.setPen(QPen(applied ? AmberLight : SteelLight, 1));
+    p.setBrush(applied ? QColor(190, 120, 20) : overrunning ? QColor(40, 80, 130) : QColor(30, 52, 84));
+    p.drawRoundedRect(r, 4, 4);
+    p.setFont(font(12, applied));
+    p.setPen(applied ? White : SteelLight);
+    p.drawText(r.adjusted(8, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, transaxle::elementName(e));
+    p.setPen(applied ? White : overrunning ? AmberLight : SteelLight);
+    const bool oneWay = transaxle::elementInfo(e).actuation == transaxle::Actuation::OneWay;
+    p.drawText(r.adjusted(4, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
+               applied ? (oneWay ? QStringLiteral("锁止") : QStringLiteral("作用"))
+                       : overrunning ? QStringLiteral("超越") : QStringLiteral("释放"));
+    p.restore();
+}
+
+// The drive chain between two sprockets of one size, its links travelling with
+// the input shaft: a whole number of links passes in a loop.
+void drawChain(QPainter &p, QPointF top, QPointF bottom, qreal radius, int f)
+{
+    p.save();
+    QPainterPath loop;
+    loop.addRoundedRect(QRectF(top.x() - radius, top.y() - radius, 2 * radius, bottom.y() - top.y() + 2 * radius),
+                        radius, radius);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(30, 30, 34), 6));
+    p.drawPath(loop);
+    QPen links(QColor(176, 180, 188), 4, Qt::CustomDashLine, Qt::FlatCap);
+    links.setDashPattern({1.2, 0.6});   // one link is 1.8 pen widths
+    links.setDashOffset(-1.8 * loopPhase(PowerFlowInputTurns * 26, f, Frames));   // the sprocket's rim: 26 links a turn
+    p.setPen(links);
+    p.drawPath(loop);
+    p.restore();
+    art::sketch::drawGear(p, top, radius, 20, 360.0 * loopPhase(PowerFlowInputTurns, f, Frames), SteelPart);
+    art::sketch::drawGear(p, bottom, radius, 20, 360.0 * loopPhase(PowerFlowInputTurns, f, Frames), SteelPart);
+}
+
+QString ratioText(Gear gear)
+{
+    const double r = std::abs(transaxle::ratio(gear));
+    return QStringLiteral("传动比 %1 : 1").arg(r, 0, 'f', 3);
+}
+
+void paintPowerFlow(QPainter &p, int f, Gear gear)
+{
+    const PowerFlowTurns turns = powerFlowTurns(gear);
+    const transaxle::Speeds speeds = transaxle::memberSpeeds(gear);
+    const transaxle::ToothTable &teeth = transaxle::teeth();
+    const transaxle::GearApplication &row = transaxle::gearApplication(gear);
+    kit::drawStage(p, QRectF(0, 0, LessonMovieWidth, LessonMovieHeight));
+
+    p.setFont(font(20, true));
+    kit::drawShadowText(p, QRectF(16, 30, 300, 30), QStringLiteral("传动原理 · ") + transaxle::gearName(gear), White,
+                        Qt::AlignLeft | Qt::AlignVCenter);
+    p.setFont(font(20, true));
+    kit::drawShadowText(p, QRectF(300, 30, 324, 30), ratioText(gear), AmberLight, Qt::AlignRight | Qt::AlignVCenter);
+
+    // The torque path, behind the parts: converter, chain, input shaft, the gear
+    // sets, the final drive and differential, out along both axle shafts.
+    const QPointF converter(70, 150), drivenSprocket(70, 300);
+    const QPointF inputSet(250, 170), reactionSet(450, 170), finalDrive(450, 300);
+    const QPointF driven = contains(row.driven, Member::InputSun) ? inputSet : inputSet + QPointF(0, -40);
+    QPolygonF path{converter, drivenSprocket, QPointF(150, 300), QPointF(150, 170), driven,
+                   inputSet + QPointF(72, 0), reactionSet, finalDrive};
+    p.save();
+    p.setPen(QPen(QColor(244, 170, 40, 90), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(path);
+    QPen flow(AmberLight, 4, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+    flow.setDashPattern({2, 3});
+    flow.setDashOffset(-5.0 * loopPhase(12, f, Frames));   // twelve patterns a loop
+    p.setPen(flow);
+    p.drawPolyline(path);
+    p.restore();
+    // Axle shafts out of the differential, turning with it.
+    p.save();
+    for (qreal side : {-1.0, 1.0}) {
+        const QPointF end = finalDrive + QPointF(side * 170, 0);
+        p.setPen(QPen(SteelPart, 10, Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(finalDrive, end);
+        QPen stripes(SteelDark, 10, Qt::CustomDashLine, Qt::FlatCap);
+        stripes.setDashPattern({0.4, 0.8});
+        stripes.setDashOffset(-1.2 * loopPhase(4 * turns[int(Member::FinalCarrier)], f, Frames) * side);
+        p.setPen(stripes);
+        p.drawLine(finalDrive, end);
+    }
+    p.restore();
+
+    // Converter and chain, turning with the input shaft.
+    const qreal inputAngle = angleAt(PowerFlowInputTurns, f);
+    drawChain(p, converter, drivenSprocket, 30, f);
+    art::sketch::drawTorqueConverter(p, converter, 52, inputAngle);
+    p.setFont(font(12, true));
+    p.setPen(White);
+    p.drawText(QRectF(10, 206, 120, 18), Qt::AlignCenter, QStringLiteral("液力变矩器"));
+    p.drawText(QRectF(10, 334, 120, 18), Qt::AlignCenter, QStringLiteral("链传动 · 输入轴"));
+
+    drawSetFront(p, inputSet, 72, teeth.input, gear, InputSet, turns, planetTurns(gear, true), f,
+                 QStringLiteral("输入行星齿轮组"));
+    drawSetFront(p, reactionSet, 72, teeth.reaction, gear, ReactionSet, turns, planetTurns(gear, false), f,
+                 QStringLiteral("反作用行星齿轮组"));
+    art::sketch::drawDifferential(p, finalDrive, 36, angleAt(turns[int(Member::FinalCarrier)], f));
+    p.setFont(font(12, true));
+    p.setPen(White);
+    p.drawText(QRectF(finalDrive.x() - 90, finalDrive.y() + 40, 180, 18), Qt::AlignCenter,
+               QStringLiteral("终传动 · 差速器 · 半轴"));
+
+    // Elements: what this gear applies.
+    const Element all[] = {Element::InputClutch, Element::InputSprag, Element::SecondClutch, Element::ThirdClutch,
+                           Element::ThirdRollerClutch, Element::FourthClutch, Element::ForwardBand,
+                           Element::LowRollerClutch, Element::ReverseBand};
+    for (int i = 0; i < 9; ++i)
+        drawElementChip(p, QRectF(16 + (i % 3) * 204, 364 + (i / 3) * 26, 196, 22), all[i], gear);
+
+    // The members, as the lesson names them, and the output's speed (input shaft
+    // = 1), on the left: the screen's playback buttons cover the bottom right.
+    QStringList drivenNames;
+    for (Member m : row.driven)
+        drivenNames << transaxle::memberName(m);
+    QString line1 = QStringLiteral("输入: ") + drivenNames.join(QStringLiteral("，"));
+    if (!row.held.empty())
+        line1 += QStringLiteral("   固定: ") + transaxle::memberName(row.held.front());
+    const QString line2 = QStringLiteral("输出: %1 (转速 %2)")
+                              .arg(transaxle::memberName(Member::InputRing))
+                              .arg(speeds[int(Member::InputRing)], 0, 'f', 2);
+    p.setFont(font(12));
+    kit::drawShadowText(p, QRectF(16, 442, 460, 17), line1, White, Qt::AlignLeft | Qt::AlignVCenter);
+    kit::drawShadowText(p, QRectF(16, 459, 460, 17), line2, White, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+} // namespace
+
+PowerFlowTurns powerFlowTurns(Gear gear)
+{
+    const transaxle::Speeds speeds = transaxle::memberSpeeds(gear);
+    PowerFlowTurns turns{};
+    for (int m = 0; m < transaxle::MemberCount; ++m)
+        turns[m] = int(std::lround(speeds[m] * PowerFlowInputTurns));
+    return turns;
+}
+
+int planetTurns(Gear gear, bool inputSet)
+{
+    const transaxle::Speeds s = transaxle::memberSpeeds(gear);
+    const SetMembers &set = inputSet ? InputSet : ReactionSet;
+    const transaxle::ToothTable &t = transaxle::teeth();
+    const double spin = transaxle::planetSpin(inputSet ? t.input : t.reaction, s[int(set.sun)], s[int(set.carrier)]);
+    return int(std::lround(spin * PowerFlowInputTurns));
+}
+
+MovieScene powerFlowMovie(Gear gear)
+{
+    return {gearMovieName(QStringLiteral("flow"), gear), QSize(LessonMovieWidth, LessonMovieHeight), LessonMovieRate,
+            Frames, [gear](QPainter &p, int f) { paintPowerFlow(p, f, gear); }};
+}
+
+} // namespace media
