@@ -4,6 +4,7 @@
 #include "GearTrain.h"
 #include "LessonMovies.h"
 #include "MediaEncoder.h"
+#include "MovieDecoding.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -12,11 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 using transaxle::Element;
 using transaxle::Gear;
 using transaxle::Member;
@@ -24,52 +20,6 @@ using transaxle::Member;
 Q_DECLARE_METATYPE(transaxle::Gear)
 
 namespace {
-
-// Frames decoded from a file by FFmpeg's own demuxer and decoder.
-int decodedFrames(const QString &path, AVCodecID *codecId)
-{
-    AVFormatContext *format = nullptr;
-    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return -1;
-    int frames = -1;
-    if (avformat_find_stream_info(format, nullptr) >= 0) {
-        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (stream >= 0) {
-            const AVCodecParameters *par = format->streams[stream]->codecpar;
-            *codecId = par->codec_id;
-            AVCodecContext *ctx = avcodec_alloc_context3(avcodec_find_decoder(par->codec_id));
-            avcodec_parameters_to_context(ctx, par);
-            avcodec_open2(ctx, nullptr, nullptr);
-            AVPacket *packet = av_packet_alloc();
-            AVFrame *frame = av_frame_alloc();
-            frames = 0;
-            auto drain = [&] { while (avcodec_receive_frame(ctx, frame) == 0) ++frames; };
-            while (av_read_frame(format, packet) >= 0) {
-                if (packet->stream_index == stream && avcodec_send_packet(ctx, packet) == 0)
-                    drain();
-                av_packet_unref(packet);
-            }
-            avcodec_send_packet(ctx, nullptr);
-            drain();
-            av_frame_free(&frame);
-            av_packet_free(&packet);
-            avcodec_free_context(&ctx);
-        }
-    }
-    avformat_close_input(&format);
-    return frames;
-}
-
-double meanDifference(const QImage &a, const QImage &b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar *p = a.constScanLine(y), *q = b.constScanLine(y);
-        for (int i = 0; i < a.width() * 3; ++i)
-            sum += std::abs(int(p[i]) - int(q[i]));
-    }
-    return sum / (double(a.width()) * a.height() * 3);
-}
 
 media::MovieScene sceneNamed(const QString &name)
 {
@@ -152,9 +102,10 @@ void TestLessonMovies::embeddedMovies()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(bytes);
     out.close();
-    AVCodecID codec = AV_CODEC_ID_NONE;
-    QCOMPARE(decodedFrames(path, &codec), m.frameCount);
-    QCOMPARE(codec, AV_CODEC_ID_FLV1);
+    const Decoded d = decodeAll(path);
+    QVERIFY(d.opened);
+    QCOMPARE(d.frames, m.frameCount);
+    QCOMPARE(d.codec, AV_CODEC_ID_FLV1);
 }
 
 void TestLessonMovies::loopsWithoutASeam_data()
