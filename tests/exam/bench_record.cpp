@@ -1,15 +1,18 @@
 // Benchmark, not part of CI: grading and recording one finished exam in a tblGrade
-// that holds 100,000 results of earlier days and 500 of today. Each round reads the
-// right answers of the 20 true/false and 10 choice questions by the grading's own
-// statements, composes the remark and stores the result (new key of the day and the
-// insert, on disk, each commit flushed). Shows the query plans of the two key-of-the-day statements, which
-// must search the Test_Date index rather than scan the table, and prints the 99th
-// percentile per result, beside the time one flush to disk takes in the same folder:
-// a commit flushes several times, so a slow disk alone can exceed the goal.
+// that holds 100,000 results of earlier days and 500 of today. Each round grades a
+// paper through the grading's own scoring (the right answers of its 20 true/false and
+// 10 choice questions read from the banks, the total and the remark) and stores the
+// result (a new key of the day and the insert, on disk, the commit flushed). Shows the
+// query plans of the two key-of-the-day statements, which must search the Test_Date
+// index rather than scan the table, and prints the 99th percentile per result beside
+// the time one flush to disk takes in the same folder: a commit flushes several
+// times, so a slow disk alone can exceed the goal.
 //
 //   build/tests/bin/bench_exam_record [rounds]
 #include "ExamConnection.h"
 #include "ExamSchema.h"
+#include "ExamScoring.h"
+#include "ExamSession.h"
 #include "ExamStatements.h"
 #include "ResultJournal.h"
 
@@ -84,26 +87,37 @@ QStringList queryPlan(ExamConnection &db, const QString &sql)
     return lines;
 }
 
-// The seven assembly sections of the paper, and its total with every question right.
-constexpr double kAssemblyScores = 45 + 100 + 120 + 75 + 200 + 150 + 60;
-constexpr double kExpectedTotal = kAssemblyScores + 50 + 50;
-
-// The grading's reading and scoring of one paper: every answer right.
-double gradePaper(ExamConnection &db)
+// A paper with every question answered right: true/false question i is true when i is
+// odd, every choice is B (as the banks above store them), the assembly sections as in
+// the grading's worked example.
+AnswerSheet allRightSheet()
 {
-    double trueFalse = 0, choice = 0;
+    AnswerSheet sheet;
     for (int i = 1; i <= 20; ++i) {
-        ExamCursor answer = db.openCursor(statements::judgeAnswer(i));
-        if (answer.value(QStringLiteral("Result")).toString() == QString::number(i % 2))
-            trueFalse += 2.5;
+        const bool isTrue = i % 2 == 1;
+        sheet.judge.push_back({isTrue ? QStringLiteral("-1") : QString(), isTrue ? QString() : QStringLiteral("-1"),
+                               QString::number(i)});
     }
-    for (int i = 1; i <= 10; ++i) {
-        ExamCursor answer = db.openCursor(statements::selectAnswer(i));
-        if (answer.value(QStringLiteral("Result")).toString() == QLatin1String("B"))
-            choice += 5;
-    }
-    return kAssemblyScores + trueFalse + choice;
+    for (int i = 1; i <= 10; ++i)
+        sheet.choice.push_back({QStringLiteral("B"), QString::number(i)});
+    return sheet;
 }
+
+ExamSessionState examinedStudent()
+{
+    ExamSessionState session;
+    session.PlanetaryScore = 45;
+    session.C2Score = 100;
+    session.DifferentialScore = 120;
+    session.C4Score = 75;
+    session.C1C3Score = 200;
+    session.TransaxleScore = 150;
+    session.TorqueConverterScore = 60;
+    return session;
+}
+
+// The assembly sections above and both question pages at full marks.
+constexpr double kExpectedTotal = 45 + 100 + 120 + 75 + 200 + 150 + 60 + 50 + 50;
 
 // The median time of writing 4 KiB to a file in `folder` and flushing it to disk.
 double flushMilliseconds(const QString &folder)
@@ -163,15 +177,16 @@ int main(int argc, char *argv[])
     std::vector<qint64> nanoseconds;
     nanoseconds.reserve(size_t(rounds));
     QElapsedTimer clock;
+    const AnswerSheet sheet = allRightSheet();
+    const ExamSessionState session = examinedStudent();
     for (int i = 0; i < rounds; ++i) {
         clock.start();
-        const double total = gradePaper(*db);
+        const GradedPaper paper = GradePaper(db.get(), sheet, session);
         const StoredResult stored =
-            StoreExamResult(db.get(), ExamResult{today, QStringLiteral("B%1").arg(i), total,
-                                                 QStringLiteral("考试各个部分成绩：……")});
+            StoreExamResult(db.get(), ExamResult{today, QStringLiteral("B%1").arg(i), paper.total, paper.remark});
         nanoseconds.push_back(clock.nsecsElapsed());
-        if (stored.outcome != StoreOutcome::Stored || total != kExpectedTotal) {
-            std::fprintf(stderr, "round %d: not stored (%s), total %g\n", i, qPrintable(stored.error), total);
+        if (stored.outcome != StoreOutcome::Stored || paper.total != kExpectedTotal) {
+            std::fprintf(stderr, "round %d: not stored (%s), total %g\n", i, qPrintable(stored.error), paper.total);
             return 1;
         }
     }
