@@ -1,6 +1,7 @@
 #include "MoviePlayer.h"
 
 #include "FfmpegLibrary.h"
+#include "FileSafety.h"
 #include "SwfHeader.h"
 
 #include <QFile>
@@ -15,6 +16,17 @@ namespace {
 
 constexpr double FallbackFrameRate = 12.0;   // frames a second, for a header that gives 0
 constexpr int DestinationAlignment = 64;      // bytes; the scaler writes whole vectors past the row end
+
+// Memory ceiling of one movie. The decoder refuses a frame above MaxDecodedPixels
+// before it allocates it (16 megapixels: 24 MB of YUV), and a frame larger than
+// MaxShownSize is scaled down while it is converted, so a movie made far larger
+// than any window costs at most a few tens of megabytes instead of gigabytes.
+constexpr int64_t MaxDecodedPixels = 4096 * 4096;
+constexpr int MaxShownWidth = 2048;     // pixels; twice the design screen and more
+constexpr int MaxShownHeight = 1536;
+constexpr qint64 MaxMovieFileBytes = qint64(512) << 20;
+// Packets read while looking for the video stream before a file is given up.
+constexpr int MaxPacketsBeforeVideo = 256;
 
 // The yuvj formats are yuv with full-range samples. Handing them to the scaler as
 // they are makes it rebuild itself on every frame, so they are mapped once here.
@@ -31,6 +43,14 @@ AVPixelFormat withoutFullRangeAlias(AVPixelFormat format, bool &fullRange)
     }
 }
 
+// A frame's size, or the largest size of its shape that fits the ceiling.
+QSize shownSize(QSize frame)
+{
+    if (frame.width() <= MaxShownWidth && frame.height() <= MaxShownHeight)
+        return frame;
+    return frame.scaled(MaxShownWidth, MaxShownHeight, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 // One open movie file: demuxer, decoder and scaler. Destroying it closes the file.
 class MovieDecoder {
 public:
@@ -44,24 +64,39 @@ public:
         av.av_log_set_level(AV_LOG_FATAL);
 
         std::unique_ptr<MovieDecoder> movie(new MovieDecoder(av));
-        const AVInputFormat *swf = av.av_find_input_format("swf");
-        if (!swf || av.avformat_open_input(&movie->format_, QFile::encodeName(path).constData(), swf, nullptr) < 0)
-            return nullptr;
-        if (av.avformat_find_stream_info(movie->format_, nullptr) < 0)
-            return nullptr;
-        const AVCodec *decoder = nullptr;
-        movie->stream_ = av.av_find_best_stream(movie->format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        if (movie->stream_ < 0 || !decoder)
-            return nullptr;
-        movie->codec_ = av.avcodec_alloc_context3(decoder);
-        if (!movie->codec_
-            || av.avcodec_parameters_to_context(movie->codec_, movie->format_->streams[movie->stream_]->codecpar) < 0
-            || av.avcodec_open2(movie->codec_, decoder, nullptr) < 0)
-            return nullptr;
         movie->frame_ = av.av_frame_alloc();
         movie->packet_ = av.av_packet_alloc();
         if (!movie->frame_ || !movie->packet_)
             return nullptr;
+        const AVInputFormat *swf = av.av_find_input_format("swf");
+        if (!swf || av.avformat_open_input(&movie->format_, QFile::encodeName(path).constData(), swf, nullptr) < 0)
+            return nullptr;
+        // The SWF demuxer makes its video stream when it meets the stream's tag.
+        // The stream is found by reading up to its first packet here rather than
+        // by avformat_find_stream_info, which would decode frames with a decoder
+        // of its own, one without the pixel ceiling below.
+        for (int read = 0; movie->stream_ < 0; ++read) {
+            if (read >= MaxPacketsBeforeVideo || av.av_read_frame(movie->format_, movie->packet_) < 0)
+                return nullptr;
+            const AVStream *stream = movie->format_->streams[movie->packet_->stream_index];
+            if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                movie->stream_ = movie->packet_->stream_index;
+            else
+                av.av_packet_unref(movie->packet_);
+        }
+        const AVCodec *decoder = nullptr;
+        if (av.av_find_best_stream(movie->format_, AVMEDIA_TYPE_VIDEO, movie->stream_, -1, &decoder, 0) != movie->stream_
+            || !decoder)
+            return nullptr;
+        movie->codec_ = av.avcodec_alloc_context3(decoder);
+        if (!movie->codec_
+            || av.avcodec_parameters_to_context(movie->codec_, movie->format_->streams[movie->stream_]->codecpar) < 0)
+            return nullptr;
+        movie->codec_->max_pixels = MaxDecodedPixels;
+        if (av.avcodec_open2(movie->codec_, decoder, nullptr) < 0)
+            return nullptr;
+        av.avcodec_send_packet(movie->codec_, movie->packet_);   // the packet that found the stream
+        av.av_packet_unref(movie->packet_);
         return movie;
     }
 
@@ -113,7 +148,10 @@ private:
         const AVPixelFormat source = withoutFullRangeAlias(AVPixelFormat(frame_->format), fullRange);
         if (!scaler_ || width != scalerWidth_ || height != scalerHeight_ || source != scalerFormat_) {
             av_.sws_freeContext(scaler_);
-            scaler_ = av_.sws_getContext(width, height, source, width, height, AV_PIX_FMT_RGB32,
+            const QSize shown = shownSize(QSize(width, height));
+            shownWidth_ = shown.width();
+            shownHeight_ = shown.height();
+            scaler_ = av_.sws_getContext(width, height, source, shownWidth_, shownHeight_, AV_PIX_FMT_RGB32,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
             if (!scaler_)
                 return false;
@@ -127,8 +165,9 @@ private:
             // The scaler may write past the end of each row; a row length rounded
             // up to 64 bytes and a spare row give it that room.
             av_.av_free(buffer_);
-            stride_ = FFALIGN(width * 4, DestinationAlignment);
-            buffer_ = static_cast<uint8_t *>(av_.av_malloc(size_t(stride_) * size_t(height + 1) + DestinationAlignment));
+            stride_ = FFALIGN(shownWidth_ * 4, DestinationAlignment);
+            buffer_ = static_cast<uint8_t *>(
+                av_.av_malloc(size_t(stride_) * size_t(shownHeight_ + 1) + DestinationAlignment));
             if (!buffer_) {
                 av_.sws_freeContext(scaler_);
                 scaler_ = nullptr;
@@ -137,13 +176,14 @@ private:
         }
         uint8_t *destination[4] = {buffer_, nullptr, nullptr, nullptr};
         int destinationStride[4] = {stride_, 0, 0, 0};
-        if (av_.sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, destination, destinationStride) != height)
+        if (av_.sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, destination, destinationStride)
+            != shownHeight_)
             return false;
-        QImage copy(width, height, QImage::Format_RGB32);
+        QImage copy(shownWidth_, shownHeight_, QImage::Format_RGB32);
         if (copy.isNull())
             return false;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(copy.scanLine(y), buffer_ + size_t(y) * size_t(stride_), size_t(width) * 4);
+        for (int y = 0; y < shownHeight_; ++y)
+            std::memcpy(copy.scanLine(y), buffer_ + size_t(y) * size_t(stride_), size_t(shownWidth_) * 4);
         image = std::move(copy);
         return true;
     }
@@ -160,6 +200,8 @@ private:
     int scalerWidth_ = 0;
     int scalerHeight_ = 0;
     AVPixelFormat scalerFormat_ = AV_PIX_FMT_NONE;
+    int shownWidth_ = 0;    // the frame as converted: its own size, or scaled into MaxShownSize
+    int shownHeight_ = 0;
     uint8_t *buffer_ = nullptr;
     int stride_ = 0;   // bytes a row of buffer_
 };
@@ -269,11 +311,12 @@ void MoviePlayer::reopen()
 
 bool MoviePlayer::openMovie()
 {
-    QFile file(d->movie);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device would block the decoder's read for good: only a regular
+    // file of bounded size is handed to it.
+    const std::optional<QByteArray> start = readFileStart(d->movie, MaxMovieFileBytes, 64);
+    if (!start)
         return false;
-    const std::optional<SwfHeader> header = parseSwfHeader(file.read(64));
-    file.close();
+    const std::optional<SwfHeader> header = parseSwfHeader(*start);
     if (!header)
         return false;
     d->decoder = MovieDecoder::open(ffmpeg(), d->movie);

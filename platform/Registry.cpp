@@ -15,10 +15,12 @@
 //
 // The file is read afresh on every call, so an edit shows at the next read. It
 // is only ever read, never written, so a user without administrator rights reads
-// it like anyone else. Lines that cannot be understood are skipped.
+// it like anyone else. Lines that cannot be understood are skipped. Only a
+// regular file of bounded size is read: a FIFO, a device or a link to one at
+// that path reads as a missing file instead of hanging or exhausting memory.
+#include "FileSafety.h"
 #include "Helpers.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace platform {
@@ -252,10 +254,10 @@ QVariant ReadRegistryValue(RegistryRoot root, const QString &keyPath, const QStr
     const QString empty = QStringLiteral("");
     if (root != RegistryRoot::LocalMachine)
         return empty;
-    QFile file(registryFilePath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumRegistryFileBytes)
+    const std::optional<QByteArray> bytes = readRegularFile(registryFilePath(), MaximumRegistryFileBytes);
+    if (!bytes)
         return empty;
-    const QString text = decodeFile(file.readAll());
+    const QString text = decodeFile(*bytes);
     QVariant value;
     if (!lookUp(text, normalisedKey(QStringLiteral("HKEY_LOCAL_MACHINE\\") + keyPath), valueName, value))
         return empty;

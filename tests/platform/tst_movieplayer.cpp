@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace platform;
 
 namespace {
@@ -313,6 +315,11 @@ private slots:
         QTest::newRow("header-only") << "header-only" << false;
         QTest::newRow("header-then-random") << "header-then-random" << false;
         QTest::newRow("truncated-half") << "truncated-half" << true;
+        // Files that are not what they seem: each would block or feed the decoder for good.
+        QTest::newRow("fifo") << "fifo" << false;
+        QTest::newRow("link-to-fifo") << "link-to-fifo" << false;
+        QTest::newRow("link-to-zero-device") << "link-to-zero-device" << false;
+        QTest::newRow("directory") << "directory" << false;
     }
     void survivesBadFiles()
     {
@@ -335,11 +342,23 @@ private slots:
             QVERIFY(writeFile(path, good.left(20) + noise));
         else if (kind == QLatin1String("truncated-half"))
             QVERIFY(writeFile(path, good.left(good.size() / 2)));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("link-to-fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(own.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+            QVERIFY(QFile::link(own.filePath(QStringLiteral("pipe")), path));
+        } else if (kind == QLatin1String("link-to-zero-device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("directory"))
+            QVERIFY(QDir(own.path()).mkdir(QStringLiteral("bad.swf")));
 
         MoviePlayer player;
         player.setLoop(false);
         QSignalSpy finished(&player, &MoviePlayer::finished);
+        QElapsedTimer opening;
+        opening.start();
         player.setMovie(path);
+        QVERIFY2(opening.elapsed() < 3000, "opening a movie must not wait on its file");
         QCOMPARE(!player.isEmpty(), opens);
         if (opens) {
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);   // ends where the file ends
@@ -356,6 +375,36 @@ private slots:
         }
         player.setMovie(samples[QStringLiteral("even")].path);   // and the player still works
         QCOMPARE(player.currentFrame(), 0);
+    }
+
+    // A movie made far larger than any window: scaled while it is decoded, or
+    // refused before its frames are allocated, never gigabytes of pictures.
+    void hugeFramesStayUnderTheCeiling_data()
+    {
+        QTest::addColumn<QSize>("frameSize");
+        QTest::addColumn<QSize>("shown");   // empty: refused
+        QTest::newRow("wide-scaled-into-ceiling") << QSize(4096, 2304) << QSize(2048, 1152);
+        QTest::newRow("tall-scaled-into-ceiling") << QSize(1024, 3072) << QSize(512, 1536);
+        QTest::newRow("over-pixel-ceiling-refused") << QSize(4352, 4352) << QSize();
+    }
+    void hugeFramesStayUnderTheCeiling()
+    {
+        QFETCH(QSize, frameSize);
+        QFETCH(QSize, shown);
+        QTemporaryDir own;
+        const QString path = own.filePath(QStringLiteral("huge.swf"));
+        QVERIFY(runFfmpeg({QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=%1x%2:rate=25").arg(frameSize.width()).arg(frameSize.height()),
+                           QStringLiteral("-frames:v"), QStringLiteral("2"), QStringLiteral("-c:v"),
+                           QStringLiteral("flv1"), QStringLiteral("-f"), QStringLiteral("swf"), path}));
+        MoviePlayer player;
+        player.setLoop(false);
+        QElapsedTimer opening;
+        opening.start();
+        player.setMovie(path);
+        QVERIFY(opening.elapsed() < 3000);
+        QCOMPARE(player.isEmpty(), shown.isEmpty());
+        QCOMPARE(player.currentImage().size(), shown.isEmpty() ? QSize(0, 0) : shown);
     }
 
     void paintsScaledKeepingItsShape()

@@ -1,9 +1,12 @@
 #include "Helpers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -144,6 +147,47 @@ private slots:
         const QVariant value = ReadRegistryValue(RegistryRoot::LocalMachine, OwnerKey, QStringLiteral("CompanyName"));
         QCOMPARE(value.metaType(), QMetaType::fromType<QString>());
         QCOMPARE(value.toString(), QString());
+    }
+
+    // A registry file that is not a plain file, or far too large to be one,
+    // reads as a missing file at once: no hang, no endless read.
+    void hostileRegistryFileGivesEmptyText_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link-to-fifo") << "link-to-fifo";
+        QTest::newRow("link-to-zero-device") << "link-to-zero-device";
+        QTest::newRow("directory") << "directory";
+        QTest::newRow("sparse-file-over-limit") << "sparse-huge";
+    }
+    void hostileRegistryFileGivesEmptyText()
+    {
+        QFETCH(QString, shape);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("target.reg"));
+        const QString link = dir.filePath(QStringLiteral("registry.reg"));
+        if (shape.contains(QLatin1String("fifo")))
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else if (shape == QLatin1String("directory"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("target.reg")));
+        else if (shape == QLatin1String("sparse-huge")) {
+            QFile big(target);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.write(ownerFile(QStringLiteral("\"CompanyName\"=\"ABC\""))) > 0);
+            QVERIFY(big.resize(qint64(2) << 30));
+        }
+        const bool linked = shape.startsWith(QLatin1String("link"));
+        if (shape == QLatin1String("link-to-zero-device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), link));
+        else if (linked)
+            QVERIFY(QFile::link(target, link));
+        setRegistryFileForTesting(linked ? link : target);
+
+        QElapsedTimer clock;
+        clock.start();
+        const QVariant value = ReadRegistryValue(RegistryRoot::LocalMachine, OwnerKey, QStringLiteral("CompanyName"));
+        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(value, QVariant(QStringLiteral("")));
     }
 
     void currentUserGivesEmptyText()
