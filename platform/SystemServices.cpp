@@ -3,12 +3,17 @@
 #include "Paths.h"
 #include "Seams.h"
 
-#include <QDateTime>
-#include <QDir>
+#include <QCryptographicHash>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
-#include <QSysInfo>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -38,48 +43,51 @@ void SaveSetting(const QString &application, const QString &section, const QStri
     settings.sync();   // on disk now: a crash later loses nothing
 }
 
-// The lock lives in the machine's temporary folder, shared by every user, so a
-// copy started by anyone on the computer sees it.
 SingleInstanceGuard::SingleInstanceGuard(const QString &name)
 {
-    QString safeName = name;
-    safeName.replace(QLatin1Char('/'), QLatin1Char('_'));
-    lockFilePath_ = QDir::tempPath() + QStringLiteral("/pellinor-") + safeName + QStringLiteral(".lock");
-    lock_ = std::make_unique<QLockFile>(lockFilePath_);
-    // A lock is stale only when the process that holds it is gone, never because
-    // of its age: a copy that has run for days still holds it.
-    lock_->setStaleLockTime(0);
+    const QByteArray folder = QFileInfo(applicationPath()).canonicalFilePath().toUtf8();
+    const QByteArray scope = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(24);
+    // Hashed as well, so any name fits the 107 bytes an abstract address may have.
+    const QByteArray label = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+    address_ = "pellinor-single-instance/" + label + '/' + scope;
 }
 
-SingleInstanceGuard::~SingleInstanceGuard() = default;   // QLockFile unlocks when destroyed
+SingleInstanceGuard::~SingleInstanceGuard()
+{
+    release();
+}
 
 bool SingleInstanceGuard::tryAcquire()
 {
-    if (lock_->isLocked())
+    if (socket_ >= 0)
         return true;
-    // tryLock removes a lock left by a process that no longer runs and takes it.
-    if (lock_->tryLock(0))
+    // Close-on-exec: a program this copy starts (the management program) must
+    // not inherit the name and keep it after this copy has ended.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return true;
-    if (lock_->error() != QLockFile::LockFailedError)
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const qsizetype length = qMin<qsizetype>(address_.size(), qsizetype(sizeof address.sun_path) - 1);
+    std::memcpy(address.sun_path + 1, address_.constData(), size_t(length));   // sun_path[0] = 0: abstract
+    const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(length));
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), size) == 0) {
+        socket_ = fd;
+        return true;
+    }
+    const int why = errno;
+    ::close(fd);
+    if (why == EADDRINUSE)
         return false;
-    // QLockFile cannot judge a lock file it cannot read (cut short by a crash or
-    // a power cut) or one written under another host name (the computer has been
-    // renamed since), and would refuse every later start. Such a file is removed
-    // once it is older than a copy needs to write it, unless a running copy still
-    // holds it: removeStaleLockFile leaves a file that is natively locked.
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    const bool readable = lock_->getLockInfo(&pid, &host, &application);
-    if (readable && (host.isEmpty() || host == QSysInfo::machineHostName()))
-        return false;   // a copy on this computer holds it
-    constexpr qint64 WritingGraceSeconds = 2;
-    const QDateTime written = QFileInfo(lockFilePath_).lastModified();
-    if (!written.isValid() || written.secsTo(QDateTime::currentDateTime()) < WritingGraceSeconds)
-        return false;
-    if (!lock_->removeStaleLockFile())
-        return false;
-    return lock_->tryLock(0);
+    std::fprintf(stderr, "pellinor: single-instance check unavailable (%s); starting anyway\n", std::strerror(why));
+    return true;
+}
+
+void SingleInstanceGuard::release()
+{
+    if (socket_ >= 0)
+        ::close(socket_);
+    socket_ = -1;
 }
 
 bool StartProgramBeside(const QString &name)

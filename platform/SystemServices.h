@@ -3,9 +3,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
-#include <memory>
-
-class QLockFile;
+#include <QByteArray>
 
 namespace platform {
 
@@ -17,16 +15,27 @@ QVariant GetSetting(const QString &application, const QString &section, const QS
 void SaveSetting(const QString &application, const QString &section, const QString &key,
                  const QVariant &value);
 
-// Only one copy of the program runs on a computer. The guard holds a lock file;
-// a copy that crashed leaves a stale lock that the next start takes over.
+// Only one copy of the program runs on a computer, whoever started it. The
+// guard binds a name in the kernel's abstract socket namespace, which every
+// account of the machine shares and which holds no file: the name is freed the
+// moment its process ends, however it ends, so nothing can go stale, no file
+// or folder left at some path can block a start, and no user's temporary
+// folder or permissions separate two copies. The name carries the program's
+// folder: copies installed in different folders write their own movie files
+// and use their own exam database, and so do not clash.
 class SingleInstanceGuard {
 public:
     explicit SingleInstanceGuard(const QString &name = QStringLiteral("pellinor"));
     ~SingleInstanceGuard();
-    bool tryAcquire();   // false: another copy runs
+    SingleInstanceGuard(const SingleInstanceGuard &) = delete;
+    SingleInstanceGuard &operator=(const SingleInstanceGuard &) = delete;
+    // False: another copy runs. When the machine offers no such names at all,
+    // the program is let start rather than refused for ever.
+    bool tryAcquire();
+    void release();
 private:
-    QString lockFilePath_;
-    std::unique_ptr<QLockFile> lock_;
+    QByteArray address_;   // the abstract name, without its leading NUL
+    int socket_ = -1;
 };
 
 // Starts a program found beside the executable (application path + "/" + name),

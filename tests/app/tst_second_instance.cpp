@@ -8,9 +8,10 @@
 
 namespace {
 
-// Starts the program with the offscreen platform; its lock lives in `lockFolder`
-// (the temporary folder) so the test neither meets nor blocks another copy on
-// this machine. PELLINOR_BENCH=1 makes it say when its splash has painted.
+// Starts the program with the offscreen platform and its own temporary folder
+// `lockFolder`, which must not separate two copies: the lock is per machine
+// (and per installation folder, so other builds on this machine do not meet
+// this one). PELLINOR_BENCH=1 makes it say when its splash has painted.
 void start(QProcess &process, const QString &lockFolder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -46,13 +47,13 @@ class TestSecondInstance : public QObject {
 private slots:
     void secondCopyIsRefused()
     {
-        QTemporaryDir lockFolder;
+        QTemporaryDir lockFolder, otherUsersFolder;
         QVERIFY(lockFolder.isValid());
         QProcess first, second;
         start(first, lockFolder.path());
         QVERIFY2(waitForSplash(first), first.readAllStandardError().constData());
 
-        start(second, lockFolder.path());
+        start(second, otherUsersFolder.path());
         QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);

@@ -8,8 +8,11 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace platform;
 
@@ -21,9 +24,15 @@ QString holderProgram()
 }
 
 // Starts a helper that takes the lock `name`; returns what it said ("held"/"refused").
-QString startHolder(QProcess &process, const QString &name)
+QString startHolder(QProcess &process, const QString &name, const QStringList &options = {},
+                    const QString &temporaryFolder = {})
 {
-    process.start(holderProgram(), {name});
+    if (!temporaryFolder.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+        process.setProcessEnvironment(env);
+    }
+    process.start(holderProgram(), QStringList{name} + options);
     if (!process.waitForStarted(5000))
         return QStringLiteral("not started");
     QElapsedTimer waited;
@@ -104,9 +113,8 @@ private slots:
         const QString name = uniqueLockName();
         QProcess holder;
         QCOMPARE(startHolder(holder, name), QStringLiteral("held"));
-        holder.kill();   // SIGKILL: the lock file stays behind
+        holder.kill();   // SIGKILL: no chance to clean anything up
         QVERIFY(holder.waitForFinished(5000));
-        QVERIFY(QFile::exists(QDir::tempPath() + QStringLiteral("/pellinor-") + name + QStringLiteral(".lock")));
 
         SingleInstanceGuard next(name);
         QVERIFY(next.tryAcquire());
@@ -115,53 +123,99 @@ private slots:
         QVERIFY(later.waitForFinished(5000));
     }
 
-    void oldLockOfLiveHolderStillRefuses()
+    // Another process and the lock: refused while a copy of the same installation
+    // really runs, whatever its temporary folder; free once it has gone, even when
+    // it started a program that still runs.
+    void lockAgainstAnotherProcess_data()
     {
+        QTest::addColumn<QStringList>("holderOptions");
+        QTest::addColumn<bool>("otherTemporaryFolder");
+        QTest::addColumn<bool>("holderEnds");
+        QTest::addColumn<bool>("acquired");
+        QTest::newRow("running-same-temp-folder") << QStringList() << false << false << false;
+        QTest::newRow("running-other-temp-folder") << QStringList() << true << false << false;
+        QTest::newRow("other-installation-folder")
+            << QStringList{QStringLiteral("--folder"), QStringLiteral("/opt/elsewhere")} << false << false << true;
+        QTest::newRow("ended-leaving-started-program")
+            << QStringList{QStringLiteral("--start-child")} << false << true << true;
+    }
+    void lockAgainstAnotherProcess()
+    {
+        QFETCH(QStringList, holderOptions);
+        QFETCH(bool, otherTemporaryFolder);
+        QFETCH(bool, holderEnds);
+        QFETCH(bool, acquired);
         const QString name = uniqueLockName();
+        QTemporaryDir otherTemp;
         QProcess holder;
-        QCOMPARE(startHolder(holder, name), QStringLiteral("held"));
-        QFile lock(QDir::tempPath() + QStringLiteral("/pellinor-") + name + QStringLiteral(".lock"));
-        QVERIFY(lock.open(QIODevice::ReadWrite));
-        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
-        lock.close();
-
+        QCOMPARE(startHolder(holder, name, holderOptions, otherTemporaryFolder ? otherTemp.path() : QString()),
+                 QStringLiteral("held"));
+        qint64 child = 0;
+        if (holderOptions.contains(QStringLiteral("--start-child"))) {
+            QVERIFY(holder.waitForReadyRead(5000) || holder.canReadLine());
+            child = holder.readLine().trimmed().toLongLong();
+            QVERIFY(child > 0);
+        }
+        auto killChild = qScopeGuard([child] {
+            if (child > 0)
+                ::kill(pid_t(child), SIGKILL);
+        });
+        if (holderEnds) {
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(5000));
+        }
         SingleInstanceGuard here(name);
-        QVERIFY(!here.tryAcquire());
+        QCOMPARE(here.tryAcquire(), acquired);
         holder.kill();
-        QVERIFY(holder.waitForFinished(5000));
-        QVERIFY(here.tryAcquire());   // and gone with its holder, however old the file
+        holder.waitForFinished(5000);
+        QVERIFY(here.tryAcquire());
     }
 
-    // Lock files that no running copy holds, as a crash or a power cut leaves them.
+    // Whatever an earlier version or another user left at the old lock path in the
+    // temporary folder, with no copy running: it must not block a start.
     void leftLockFile_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("directory");
         QTest::addColumn<int>("ageSeconds");
-        QTest::addColumn<bool>("acquired");
         const QByteArray otherHost = "999999\npellinor\nanother-computer-name\n";
-        QTest::newRow("unreadable-old") << QByteArray("\x01\x02garbage") << 3600 << true;
-        QTest::newRow("empty-old") << QByteArray() << 3600 << true;
-        QTest::newRow("other-host-old") << otherHost << 3600 << true;
-        QTest::newRow("unreadable-being-written") << QByteArray() << 0 << false;
+        QTest::newRow("unreadable-old") << QByteArray("\x01\x02garbage") << false << 3600;
+        QTest::newRow("empty-old") << QByteArray() << false << 3600;
+        QTest::newRow("other-host-old") << otherHost << false << 3600;
+        QTest::newRow("unreadable-being-written") << QByteArray() << false << 0;
+        QTest::newRow("directory-at-lock-path") << QByteArray() << true << 0;
+        QTest::newRow("foreign-file-no-permissions") << QByteArray("4242\npellinor\nhost\n") << false << 60;
     }
     void leftLockFile()
     {
         QFETCH(QByteArray, content);
+        QFETCH(bool, directory);
         QFETCH(int, ageSeconds);
-        QFETCH(bool, acquired);
         const QString name = uniqueLockName();
-        QFile lock(QDir::tempPath() + QStringLiteral("/pellinor-") + name + QStringLiteral(".lock"));
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(content);
-        QVERIFY(lock.flush());   // before the time is set, or writing would set it again
-        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
-        lock.close();
-
-        {
-            SingleInstanceGuard guard(name);
-            QCOMPARE(guard.tryAcquire(), acquired);
+        const QString path = QDir::tempPath() + QStringLiteral("/pellinor-") + name + QStringLiteral(".lock");
+        auto tidy = qScopeGuard([&] {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QDir().rmdir(path);
+            QFile::remove(path);
+        });
+        if (directory) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QFile lock(path);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(content);
+            QVERIFY(lock.flush());   // before the time is set, or writing would set it again
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                     QFileDevice::FileModificationTime));
+            lock.close();
+            if (QTest::currentDataTag() == QByteArray("foreign-file-no-permissions"))
+                QVERIFY(QFile::setPermissions(path, {}));
         }
-        lock.remove();
+        SingleInstanceGuard guard(name);
+        QVERIFY(guard.tryAcquire());
+        QProcess other;
+        QCOMPARE(startHolder(other, name), QStringLiteral("refused"));   // and it is really held
+        QVERIFY(other.waitForFinished(5000));
     }
 
     void startProgramBeside_data()
