@@ -6,6 +6,7 @@
 #include "Seams.h"
 #include "SystemServices.h"
 #include "ResultJournal.h"
+#include "TerminationSignals.h"
 #include "Theme.h"
 #include "frmmain.h"
 #include "frmsplash.h"
@@ -62,8 +63,22 @@ int runProgram(QApplication &application)
         });
 
     std::unique_ptr<frmmain> mainMenu;
+    frmsplash *shownSplash = nullptr;
+    // Ended by the system: as if each window were closed, the main menu last of all.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, [&] {
+        if (!mainMenu) {
+            if (shownSplash)
+                shownSplash->close();   // as Esc: the program ends without its main menu
+            return;
+        }
+        QApplication::closeAllWindows();
+        if (mainMenu->isVisible())
+            mainMenu->close();   // a screen that refused to close does not keep the program alive
+    });
     {
         frmsplash splash;
+        shownSplash = &splash;
         bench::benchMark("splash-created");
         // The splash waits about three seconds: the main menu's pictures are
         // drawn meanwhile, once the splash is on the screen.
@@ -81,6 +96,7 @@ int runProgram(QApplication &application)
             mainMenu->show();
         });
         splash.exec();
+        shownSplash = nullptr;
     }
     if (!mainMenu)
         return 0;   // Esc on the splash: the program ends without its main menu
