@@ -1,5 +1,7 @@
 #include "ExamConnection.h"
 
+#include "FileSafety.h"
+
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -33,9 +35,55 @@ void sqlLen(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_int64(context, QString::fromUtf8(text, bytes).size());
 }
 
+// Skips a time of day after a date: " h:mm", " h:mm:ss" or "Thh:mm:ss", seconds
+// with a fraction, blanks and a zone (Z, +08:00) after it. False when what follows
+// is not such a time.
+bool skipTimeOfDay(const char *text, int at, int bytes)
+{
+    if (at >= bytes)
+        return true;
+    if (text[at] != ' ' && text[at] != 'T')
+        return false;
+    ++at;
+    while (at < bytes && text[at] == ' ')
+        ++at;
+    int fields = 0;
+    while (fields < 3) {
+        int digits = 0;
+        while (at < bytes && text[at] >= '0' && text[at] <= '9' && digits < 2) {
+            ++at;
+            ++digits;
+        }
+        if (digits == 0)
+            return false;
+        ++fields;
+        if (at < bytes && text[at] == ':' && fields < 3) {
+            ++at;
+            continue;
+        }
+        break;
+    }
+    if (fields < 2)
+        return false;
+    if (at < bytes && text[at] == '.') {
+        ++at;
+        while (at < bytes && text[at] >= '0' && text[at] <= '9')
+            ++at;
+    }
+    while (at < bytes && text[at] == ' ')
+        ++at;
+    if (at < bytes && (text[at] == 'Z' || text[at] == '+' || text[at] == '-')) {
+        ++at;
+        while (at < bytes && ((text[at] >= '0' && text[at] <= '9') || text[at] == ':'))
+            ++at;
+    }
+    return at == bytes;
+}
+
 // The day a text names when it is a date written year first: yyyy-m-d, yyyy/m/d or
-// yyyy.m.d, one or two digits for month and day, blanks around allowed. Invalid
-// otherwise. Parsed by hand: the collation runs for every comparison of the column.
+// yyyy.m.d, one or two digits for month and day, blanks around allowed, a time of
+// day after it ignored. Invalid otherwise. Parsed by hand: the collation runs for
+// every comparison of the column.
 QDate calendarDate(const char *text, int bytes)
 {
     int at = 0;
@@ -62,7 +110,7 @@ QDate calendarDate(const char *text, int bytes)
         if (digits == 0 || (part == 0 && digits != 4))
             return {};
     }
-    if (at != bytes)
+    if (!skipTimeOfDay(text, at, bytes))
         return {};
     return QDate(parts[0], parts[1], parts[2]);
 }
@@ -222,11 +270,13 @@ void ExamCursor::close()
 }
 
 std::unique_ptr<ExamConnection> ExamConnection::openWithFlags(const QString &path, const QString &password,
-                                                              int flags, QString *error)
+                                                              int flags, QString *error, int *code)
 {
-    auto fail = [error](sqlite3 *db, const QString &reason) -> std::unique_ptr<ExamConnection> {
+    auto fail = [error, code](sqlite3 *db, const QString &reason) -> std::unique_ptr<ExamConnection> {
         if (error)
             *error = reason;
+        if (code)
+            *code = db ? sqlite3_errcode(db) : SQLITE_NOMEM;
         sqlite3_close_v2(db);
         return nullptr;
     };
@@ -248,14 +298,94 @@ std::unique_ptr<ExamConnection> ExamConnection::openWithFlags(const QString &pat
     return std::unique_ptr<ExamConnection>(new ExamConnection(db, path));
 }
 
-std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const QString &password, QString *error)
+namespace {
+
+// The kind of problem behind an SQLite result code met while opening.
+OpenProblem problemOfCode(int code)
 {
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = QStringLiteral("no database file at %1").arg(path);
-        return nullptr;
+    switch (code & 0xff) {
+    case SQLITE_NOTADB: return OpenProblem::NotADatabase;
+    case SQLITE_CORRUPT: return OpenProblem::Damaged;
+    default: return OpenProblem::Unreadable;
     }
-    return openWithFlags(path, password, SQLITE_OPEN_READWRITE, error);
+}
+
+// "ok", or what the quick check found first (it stops at the first few faults).
+QString quickCheck(sqlite3 *db)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, "pragma quick_check(3)", -1, &statement, nullptr) != SQLITE_OK)
+        return lastError(db);
+    QStringList findings;
+    int code;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW)
+        findings << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    if (code != SQLITE_DONE)
+        findings << lastError(db);
+    sqlite3_finalize(statement);
+    return findings.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+QString describeOpenProblem(OpenProblem problem, const QString &path, const QString &detail)
+{
+    switch (problem) {
+    case OpenProblem::None:
+        return {};
+    case OpenProblem::Missing:
+        return QStringLiteral("考试数据库文件“%1”不存在。").arg(path);
+    case OpenProblem::NotAFile:
+        return QStringLiteral("“%1”不是考试数据库文件：%2。").arg(path, detail);
+    case OpenProblem::Empty:
+        return QStringLiteral("考试数据库文件“%1”是空的（0 字节），里面什么也没有。").arg(path);
+    case OpenProblem::NotADatabase:
+        return QStringLiteral("“%1”不是考试数据库，或者不是用本程序的密码建立的（文件可能被替换或已经损坏）。").arg(path);
+    case OpenProblem::Damaged:
+        return QStringLiteral("考试数据库文件“%1”已经损坏，完整性检查没有通过（%2）。").arg(path, detail);
+    case OpenProblem::Unreadable:
+        return QStringLiteral("读不了考试数据库文件“%1”（%2）。").arg(path, detail);
+    }
+    return {};
+}
+
+std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const QString &password, QString *error,
+                                                     OpenProblem *problem)
+{
+    auto refuse = [&](OpenProblem why, const QString &detail) -> std::unique_ptr<ExamConnection> {
+        if (problem)
+            *problem = why;
+        if (error)
+            *error = describeOpenProblem(why, path, detail);
+        return nullptr;
+    };
+    if (problem)
+        *problem = OpenProblem::None;
+    // SQLite would wait for good on a pipe and read a device without end.
+    const platform::FileCheck file = platform::checkFile(path, -1);
+    switch (file.kind) {
+    case platform::FileKind::Regular:
+        break;
+    case platform::FileKind::Missing:
+        return refuse(OpenProblem::Missing, {});
+    case platform::FileKind::Unreadable:
+        return refuse(OpenProblem::Unreadable, platform::describeFileKind(file.kind));
+    default:
+        return refuse(OpenProblem::NotAFile, platform::describeFileKind(file.kind));
+    }
+    if (file.size == 0)
+        return refuse(OpenProblem::Empty, {});
+
+    QString engineError;
+    int code = SQLITE_OK;
+    std::unique_ptr<ExamConnection> connection =
+        openWithFlags(path, password, SQLITE_OPEN_READWRITE, &engineError, &code);
+    if (!connection)
+        return refuse(problemOfCode(code), engineError);
+    const QString check = quickCheck(connection->db_);
+    if (check != QLatin1String("ok"))
+        return refuse(OpenProblem::Damaged, check);
+    return connection;
 }
 
 std::unique_ptr<ExamConnection> ExamConnection::create(const QString &path, const QString &password, QString *error)
@@ -265,7 +395,7 @@ std::unique_ptr<ExamConnection> ExamConnection::create(const QString &path, cons
             *error = QStringLiteral("%1 already exists").arg(path);
         return nullptr;
     }
-    return openWithFlags(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    return openWithFlags(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, nullptr);
 }
 
 ExamConnection::~ExamConnection()

@@ -13,8 +13,10 @@ struct sqlite3;
 
 namespace exam {
 
-// The collation of date columns: "2003-11-03", "2003/11/03" and "2003/11/3" are the
-// same day; texts that are not dates sort after every date, as themselves.
+// The collation of date columns: "2003-11-03", "2003/11/03", "2003/11/3" and
+// "2003-11-03 10:15:00" are the same day (a time of day, as a spreadsheet or
+// another tool may have written it, is ignored); texts that are not dates sort
+// after every date, as themselves.
 inline constexpr char kDateCollation[] = "CALENDAR_DATE";
 
 // What happened to a statement that returns no rows.
@@ -62,12 +64,29 @@ private:
     int position_ = 0;
 };
 
+// Why an existing database could not be opened.
+enum class OpenProblem {
+    None,
+    Missing,        // no file at the path
+    NotAFile,       // a folder, a pipe, a device… where the file should be
+    Empty,          // a file of 0 bytes
+    NotADatabase,   // not an exam database, or not under this password
+    Damaged,        // opens, but its integrity check fails
+    Unreadable,     // cannot be read at all (permissions, I/O error, locked)
+};
+
+// One sentence in Chinese naming the file and the problem; `detail` is what the
+// check or the engine said, where the problem has such a detail.
+QString describeOpenProblem(OpenProblem problem, const QString &path, const QString &detail = {});
+
 class ExamConnection {
 public:
-    // Opens an existing database with its password; never creates a file. Null on
-    // failure, with the reason in *error (missing file, wrong password, not a database).
+    // Opens an existing database with its password and checks its integrity
+    // (a quick check of every page); never creates a file, and never waits on a
+    // path that is not a regular file. Null on failure, with the kind of problem
+    // in *problem and a sentence in Chinese naming the file in *error.
     static std::unique_ptr<ExamConnection> open(const QString &path, const QString &password,
-                                                QString *error = nullptr);
+                                                QString *error = nullptr, OpenProblem *problem = nullptr);
     // Creates a new, empty database encrypted with the password; fails when the file exists.
     static std::unique_ptr<ExamConnection> create(const QString &path, const QString &password,
                                                   QString *error = nullptr);
@@ -87,7 +106,7 @@ public:
 private:
     ExamConnection(sqlite3 *db, const QString &path) : db_(db), path_(path) {}
     static std::unique_ptr<ExamConnection> openWithFlags(const QString &path, const QString &password,
-                                                         int flags, QString *error);
+                                                         int flags, QString *error, int *code);
     sqlite3 *db_;
     QString path_;
 };

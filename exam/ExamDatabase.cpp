@@ -1,6 +1,7 @@
 #include "ExamDatabase.h"
 
 #include "ExamConnection.h"
+#include "ExamSchema.h"
 #include "ExamStatements.h"
 
 #include "Paths.h"
@@ -41,14 +42,11 @@ QString existingPathIgnoringCase(const QString &path)
     return QDir(resolvedParent).filePath(name);
 }
 
-// An empty file or some other database opens as well; only a file that holds the
-// exam's four tables is the exam database.
-bool holdsExamTables(ExamConnection &db)
+// Why the last attempt to open the database failed, in Chinese, naming the file.
+QString &lastProblem()
 {
-    ExamCursor tables = db.openCursor(QStringLiteral(
-        "select count(*) as n from sqlite_master where type='table' and lower(name) in "
-        "('tblstudent','tblsubjectjudge','tblsubjectselect','tblgrade')"));
-    return tables.isOpen() && tables.value(QStringLiteral("n")).toInt() == 4;
+    static QString problem;
+    return problem;
 }
 
 } // namespace
@@ -72,9 +70,8 @@ ExamConnection *ExamDb()
 {
     std::unique_ptr<ExamConnection> &connection = processConnection();
     if (!connection) {
-        connection = ExamConnection::open(existingExamDatabaseFile(), examDatabasePassword());
-        if (connection && !holdsExamTables(*connection))
-            connection.reset();
+        // Checked at every open, so a damaged or foreign file takes no result.
+        connection = openExamDatabase(existingExamDatabaseFile(), examDatabasePassword(), &lastProblem());
     }
     return connection.get();
 }
@@ -86,6 +83,9 @@ ExamConnection *openExamDbOrWarn(QWidget *parent)
         platform::MessageRequest request;
         request.parent = parent;
         request.text = QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！");
+        // Below it, which file is wrong and how, so a teacher can mend it.
+        if (!lastProblem().isEmpty())
+            request.detail = lastProblem() + QStringLiteral("请老师用考试管理程序 ostrelin 检查或重新建立这个数据库。");
         request.icon = platform::MessageIcon::Exclamation;
         request.buttons = platform::MessageButtons::Ok;
         platform::showMessage(request);

@@ -63,4 +63,32 @@ bool createExamTables(ExamConnection &db, QString *error)
     return true;
 }
 
+QStringList missingExamTables(ExamConnection &db)
+{
+    QStringList missing;
+    for (const QString &table : {QStringLiteral("tblStudent"), QStringLiteral("tblSubjectJudge"),
+                                 QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")}) {
+        ExamCursor found = db.openCursor(
+            QStringLiteral("select count(*) as n from sqlite_master where type='table' and lower(name)=lower(?)"),
+            {table});
+        if (!found.isOpen() || found.value(QStringLiteral("n")).toInt() != 1)
+            missing << table;
+    }
+    return missing;
+}
+
+std::unique_ptr<ExamConnection> openExamDatabase(const QString &path, const QString &password, QString *error)
+{
+    std::unique_ptr<ExamConnection> db = ExamConnection::open(path, password, error);
+    if (!db)
+        return nullptr;
+    const QStringList missing = missingExamTables(*db);
+    if (!missing.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("“%1”不是完整的考试数据库，缺少表：%2。").arg(path, missing.join(QStringLiteral("、")));
+        return nullptr;
+    }
+    return db;
+}
+
 } // namespace exam

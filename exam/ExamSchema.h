@@ -1,6 +1,9 @@
 #pragma once
 // The four tables of an exam database, as the exam-management program creates them.
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace exam {
 
@@ -9,5 +12,14 @@ class ExamConnection;
 // Creates tblStudent, tblSubjectJudge, tblSubjectSelect and tblGrade (with the index
 // for the day lookup of tblGrade) in one transaction. False with the reason on failure.
 bool createExamTables(ExamConnection &db, QString *error = nullptr);
+
+// The four tables the examination reads and writes that `db` lacks (names as the
+// program writes them); empty when the file holds them all.
+QStringList missingExamTables(ExamConnection &db);
+
+// Opens the exam database at `path` and makes sure it is one: the file is
+// checked (ExamConnection::open) and must hold the four tables. Null on
+// failure, with one sentence in Chinese naming the file and the problem.
+std::unique_ptr<ExamConnection> openExamDatabase(const QString &path, const QString &password, QString *error);
 
 } // namespace exam

@@ -18,6 +18,7 @@ MessageAnswer realMessageBox(const MessageRequest &request)
     QMessageBox box(request.parent);
     box.setWindowTitle(request.caption.isEmpty() ? applicationTitle() : request.caption);
     box.setText(request.text);
+    box.setInformativeText(request.detail);
     switch (request.icon) {
     case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;

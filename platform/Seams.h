@@ -20,6 +20,7 @@ enum class MessageAnswer { Ok, Yes, No };
 struct MessageRequest {
     QWidget *parent = nullptr;
     QString text;
+    QString detail;           // a second paragraph in smaller print; empty for none
     QString caption;          // empty: the application title
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;

@@ -3,6 +3,7 @@
 #include "ExamConnection.h"
 #include "ExamSchema.h"
 
+#include <QFile>
 #include <QString>
 #include <QTest>
 
@@ -31,4 +32,25 @@ inline qlonglong countRows(exam::ExamConnection &db, const QString &table)
 {
     exam::ExamCursor cursor = db.openCursor(QStringLiteral("select count(*) as n from ") + table);
     return cursor.isOpen() ? cursor.value(QStringLiteral("n")).toLongLong() : -1;
+}
+
+// A database of several pages (`rows` students with long names) whose page in
+// the middle of the file is overwritten with other bytes, as a failing disk or
+// an interrupted copy leaves it. The first page is intact, so the file opens.
+inline void makeDatabaseWithDamagedPage(const QString &path, int rows = 400)
+{
+    {
+        std::unique_ptr<exam::ExamConnection> db = createExamTestDb(path);
+        mustExecute(*db, QStringLiteral("begin"));
+        for (int i = 0; i < rows; ++i)
+            mustExecute(*db, QStringLiteral("insert into tblStudent values(?, ?, 'pw')"),
+                        {QStringLiteral("S%1").arg(i), QString(60, QChar(u'名'))});
+        mustExecute(*db, QStringLiteral("commit"));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < 4 * 4096)
+        qFatal("cannot damage %s", qPrintable(path));
+    const qint64 page = (file.size() / 4096 / 2) * 4096;
+    file.seek(page + 512);
+    file.write(QByteArray(256, '\x5a'));
 }

@@ -4,11 +4,19 @@
 #include "ExamStatements.h"
 #include "ExamTestDb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace exam;
+
+Q_DECLARE_METATYPE(exam::OpenProblem)
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -48,8 +56,68 @@ private slots:
     void openWithoutKeyFails()
     {
         QString error;
-        QVERIFY(!ExamConnection::open(path_, QString(), &error));
-        QVERIFY2(error.contains(QStringLiteral("not a database")), qPrintable(error));
+        OpenProblem problem = OpenProblem::None;
+        QVERIFY(!ExamConnection::open(path_, QString(), &error, &problem));
+        QCOMPARE(problem, OpenProblem::NotADatabase);
+        QVERIFY2(error.contains(path_), qPrintable(error));
+    }
+
+    // What stands at the database's path, and what opening it reports. None of
+    // these may hang, create a file or open as a database.
+    void openTellsWhatIsWrong_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<exam::OpenProblem>("problem");
+        QTest::newRow("sound-database") << "sound" << OpenProblem::None;
+        QTest::newRow("missing") << "missing" << OpenProblem::Missing;
+        QTest::newRow("zero-bytes") << "empty" << OpenProblem::Empty;
+        QTest::newRow("random-bytes") << "random" << OpenProblem::NotADatabase;
+        QTest::newRow("wrong-key") << "wrong-key" << OpenProblem::NotADatabase;
+        QTest::newRow("damaged-page-in-the-middle") << "damaged" << OpenProblem::Damaged;
+        QTest::newRow("directory") << "directory" << OpenProblem::NotAFile;
+        QTest::newRow("fifo") << "fifo" << OpenProblem::NotAFile;
+        QTest::newRow("link-to-zero-device") << "zero" << OpenProblem::NotAFile;
+    }
+    void openTellsWhatIsWrong()
+    {
+        QFETCH(QString, shape);
+        QFETCH(exam::OpenProblem, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("KORVANE.mdb"));
+        if (shape == QLatin1String("sound")) {
+            createExamTestDb(path);
+        } else if (shape == QLatin1String("empty") || shape == QLatin1String("random")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray noise(8192, Qt::Uninitialized);
+            QRandomGenerator random(7);
+            for (char &c : noise)
+                c = char(random.bounded(256));
+            file.write(shape == QLatin1String("random") ? noise : QByteArray());
+        } else if (shape == QLatin1String("wrong-key")) {
+            std::unique_ptr<ExamConnection> other = ExamConnection::create(path, QStringLiteral("otherwords"));
+            QVERIFY(other && other->execute(QStringLiteral("create table t(x)")).ok());   // a file of its own
+        } else if (shape == QLatin1String("damaged")) {
+            makeDatabaseWithDamagedPage(path);
+        } else if (shape == QLatin1String("directory")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("KORVANE.mdb")));
+        } else if (shape == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (shape == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        OpenProblem found = OpenProblem::Unreadable;
+        const std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword, &error, &found);
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(found, problem);
+        QCOMPARE(bool(db), problem == OpenProblem::None);
+        if (problem != OpenProblem::None)
+            QVERIFY2(error.contains(path), qPrintable(error));
+        if (shape == QLatin1String("missing"))
+            QVERIFY(!QFileInfo::exists(path));
     }
 
     void wrongPasswordFails_data()
@@ -263,6 +331,34 @@ private slots:
         QCOMPARE(stored.value(QStringLiteral("ExamPaperSumGrade")).toDouble(), 955.0);
         QCOMPARE(stored.value(QStringLiteral("TestSumGrade")).toDouble(), 842.5);
         QCOMPARE(stored.value(QStringLiteral("ExamPaper_Id")).toString(), QStringLiteral("01"));
+        mustExecute(*db_, QStringLiteral("delete from tblGrade"));
+    }
+
+    // However a row's date was written, it belongs to its day, so the day's keys
+    // are all found; a text that only looks like a date does not.
+    void sameDayWhateverTheForm_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("sameDay");
+        QTest::newRow("dashes") << "2003-11-03" << true;
+        QTest::newRow("slashes-short") << "2003/11/3" << true;
+        QTest::newRow("with-time-of-day") << "2003-11-03 10:15:00" << true;
+        QTest::newRow("with-time-no-seconds") << "2003/11/03 9:05" << true;
+        QTest::newRow("iso-with-t") << "2003-11-03T10:15:00" << true;
+        QTest::newRow("iso-fraction-and-zone") << "2003-11-03T10:15:00.250+08:00" << true;
+        QTest::newRow("next-day-midnight") << "2003-11-04 00:00:00" << false;
+        QTest::newRow("date-then-words") << "2003-11-03 banana" << false;
+        QTest::newRow("date-then-bare-number") << "2003-11-03 10" << false;
+    }
+    void sameDayWhateverTheForm()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, sameDay);
+        mustExecute(*db_, QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date) values('CJ-2003-11-03-1','x',?)"),
+                    {stored});
+        ExamCursor count = db_->openCursor(
+            statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), QDate(2003, 11, 3)));
+        QCOMPARE(count.value(QStringLiteral("rsCount")).toInt(), sameDay ? 1 : 0);
         mustExecute(*db_, QStringLiteral("delete from tblGrade"));
     }
 

@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace exam;
 
@@ -44,19 +47,36 @@ private slots:
     void unopenableDatabaseShowsMessage_data()
     {
         QTest::addColumn<QString>("fileContent");   // "none": no file; "wrong-password"; otherwise raw bytes
-        QTest::newRow("missing-file") << "none";
-        QTest::newRow("wrong-password") << "wrong-password";
-        QTest::newRow("not-a-database") << "just some text, not a database";
-        QTest::newRow("empty-file") << "";
-        QTest::newRow("database-without-exam-tables") << "no-tables";
+        QTest::addColumn<QString>("detailSays");    // what the second paragraph names besides the file
+        QTest::newRow("missing-file") << "none" << "不存在";
+        QTest::newRow("wrong-password") << "wrong-password" << "密码";
+        QTest::newRow("not-a-database") << "just some text, not a database" << "不是考试数据库";
+        QTest::newRow("empty-file") << "" << "空的";
+        QTest::newRow("database-without-exam-tables") << "no-tables" << "缺少表";
+        QTest::newRow("damaged-page-in-the-middle") << "damaged-page" << "损坏";
+        QTest::newRow("directory-at-path") << "directory" << "文件夹";
+        QTest::newRow("fifo-at-path") << "fifo" << "命名管道";
+        QTest::newRow("link-to-zero-device") << "link-to-zero-device" << "设备";
     }
     void unopenableDatabaseShowsMessage()
     {
         QFETCH(QString, fileContent);
+        QFETCH(QString, detailSays);
         QTemporaryDir dir;
         platform::setApplicationPathForTesting(dir.path());
         const QString file = dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
-        if (fileContent == QLatin1String("wrong-password")) {
+        if (fileContent == QLatin1String("damaged-page")) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+            makeDatabaseWithDamagedPage(file);
+        } else if (fileContent == QLatin1String("directory")) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase/KORVANE.mdb")));
+        } else if (fileContent == QLatin1String("fifo")) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (fileContent == QLatin1String("link-to-zero-device")) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+        } else if (fileContent == QLatin1String("wrong-password")) {
             QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
             std::unique_ptr<ExamConnection> other = ExamConnection::create(file, QStringLiteral("otherwords"));
             QVERIFY(other && createExamTables(*other));
@@ -76,10 +96,12 @@ private slots:
         QVERIFY(!openExamDbOrWarn());
         QCOMPARE(shown_.size(), 1);
         QCOMPARE(shown_.first().text, QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"));
+        QVERIFY2(shown_.first().detail.contains(file) && shown_.first().detail.contains(detailSays),
+                 qPrintable(shown_.first().detail));
         QCOMPARE(shown_.first().icon, platform::MessageIcon::Exclamation);
         QCOMPARE(shown_.first().buttons, platform::MessageButtons::Ok);
         QVERIFY(!ExamDb());
-        QCOMPARE(QFile::exists(file), fileContent != QLatin1String("none"));
+        QCOMPARE(QFileInfo::exists(file) || QFileInfo(file).isSymLink(), fileContent != QLatin1String("none"));
     }
 
     void openedOnceAndKept()

@@ -90,6 +90,9 @@ private slots:
             << QStringList{"CJ-2003-11-03-abc|2003-11-03", "odd|2003-11-03"} << "CJ-2003-11-03-1";
         QTest::newRow("date-stored-with-slashes")
             << QStringList{"CJ-2003-11-03-1|2003/11/03", "CJ-2003-11-03-2|2003/11/3"} << "CJ-2003-11-03-3";
+        QTest::newRow("date-stored-with-time-of-day")
+            << QStringList{"CJ-2003-11-03-1|2003-11-03 10:15:00", "CJ-2003-11-03-2|2003-11-03T16:40:05"}
+            << "CJ-2003-11-03-3";
     }
     void makeDailyKey()
     {
@@ -128,6 +131,17 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("ExamPaperSumGrade")).toDouble(), 955.0);
         QCOMPARE(row.value(QStringLiteral("TestSumGrade")).toDouble(), 842.5);
         QCOMPARE(row.value(QStringLiteral("Remark")).toString(), remark);
+    }
+
+    // A row of the day whose date carries a time of day takes its key like any
+    // other row of the day: the next result gets the next key and is stored.
+    void recordBesideRowWithTimeOfDay()
+    {
+        std::unique_ptr<ExamConnection> db = freshDb();
+        mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-2003-11-03-1','2003-11-03 08:30:00')"));
+        const RecordedResult result = RecordExamResult(*db, kDay, QStringLiteral("2026001"), 700, QString());
+        QVERIFY2(result.stored, qPrintable(result.error));
+        QCOMPARE(result.key, QStringLiteral("CJ-2003-11-03-2"));
     }
 
     void recordRefusesNonFiniteTotal()
