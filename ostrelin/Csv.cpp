@@ -1,5 +1,6 @@
 #include "Csv.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace ostrelin {
@@ -98,8 +99,26 @@ CsvParse parseCsv(const QByteArray &utf8)
     return result;
 }
 
-QString csvField(const QString &value)
+namespace {
+
+// A plain number ("-12", "47.5") is data to a spreadsheet, never a formula.
+bool isPlainNumber(const QString &value)
 {
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    return number.match(value).hasMatch();
+}
+
+} // namespace
+
+QString csvField(const QString &rawValue)
+{
+    // A spreadsheet runs a cell that starts with = + - @ (or with a tab or a
+    // carriage return before one) as a formula. Such text gets a leading
+    // apostrophe, which the spreadsheet shows as text and does not run.
+    QString value = rawValue;
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!value.isEmpty() && formulaStarts.contains(value.front()) && !isPlainNumber(value))
+        value.prepend(QLatin1Char('\''));
     const bool needsQuotes = value.contains(u',') || value.contains(u'"') || value.contains(u'\n')
                              || value.contains(u'\r') || value != value.trimmed();
     if (!needsQuotes)

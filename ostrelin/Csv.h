@@ -23,7 +23,9 @@ struct CsvParse {
 
 CsvParse parseCsv(const QByteArray &utf8);
 
-// One field as written: quoted only when it has to be.
+// One field as written: quoted only when it has to be, and with a leading
+// apostrophe when a spreadsheet would otherwise take it for a formula (it starts
+// with = + - @, a tab or a carriage return, and is not a plain number).
 QString csvField(const QString &value);
 // A whole line, ending in CRLF (what spreadsheets on the classroom machines expect).
 QString csvLine(const QStringList &fields);

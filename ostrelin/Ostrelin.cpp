@@ -14,15 +14,67 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ostrelin {
 
 namespace {
 
-enum class Check { TextKey, NumberKey, Required, TrueFalse, OptionLetter };
+// A character that does not belong in imported text: the C0 and C1 control
+// characters (NUL, escape sequences that would drive a terminal), DEL, and the
+// invisible marks that reverse the direction of what follows.
+bool isControlCharacter(char32_t c, bool lineBreakAllowed)
+{
+    if (c == U'\n')
+        return !lineBreakAllowed;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+QString printable(const QString &text, int maxLength)
+{
+    QString shown;
+    int kept = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (kept++ >= maxLength) {
+            shown += QStringLiteral("…");
+            break;
+        }
+        if (c == U'\n' || c == U'\t')
+            shown += c == U'\n' ? QStringLiteral("\\n") : QStringLiteral("\\t");
+        else if (isControlCharacter(c, false))
+            shown += QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += QString::fromUcs4(&c, 1);
+    }
+    return shown;
+}
+
+namespace {
+
+enum class Check { TextKey, NumberKey, Required, Subject, TrueFalse, OptionLetter };
+
+// Longest field a column takes, in characters: a student number or name fits a
+// login form and a grid cell, a question a page. Longer text is a mistake (a
+// column shifted, a file pasted into a cell) and is refused.
+constexpr int ShortText = 32;
+constexpr int NameText = 50;
+constexpr int OptionText = 300;
+constexpr int QuestionText = 1000;
+
+// The largest question key the grading answers: it reads the key back from the
+// page as a double, which holds whole numbers exactly only up to 2^53.
+constexpr qint64 MaxQuestionKey = qint64(1) << 53;
+
+// The only subject the examination draws its questions from.
+const QString kExamSubject = QStringLiteral("01");
 
 struct Column {
     QString name;
     Check check;
+    int maxLength = ShortText;
+    bool multiLine = false;   // a line break may be part of the text (a question, an option)
 };
 
 struct TableRule {
@@ -35,26 +87,26 @@ TableRule ruleFor(ImportKind kind)
     switch (kind) {
     case ImportKind::Students:
         return {QStringLiteral("tblStudent"),
-                {{QStringLiteral("Student_Id"), Check::TextKey},
-                 {QStringLiteral("StudentName"), Check::Required},
-                 {QStringLiteral("TestPassword"), Check::Required}}};
+                {{QStringLiteral("Student_Id"), Check::TextKey, ShortText},
+                 {QStringLiteral("StudentName"), Check::Required, NameText},
+                 {QStringLiteral("TestPassword"), Check::Required, ShortText}}};
     case ImportKind::Judge:
         return {QStringLiteral("tblSubjectJudge"),
                 {{QStringLiteral("SubjectJudge_Id"), Check::NumberKey},
-                 {QStringLiteral("Subject_Id"), Check::Required},
-                 {QStringLiteral("content"), Check::Required},
+                 {QStringLiteral("Subject_Id"), Check::Subject},
+                 {QStringLiteral("content"), Check::Required, QuestionText, true},
                  {QStringLiteral("Result"), Check::TrueFalse}}};
     case ImportKind::Select:
         break;
     }
     return {QStringLiteral("tblSubjectSelect"),
             {{QStringLiteral("SubjectSelect_Id"), Check::NumberKey},
-             {QStringLiteral("Subject_Id"), Check::Required},
-             {QStringLiteral("content"), Check::Required},
-             {QStringLiteral("OptionA"), Check::Required},
-             {QStringLiteral("OptionB"), Check::Required},
-             {QStringLiteral("OptionC"), Check::Required},
-             {QStringLiteral("OptionD"), Check::Required},
+             {QStringLiteral("Subject_Id"), Check::Subject},
+             {QStringLiteral("content"), Check::Required, QuestionText, true},
+             {QStringLiteral("OptionA"), Check::Required, OptionText, true},
+             {QStringLiteral("OptionB"), Check::Required, OptionText, true},
+             {QStringLiteral("OptionC"), Check::Required, OptionText, true},
+             {QStringLiteral("OptionD"), Check::Required, OptionText, true},
              {QStringLiteral("Result"), Check::OptionLetter}}};
 }
 
@@ -63,12 +115,24 @@ QString lineError(int line, const QString &why)
     return QStringLiteral("第 %1 行：%2").arg(line).arg(why);
 }
 
-// Checks one field and gives the value to store; an error text when it is not acceptable.
-QVariant checkedValue(const Column &column, const QString &field, QString *error)
+// Checks one field and gives the value to store; an error text when it is not
+// acceptable, and a warning when it was stored in another form.
+QVariant checkedValue(const Column &column, const QString &field, QString *error, QString *warning)
 {
     const QString value = field.trimmed();
     if (value.isEmpty()) {
         *error = QStringLiteral("%1 是空的").arg(column.name);
+        return {};
+    }
+    for (const char32_t c : value.toUcs4()) {
+        if (isControlCharacter(c, column.multiLine)) {
+            *error = QStringLiteral("%1 里有控制字符 U+%2，这样的文字不能导入")
+                         .arg(column.name, QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
+            return {};
+        }
+    }
+    if (value.size() > column.maxLength) {
+        *error = QStringLiteral("%1 太长：有 %2 个字，最多 %3 个").arg(column.name).arg(value.size()).arg(column.maxLength);
         return {};
     }
     switch (column.check) {
@@ -76,24 +140,44 @@ QVariant checkedValue(const Column &column, const QString &field, QString *error
     case Check::Required:
         return value;
     case Check::NumberKey: {
+        const bool digitsOnly = std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         bool ok = false;
         const qlonglong number = value.toLongLong(&ok);
+        if (digitsOnly && (!ok || number > MaxQuestionKey)) {
+            *error = QStringLiteral("%1 “%2”太大：考试评分只能准确找到不超过 %3 的编号")
+                         .arg(column.name, value)
+                         .arg(MaxQuestionKey);
+            return {};
+        }
         if (!ok || number < 1) {
-            *error = QStringLiteral("%1 应当是正整数，而不是“%2”").arg(column.name, value);
+            *error = QStringLiteral("%1 应当是正整数，而不是“%2”").arg(column.name, ostrelin::printable(value));
             return {};
         }
         return number;
     }
+    case Check::Subject: {
+        if (value == kExamSubject)
+            return value;
+        // A spreadsheet turns "01" into the number 1; the subject meant is plain.
+        const bool digitsOnly = std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (digitsOnly && value.toInt() == kExamSubject.toInt()) {
+            *warning = QStringLiteral("Subject_Id “%1”按“%2”存入（表格软件常把开头的 0 去掉）").arg(value, kExamSubject);
+            return kExamSubject;
+        }
+        *error = QStringLiteral("Subject_Id 是“%1”，而考试只从科目“%2”抽题，这道题永远不会被抽到")
+                     .arg(ostrelin::printable(value), kExamSubject);
+        return {};
+    }
     case Check::TrueFalse:
         if (value != QLatin1String("1") && value != QLatin1String("0")) {
-            *error = QStringLiteral("Result 应当是 1（正确）或 0（错误），而不是“%1”").arg(value);
+            *error = QStringLiteral("Result 应当是 1（正确）或 0（错误），而不是“%1”").arg(ostrelin::printable(value));
             return {};
         }
         return value;
     case Check::OptionLetter: {
         const QString letter = value.toUpper();
         if (letter.size() != 1 || letter < QLatin1String("A") || letter > QLatin1String("D")) {
-            *error = QStringLiteral("Result 应当是 A、B、C 或 D，而不是“%1”").arg(value);
+            *error = QStringLiteral("Result 应当是 A、B、C 或 D，而不是“%1”").arg(ostrelin::printable(value));
             return {};
         }
         return letter;
@@ -111,8 +195,10 @@ QString columnNames(const TableRule &rule)
 }
 
 // Reads the rows of a parsed file into bound values, checking every field; fills
-// *error (with the line) at the first bad one.
-QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvParse &csv, QString *error)
+// *error (with the line) at the first bad one, and *warnings (with their lines)
+// for fields stored in another form than written.
+QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvParse &csv, QString *error,
+                                            QStringList *warnings)
 {
     QList<QPair<int, QVariantList>> rows;
     if (csv.records.isEmpty()) {
@@ -130,7 +216,8 @@ QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvPars
                 found = c;
         }
         if (found < 0) {
-            *error = lineError(header.line, QStringLiteral("表头里有不认识的列“%1”，表头应当是：%2").arg(name, columnNames(rule)));
+            *error = lineError(header.line, QStringLiteral("表头里有不认识的列“%1”，表头应当是：%2")
+                                                .arg(printable(name), columnNames(rule)));
             return {};
         }
         if (fieldOfColumn[found] >= 0) {
@@ -158,18 +245,21 @@ QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvPars
         QVariantList values;
         for (int c = 0; c < rule.columns.size(); ++c) {
             QString why;
-            const QVariant value = checkedValue(rule.columns.at(c), record.fields.at(fieldOfColumn[c]), &why);
+            QString warning;
+            const QVariant value = checkedValue(rule.columns.at(c), record.fields.at(fieldOfColumn[c]), &why, &warning);
             if (!why.isEmpty()) {
                 *error = lineError(record.line, why);
                 return {};
             }
+            if (!warning.isEmpty())
+                *warnings << lineError(record.line, warning);
             values << value;
         }
         // Student numbers are matched without regard to case, so they must differ in more than case.
         const QString key = values.first().toString().toLower();
         if (keyLines.contains(key)) {
             *error = lineError(record.line, QStringLiteral("编号“%1”在第 %2 行已经出现过")
-                                                .arg(values.first().toString()).arg(keyLines.value(key)));
+                                                .arg(printable(values.first().toString())).arg(keyLines.value(key)));
             return {};
         }
         keyLines.insert(key, record.line);
@@ -223,11 +313,14 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
         return outcome;
     };
 
+    if (csvUtf8.size() > MaxImportFileBytes)
+        return refuse(QStringLiteral("文件太大（%1 字节，最多 %2 字节）。").arg(csvUtf8.size()).arg(MaxImportFileBytes));
     const CsvParse csv = parseCsv(csvUtf8);
     if (!csv.ok())
         return refuse(lineError(csv.errorLine, csv.error));
     QString error;
-    const QList<QPair<int, QVariantList>> rows = checkedRows(rule, csv, &error);
+    QStringList warnings;
+    const QList<QPair<int, QVariantList>> rows = checkedRows(rule, csv, &error, &warnings);
     if (!error.isEmpty())
         return refuse(error);
 
@@ -245,7 +338,7 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
         if (!step.ok()) {
             db.execute(QStringLiteral("rollback"));
             if (step.keyTaken())
-                return refuse(lineError(line, QStringLiteral("编号“%1”已经在数据库里").arg(values.first().toString())));
+                return refuse(lineError(line, QStringLiteral("编号“%1”已经在数据库里").arg(printable(values.first().toString()))));
             return refuse(lineError(line, step.message));
         }
     }
@@ -257,6 +350,9 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
     outcome.ok = true;
     outcome.rows = int(rows.size());
     outcome.message = QStringLiteral("已导入 %1 行到 %2。").arg(rows.size()).arg(rule.table);
+    outcome.warnings = warnings;
+    for (const QString &warning : warnings)
+        outcome.message += QStringLiteral("\n  注意：") + warning;
     return outcome;
 }
 
@@ -353,7 +449,7 @@ Outcome initDatabase(const QString &path, const QString &password, const QList<D
     Outcome outcome;
     const QFileInfo target(path);
     if (target.exists() && !force) {
-        outcome.message = QStringLiteral("“%1”已经有考试数据库，没有改动它。要重新建立，请加 --force（旧文件会先另存为备份）。")
+        outcome.message = QStringLiteral("“%1”已经存在，没有改动它。要重新建立，请加 --force（旧文件会先另存为备份）。")
                               .arg(path);
         return outcome;
     }

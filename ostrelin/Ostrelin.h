@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace exam {
 class ExamConnection;
@@ -22,13 +23,26 @@ QString importHeader(ImportKind kind);
 
 struct Outcome {
     bool ok = false;
-    QString message;   // what was done, or why nothing was
-    int rows = 0;      // rows stored or written
+    QString message;       // what was done, or why nothing was
+    int rows = 0;          // rows stored or written
+    QStringList warnings;  // "第 N 行：…" for fields stored in another form than written
 };
 
+// Largest CSV file an import reads; a class's students and question banks are a
+// few hundred kilobytes at most.
+inline constexpr qint64 MaxImportFileBytes = 16 * 1024 * 1024;
+
+// `text` as it may be shown in a message on a terminal: control characters as
+// <U+001B> (so no escape sequence reaches the terminal), line breaks and tabs as
+// \n and \t, and cut to `maxLength` characters.
+QString printable(const QString &text, int maxLength = 60);
+
 // Adds the rows of one CSV file to its table, all or nothing: a bad row (a missing
-// field, an empty or repeated key, a wrong answer letter, broken quoting) is reported
-// with its line number, and then nothing of the file is stored.
+// field, an empty or repeated key, a wrong answer letter, broken quoting, a control
+// character, a field too long, a question key the grading cannot find, a subject
+// the exam never draws from) is reported with its line number, and then nothing of
+// the file is stored. A subject written "1" for "01" is stored as "01", with a
+// warning naming the line.
 Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &csvUtf8);
 
 // The results (tblGrade) as a CSV file with a header row, in date and key order.

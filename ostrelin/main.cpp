@@ -2,7 +2,9 @@
 // from CSV files and hands out the results; the examination only reads students
 // and questions and appends results.
 #include "ExamConnection.h"
+#include "ExamSchema.h"
 #include "ExamStatements.h"
+#include "FileSafety.h"
 #include "Ostrelin.h"
 #include "ResultJournal.h"
 
@@ -12,14 +14,26 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
+// Every message goes out through here: text that came from a file or from the
+// command line may hold control characters, which are shown as <U+001B> rather
+// than sent to the terminal.
 void say(FILE *stream, const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stream);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = ostrelin::printable(line, std::numeric_limits<int>::max());
+    std::fputs(lines.join(QLatin1Char('\n')).toUtf8().constData(), stream);
     std::fputc('\n', stream);
 }
+
+// What a teacher can do about a database that exists but cannot be used.
+const QString kRecovery = QStringLiteral(
+    "恢复办法：运行 ostrelin init --demo --force（不要示例数据时去掉 --demo）建立新的考试数据库；"
+    "原来的文件会先改名另存为 .bak 备份，不会被删除。有以前的 .bak 备份时，也可以把它改名为 KORVANE.mdb 换回来。");
 
 const QString kUsage = QStringLiteral(
     "用法（考试数据库管理）：\n"
@@ -111,7 +125,13 @@ int main(int argc, char *argv[])
     };
 
     if (command == QLatin1String("init") && words.size() == 1) {
-        if (ifMissing && QFileInfo::exists(databasePath)) {
+        if (ifMissing && platform::checkFile(databasePath, -1).kind != platform::FileKind::Missing) {
+            // Something is there: it counts only when it really is a sound exam database.
+            QString problem;
+            if (!exam::openExamDatabase(databasePath, settings.password, &problem)) {
+                say(stderr, problem + QStringLiteral("\n没有改动它。") + kRecovery);
+                return 1;
+            }
             say(stdout, QStringLiteral("已有考试数据库 %1，没有改动它。").arg(databasePath));
             deliverJournal();
             return 0;
@@ -137,23 +157,31 @@ int main(int argc, char *argv[])
     }
 
     deliverJournal();
+    // Checked before any work: a damaged, foreign or incomplete file is named
+    // here, not discovered half-way through as an engine's message.
     QString error;
-    std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::open(databasePath, settings.password, &error);
+    std::unique_ptr<exam::ExamConnection> db = exam::openExamDatabase(databasePath, settings.password, &error);
     if (!db) {
-        say(stderr, QStringLiteral("打不开考试数据库“%1”：%2\n（还没有数据库时，先运行 ostrelin init。）")
-                        .arg(databasePath, error));
+        const bool missing = platform::checkFile(databasePath, -1).kind == platform::FileKind::Missing;
+        say(stderr, error + QLatin1Char('\n')
+                        + (missing ? QStringLiteral("还没有数据库时，先运行 ostrelin init。") : kRecovery));
         const QString pending = ostrelin::pendingResultsText(databasePath, nullptr);
         if (command == QLatin1String("list") && !pending.isEmpty())
             say(stdout, pending);
         return 1;
     }
     if (command == QLatin1String("import")) {
-        QFile file(words.at(2));
-        if (!file.open(QIODevice::ReadOnly)) {
-            say(stderr, QStringLiteral("读不了文件“%1”：%2").arg(words.at(2), file.errorString()));
+        platform::FileCheck check;
+        const std::optional<QByteArray> bytes =
+            platform::readRegularFile(words.at(2), ostrelin::MaxImportFileBytes, &check);
+        if (!bytes) {
+            QString why = platform::describeFileKind(check.kind);
+            if (check.kind == platform::FileKind::TooLarge)
+                why += QStringLiteral("（%1 字节，最多 %2 字节）").arg(check.size).arg(ostrelin::MaxImportFileBytes);
+            say(stderr, QStringLiteral("读不了文件“%1”：%2。").arg(words.at(2), why));
             return 1;
         }
-        return finish(ostrelin::importCsv(*db, kind, file.readAll()));
+        return finish(ostrelin::importCsv(*db, kind, *bytes));
     }
     if (command == QLatin1String("export"))
         return finish(ostrelin::exportGrades(*db, words.at(1)));

@@ -15,7 +15,13 @@ if [ ! -f "$registry" ]; then
 fi
 
 app=build/bin
-"$app/ostrelin" init --demo --if-missing
+# Makes the demo exam database when there is none. A file that is there but is
+# no sound exam database is reported and left exactly as it is: the lessons
+# and exercises still start, the exam waits until a teacher has mended it.
+if ! "$app/ostrelin" init --demo --if-missing; then
+  echo "考试数据库有问题（见上面的说明），本脚本没有改动它。课程和练习照常可用；" >&2
+  echo "恢复方法见 README.md 的“考试数据库坏了怎么办”。" >&2
+fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting Pellinor in a virtual X server (xvfb-run)."

@@ -10,8 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace ostrelin;
 
@@ -20,6 +26,44 @@ namespace {
 const QByteArray kStudents = "Student_Id,StudentName,TestPassword\n"
                              "2026001,王浩然,pw1\n"
                              "2026002,\"李, 思琪\",\"p\"\"w\"\n";
+
+QByteArray fileBytes(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return QFileInfo(path).isDir() ? QByteArray("<directory>") : QByteArray("<other>");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Puts at `path` what `shape` names: a sound exam database, a broken one, or
+// something that is no file at all.
+void makeShape(const QString &shape, const QString &path)
+{
+    if (shape == QLatin1String("sound")) {
+        createExamTestDb(path);
+    } else if (shape == QLatin1String("empty") || shape == QLatin1String("random")) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QByteArray noise(8192, Qt::Uninitialized);
+        QRandomGenerator random(11);
+        for (char &c : noise)
+            c = char(random.bounded(256));
+        file.write(shape == QLatin1String("random") ? noise : QByteArray());
+    } else if (shape == QLatin1String("wrong-key")) {
+        exam::ExamConnection::create(path, QStringLiteral("otherwords"))->execute(QStringLiteral("create table t(x)"));
+    } else if (shape == QLatin1String("damaged")) {
+        makeDatabaseWithDamagedPage(path);
+    } else if (shape == QLatin1String("no-tables")) {
+        std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(path, kExamPassword);
+        db->execute(QStringLiteral("create table tblOther(x)"));
+    } else if (shape == QLatin1String("directory")) {
+        QDir().mkpath(path);
+    } else if (shape == QLatin1String("fifo")) {
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    } else if (shape == QLatin1String("zero")) {
+        QFile::link(QStringLiteral("/dev/zero"), path);
+    }
+}
 
 } // namespace
 
@@ -123,6 +167,25 @@ private slots:
         QTest::newRow("not-utf8") << students << QByteArray("Student_Id,StudentName,TestPassword\n1,\xCD\xF5,p\n")
                                   << "UTF-8";
         QTest::newRow("empty-file") << students << QByteArray() << "表头";
+        // What the exam could never use, and text that must not reach a screen or a terminal.
+        const QByteArray judgeHeader = "SubjectJudge_Id,Subject_Id,content,Result\n";
+        const QByteArray studentHeader = "Student_Id,StudentName,TestPassword\n";
+        QTest::newRow("subject-never-drawn") << judge << judgeHeader + "1,01,q,1\n2,02,q,0\n" << "第 3 行";
+        QTest::newRow("subject-letters") << judge << judgeHeader + "1,A1,q,1\n" << "01";
+        QTest::newRow("key-above-2^53") << judge << judgeHeader + "9007199254740993,01,q,1\n" << "9007199254740992";
+        QTest::newRow("key-beyond-64-bits") << judge << judgeHeader + "99999999999999999999,01,q,1\n" << "太大";
+        QTest::newRow("nul-in-name") << students << studentHeader + "1,a,p\n2,b" + QByteArray(1, '\0') + "c,p\n"
+                                     << "第 3 行";
+        QTest::newRow("escape-sequence-in-question")
+            << judge << judgeHeader + "1,01,\x1b[2J\x1b]0;owned\x07,1\n" << "U+001B";
+        QTest::newRow("line-break-in-student-number")
+            << students << studentHeader + "\"20\n26\",a,p\n" << "U+000A";
+        QTest::newRow("direction-override-in-name")
+            << students << studentHeader + "1,\xe2\x80\xae" "abc,p\n" << "U+202E";
+        QTest::newRow("name-too-long") << students << studentHeader + "1," + QByteArray(51, 'n') + ",p\n" << "太长";
+        QTest::newRow("question-too-long") << judge << judgeHeader + "1,01," + QByteArray(1001, 'q') + ",1\n" << "太长";
+        QTest::newRow("file-over-limit") << students << studentHeader + "1," + QByteArray(MaxImportFileBytes, 'n') + ",p\n"
+                                         << "文件太大";
     }
     void badRowStoresNothing()
     {
@@ -143,6 +206,65 @@ private slots:
         QCOMPARE(countRows(*db, table), before);
         // The database is left usable: a good file goes in afterwards.
         QVERIFY(importCsv(*db, ImportKind::Students, kStudents).ok);
+    }
+
+    // What a teacher's spreadsheet makes of a question file, stored as the exam reads it.
+    void importNormalisesWhatItSafelyCan()
+    {
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        const Outcome outcome = importCsv(*db, ImportKind::Judge,
+                                          "SubjectJudge_Id,Subject_Id,content,Result\n"
+                                          "1,01,第一题,1\n"
+                                          "2,1,第二题,0\n"
+                                          "9007199254740992,001,\"两行\n的题\",1\n");
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QCOMPARE(outcome.warnings.size(), 2);
+        QVERIFY2(outcome.warnings.first().startsWith(QStringLiteral("第 3 行")), qPrintable(outcome.warnings.first()));
+        QVERIFY(outcome.message.contains(outcome.warnings.first()));
+        exam::ExamCursor drawn = db->openCursor(
+            QStringLiteral("select count(*) as n from tblSubjectJudge where Subject_Id='01'"));
+        QCOMPARE(drawn.value(QStringLiteral("n")).toInt(), 3);
+        exam::ExamCursor largest = db->openCursor(QStringLiteral("select SubjectJudge_Id from tblSubjectJudge where content like '两行%'"));
+        QCOMPARE(largest.value(QStringLiteral("SubjectJudge_Id")).toLongLong(), qlonglong(1) << 53);
+    }
+
+    // A cell a spreadsheet would run as a formula is written so that it shows as text.
+    void exportedCellsAreNeverFormulas_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("equals") << "=1+1" << "'=1+1";
+        QTest::newRow("plus") << "+SUM(A1)" << "'+SUM(A1)";
+        QTest::newRow("minus-then-text") << "-2+3+cmd|' /C calc'!A0" << "'-2+3+cmd|' /C calc'!A0";
+        QTest::newRow("at") << "@SUM(1,2)" << "\"'@SUM(1,2)\"";
+        QTest::newRow("tab-first") << "\t=1" << "'\t=1";
+        QTest::newRow("carriage-return-first") << "\r=1" << "\"'\r=1\"";
+        QTest::newRow("hyperlink-with-quotes") << "=HYPERLINK(\"http://x\")" << "\"'=HYPERLINK(\"\"http://x\"\")\"";
+        QTest::newRow("negative-number-kept") << "-12.5" << "-12.5";
+        QTest::newRow("equals-inside-kept") << "a=b" << "a=b";
+        QTest::newRow("chinese-kept") << "判断题（47.5分/50分）" << "判断题（47.5分/50分）";
+    }
+    void exportedCellsAreNeverFormulas()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QCOMPARE(csvField(value), written);
+    }
+
+    void exportedResultsCarryNoFormula()
+    {
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        QVERIFY(exam::RecordExamResult(*db, QDate(2026, 12, 12), QStringLiteral("=cmd|' /C calc'!A0"), 10,
+                                       QStringLiteral("@SUM(1)"))
+                    .stored);
+        const QString file = dir_.filePath(QStringLiteral("formula.csv"));
+        QVERIFY(exportGrades(*db, file).ok);
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const CsvParse csv = parseCsv(written.readAll());
+        QCOMPARE(csv.records.size(), 2);
+        QCOMPARE(csv.records[1].fields.at(1), QStringLiteral("'=cmd|' /C calc'!A0"));
+        QCOMPARE(csv.records[1].fields.at(6), QStringLiteral("'@SUM(1)"));
     }
 
     void exportAndList()
@@ -284,6 +406,109 @@ private slots:
         const QString exported = here.filePath(QStringLiteral("out.csv"));
         QCOMPARE(runOstrelin({"export", exported, "--db", db}, here.path()).exitCode, 0);
         QVERIFY(QFile::exists(exported));
+    }
+
+    // `init --if-missing` is believed only by a sound exam database; anything
+    // else at the path is reported, with a failing exit, and left as it was.
+    void cliIfMissingTellsTheTruth_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("sound-database") << "sound" << 0 << "没有改动它";
+        QTest::newRow("zero-bytes") << "empty" << 1 << "空的";
+        QTest::newRow("random-bytes") << "random" << 1 << "不是考试数据库";
+        QTest::newRow("wrong-key") << "wrong-key" << 1 << "密码";
+        QTest::newRow("directory") << "directory" << 1 << "文件夹";
+        QTest::newRow("fifo") << "fifo" << 1 << "命名管道";
+        QTest::newRow("damaged-page") << "damaged" << 1 << "损坏";
+        QTest::newRow("without-exam-tables") << "no-tables" << 1 << "缺少表";
+    }
+    void cliIfMissingTellsTheTruth()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        QTemporaryDir here;
+        const QString db = here.filePath(QStringLiteral("KORVANE.mdb"));
+        makeShape(shape, db);
+        const QByteArray before = fileBytes(db);
+
+        const CliRun run = runOstrelin({"init", "--demo", "--if-missing", "--db", db}, here.path());
+        QCOMPARE(run.exitCode, exitCode);
+        const QString said = exitCode == 0 ? run.out : run.err;
+        QVERIFY2(said.contains(says) && said.contains(db), qPrintable(said));
+        if (exitCode != 0)
+            QVERIFY2(said.contains(QStringLiteral("--force")) && said.contains(QStringLiteral(".bak")), qPrintable(said));
+        QCOMPARE(fileBytes(db), before);   // nothing destroyed, nothing replaced
+        QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"KORVANE.mdb"});
+    }
+
+    // The other commands check the database before they touch it, and say in
+    // Chinese what is wrong with which file.
+    void cliNamesABrokenDatabase_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("damaged-page") << "damaged" << "已经损坏";
+        QTest::newRow("without-exam-tables") << "no-tables" << "缺少表：tblStudent、tblSubjectJudge、tblSubjectSelect、tblGrade";
+        QTest::newRow("zero-bytes") << "empty" << "空的";
+    }
+    void cliNamesABrokenDatabase()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, says);
+        QTemporaryDir here;
+        const QString db = here.filePath(QStringLiteral("KORVANE.mdb"));
+        makeShape(shape, db);
+        QFile csv(here.filePath(QStringLiteral("judge.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("SubjectJudge_Id,Subject_Id,content,Result\n1,01,q,1\n");
+        csv.close();
+        for (const QStringList &command : {QStringList{"list"}, QStringList{"import", "judge", csv.fileName()},
+                                          QStringList{"export", here.filePath(QStringLiteral("out.csv"))}}) {
+            const CliRun run = runOstrelin(command + QStringList{"--db", db}, here.path());
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(says) && run.err.contains(db), qPrintable(run.err));
+            QVERIFY2(!run.err.contains(QStringLiteral("no such table")) && !run.err.contains(QStringLiteral("第 ")),
+                     qPrintable(run.err));
+        }
+        QVERIFY(!QFile::exists(here.filePath(QStringLiteral("out.csv"))));
+    }
+
+    // Files to import that are not files, and text that would drive the terminal.
+    void cliImportRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("fifo") << "fifo" << "命名管道";
+        QTest::newRow("link-to-zero-device") << "zero" << "设备";
+        QTest::newRow("directory") << "directory" << "文件夹";
+        QTest::newRow("escape-sequence-shown-escaped") << "escape" << "<U+001B>";
+    }
+    void cliImportRefusesWhatIsNotAFile()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, says);
+        QTemporaryDir here;
+        const QString db = here.filePath(QStringLiteral("exam.mdb"));
+        QCOMPARE(runOstrelin({"init", "--db", db}, here.path()).exitCode, 0);
+        const QString file = here.filePath(QStringLiteral("in.csv"));
+        if (shape == QLatin1String("escape")) {
+            QFile csv(file);
+            QVERIFY(csv.open(QIODevice::WriteOnly));
+            csv.write("Student_Id,StudentName,TestPassword,\x1b]0;owned\x07\x1b[2J\n1,a,p,x\n");   // quoted back in the message
+        } else {
+            makeShape(shape, file);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const CliRun run = runOstrelin({"import", "students", file, "--db", db}, here.path());
+        QVERIFY(clock.elapsed() < 20000);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        QVERIFY(!run.err.contains(QChar(0x1b)));
     }
 
     void cliDefaultDatabaseBesideProgram()
