@@ -23,7 +23,11 @@ QRect pixels(const Place &place)
 QLabel *makeLabel(QWidget *parent, const char *name, const Place &place, const QString &text,
                   const QFont &font, const QColor &colour = art::theme::Ink)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    // Plain text always: the owner line comes from the registry file, and a
+    // label would otherwise take text that looks like HTML as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(pixels(place));
     label->setFont(font);

@@ -65,6 +65,18 @@ private slots:
         QCOMPARE(ownerShown(), shown);
     }
 
+    // The owner comes from a file anyone with the rights may edit: markup in it is
+    // shown as the characters it is, never run as HTML (no pictures, no links).
+    void ownerLineIsPlainText()
+    {
+        const QString markup = QStringLiteral("<b>粗</b><img src=\"/etc/passwd\"><a href=\"http://x\">链接</a>");
+        writeRegistry(registry_, QStringLiteral("\"CompanyName\"=\"%1\"").arg(QString(markup).replace(QLatin1String("\""), QLatin1String("\\\""))));
+        frmAbout about;
+        const QLabel *owner = about.findChild<QLabel *>(QStringLiteral("lblCompanyName"));
+        QCOMPARE(owner->text(), Prefix + markup);
+        QCOMPARE(owner->textFormat(), Qt::PlainText);
+    }
+
     void readAfreshAtEveryOpening()
     {
         writeRegistry(registry_, QStringLiteral("\"CompanyName\"=\"第一职校\""));
