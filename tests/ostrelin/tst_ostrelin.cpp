@@ -372,6 +372,47 @@ private slots:
         QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), 30);
     }
 
+    // The demo bank speaks of each member by one name, and states the order of an
+    // exercise only as the order of that exercise, never as a fact about a real
+    // transaxle.
+    void demoBankIsConsistent_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("judge") << "judge.csv";
+        QTest::newRow("select") << "select.csv";
+    }
+    void demoBankIsConsistent()
+    {
+        QFETCH(QString, file);
+        QFile csvFile(QStringLiteral(OSTRELIN_DEMO_FOLDER "/") + file);
+        QVERIFY(csvFile.open(QIODevice::ReadOnly));
+        const CsvParse csv = parseCsv(csvFile.readAll());
+        QVERIFY(csv.ok());
+        const QList<QPair<QString, QString>> oneName = {
+            {QStringLiteral("输入太阳齿轮"), QStringLiteral("输入太阳轮")},
+            {QStringLiteral("输入行星架"), QStringLiteral("输入行星轮架")},
+            {QStringLiteral("反作用太阳齿轮"), QStringLiteral("反作用太阳轮")},
+        };
+        QHash<QString, int> letters;
+        for (qsizetype r = 1; r < csv.records.size(); ++r) {
+            const QString text = csv.records[r].fields.mid(2).join(QLatin1Char(' '));
+            for (const auto &[other, used] : oneName)
+                QVERIFY2(!text.contains(other), qPrintable(QStringLiteral("line %1 says %2, the bank says %3")
+                                                               .arg(csv.records[r].line).arg(other, used)));
+            if (text.contains(QStringLiteral("装入")) || text.contains(QStringLiteral("装配时")))
+                QVERIFY2(text.contains(QStringLiteral("在本软件的")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("差速器里装有单向离合器，")) || csv.records[r].fields.last() == QLatin1String("0"),
+                     "a differential has no one-way clutch");
+            ++letters[csv.records[r].fields.last()];
+        }
+        // Balanced answers: no answer is the safe guess.
+        const int items = int(csv.records.size()) - 1;
+        for (auto it = letters.cbegin(); it != letters.cend(); ++it)
+            QVERIFY2(it.value() * 100 >= items * (file == QLatin1String("judge.csv") ? 40 : 20)
+                         && it.value() * 100 <= items * (file == QLatin1String("judge.csv") ? 60 : 30),
+                     qPrintable(QStringLiteral("%1 answers %2 of %3").arg(it.key()).arg(it.value()).arg(items)));
+    }
+
     void cliImportExportList()
     {
         QTemporaryDir here;
