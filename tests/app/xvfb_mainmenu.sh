@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*" >&2; for f in "$work"/*.txt; do echo "--- $f" >&2; cat 
 # The scale is the program's own choice: 1 on this 1024 x 768 screen.
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR PELLINOR_SCALE
-export TMPDIR=$work   # the single-instance lock of these copies only
+export TMPDIR=$work
 
 # Waits up to $1 seconds for the process $2 to end; its exit code lands in $status.
 wait_exit() {
@@ -63,7 +63,10 @@ while [ -z "$main" ] && [ $SECONDS -lt $deadline ]; do
   [ -n "$main" ] || sleep 0.1
 done
 [ -n "$main" ] || fail "no 800x600 main menu"
+# The menu writes its movie files once it has been painted: give a busy machine time.
 for f in logo.swf main.swf; do
+  deadline=$((SECONDS + 10))
+  until [ -s "$appdir/flash/$f" ] || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
   [ -s "$appdir/flash/$f" ] || fail "flash/$f was not written at load"
 done
 
