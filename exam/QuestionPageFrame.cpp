@@ -21,7 +21,10 @@ namespace {
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const questionpage::LabelPlace &place, const QColor &colour)
 {
-    auto *label = new QLabel(place.text, parent);
+    auto *label = new QLabel(parent);
+    // Plain text: the student's name comes from the database and must never be taken as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(place.text);
     label->setObjectName(name);
     // Points at the design's 96 dots an inch: 12 pt is 16 design pixels.
     label->setFont(art::theme::font(questionpage::LabelPointSize * 4 / 3.0));

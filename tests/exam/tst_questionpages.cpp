@@ -152,6 +152,7 @@ void TestQuestionPages::judgeDraw()
     frmExamBoolean page;
     FlexGrid *grid = page.VSFlexGrid1();
     QCOMPARE(page.lblStudentName()->text(), QStringLiteral("考生:张三"));
+    QCOMPARE(page.lblStudentName()->textFormat(), Qt::PlainText);   // a name from the database is never markup
     QCOMPARE(grid->TextMatrix(0, 1), QStringLiteral("正确"));
     QVERIFY(grid->ColHidden(4));
     if (!drawn) {
