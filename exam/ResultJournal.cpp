@@ -4,6 +4,8 @@
 #include "ExamResults.h"
 #include "ExamStatements.h"
 
+#include "FileSafety.h"
+
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -29,6 +31,9 @@
 namespace exam {
 
 namespace {
+
+// A journal holds a few hundred bytes a result; this is room for hundreds of thousands.
+constexpr qint64 kMaxJournalBytes = 256ll * 1024 * 1024;
 
 // A delivery at a program's start waits this long for another writer, then gives up
 // until the next start.
@@ -120,7 +125,9 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
 {
     const QByteArray name = QFile::encodeName(file);
     const bool existed = QFileInfo::exists(file);
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Never waits on the far end of a FIFO put at the journal's name: opening one for
+    // writing without a reader fails at once, and anything but a regular file is refused.
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         *error = QStringLiteral("%1: %2").arg(file, systemError(errno));
         return false;
@@ -130,6 +137,11 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
         ::close(fd);
         return false;
     };
+    struct stat kind {};
+    if (::fstat(fd, &kind) != 0)
+        return fail(errno);
+    if (!S_ISREG(kind.st_mode))
+        return fail(EINVAL);
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR)
             return fail(errno);
@@ -214,11 +226,13 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &record, QSt
 void readJournal(const QString &file, const QString &databaseFile, QList<JournalEntry> *entries,
                  QSet<QString> *delivered)
 {
-    QFile journal(file);
-    if (!journal.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a FIFO or device at the journal's name must not hold
+    // up the program's start or an ostrelin command.
+    const std::optional<QByteArray> content = platform::readRegularFile(file, kMaxJournalBytes);
+    if (!content)
         return;
-    while (!journal.atEnd()) {
-        const QByteArray line = journal.readLine().trimmed();
+    for (const QByteArray &rawLine : content->split('\n')) {
+        const QByteArray line = rawLine.trimmed();
         if (line.isEmpty())
             continue;
         const QJsonObject record = QJsonDocument::fromJson(line).object();

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
@@ -371,6 +372,25 @@ private slots:
         QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
         QVERIFY(pendingJournalEntries(path).isEmpty());
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size(), 1);
+        QVERIFY(QFile::remove(journalFileInUserFolder(path)));
+    }
+
+    // A FIFO at the journal's name beside the database neither blocks storing nor
+    // reading: the result goes to the per-user journal and is delivered from there.
+    void fifoAtJournalNameDoesNotBlock()
+    {
+        const QString path = freshDbPath();
+        QVERIFY(::mkfifo(QFile::encodeName(journalFileBeside(path)).constData(), 0644) == 0);
+        QElapsedTimer clock;
+        clock.start();
+        journalResults(path, 1);
+        const QList<JournalEntry> pending = pendingJournalEntries(path);
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending.at(0).journalFile, journalFileInUserFolder(path));
+        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size(), 1);
+        QVERIFY(QFile::remove(journalFileBeside(path)));
         QVERIFY(QFile::remove(journalFileInUserFolder(path)));
     }
 
