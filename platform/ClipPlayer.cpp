@@ -1,0 +1,357 @@
+#include "ClipPlayer.h"
+
+#include "FfmpegLibrary.h"
+#include "VideoDecoder.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QToolButton>
+
+namespace platform {
+
+namespace {
+
+constexpr double FallbackFrameRate = 15.0;   // frames a second, for a stream that does not say
+
+enum class Glyph { Back, Play, Pause, Stop };
+
+// The transport bar's symbols, drawn at twice their size so they stay crisp scaled up.
+QIcon glyphIcon(Glyph glyph)
+{
+    constexpr int size = 16;
+    constexpr qreal ratio = 2.0;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(28, 32, 40));
+    QPainterPath path;
+    switch (glyph) {
+    case Glyph::Back:
+        p.drawRect(QRectF(3, 3, 2, 10));
+        path.moveTo(13, 3);
+        path.lineTo(5.5, 8);
+        path.lineTo(13, 13);
+        break;
+    case Glyph::Play:
+        path.moveTo(4, 2.5);
+        path.lineTo(13.5, 8);
+        path.lineTo(4, 13.5);
+        break;
+    case Glyph::Pause:
+        p.drawRect(QRectF(4, 3, 3, 10));
+        p.drawRect(QRectF(9, 3, 3, 10));
+        break;
+    case Glyph::Stop:
+        p.drawRect(QRectF(3.5, 3.5, 9, 9));
+        break;
+    }
+    path.closeSubpath();
+    p.drawPath(path);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+struct ClipPlayer::Private {
+    std::unique_ptr<VideoDecoder> decoder;
+    QString openPath;
+    double frameRate = 0;
+    int frameCount = 0;       // from the container; learned at the end when it does not say
+    int current = -1;         // index of the frame shown
+    bool atEnd = false;       // the last frame has had its time on screen
+    QElapsedTimer clock;      // runs from the moment playing (re)started
+    int clockFrame = 0;       // the frame shown when the clock started
+    QTimer timer;
+    QStringList pending;      // commands sent with Wait off, not yet carried out
+};
+
+ClipPlayer::ClipPlayer(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
+{
+    d->timer.setSingleShot(true);
+    d->timer.setTimerType(Qt::PreciseTimer);
+    connect(&d->timer, &QTimer::timeout, this, [this] { tick(); });
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    auto addButton = [this, layout](Glyph glyph, const QString &name, const QString &tip, auto action) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setIcon(glyphIcon(glyph));
+        button->setToolTip(tip);
+        button->setAutoRaise(false);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, action);
+        layout->addWidget(button);
+        return button;
+    };
+    backButton_ = addButton(Glyph::Back, QStringLiteral("back"), QStringLiteral("回到开头"), [this] {
+        const bool wasPlaying = mode_ == Mode::Playing;
+        rewind();
+        if (wasPlaying)
+            play();
+    });
+    playButton_ = addButton(Glyph::Play, QStringLiteral("play"), QStringLiteral("播放"), [this] { play(); });
+    pauseButton_ = addButton(Glyph::Pause, QStringLiteral("pause"), QStringLiteral("暂停"), [this] {
+        if (mode_ == Mode::Playing)
+            togglePause();
+    });
+    stopButton_ = addButton(Glyph::Stop, QStringLiteral("stop"), QStringLiteral("停止"), [this] { stopAndRewind(); });
+    refreshButtons();
+}
+
+ClipPlayer::~ClipPlayer()
+{
+    if (display_)
+        display_->removeEventFilter(this);
+}
+
+void ClipPlayer::setDisplay(QWidget *display)
+{
+    if (display_)
+        display_->removeEventFilter(this);
+    display_ = display;
+    if (display_) {
+        display_->installEventFilter(this);
+        display_->update();
+    }
+}
+
+void ClipPlayer::setCommand(const QString &command)
+{
+    if (!wait_) {
+        d->pending.append(command);
+        if (d->pending.size() == 1)
+            QTimer::singleShot(0, this, [this] {
+                const QStringList commands = std::exchange(d->pending, {});
+                for (const QString &c : commands)
+                    run(c);
+            });
+        return;
+    }
+    // A command that waits comes after every one sent before it.
+    const QStringList earlier = std::exchange(d->pending, {});
+    for (const QString &c : earlier)
+        run(c);
+    run(command);
+}
+
+void ClipPlayer::run(const QString &command)
+{
+    errorMessage_.clear();
+    const QString verb = command.trimmed().toLower();
+    if (verb == QLatin1String("open"))
+        openClip();
+    else if (verb == QLatin1String("close"))
+        closeClip();
+    else if (verb == QLatin1String("play"))
+        play();
+    else if (verb == QLatin1String("pause"))
+        togglePause();
+    else if (verb == QLatin1String("prev"))
+        rewind();
+    else
+        errorMessage_ = QStringLiteral("不支持的命令：%1").arg(command);
+    if (notify_)
+        emit done();
+}
+
+void ClipPlayer::openClip()
+{
+    closeClip();
+    if (!deviceType_.isEmpty() && deviceType_.compare(QLatin1String("avivideo"), Qt::CaseInsensitive) != 0) {
+        errorMessage_ = QStringLiteral("不支持的设备类型：%1").arg(deviceType_);
+        return;
+    }
+    const QFileInfo file(fileName_);
+    if (!file.exists()) {
+        errorMessage_ = QStringLiteral("找不到视频文件：%1").arg(fileName_);
+        return;
+    }
+    // Only a regular file: a FIFO or device would block the demuxer forever.
+    if (!file.isFile()) {
+        errorMessage_ = QStringLiteral("不是视频文件：%1").arg(fileName_);
+        return;
+    }
+    const FfmpegLibrary &av = ffmpeg();
+    if (!av.isLoaded()) {
+        errorMessage_ = QStringLiteral("无法加载视频解码器：%1").arg(av.errorString());
+        return;
+    }
+    d->decoder = VideoDecoder::open(av, fileName_, "avi");
+    QImage first;
+    if (!d->decoder || !d->decoder->nextFrame(first)) {
+        d->decoder.reset();
+        errorMessage_ = QStringLiteral("无法播放视频文件：%1").arg(fileName_);
+        return;
+    }
+    d->openPath = fileName_;
+    d->frameRate = d->decoder->streamFrameRate() > 0 ? d->decoder->streamFrameRate() : FallbackFrameRate;
+    d->frameCount = d->decoder->streamFrameCount();
+    d->current = 0;
+    d->atEnd = false;
+    image_ = first;
+    mode_ = Mode::Stopped;
+    if (display_)
+        display_->update();
+    refreshButtons();
+    emit frameShown(0);
+}
+
+void ClipPlayer::closeClip()
+{
+    d->timer.stop();
+    d->decoder.reset();
+    d->openPath.clear();
+    d->frameRate = 0;
+    d->frameCount = 0;
+    d->current = -1;
+    d->atEnd = false;
+    image_ = QImage();
+    mode_ = Mode::NotOpen;
+    if (display_)
+        display_->update();
+    refreshButtons();
+}
+
+void ClipPlayer::play()
+{
+    if (mode_ == Mode::NotOpen) {
+        errorMessage_ = QStringLiteral("没有打开的视频");
+        return;
+    }
+    if (mode_ == Mode::Playing)
+        return;
+    if (d->atEnd)
+        rewind();   // a clip that has ended plays again from its start
+    if (mode_ == Mode::NotOpen)
+        return;
+    mode_ = Mode::Playing;
+    d->clockFrame = d->current;
+    d->clock.start();
+    scheduleNext();
+    refreshButtons();
+}
+
+void ClipPlayer::togglePause()
+{
+    if (mode_ == Mode::Playing) {
+        d->timer.stop();
+        mode_ = Mode::Paused;
+        refreshButtons();
+    } else if (mode_ == Mode::Paused) {
+        play();
+    }
+}
+
+// Back to the first frame, stopped. The clip is opened again: it is read from
+// the start, which every demuxer can do.
+void ClipPlayer::rewind()
+{
+    if (mode_ == Mode::NotOpen)
+        return;
+    const QString path = d->openPath;
+    const QString wanted = fileName_;
+    fileName_ = path;
+    openClip();
+    fileName_ = wanted;
+}
+
+void ClipPlayer::stopAndRewind()
+{
+    rewind();
+}
+
+void ClipPlayer::scheduleNext()
+{
+    // Frame k after the clock started is due at k / rate, whatever the earlier
+    // frames cost: the clip keeps its length over its whole run.
+    const double due = (d->current + 1 - d->clockFrame) * 1000.0 / d->frameRate;
+    const qint64 wait = qint64(due + 0.5) - d->clock.elapsed();
+    d->timer.start(int(qMax<qint64>(0, wait)));
+}
+
+void ClipPlayer::tick()
+{
+    if (mode_ != Mode::Playing)
+        return;
+    if (showNextFrame())
+        scheduleNext();
+    else
+        finishAtEnd();
+}
+
+bool ClipPlayer::showNextFrame()
+{
+    if (d->frameCount > 0 && d->current + 1 >= d->frameCount)
+        return false;
+    QImage next;
+    if (!d->decoder || !d->decoder->nextFrame(next))
+        return false;
+    image_ = std::move(next);
+    ++d->current;
+    if (display_)
+        display_->update();
+    emit frameShown(d->current);
+    return true;
+}
+
+void ClipPlayer::finishAtEnd()
+{
+    // The last frame stays on screen; the clip's length is known now if the file did not say.
+    d->frameCount = d->current + 1;
+    d->atEnd = true;
+    mode_ = Mode::Stopped;
+    refreshButtons();
+}
+
+int ClipPlayer::position() const
+{
+    if (mode_ == Mode::NotOpen)
+        return 0;
+    return d->atEnd ? length() : d->current;
+}
+
+int ClipPlayer::length() const
+{
+    if (mode_ == Mode::NotOpen)
+        return 0;
+    // Until a clip that does not give its length has ended, it is at least one frame longer than shown.
+    return d->frameCount > 0 ? d->frameCount : d->current + 1;
+}
+
+double ClipPlayer::frameRate() const { return d->frameRate; }
+
+void ClipPlayer::refreshButtons()
+{
+    const bool open = mode_ != Mode::NotOpen;
+    backButton_->setEnabled(open);
+    playButton_->setEnabled(open && mode_ != Mode::Playing);
+    pauseButton_->setEnabled(mode_ == Mode::Playing);
+    stopButton_->setEnabled(open);
+}
+
+bool ClipPlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == display_ && event->type() == QEvent::Paint && !image_.isNull()) {
+        QPainter painter(display_);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize shown = image_.size().scaled(display_->size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((display_->width() - shown.width()) / 2, (display_->height() - shown.height()) / 2),
+                           shown);
+        painter.drawImage(target, image_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace platform

@@ -1,0 +1,105 @@
+#pragma once
+// Plays our video clips (MPEG-4 video in AVI) with the vocabulary of a video
+// player control: DeviceType, the display window, FileName, Notify, Wait,
+// Shareable, Command ("open", "close", "play", "pause", "prev"), ErrorMessage,
+// and the clip's position and length. The widget itself is the transport bar
+// (back to start, play, pause, stop), which works without the screen's help;
+// the frames are drawn into the display widget the screen gives it.
+//
+// Decoding is the shared core (VideoDecoder) over FFmpeg loaded on first use.
+// A clip plays once and stops on its last frame; frames are shown on a clock
+// started at "play", so a slow frame delays that frame only and never the clip.
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QToolButton;
+
+namespace platform {
+
+class ClipPlayer : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { NotOpen, Stopped, Playing, Paused };
+
+    explicit ClipPlayer(QWidget *parent = nullptr);
+    ~ClipPlayer() override;
+
+    void setDeviceType(const QString &type) { deviceType_ = type; }
+    QString deviceType() const { return deviceType_; }
+    // The widget the frames are drawn into (the display window). Not owned; the
+    // clip is scaled to it keeping its shape.
+    void setDisplay(QWidget *display);
+    QWidget *display() const { return display_; }
+    void setFileName(const QString &path) { fileName_ = path; }
+    QString fileName() const { return fileName_; }
+    // Notify: emit done() when a command has been carried out.
+    void setNotify(bool notify) { notify_ = notify; }
+    bool notify() const { return notify_; }
+    // Wait: carry out each command before the call returns (true), or queue it for
+    // the event loop (false), in the order sent.
+    void setWait(bool wait) { wait_ = wait; }
+    bool wait() const { return wait_; }
+    void setShareable(bool shareable) { shareable_ = shareable; }
+    bool shareable() const { return shareable_; }
+
+    // "open" the FileName and show its first frame; "close" it and empty the
+    // display; "play" from the current frame (from the start once it has ended);
+    // "pause" a playing clip, or resume a paused one; "prev" back to the first
+    // frame, stopped. Anything else sets ErrorMessage.
+    void setCommand(const QString &command);
+    // The last failure in words, empty after a command that worked.
+    QString errorMessage() const { return errorMessage_; }
+
+    Mode mode() const { return mode_; }
+    // In frames: how many have been played, and how many the clip has. The two
+    // are equal once the clip has played to its end. 0 when nothing is open.
+    int position() const;
+    int length() const;
+    double frameRate() const;   // frames a second, 0 when nothing is open
+    QImage currentImage() const { return image_; }
+
+signals:
+    void frameShown(int index);
+    void done();                // a command finished, when Notify is on
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void run(const QString &command);
+    void openClip();
+    void closeClip();
+    void play();
+    void togglePause();
+    void rewind();
+    void stopAndRewind();
+    void scheduleNext();
+    void tick();
+    bool showNextFrame();
+    void finishAtEnd();
+    void refreshButtons();
+
+    QString deviceType_;
+    QPointer<QWidget> display_;
+    QString fileName_;
+    bool notify_ = false;
+    bool wait_ = true;
+    bool shareable_ = false;
+    QString errorMessage_;
+
+    struct Private;
+    std::unique_ptr<Private> d;
+    Mode mode_ = Mode::NotOpen;
+    QImage image_;
+    int shown_ = 0;   // frames shown since the start of the clip
+
+    QToolButton *backButton_ = nullptr;
+    QToolButton *playButton_ = nullptr;
+    QToolButton *pauseButton_ = nullptr;
+    QToolButton *stopButton_ = nullptr;
+};
+
+} // namespace platform
