@@ -15,6 +15,8 @@ std::optional<BitmapArt> findArt(int number)
         return a;
     if (auto a = assemblyBitmapArt(number))
         return a;
+    if (auto a = lessonBitmapArt(number))
+        return a;
     return examBitmapArt(number);
 }
 
@@ -76,7 +78,7 @@ bool hasBitmap(int number)
 std::vector<int> bitmapNumbers()
 {
     std::vector<int> all = appBitmapNumbers();
-    for (const std::vector<int> &family : {assemblyBitmapNumbers(), examBitmapNumbers()})
+    for (const std::vector<int> &family : {assemblyBitmapNumbers(), examBitmapNumbers(), lessonBitmapNumbers()})
         all.insert(all.end(), family.begin(), family.end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());

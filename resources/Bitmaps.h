@@ -25,9 +25,11 @@ struct BitmapArt {
 std::optional<BitmapArt> appBitmapArt(int number);        // start-up, main menu, about box
 std::optional<BitmapArt> assemblyBitmapArt(int number);   // assembly menu, exercises
 std::optional<BitmapArt> examBitmapArt(int number);       // exam pages
+std::optional<BitmapArt> lessonBitmapArt(int number);     // lesson screens
 std::vector<int> appBitmapNumbers();
 std::vector<int> assemblyBitmapNumbers();
 std::vector<int> examBitmapNumbers();
+std::vector<int> lessonBitmapNumbers();
 
 // The bitmap `number` at the application's device pixel ratio, cached.
 // A number nobody draws gives a null pixmap.
