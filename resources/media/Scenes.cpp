@@ -4,10 +4,20 @@
 
 namespace media {
 
+std::vector<MovieScene> lessonClips()
+{
+    std::vector<MovieScene> all;
+    for (const auto &family : {structureClips(), gearClips(), oneWayClutchClips(), principleClips()})
+        all.insert(all.end(), family.begin(), family.end());
+    return all;
+}
+
 std::vector<MovieScene> allMovies()
 {
     std::vector<MovieScene> all{logoMovie(), introMovie()};
     for (MovieScene &m : lessonMovies())
+        all.push_back(std::move(m));
+    for (MovieScene &m : lessonClips())
         all.push_back(std::move(m));
     return all;
 }

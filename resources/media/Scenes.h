@@ -30,6 +30,12 @@ struct SoundRecipe {
 
 MovieScene logoMovie();
 MovieScene introMovie();
+// The lesson clips (640 x 480, MPEG-4 in AVI), named as their files are.
+std::vector<MovieScene> structureClips();      // PlanetGear_C … TorqueConvert_C
+std::vector<MovieScene> gearClips();           // FirstGear_T … FifthGear_T
+std::vector<MovieScene> oneWayClutchClips();   // SingleClutch_Lock, _open, _Excess
+std::vector<MovieScene> principleClips();      // theory_clutch, braker_theory
+std::vector<MovieScene> lessonClips();         // all of the above
 SoundRecipe clickSound();
 SoundRecipe hoverSound();
 

@@ -2,7 +2,8 @@
 //   mediagen swf <movie> <out.swf>     uncompressed SWF holding flv1 video
 //   mediagen avi <movie> <out.avi>     mpeg4 video in AVI
 //   mediagen wav <sound> <out.wav>     16-bit PCM mono
-//   mediagen sheet <folder>            PNGs of every picture and sampled movie frames, for review
+//   mediagen sheet <folder>            PNGs of every picture, sampled movie frames and a
+//                                      frame strip of each lesson clip, for review
 #include "AppArt.h"
 #include "Bitmaps.h"
 #include "MediaEncoder.h"
@@ -48,6 +49,25 @@ QImage contactSheet(const std::vector<int> &numbers)
     return sheet;
 }
 
+// Eight frames of a clip, evenly spread from its first to its last, in a row at a quarter size.
+QImage clipStrip(const media::MovieScene &clip)
+{
+    constexpr int frames = 8;
+    const QSize cell = clip.size / 4;
+    QImage strip(cell.width() * frames, cell.height() + 18, QImage::Format_RGB32);
+    strip.fill(QColor(200, 206, 214));
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setFont(art::theme::font(11));
+    for (int i = 0; i < frames; ++i) {
+        const int index = (clip.frameCount - 1) * i / (frames - 1);
+        p.drawImage(QRect(QPoint(i * cell.width(), 18), cell), media::renderFrame(clip, index));
+        p.drawText(QRect(i * cell.width(), 0, cell.width(), 18), Qt::AlignCenter,
+                   QStringLiteral("%1 s").arg(double(index) / clip.framesPerSecond, 0, 'f', 1));
+    }
+    return strip;
+}
+
 int writeSheet(const QString &folder)
 {
     QDir().mkpath(folder);
@@ -57,9 +77,11 @@ int writeSheet(const QString &folder)
     art::renderSplashPicture(2.0).save(folder + QStringLiteral("/splash.png"));
     art::renderMainMenuBackground(1.0).save(folder + QStringLiteral("/mainmenu.png"));
     art::renderAboutBanner(2.0).save(folder + QStringLiteral("/about-banner.png"));
-    for (const auto &m : media::allMovies())
+    for (const auto &m : {media::logoMovie(), media::introMovie()})
         for (int i = 0; i < m.frameCount; i += m.framesPerSecond)
             media::renderFrame(m, i).save(folder + QStringLiteral("/%1-%2.png").arg(m.name).arg(i, 3, 10, QLatin1Char('0')));
+    for (const auto &clip : media::lessonClips())
+        clipStrip(clip).save(folder + QStringLiteral("/strip-%1.png").arg(clip.name));
     return 0;
 }
 

@@ -1,0 +1,216 @@
+// The five gear clips (FirstGear_T … FifthGear_T, the fifth being reverse): the
+// input and reaction planetary sets and the final drive seen along the axis,
+// every member turning at the speed the gear train gives it, the driven, held and
+// output members marked, the sets that carry the power lit and the idle ones
+// dimmed, and below them each member's speed against the input's.
+#include "ClipKit.h"
+#include "GearTrain.h"
+#include "MovieKit.h"
+#include "Scenes.h"
+#include "Theme.h"
+
+#include <QPainter>
+#include <array>
+
+namespace media {
+
+namespace {
+
+using namespace art::theme;
+using namespace clips;
+using transaxle::Gear;
+using transaxle::Member;
+
+constexpr int Seconds = 12;
+constexpr double InputDegreesPerSecond = 72;   // the turbine shaft, slowed down to be followed by eye
+
+const QColor DrivenColour{86, 190, 96};
+const QColor HeldColour{214, 72, 60};
+const QColor OutputColour = Amber;
+
+struct GearClip {
+    const char *name;
+    Gear gear;
+    bool inputSetCarries;      // the input set passes power in this gear
+    bool reactionSetCarries;   // the reaction set passes power in this gear
+    const char16_t *caption;
+};
+
+constexpr std::array<GearClip, 5> Clips{{
+    {"FirstGear_T", Gear::First, true, true, u"输入太阳齿轮驱动，反作用太阳轮固定，两组行星齿轮共同传力"},
+    {"SecondGear_T", Gear::Second, false, true, u"输入行星轮架带动反作用内齿圈，反作用太阳轮固定"},
+    {"ThirdGear_T", Gear::Third, true, true, u"输入行星轮架与输入太阳齿轮同时驱动，整体转动"},
+    {"FourthGear_T", Gear::Fourth, true, false, u"输入行星轮架驱动，输入太阳齿轮固定，超速输出"},
+    {"FifthGear_T", Gear::Reverse, true, false, u"输入太阳齿轮驱动，输入行星轮架固定，反向输出"},
+}};
+
+enum class Role { Driven, Held, Output, Free };
+
+Role roleOf(const transaxle::GearState &state, Member m)
+{
+    for (Member d : state.driven)
+        if (d == m)
+            return Role::Driven;
+    for (Member h : state.held)
+        if (h == m)
+            return Role::Held;
+    return m == Member::InputRing ? Role::Output : Role::Free;
+}
+
+QColor colourOf(Role role)
+{
+    switch (role) {
+    case Role::Driven: return DrivenColour;
+    case Role::Held: return HeldColour;
+    case Role::Output: return OutputColour;
+    case Role::Free: return SteelPart;
+    }
+    return SteelPart;
+}
+
+QString roleWord(Role role)
+{
+    switch (role) {
+    case Role::Driven: return QStringLiteral("输入");
+    case Role::Held: return QStringLiteral("固定");
+    case Role::Output: return QStringLiteral("输出");
+    case Role::Free: return QString();
+    }
+    return {};
+}
+
+struct SetView {
+    const transaxle::PlanetarySet *set;
+    Member sun, carrier, ring;   // ring == FinalCarrier marks the final drive's fixed internal gear
+    bool ringFixed;
+    QPointF centre;
+    double ringPitch;            // pixels
+    QString name;
+};
+
+// One planetary set seen along the axis at time `seconds`.
+void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, const transaxle::GearState &state,
+             double seconds, bool carries)
+{
+    const transaxle::PlanetarySet &t = *v.set;
+    const double module = 2 * v.ringPitch / t.ring;
+    const double sunPitch = module * t.sun / 2;
+    const double planetPitch = module * t.planet / 2;
+    auto angleOf = [&](double speed) { return speed * InputDegreesPerSecond * seconds; };
+    const double sunSpeed = speeds[int(v.sun)];
+    const double carrierSpeed = speeds[int(v.carrier)];
+    const double ringSpeed = v.ringFixed ? 0.0 : speeds[int(v.ring)];
+
+    p.save();
+    p.setOpacity(carries ? 1.0 : 0.45);
+    if (carries) {
+        // The lit ring round a set that passes the power.
+        p.setPen(QPen(QColor(255, 200, 80, 150), 6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(v.centre, v.ringPitch + 22, v.ringPitch + 22);
+    }
+    const QColor ringColour = v.ringFixed ? HeldColour.darker(130) : colourOf(roleOf(state, v.ring));
+    drawGear(p, v.centre, v.ringPitch, t.ring, angleOf(ringSpeed), ringColour, true, 12);
+    // The carrier: a plate joining the pinion pins.
+    const double carrierAngle = angleOf(carrierSpeed);
+    const double pinRadius = sunPitch + planetPitch;
+    const QColor carrierColour = colourOf(roleOf(state, v.carrier));
+    p.setPen(QPen(carrierColour.darker(150), 1));
+    p.setBrush(QColor(carrierColour.red(), carrierColour.green(), carrierColour.blue(), 120));
+    QPolygonF plate;
+    for (int k = 0; k < t.planets; ++k)
+        plate << onCircle(v.centre, pinRadius + planetPitch * 0.45, carrierAngle + 360.0 * k / t.planets);
+    p.drawPolygon(plate);
+    const double spin = transaxle::planetSpin(t, sunSpeed, carrierSpeed);
+    for (int k = 0; k < t.planets; ++k) {
+        const QPointF pin = onCircle(v.centre, pinRadius, carrierAngle + 360.0 * k / t.planets);
+        drawGear(p, pin, planetPitch, t.planet, angleOf(spin), SteelPart.lighter(110));
+        p.setPen(Qt::NoPen);
+        p.setBrush(carrierColour);
+        p.drawEllipse(pin, 4, 4);
+    }
+    drawGear(p, v.centre, sunPitch, t.sun, angleOf(sunSpeed), colourOf(roleOf(state, v.sun)));
+    p.restore();
+
+    p.setFont(font(14, true));
+    kit::drawShadowText(p, QRectF(v.centre.x() - 110, v.centre.y() + v.ringPitch + 24, 220, 20), v.name,
+                        carries ? AmberLight : Frame);
+}
+
+void paintGearFrame(QPainter &p, const GearClip &clip, int frame)
+{
+    const double seconds = double(frame) / ClipRate;
+    const transaxle::GearState state = transaxle::gearState(clip.gear);
+    const transaxle::Speeds speeds = transaxle::memberSpeeds(clip.gear);
+    const double ratio = transaxle::ratio(clip.gear);
+    const QString gear = transaxle::gearName(clip.gear);
+    const QString ratioText = clip.gear == Gear::Reverse
+                                  ? QStringLiteral("倒传动比 %1").arg(std::abs(ratio), 0, 'f', 3)
+                                  : QStringLiteral("传动比 %1").arg(ratio, 0, 'f', 3);
+    drawClipFrame(p, gear + QStringLiteral("动力传递"), ratioText);
+
+    const transaxle::ToothTable &t = transaxle::teeth();
+    const SetView input{&t.input, Member::InputSun, Member::InputCarrier, Member::InputRing, false,
+                        QPointF(112, 158), 76, QStringLiteral("输入行星齿轮组")};
+    const SetView reaction{&t.reaction, Member::ReactionSun, Member::InputRing, Member::InputCarrier, false,
+                           QPointF(322, 158), 76, QStringLiteral("反作用行星齿轮组")};
+    const SetView finalDrive{&t.finalDrive, Member::InputRing, Member::FinalCarrier, Member::FinalCarrier, true,
+                             QPointF(530, 158), 66, QStringLiteral("终传动(内齿圈固定)")};
+    drawSet(p, input, speeds, state, seconds, clip.inputSetCarries);
+    drawSet(p, reaction, speeds, state, seconds, clip.reactionSetCarries);
+    drawSet(p, finalDrive, speeds, state, seconds, true);
+
+    // The ties between the sets, in words.
+    p.setFont(font(12));
+    kit::drawShadowText(p, QRectF(10, 284, 620, 18),
+                        QStringLiteral("输入行星轮架 = 反作用内齿圈      输入内齿圈 = 反作用行星轮架 = 终驱动太阳轮"),
+                        Frame);
+
+    // Each member's speed, the input's being 1.
+    const std::array<Member, 5> rows{Member::InputSun, Member::InputCarrier, Member::ReactionSun, Member::InputRing,
+                                     Member::FinalCarrier};
+    const double zero = 400, unit = 110;
+    const QRectF panel(12, 304, 616, 124);
+    p.setPen(QPen(SteelLight, 1));
+    p.setBrush(QColor(10, 24, 48, 200));
+    p.drawRoundedRect(panel, 8, 8);
+    p.setPen(QPen(Frame, 1, Qt::DashLine));
+    p.drawLine(QPointF(zero, panel.top() + 6), QPointF(zero, panel.bottom() - 6));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Member m = rows[i];
+        const Role role = roleOf(state, m);
+        const double y = panel.top() + 10 + 22 * double(i);
+        p.setFont(font(13, true));
+        p.setPen(role == Role::Free ? Frame : colourOf(role));
+        p.drawText(QRectF(22, y, 44, 20), Qt::AlignLeft | Qt::AlignVCenter, roleWord(role));
+        p.setPen(White);
+        p.setFont(font(13));
+        p.drawText(QRectF(66, y, 190, 20), Qt::AlignLeft | Qt::AlignVCenter, transaxle::memberName(m));
+        const double speed = speeds[int(m)];
+        const QRectF bar = QRectF(QPointF(zero, y + 4), QPointF(zero + speed * unit, y + 16)).normalized();
+        p.setPen(Qt::NoPen);
+        p.setBrush(role == Role::Free ? SteelLight : colourOf(role));
+        p.drawRect(bar);
+        p.setPen(White);
+        p.drawText(QRectF(zero + 170, y, 60, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(speed, 'f', 2));
+    }
+    p.setFont(font(11));
+    p.setPen(Frame);
+    p.drawText(QRectF(260, panel.top() + 2, 136, 14), Qt::AlignRight, QStringLiteral("转速(输入=1)"));
+
+    drawCaption(p, QString::fromUtf16(clip.caption));
+}
+
+} // namespace
+
+std::vector<MovieScene> gearClips()
+{
+    std::vector<MovieScene> scenes;
+    for (const GearClip &clip : Clips)
+        scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, Seconds * ClipRate,
+                          [clip](QPainter &p, int frame) { paintGearFrame(p, clip, frame); }});
+    return scenes;
+}
+
+} // namespace media
