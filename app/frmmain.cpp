@@ -15,6 +15,8 @@
 #include "Twips.h"
 #include "WindowPlacement.h"
 #include "frmAbout.h"
+#include "frmjg.h"
+#include "frmyl.h"
 #include "frmzczp.h"
 
 #include <QCloseEvent>
@@ -196,8 +198,14 @@ void frmmain::controlClick(MainMenuControl control)
 {
     platform::PlayWave(media(app::ClickSoundPath));
     switch (control) {
-    case MainMenuControl::Image1_0:   // structure lesson: not in this program yet
-    case MainMenuControl::Image1_1:   // principle lessons: not in this program yet
+    case MainMenuControl::Image1_0: {
+        frmjg structureLesson(this);
+        structureLesson.exec();
+        break;
+    }
+    case MainMenuControl::Image1_1: {
+        frmyl principleMenu(this);
+        principleMenu.exec();
         break;
     case MainMenuControl::Image1_2: {
         frmzczp assemblyMenu(this);

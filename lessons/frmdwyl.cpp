@@ -1,0 +1,82 @@
+#include "frmdwyl.h"
+
+#include <initializer_list>
+
+using lessons::HotspotDesign;
+
+namespace {
+
+constexpr int Left = 9825;
+
+const std::array<frmdwyl::Row, 6> Rows{{
+    {{0, Left, 1170, 328, 371}, u"FirstGear_T.avi", 800},
+    {{1, Left, 1860, 329, 372}, u"SecondGear_T.avi", 801},
+    {{2, Left, 2565, 330, 373}, u"ThirdGear_T.avi", 802},
+    {{3, Left, 3255, 331, 374}, u"FourthGear_T.avi", 803},
+    {{4, Left, 3960, 332, 375}, u"FifthGear_T.avi", 804},
+    {{5, lessons::ReturnLeft, lessons::ReturnTop, lessons::ReturnBitmap, lessons::ReturnHighlightedBitmap}, nullptr, 0},
+}};
+
+// Each gear's explanation, phrase by phrase: ratio, input, output, held member.
+const std::array<std::initializer_list<const char16_t *>, 5> Phrases{{
+    {u"传动比: 约2.921", u"输入: 输入太阳齿轮", u"输出: 终驱动太阳轮轴", u"固定: 反作用太阳轮及鼓总成"},
+    {u"传动比: 约1.568", u"输入: 输入行星轮架", u"输出: 终驱动太阳轮轴", u"固定: 反作用太阳轮及鼓总成"},
+    {u"传动比: 1", u"输入: 输 入 行星轮架,输入太阳齿轮", u"输出:终驱动太阳轮轴"},
+    {u"传动比: 约0.705", u"输入: 输入行星轮架", u"输出: 终驱动太阳轮轴", u"固定: 输入太阳齿轮"},
+    {u"倒传动比: 约2.385", u"输入: 输入太阳齿轮", u"输出: 终驱动太阳轮轴", u"固定: 输入行星轮架"},
+}};
+
+const std::array<HotspotDesign, 6> Hotspots = [] {
+    std::array<HotspotDesign, 6> designs{};
+    for (size_t i = 0; i < Rows.size(); ++i)
+        designs[i] = Rows[i].hotspot;
+    return designs;
+}();
+
+constexpr std::array<int, 5> GearHotspots{0, 1, 2, 3, 4};
+
+lessons::LessonLayout screenLayout()
+{
+    lessons::LessonLayout l;
+    l.objectName = "frmdwyl";
+    l.caption = QStringLiteral("frmdwyl");
+    l.look = art::LessonScreen::Gears;
+    l.video = true;
+    l.remarkLeft = 7230;
+    l.remarkTop = 510;
+    l.labelLeft = 9870;
+    l.labelTop = 5250;
+    l.escapeCloses = true;
+    return l;
+}
+
+} // namespace
+
+const std::array<frmdwyl::Row, 6> &frmdwyl::rows() { return Rows; }
+
+QString frmdwyl::gearText(int index)
+{
+    const auto &phrases = Phrases[size_t(index)];
+    return lessons::joinPhrases(std::span(phrases.begin(), phrases.size()));
+}
+
+frmdwyl::frmdwyl(QWidget *parent) : LessonWindow(screenLayout(), Hotspots, parent)
+{
+    for (int i = 0; i < int(Phrases.size()); ++i)
+        texts_.push_back(gearText(i));
+    hotspotClicked(0);
+}
+
+void frmdwyl::hotspotClicked(int index)
+{
+    moveFrame(GearHotspots, index == ReturnIndex ? -1 : index);
+    if (index == ReturnIndex) {
+        setRemarkText(QString());
+        close();
+        return;
+    }
+    const Row &row = Rows[size_t(index)];
+    playClip(QString::fromUtf16(row.clip), true);
+    setRemarkText(texts_[size_t(index)]);
+    showRemark(row.titleBitmap);
+}
