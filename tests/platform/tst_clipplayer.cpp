@@ -1,0 +1,210 @@
+// The clip player against real AVI files made by the ffmpeg command: frames,
+// position and length, the end of a clip, "prev", pause and resume, timing over a
+// whole clip, commands sent without waiting, and damaged or hostile files.
+#include "ClipPlayer.h"
+#include "TestFiles.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using platform::ClipPlayer;
+
+namespace {
+
+constexpr int SampleFrames = 30;
+constexpr int SampleRate = 25;
+
+bool makeClip(const QString &path, int frames, int rate)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc=size=160x120:rate=%1").arg(rate), QStringLiteral("-frames:v"),
+                  QString::number(frames), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-f"),
+                  QStringLiteral("avi"), path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+void openClip(ClipPlayer &player, const QString &path)
+{
+    player.setDeviceType(QStringLiteral("avivideo"));
+    player.setWait(true);
+    player.setFileName(path);
+    player.setCommand(QStringLiteral("open"));
+}
+
+} // namespace
+
+class tst_ClipPlayer : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    QString sample;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        sample = dir.filePath(QStringLiteral("sample.avi"));
+        QVERIFY(makeClip(sample, SampleFrames, SampleRate));
+    }
+
+    void opensOnItsFirstFrameWithLength()
+    {
+        QWidget display;
+        display.resize(320, 240);
+        ClipPlayer player;
+        player.setDisplay(&display);
+        openClip(player, sample);
+        QVERIFY(player.errorMessage().isEmpty());
+        QCOMPARE(player.mode(), ClipPlayer::Mode::Stopped);
+        QCOMPARE(player.position(), 0);
+        QCOMPARE(player.length(), SampleFrames);
+        QCOMPARE(player.frameRate(), double(SampleRate));
+        QCOMPARE(player.currentImage().size(), QSize(160, 120));
+        // The frame is drawn into the display widget, scaled to it.
+        const QImage shown = display.grab().toImage();
+        QVERIFY(shown.pixelColor(160, 120) != display.palette().color(QPalette::Window));
+    }
+
+    // Every frame once, on time, and the last one kept on screen.
+    void playsOnceToItsLastFrameOnTime()
+    {
+        ClipPlayer player;
+        openClip(player, sample);
+        QSignalSpy frames(&player, &ClipPlayer::frameShown);
+        QElapsedTimer clock;
+        clock.start();
+        player.setCommand(QStringLiteral("play"));
+        QCOMPARE(player.mode(), ClipPlayer::Mode::Playing);   // "play" returns at once
+        QTRY_COMPARE_WITH_TIMEOUT(player.mode(), ClipPlayer::Mode::Stopped, 10000);
+        const qint64 took = clock.elapsed();
+        QCOMPARE(frames.count(), SampleFrames - 1);   // the first was shown by "open"
+        QCOMPARE(frames.last().at(0).toInt(), SampleFrames - 1);
+        QCOMPARE(player.position(), player.length());
+        QVERIFY(!player.currentImage().isNull());
+        // 30 frames at 25 a second: the last is due at 1.16 s and keeps its 40 ms.
+        const qint64 expected = 1000 * SampleFrames / SampleRate;
+        QVERIFY2(took >= expected - 20 && took < expected + 400, qPrintable(QString::number(took)));
+    }
+
+    void prevGoesBackToTheStartStopped()
+    {
+        ClipPlayer player;
+        openClip(player, sample);
+        player.setCommand(QStringLiteral("play"));
+        QTRY_VERIFY(player.position() >= 5);
+        player.setCommand(QStringLiteral("prev"));
+        QCOMPARE(player.position(), 0);
+        QCOMPARE(player.mode(), ClipPlayer::Mode::Stopped);
+        player.setCommand(QStringLiteral("play"));
+        QTRY_VERIFY(player.position() >= 2);
+    }
+
+    void pauseHoldsTheFrameAndResumes()
+    {
+        ClipPlayer player;
+        openClip(player, sample);
+        player.setCommand(QStringLiteral("play"));
+        QTRY_VERIFY(player.position() >= 3);
+        player.setCommand(QStringLiteral("pause"));
+        QCOMPARE(player.mode(), ClipPlayer::Mode::Paused);
+        const int held = player.position();
+        QTest::qWait(300);
+        QCOMPARE(player.position(), held);
+        player.setCommand(QStringLiteral("pause"));
+        QCOMPARE(player.mode(), ClipPlayer::Mode::Playing);
+        QTRY_VERIFY(player.position() > held);
+    }
+
+    // The transport bar works on its own: play, pause, stop back to the start.
+    void transportBarDrivesThePlayer()
+    {
+        ClipPlayer player;
+        openClip(player, sample);
+        auto *play = player.findChild<QToolButton *>(QStringLiteral("play"));
+        auto *pause = player.findChild<QToolButton *>(QStringLiteral("pause"));
+        auto *stop = player.findChild<QToolButton *>(QStringLiteral("stop"));
+        QVERIFY(play && pause && stop);
+        QVERIFY(!pause->isEnabled());
+        play->click();
+        QCOMPARE(player.mode(), ClipPlayer::Mode::Playing);
+        QTRY_VERIFY(player.position() >= 2);
+        pause->click();
+        QCOMPARE(player.mode(), ClipPlayer::Mode::Paused);
+        stop->click();
+        QCOMPARE(player.mode(), ClipPlayer::Mode::Stopped);
+        QCOMPARE(player.position(), 0);
+    }
+
+    // With Wait off, commands are carried out by the event loop, in order.
+    void commandsWithoutWaitRunLaterInOrder()
+    {
+        ClipPlayer player;
+        player.setWait(false);
+        player.setFileName(sample);
+        player.setCommand(QStringLiteral("open"));
+        player.setCommand(QStringLiteral("play"));
+        QCOMPARE(player.mode(), ClipPlayer::Mode::NotOpen);
+        QTRY_COMPARE(player.mode(), ClipPlayer::Mode::Playing);
+    }
+
+    void badFilesLeaveThePlayerEmpty_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing-file") << "missing";
+        QTest::newRow("truncated-avi") << "truncated";
+        QTest::newRow("garbage-bytes") << "garbage";
+        QTest::newRow("fifo-not-a-file") << "fifo";
+        QTest::newRow("folder-not-a-file") << "folder";
+    }
+    void badFilesLeaveThePlayerEmpty()
+    {
+        QFETCH(QString, kind);
+        const QString path = dir.filePath(kind + QStringLiteral(".avi"));
+        if (kind == QLatin1String("truncated"))
+            QVERIFY(writeFile(path, readFile(sample).left(4096)));
+        else if (kind == QLatin1String("garbage"))
+            QVERIFY(writeFile(path, QByteArray("RIFF\x10\x00\x00\x00" "AVI junk that is no clip", 32)));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+
+        QWidget display;
+        display.resize(160, 120);
+        ClipPlayer player;
+        player.setDisplay(&display);
+        openClip(player, path);
+        QCOMPARE(player.mode(), ClipPlayer::Mode::NotOpen);
+        QVERIFY(player.currentImage().isNull());
+        QVERIFY(!player.errorMessage().isEmpty());
+        QCOMPARE(player.position(), 0);
+        QCOMPARE(player.length(), 0);
+        player.setCommand(QStringLiteral("play"));   // nothing to play: an error, no crash
+        QVERIFY(!player.errorMessage().isEmpty());
+    }
+
+    void closeEmptiesTheDisplay()
+    {
+        QWidget display;
+        display.resize(160, 120);
+        ClipPlayer player;
+        player.setDisplay(&display);
+        openClip(player, sample);
+        player.setCommand(QStringLiteral("close"));
+        QCOMPARE(player.mode(), ClipPlayer::Mode::NotOpen);
+        QVERIFY(player.currentImage().isNull());
+        QCOMPARE(player.length(), 0);
+    }
+};
+
+QTEST_MAIN(tst_ClipPlayer)
+#include "tst_clipplayer.moc"
