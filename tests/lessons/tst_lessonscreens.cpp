@@ -1,0 +1,461 @@
+// The lesson screens offscreen with the real player and real AVI files in a
+// temporary application folder: what each screen shows when it opens, what each
+// hotspot click plays and shows, the highlight bounds, pause and resume, a
+// missing clip, Esc per screen, the clutch lesson's loop and the clip files the
+// clutch and brake lessons write and delete.
+#include "ClipPlayer.h"
+#include "EmbeddedClipLesson.h"
+#include "Paths.h"
+#include "Seams.h"
+#include "frmclutch.h"
+#include "frmdwyl.h"
+#include "frmjg.h"
+#include "frmyl.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::ClipPlayer;
+
+namespace {
+
+// Every clip name the screens play from the \avi folder.
+const QStringList ClipNames{
+    "PlanetGear_C", "Clutch13_C", "Clutch4_C", "Diff_C", "Clutch2_C", "Assemble_C", "Brake_C", "TorqueConvert_C",
+    "FirstGear_T", "SecondGear_T", "ThirdGear_T", "FourthGear_T", "FifthGear_T",
+    "SingleClutch_Lock", "SingleClutch_open", "SingleClutch_Excess"};
+
+bool makeClip(const QString &path, int frames)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"),
+                  QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
+                  QStringLiteral("-f"), QStringLiteral("avi"), path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+void move(QWidget *target, QPoint local)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void click(QWidget *target)
+{
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
+
+QString fileNameOf(const ClipPlayer *player)
+{
+    return QFileInfo(player->fileName()).fileName();
+}
+
+} // namespace
+
+class tst_LessonScreens : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir app;
+    QString shortClip;
+    int messages = 0;
+    std::unique_ptr<platform::ScopedSeams> seams;
+
+    void restoreClips()
+    {
+        for (const QString &name : ClipNames) {
+            const QString path = app.filePath(QStringLiteral("avi/%1.avi").arg(name));
+            if (!QFile::exists(path))
+                QVERIFY(QFile::copy(shortClip, path));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(app.isValid());
+        QVERIFY(QDir(app.path()).mkpath(QStringLiteral("avi")));
+        shortClip = app.filePath(QStringLiteral("short.avi"));
+        QVERIFY(makeClip(shortClip, 20));
+        restoreClips();
+        platform::setApplicationPathForTesting(app.path());
+        seams = std::make_unique<platform::ScopedSeams>();
+        platform::seams().messageBox = [this](const platform::MessageRequest &) {
+            ++messages;
+            return platform::MessageAnswer::Ok;
+        };
+    }
+    void init()
+    {
+        messages = 0;
+        restoreClips();
+    }
+    void cleanupTestCase() { platform::setApplicationPathForTesting(QString()); }
+
+    void structureLessonOpensOnThePlanetarySet()
+    {
+        frmjg screen;
+        QCOMPARE(screen.windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(fileNameOf(screen.player()), QStringLiteral("PlanetGear_C.avi"));
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
+        for (const frmjg::Row &row : frmjg::rows())
+            QCOMPARE(screen.hasFrame(row.hotspot.index), row.hotspot.index == 0);
+        QCOMPARE(screen.remarkBitmap(), 0);
+        QCOMPARE(screen.hotspot(0)->pos(), QPoint(654, 112));
+        QCOMPARE(screen.hotspot(0)->size(), QSize(137, 24));
+    }
+
+    void structureHotspotPlaysItsClip_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<int>("title");
+        QTest::newRow("planetary-0") << 0 << "PlanetGear_C.avi" << 501;
+        QTest::newRow("c1c3-1") << 1 << "Clutch13_C.avi" << 503;
+        QTest::newRow("c4-2") << 2 << "Clutch4_C.avi" << 505;
+        QTest::newRow("differential-3") << 3 << "Diff_C.avi" << 502;
+        QTest::newRow("c2-4") << 4 << "Clutch2_C.avi" << 504;
+        QTest::newRow("whole-5") << 5 << "Assemble_C.avi" << 508;
+        QTest::newRow("brake-7") << 7 << "Brake_C.avi" << 506;
+        QTest::newRow("converter-8") << 8 << "TorqueConvert_C.avi" << 507;
+    }
+    void structureHotspotPlaysItsClip()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, clip);
+        QFETCH(int, title);
+        frmjg screen;
+        screen.show();
+        click(screen.hotspot(index));
+        QCOMPARE(fileNameOf(screen.player()), clip);
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
+        QCOMPARE(screen.player()->position(), 0);
+        QCOMPARE(screen.remarkBitmap(), title);
+        for (const frmjg::Row &row : frmjg::rows())
+            QCOMPARE(screen.hasFrame(row.hotspot.index), row.hotspot.index == index);
+        QVERIFY(screen.isVisible());
+    }
+
+    void returnClosesTheScreenAndTheClip()
+    {
+        frmjg screen;
+        screen.show();
+        click(screen.hotspot(frmjg::ReturnIndex));
+        QVERIFY(!screen.isVisible());
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::NotOpen);
+    }
+
+    // A missing clip leaves the video window empty without a message; the
+    // title and the frame still move.
+    void missingClipIsQuiet()
+    {
+        QVERIFY(QFile::remove(app.filePath(QStringLiteral("avi/Diff_C.avi"))));
+        frmjg screen;
+        screen.show();
+        click(screen.hotspot(3));
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::NotOpen);
+        QVERIFY(screen.player()->currentImage().isNull());
+        QCOMPARE(screen.remarkBitmap(), 502);
+        QVERIFY(screen.hasFrame(3));
+        QVERIFY(!screen.hasFrame(0));
+        QCOMPARE(messages, 0);
+    }
+
+    void videoClickPausesAndResumes()
+    {
+        frmjg screen;
+        screen.show();
+        QTRY_VERIFY(screen.player()->position() >= 2);
+        click(screen.videoWindow());
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::Paused);
+        const int held = screen.player()->position();
+        QTest::qWait(200);
+        QCOMPARE(screen.player()->position(), held);
+        click(screen.videoWindow());
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
+        QTRY_VERIFY(screen.player()->position() > held);
+    }
+
+    // Positions in the hotspot's own pixels, then on the window.
+    void highlightBounds_data()
+    {
+        QTest::addColumn<QPoint>("onHotspot");
+        QTest::addColumn<QPoint>("onBackground");   // (-1, -1): no background move
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("inside-lights") << QPoint(5, 5) << QPoint(-1, -1) << true;
+        QTest::newRow("edge-x0-does-not") << QPoint(0, 5) << QPoint(-1, -1) << false;
+        QTest::newRow("edge-y0-does-not") << QPoint(5, 0) << QPoint(-1, -1) << false;
+        QTest::newRow("background-inside-last-rectangle-keeps") << QPoint(5, 5) << QPoint(654, 112) << true;
+        QTest::newRow("background-far-edge-keeps") << QPoint(5, 5) << QPoint(654 + 137, 112 + 24) << true;
+        QTest::newRow("background-outside-restores") << QPoint(5, 5) << QPoint(600, 300) << false;
+    }
+    void highlightBounds()
+    {
+        QFETCH(QPoint, onHotspot);
+        QFETCH(QPoint, onBackground);
+        QFETCH(bool, lit);
+        frmjg screen;
+        move(screen.hotspot(0), onHotspot);
+        if (onBackground.x() >= 0)
+            move(&screen, onBackground);
+        QCOMPARE(screen.hotspotBitmap(0), lit ? 364 : 319);
+        QCOMPARE(screen.isHighlighted(), lit);
+    }
+
+    // Moving straight from one lit hotspot onto another leaves the first lit.
+    void highlightOnlyFromThePlainState()
+    {
+        frmjg screen;
+        move(screen.hotspot(0), QPoint(5, 5));
+        move(screen.hotspot(3), QPoint(5, 5));
+        QCOMPARE(screen.hotspotBitmap(0), 364);
+        QCOMPARE(screen.hotspotBitmap(3), 322);
+        QCOMPARE(screen.hoverIndex(), 0);
+    }
+
+    void gearLessonOpensOnFirstGear()
+    {
+        frmdwyl screen;
+        QCOMPARE(fileNameOf(screen.player()), QStringLiteral("FirstGear_T.avi"));
+        QCOMPARE(screen.remarkBitmap(), 800);
+        QVERIFY(screen.hasFrame(0));
+        QVERIFY(screen.remarkText().startsWith(QStringLiteral("传动比: 约2.921\r\n\r\n输入: 输入太阳齿轮")));
+    }
+
+    void gearHotspotShowsItsGear_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<int>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first") << 0 << "FirstGear_T.avi" << 800
+                               << "传动比: 约2.921\r\n\r\n输入: 输入太阳齿轮\r\n\r\n输出: 终驱动太阳轮轴\r\n\r\n固定: 反作用太阳轮及鼓总成";
+        QTest::newRow("second") << 1 << "SecondGear_T.avi" << 801
+                                << "传动比: 约1.568\r\n\r\n输入: 输入行星轮架\r\n\r\n输出: 终驱动太阳轮轴\r\n\r\n固定: 反作用太阳轮及鼓总成";
+        QTest::newRow("third-three-phrases") << 2 << "ThirdGear_T.avi" << 802
+                                             << "传动比: 1\r\n\r\n输入: 输 入 行星轮架,输入太阳齿轮\r\n\r\n输出:终驱动太阳轮轴";
+        QTest::newRow("fourth") << 3 << "FourthGear_T.avi" << 803
+                                << "传动比: 约0.705\r\n\r\n输入: 输入行星轮架\r\n\r\n输出: 终驱动太阳轮轴\r\n\r\n固定: 输入太阳齿轮";
+        QTest::newRow("reverse-is-the-fifth-clip") << 4 << "FifthGear_T.avi" << 804
+                                                   << "倒传动比: 约2.385\r\n\r\n输入: 输入太阳齿轮\r\n\r\n输出: 终驱动太阳轮轴\r\n\r\n固定: 输入行星轮架";
+    }
+    void gearHotspotShowsItsGear()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, clip);
+        QFETCH(int, title);
+        QFETCH(QString, text);
+        frmdwyl screen;
+        screen.show();
+        click(screen.hotspot(index));
+        QCOMPARE(fileNameOf(screen.player()), clip);
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
+        QCOMPARE(screen.remarkBitmap(), title);
+        QCOMPARE(screen.remarkText(), text);
+        for (int i = 0; i <= frmdwyl::ReturnIndex; ++i)
+            QCOMPARE(screen.hasFrame(i), i == index);
+    }
+
+    void gearReturnEmptiesTheLabelAndCloses()
+    {
+        frmdwyl screen;
+        screen.show();
+        click(screen.hotspot(frmdwyl::ReturnIndex));
+        QVERIFY(!screen.isVisible());
+        QCOMPARE(screen.remarkText(), QString());
+        for (int i = 0; i <= frmdwyl::ReturnIndex; ++i)
+            QVERIFY(!screen.hasFrame(i));
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::NotOpen);
+    }
+
+    void oneWayClutchLesson()
+    {
+        frmclutch screen;
+        screen.show();
+        QCOMPARE(screen.palette().color(QPalette::Window), QColor(0, 114, 187));
+        QCOMPARE(screen.remarkText(),
+                 QStringLiteral("\r\n锁止:内圈正向旋转,\r\n\r\n楔形推开滚珠,\r\n\r\n使滚珠与外圈紧密结合,\r\n\r\n从而一起转动."));
+        QVERIFY(screen.hasFrame(0));
+        // The screen does not wait for its clip: it opens from the event loop.
+        QTRY_COMPARE(fileNameOf(screen.player()), QStringLiteral("SingleClutch_Lock.avi"));
+        QTRY_COMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
+
+        click(screen.hotspot(1));
+        QCOMPARE(screen.remarkBitmap(), 806);
+        QCOMPARE(screen.remarkText(), QStringLiteral("\r\n自由:内圈反向旋转,\r\n\r\n楔形与滚珠配合,\r\n\r\n"
+                                                     "使滚珠与内圈紧密结合,\r\n\r\n从而使内圈旋转而外圈不转."));
+        QTRY_COMPARE(fileNameOf(screen.player()), QStringLiteral("SingleClutch_open.avi"));
+        QTRY_COMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
+        QVERIFY(screen.hasFrame(1) && !screen.hasFrame(0));
+
+        click(screen.hotspot(2));
+        QCOMPARE(screen.remarkBitmap(), 807);
+        QVERIFY(screen.remarkText().endsWith(QStringLiteral("内圈与外圈旋转速度不同")));
+        click(screen.hotspot(frmclutch::ReturnIndex));
+        QVERIFY(!screen.isVisible());
+    }
+
+    void escapeClosesOnlyWhereItShould_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("structure-closes") << "frmjg" << true;
+        QTest::newRow("principle-menu-closes") << "frmyl" << true;
+        QTest::newRow("gears-close") << "frmdwyl" << true;
+        QTest::newRow("one-way-clutch-ignores") << "frmclutch" << false;
+        QTest::newRow("clutch-principle-ignores") << "frmlhqyl" << false;
+        QTest::newRow("brake-principle-ignores") << "frmzdqyl" << false;
+    }
+    void escapeClosesOnlyWhereItShould()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, closes);
+        std::unique_ptr<QDialog> window;
+        if (screen == QLatin1String("frmjg"))
+            window = std::make_unique<frmjg>();
+        else if (screen == QLatin1String("frmyl"))
+            window = std::make_unique<frmyl>();
+        else if (screen == QLatin1String("frmdwyl"))
+            window = std::make_unique<frmdwyl>();
+        else if (screen == QLatin1String("frmclutch"))
+            window = std::make_unique<frmclutch>();
+        else if (screen == QLatin1String("frmlhqyl"))
+            window = std::make_unique<frmlhqyl>();
+        else
+            window = std::make_unique<frmzdqyl>();
+        window->show();
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(window->isVisible(), !closes);
+    }
+
+    void principleMenuOpensEachLesson_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("lesson");
+        QTest::newRow("gears-0") << 0 << int(frmyl::Lesson::Gears);
+        QTest::newRow("hydraulic-1") << 1 << int(frmyl::Lesson::Hydraulic);
+        QTest::newRow("electrical-2") << 2 << int(frmyl::Lesson::Electrical);
+        QTest::newRow("clutch-3") << 3 << int(frmyl::Lesson::Clutch);
+        QTest::newRow("brake-4") << 4 << int(frmyl::Lesson::Brake);
+        QTest::newRow("power-flow-5") << 5 << int(frmyl::Lesson::PowerFlow);
+        QTest::newRow("one-way-clutch-7") << 7 << int(frmyl::Lesson::OneWayClutch);
+    }
+    void principleMenuOpensEachLesson()
+    {
+        QFETCH(int, index);
+        QFETCH(int, lesson);
+        frmyl menu;
+        menu.show();
+        QList<int> opened;
+        menu.openLesson = [&opened](frmyl::Lesson l) { opened << int(l); };
+        click(menu.hotspot(index));
+        QCOMPARE(opened, QList<int>{lesson});
+        QVERIFY(menu.isVisible());
+        QCOMPARE(menu.windowTitle(), QStringLiteral("别克4T65E自动变速箱--<原理介绍>"));
+    }
+
+    // The real opening: the lesson runs modally over the menu, which carries on when it closes.
+    void principleMenuRunsTheGearLessonModally()
+    {
+        frmyl menu;
+        menu.show();
+        QString seen;
+        QTimer::singleShot(300, [&seen] {
+            auto *lesson = qobject_cast<frmdwyl *>(QApplication::activeModalWidget());
+            if (!lesson)
+                return;
+            seen = fileNameOf(lesson->player());
+            QTest::keyClick(lesson, Qt::Key_Escape);
+        });
+        click(menu.hotspot(0));
+        QCOMPARE(seen, QStringLiteral("FirstGear_T.avi"));
+        QVERIFY(menu.isVisible());
+        click(menu.hotspot(frmyl::ReturnIndex));
+        QVERIFY(!menu.isVisible());
+    }
+
+    // The written clip goes only with the return hotspot.
+    void embeddedClipFileLifetime_data()
+    {
+        QTest::addColumn<bool>("brake");
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("clutch-return-deletes") << false << true;
+        QTest::newRow("clutch-closed-otherwise-keeps") << false << false;
+        QTest::newRow("brake-return-deletes") << true << true;
+        QTest::newRow("brake-closed-otherwise-keeps") << true << false;
+    }
+    void embeddedClipFileLifetime()
+    {
+        QFETCH(bool, brake);
+        QFETCH(bool, byReturn);
+        const QString path = app.filePath(brake ? QStringLiteral("avi/braker_theory.avi")
+                                                : QStringLiteral("avi/theory_clutch.avi"));
+        QFile::remove(path);
+        {
+            std::unique_ptr<lessons::EmbeddedClipLesson> screen;
+            if (brake)
+                screen = std::make_unique<frmzdqyl>();
+            else
+                screen = std::make_unique<frmlhqyl>();
+            screen->show();
+            QVERIFY(QFile::exists(path));
+            QCOMPARE(screen->clipPath(), path);
+            QCOMPARE(screen->player()->mode(), ClipPlayer::Mode::Playing);
+            QCOMPARE(screen->player()->currentImage().size(), QSize(640, 480));
+            if (byReturn)
+                click(screen->hotspot(0));
+            else
+                screen->close();
+            QVERIFY(!screen->isVisible());
+        }
+        QCOMPARE(QFile::exists(path), !byReturn);
+        QFile::remove(path);
+    }
+
+    void clutchPrincipleText()
+    {
+        frmlhqyl screen;
+        QCOMPARE(screen.remarkText(),
+                 QStringLiteral("离合器锁止时,在离合器\r\n\r\n从动盘的中心有一带花键\r\n\r\n的毂,与离合器轴上花键\r\n\r\n"
+                                "相啮合,压盘通过弹簧张\r\n\r\n力保持与离合器从动盘的\r\n\r\n后摩擦面相接触,从而一\r\n\r\n起转动."));
+        QCOMPARE(screen.timer()->interval(), 1000);
+        QVERIFY(screen.timer()->isActive());
+    }
+
+    // At its end the clip starts again within about a second; a paused clip stays paused.
+    void clutchPrincipleLoops()
+    {
+        frmlhqyl screen;
+        screen.show();
+        ClipPlayer *player = screen.player();
+        // A short clip in place of the 14-second one, so the end comes soon.
+        player->setFileName(shortClip);
+        player->setCommand(QStringLiteral("open"));
+        player->setCommand(QStringLiteral("play"));
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() == player->length(), 5000);
+        QElapsedTimer ended;
+        ended.start();
+        QTRY_VERIFY_WITH_TIMEOUT(player->mode() == ClipPlayer::Mode::Playing && player->position() < player->length(),
+                                 2000);
+        QVERIFY(ended.elapsed() < 1300);
+        // It keeps looping.
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() == player->length(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->mode() == ClipPlayer::Mode::Playing, 2000);
+
+        QTRY_VERIFY(player->position() >= 3);
+        click(screen.videoWindow());
+        QCOMPARE(player->mode(), ClipPlayer::Mode::Paused);
+        const int held = player->position();
+        QTest::qWait(1500);
+        QCOMPARE(player->mode(), ClipPlayer::Mode::Paused);
+        QCOMPARE(player->position(), held);
+        QFile::remove(screen.clipPath());
+    }
+};
+
+QTEST_MAIN(tst_LessonScreens)
+#include "tst_lessonscreens.moc"
