@@ -13,6 +13,8 @@ std::vector<EmbeddedFile> embeddedFiles()
     std::vector<EmbeddedFile> files;
     for (int number = 103; number <= 115; ++number)
         files.push_back({QStringLiteral("SWF"), number});
+    files.push_back({QStringLiteral("AVI"), 116});
+    files.push_back({QStringLiteral("AVI"), 117});
     return files;
 }
 

@@ -1,0 +1,103 @@
+// The eighteen lesson clips as built: each installed clip and each embedded one
+// exists, is MPEG-4 video in AVI at 640 x 480, lasts 10 to 30 seconds and decodes
+// to its last frame through the program's own decoder; the embedded ones are the
+// generated files byte for byte; the whole media set stays under 60 MB.
+#include "EmbeddedMedia.h"
+#include "FfmpegLibrary.h"
+#include "Scenes.h"
+#include "VideoDecoder.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+QString codecOf(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                            QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
+                                            QStringLiteral("csv=p=0"), path});
+    probe.waitForFinished(30000);
+    return QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_LessonClips : public QObject {
+    Q_OBJECT
+private slots:
+    void everyClip_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QString installed = QStringLiteral(PELLINOR_APP_DIR "/avi/%1.avi");
+        const QString embedded = QStringLiteral(PELLINOR_MEDIA_OUT "/%1.avi");
+        int rows = 0;
+        for (const media::MovieScene &clip : media::lessonClips()) {
+            const bool inside = clip.name == QLatin1String("theory_clutch") || clip.name == QLatin1String("braker_theory");
+            QTest::newRow(qPrintable(clip.name)) << (inside ? embedded : installed).arg(clip.name);
+            ++rows;
+        }
+        QCOMPARE(rows, 18);
+    }
+    void everyClip()
+    {
+        QFETCH(QString, path);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QCOMPARE(codecOf(path), QStringLiteral("mpeg4"));
+        auto decoder = platform::VideoDecoder::open(platform::ffmpeg(), path, "avi");
+        QVERIFY(decoder);
+        const int frames = decoder->streamFrameCount();
+        const double seconds = frames / decoder->streamFrameRate();
+        QVERIFY2(seconds >= 10 && seconds <= 30, qPrintable(QString::number(seconds)));
+        int decoded = 0;
+        QImage image;
+        while (decoder->nextFrame(image)) {
+            QCOMPARE(image.size(), QSize(640, 480));
+            ++decoded;
+        }
+        QCOMPARE(decoded, frames);
+    }
+
+    void embeddedClipsAreTheGeneratedFiles_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("brake-116") << 116 << "braker_theory.avi";
+        QTest::newRow("clutch-117") << 117 << "theory_clutch.avi";
+    }
+    void embeddedClipsAreTheGeneratedFiles()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, file);
+        const QByteArray inside = readAll(media::customResourcePath(QStringLiteral("AVI"), number));
+        QVERIFY(inside.size() > 100000);
+        QCOMPARE(inside, readAll(QStringLiteral(PELLINOR_MEDIA_OUT "/") + file));
+    }
+
+    void mediaSetStaysSmall()
+    {
+        qint64 bytes = 0;
+        for (const QString &folder : {QStringLiteral(PELLINOR_APP_DIR "/avi"), QStringLiteral(PELLINOR_APP_DIR "/sound"),
+                                      QStringLiteral(PELLINOR_MEDIA_OUT)}) {
+            QDirIterator it(folder, QDir::Files);
+            while (it.hasNext()) {
+                it.next();
+                bytes += it.fileInfo().size();
+            }
+        }
+        QVERIFY2(bytes < 60LL * 1024 * 1024, qPrintable(QString::number(bytes)));
+    }
+};
+
+QTEST_MAIN(tst_LessonClips)
+#include "tst_lessonclips.moc"
