@@ -6,8 +6,13 @@
 #include "ExerciseWindow.h"
 #include "Scaling.h"
 #include "catalogue/Catalogue.h"
+#include "EmbeddedClipLesson.h"
 #include "frmAbout.h"
 #include "ExamAssemblyPage.h"
+#include "frmclutch.h"
+#include "frmdwyl.h"
+#include "frmjg.h"
+#include "frmyl.h"
 #include "frmLogIn.h"
 #include "frmmain.h"
 #include "frmsplash.h"
@@ -15,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -109,6 +115,29 @@ int main(int argc, char *argv[])
         for (Definition exercise : exercises) {
             assembly::ExerciseWindow window(exercise(), &mainMenu);
             ok &= save(&window, folder, QStringLiteral("exercise-") + exercise().window);
+        }
+        {
+            // The lesson screens, each once its clip has shown a few frames.
+            const auto lesson = [&](QWidget &screen, const QString &name) {
+                screen.show();
+                settle(1500);
+                ok &= save(&screen, folder, name);
+                screen.hide();
+            };
+            frmjg structure(&mainMenu);
+            lesson(structure, QStringLiteral("lesson-structure"));
+            frmyl principles(&mainMenu);
+            lesson(principles, QStringLiteral("lesson-principles"));
+            frmdwyl gears(&mainMenu);
+            lesson(gears, QStringLiteral("lesson-gears"));
+            frmclutch oneWay(&mainMenu);
+            lesson(oneWay, QStringLiteral("lesson-one-way-clutch"));
+            frmlhqyl clutch(&mainMenu);
+            lesson(clutch, QStringLiteral("lesson-clutch"));
+            QFile::remove(clutch.clipPath());
+            frmzdqyl brake(&mainMenu);
+            lesson(brake, QStringLiteral("lesson-brake"));
+            QFile::remove(brake.clipPath());
         }
         {
             exam::frmLogIn login(&mainMenu);
