@@ -207,6 +207,7 @@ void frmmain::controlClick(MainMenuControl control)
         frmyl principleMenu(this);
         principleMenu.exec();
         break;
+    }
     case MainMenuControl::Image1_2: {
         frmzczp assemblyMenu(this);
         assemblyMenu.exec();

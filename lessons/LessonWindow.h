@@ -8,6 +8,7 @@
 #include "LessonArt.h"
 
 #include <QDialog>
+#include <array>
 #include <QString>
 #include <span>
 #include <vector>
@@ -26,6 +27,23 @@ struct HotspotDesign {
     int left, top;
     int normalBitmap, highlightedBitmap;
 };
+
+// A hotspot that plays a clip and names it with a title picture.
+struct ClipRow {
+    HotspotDesign hotspot;
+    const char16_t *clip;   // under \avi\; nullptr: the return arrow
+    int titleBitmap;
+};
+
+// The hotspot designs of a screen's table, in its order.
+template <typename Row, std::size_t N>
+constexpr std::array<HotspotDesign, N> hotspotsOf(const std::array<Row, N> &rows)
+{
+    std::array<HotspotDesign, N> designs{};
+    for (std::size_t i = 0; i < N; ++i)
+        designs[i] = rows[i].hotspot;
+    return designs;
+}
 
 inline constexpr int ClipHotspotWidth = 2055, ClipHotspotHeight = 360;   // twips, the 137 x 24 pictures
 inline constexpr int ReturnWidth = 525, ReturnHeight = 510;

@@ -25,12 +25,7 @@ const std::array<std::initializer_list<const char16_t *>, 3> Phrases{{
     {u"超越:内圈与外圈一起", u"旋转,楔形与滚珠配合,", u"使滚珠与内圈紧密结合,", u"内圈与外圈旋转速度不同"},
 }};
 
-const std::array<HotspotDesign, 4> Hotspots = [] {
-    std::array<HotspotDesign, 4> designs{};
-    for (size_t i = 0; i < Rows.size(); ++i)
-        designs[i] = Rows[i].hotspot;
-    return designs;
-}();
+const std::array<HotspotDesign, 4> Hotspots = lessons::hotspotsOf(Rows);
 
 constexpr std::array<int, 4> FramedHotspots{0, 1, 2, 3};
 

@@ -9,11 +9,7 @@
 class frmclutch : public lessons::LessonWindow {
     Q_OBJECT
 public:
-    struct Row {
-        lessons::HotspotDesign hotspot;
-        const char16_t *clip;   // under \avi\; nullptr: the return arrow
-        int titleBitmap;
-    };
+    using Row = lessons::ClipRow;
     static const std::array<Row, 4> &rows();
     static constexpr int ReturnIndex = 3;
     static inline const QColor BackColour{0, 114, 187};

@@ -26,12 +26,7 @@ const std::array<std::initializer_list<const char16_t *>, 5> Phrases{{
     {u"倒传动比: 约2.385", u"输入: 输入太阳齿轮", u"输出: 终驱动太阳轮轴", u"固定: 输入行星轮架"},
 }};
 
-const std::array<HotspotDesign, 6> Hotspots = [] {
-    std::array<HotspotDesign, 6> designs{};
-    for (size_t i = 0; i < Rows.size(); ++i)
-        designs[i] = Rows[i].hotspot;
-    return designs;
-}();
+const std::array<HotspotDesign, 6> Hotspots = lessons::hotspotsOf(Rows);
 
 constexpr std::array<int, 5> GearHotspots{0, 1, 2, 3, 4};
 

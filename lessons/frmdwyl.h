@@ -10,11 +10,7 @@
 class frmdwyl : public lessons::LessonWindow {
     Q_OBJECT
 public:
-    struct Row {
-        lessons::HotspotDesign hotspot;
-        const char16_t *clip;   // under \avi\; nullptr: the return arrow
-        int titleBitmap;
-    };
+    using Row = lessons::ClipRow;
     static const std::array<Row, 6> &rows();
     static constexpr int ReturnIndex = 5;
     // The explanations G1, G2, G3, G4, GR as the label shows them.

@@ -22,12 +22,7 @@ const std::array<frmjg::Row, 9> Rows{{
     {{8, Left, 5685, 327, 363}, u"TorqueConvert_C.avi", 507},
 }};
 
-const std::array<HotspotDesign, 9> Hotspots = [] {
-    std::array<HotspotDesign, 9> designs{};
-    for (size_t i = 0; i < Rows.size(); ++i)
-        designs[i] = Rows[i].hotspot;
-    return designs;
-}();
+const std::array<HotspotDesign, 9> Hotspots = lessons::hotspotsOf(Rows);
 
 constexpr std::array<int, 8> ClipHotspots{0, 1, 2, 3, 4, 5, 7, 8};
 

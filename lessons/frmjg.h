@@ -9,11 +9,7 @@
 class frmjg : public lessons::LessonWindow {
     Q_OBJECT
 public:
-    struct Row {
-        lessons::HotspotDesign hotspot;
-        const char16_t *clip;   // under \avi\; nullptr: the return arrow
-        int titleBitmap;
-    };
+    using Row = lessons::ClipRow;
     static const std::array<Row, 9> &rows();   // by index
     static constexpr int ReturnIndex = 6;
 

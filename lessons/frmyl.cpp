@@ -25,12 +25,7 @@ const std::array<frmyl::Row, 8> Rows{{
     {{7, Left, 5790, 333, 347}, frmyl::Lesson::OneWayClutch},
 }};
 
-const std::array<HotspotDesign, 8> Hotspots = [] {
-    std::array<HotspotDesign, 8> designs{};
-    for (size_t i = 0; i < Rows.size(); ++i)
-        designs[i] = Rows[i].hotspot;
-    return designs;
-}();
+const std::array<HotspotDesign, 8> Hotspots = lessons::hotspotsOf(Rows);
 
 lessons::LessonLayout screenLayout()
 {

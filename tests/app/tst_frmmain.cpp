@@ -393,6 +393,8 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::newRow("about-box") << "imgAbout" << "frmAbout";
         QTest::newRow("assembly-menu") << "Image1(2)" << "frmzczp";
+        QTest::newRow("structure-lesson") << "Image1(0)" << "frmjg";
+        QTest::newRow("principle-menu") << "Image1(1)" << "frmyl";
     }
     void modalScreens()
     {
@@ -467,23 +469,6 @@ private slots:
             QCOMPARE(messages_[0].text,
                      QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"));
         }
-        QVERIFY(menu.isVisible());
-    }
-
-    void entriesWithoutScreensOnlyClick_data()
-    {
-        QTest::addColumn<QString>("control");
-        QTest::newRow("structure-lesson") << "Image1(0)";
-        QTest::newRow("principle-lessons") << "Image1(1)";
-    }
-    void entriesWithoutScreensOnlyClick()
-    {
-        QFETCH(QString, control);
-        frmmain menu;
-        menu.show();
-        QTest::mouseClick(menu.picture(controlNamed(control)), Qt::LeftButton);
-        QCOMPARE(sounds_, QStringList{QStringLiteral("start.wav")});
-        QVERIFY(messages_.isEmpty() && started_.isEmpty() && opened_.isEmpty());
         QVERIFY(menu.isVisible());
     }
 };

@@ -7,13 +7,13 @@
 #include "EmbeddedClipLesson.h"
 #include "Paths.h"
 #include "Seams.h"
+#include "TestClip.h"
 #include "frmclutch.h"
 #include "frmdwyl.h"
 #include "frmjg.h"
 #include "frmyl.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,17 +26,6 @@ const QStringList ClipNames{
     "PlanetGear_C", "Clutch13_C", "Clutch4_C", "Diff_C", "Clutch2_C", "Assemble_C", "Brake_C", "TorqueConvert_C",
     "FirstGear_T", "SecondGear_T", "ThirdGear_T", "FourthGear_T", "FifthGear_T",
     "SingleClutch_Lock", "SingleClutch_open", "SingleClutch_Excess"};
-
-bool makeClip(const QString &path, int frames)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"),
-                  QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
-                  QStringLiteral("-f"), QStringLiteral("avi"), path});
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
-}
 
 void move(QWidget *target, QPoint local)
 {
@@ -80,7 +69,7 @@ private slots:
         QVERIFY(app.isValid());
         QVERIFY(QDir(app.path()).mkpath(QStringLiteral("avi")));
         shortClip = app.filePath(QStringLiteral("short.avi"));
-        QVERIFY(makeClip(shortClip, 20));
+        QVERIFY(makeTestClip(shortClip, 20));
         restoreClips();
         platform::setApplicationPathForTesting(app.path());
         seams = std::make_unique<platform::ScopedSeams>();

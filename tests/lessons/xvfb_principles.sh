@@ -31,18 +31,30 @@ wait_exit() {
   wait "$2" || status=$?
 }
 
-# The first visible window of process $1 whose title matches $2, waiting up to 30 s.
+# The visible window of process $1 titled exactly $2, waiting up to 30 s. (A
+# title search alone also matches other windows of the program.)
 window_named() {
-  timeout 30 xdotool search --sync --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -n1 || true
-}
-
-# Waits until no visible window of process $1 matches $2.
-wait_gone() {
-  local deadline=$((SECONDS + 20))
-  while xdotool search --onlyvisible --pid "$1" --name "$2" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
+  local deadline=$((SECONDS + 30)) w
+  while [ $SECONDS -lt $deadline ]; do
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null || true); do
+      if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$2" ]; then echo "$w"; return 0; fi
+    done
     sleep 0.2
   done
+}
+
+# Waits until process $1 has no visible window titled exactly $2.
+wait_gone() {
+  local deadline=$((SECONDS + 20)) w seen
+  while [ $SECONDS -lt $deadline ]; do
+    seen=""
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null || true); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$2" ] && seen=$w
+    done
+    [ -n "$seen" ] || return 0
+    sleep 0.2
+  done
+  return 1
 }
 
 # Clicks at ($2, $3) in window $1's own pixels.
@@ -52,9 +64,11 @@ click_in() {
   xdotool click 1
 }
 
+# Gives window $1 the keyboard and presses key $2 (there is no window manager).
 press() {
   xdotool mousemove --window "$1" 5 5
-  xdotool windowfocus "$1"
+  xdotool windowfocus --sync "$1"
+  sleep 0.3
   xdotool key "$2"
 }
 
@@ -69,7 +83,7 @@ pixels() {
 "$program" >"$work/out.txt" 2>"$work/err.txt" &
 pids+=($!); pid=$!
 
-splash=$(window_named "$pid" '^Pellinor3\.0$')
+splash=$(window_named "$pid" 'Pellinor3.0')
 [ -n "$splash" ] || fail "no splash window"
 press "$splash" space || true
 main=""
@@ -83,10 +97,10 @@ done
 [ -n "$main" ] || fail "no main menu"
 
 click_in "$main" 90 232                       # 原理介绍
-menu=$(window_named "$pid" '原理介绍')
+menu=$(window_named "$pid" '别克4T65E自动变速箱--<原理介绍>')
 [ -n "$menu" ] || fail "原理介绍 opened no principle menu"
 click_in "$menu" 700 152                      # 各挡原理
-gears=$(window_named "$pid" '^frmdwyl$')
+gears=$(window_named "$pid" 'frmdwyl')
 [ -n "$gears" ] || fail "各挡原理 opened no gear lesson"
 sleep 1
 
@@ -101,9 +115,9 @@ sleep 0.7
 [ "$(pixels "$gears" 8 67 635 480)" != "$frame_one" ] || fail "the reverse gear clip's frames do not advance"
 
 press "$gears" Escape
-wait_gone "$pid" '^frmdwyl$' || fail "Esc did not close the gear lesson"
+wait_gone "$pid" 'frmdwyl' || fail "Esc did not close the gear lesson"
 click_in "$menu" 747 38                       # the return arrow
-wait_gone "$pid" '原理介绍' || fail "the return arrow did not close the principle menu"
+wait_gone "$pid" '别克4T65E自动变速箱--<原理介绍>' || fail "the return arrow did not close the principle menu"
 
 press "$main" Escape
 wait_exit 30 "$pid" || fail "Esc did not end the program"

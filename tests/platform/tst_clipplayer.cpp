@@ -2,10 +2,10 @@
 // position and length, the end of a clip, "prev", pause and resume, timing over a
 // whole clip, commands sent without waiting, and damaged or hostile files.
 #include "ClipPlayer.h"
+#include "TestClip.h"
 #include "TestFiles.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -19,18 +19,6 @@ namespace {
 
 constexpr int SampleFrames = 30;
 constexpr int SampleRate = 25;
-
-bool makeClip(const QString &path, int frames, int rate)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=160x120:rate=%1").arg(rate), QStringLiteral("-frames:v"),
-                  QString::number(frames), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-f"),
-                  QStringLiteral("avi"), path});
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
-}
 
 void openClip(ClipPlayer &player, const QString &path)
 {
@@ -53,7 +41,7 @@ private slots:
     {
         QVERIFY(dir.isValid());
         sample = dir.filePath(QStringLiteral("sample.avi"));
-        QVERIFY(makeClip(sample, SampleFrames, SampleRate));
+        QVERIFY(makeTestClip(sample, SampleFrames, SampleRate));
     }
 
     void opensOnItsFirstFrameWithLength()
