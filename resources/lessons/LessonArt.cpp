@@ -2,7 +2,6 @@
 
 #include "Theme.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
@@ -209,20 +208,17 @@ QImage renderLessonBackground(LessonScreen screen, qreal devicePixelRatio)
 
 QPixmap lessonBackground(LessonScreen screen)
 {
-    static QHash<QPair<int, qreal>, QPixmap> cache;
-    const auto key = qMakePair(int(screen), screenRatio());
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, QPixmap::fromImage(renderLessonBackground(screen, key.second)));
-    return *it;
+    return cachedPicture(QStringLiteral("lesson-background-%1").arg(int(screen)),
+                         [screen](qreal ratio) { return renderLessonBackground(screen, ratio); });
 }
 
 QPixmap lessonFixedTitle(LessonScreen screen)
 {
     const QString words = screen == LessonScreen::BrakePrinciple ? QStringLiteral("制动器工作原理")
                                                                   : QStringLiteral("离合器工作原理");
-    return QPixmap::fromImage(
-        renderArt(BitmapArt{LessonTitleSize, [words](QPainter &p) { paintTitle(p, words); }}, screenRatio()));
+    return cachedPicture(QStringLiteral("lesson-title-%1").arg(int(screen)), [words](qreal ratio) {
+        return renderArt(BitmapArt{LessonTitleSize, [words](QPainter &p) { paintTitle(p, words); }}, ratio);
+    });
 }
 
 } // namespace art
