@@ -1,11 +1,12 @@
 #include "frmyl.h"
 
 #include "EmbeddedClipLesson.h"
+#include "FlashLessons.h"
+#include "ShapeOutline.h"
 #include "Theme.h"
 #include "frmclutch.h"
 #include "frmdwyl.h"
 
-#include <QFrame>
 
 using lessons::HotspotDesign;
 
@@ -52,14 +53,8 @@ const std::array<frmyl::Row, 8> &frmyl::rows() { return Rows; }
 
 frmyl::frmyl(QWidget *parent) : LessonWindow(screenLayout(), Hotspots, parent)
 {
-    Shape1 = new QFrame(this);
+    Shape1 = new platform::ShapeOutline(this, art::theme::Navy);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setFrameShape(QFrame::Box);
-    Shape1->setFrameShadow(QFrame::Plain);
-    QPalette outline = Shape1->palette();
-    outline.setColor(QPalette::WindowText, art::theme::Navy);
-    Shape1->setPalette(outline);
-    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Shape1->setGeometry(rect());
     openLesson = [this](Lesson lesson) { runLesson(lesson); };
 }
@@ -87,10 +82,9 @@ void frmyl::runLesson(Lesson lesson)
     case Lesson::Clutch: runModal<frmlhqyl>(this); break;
     case Lesson::Brake: runModal<frmzdqyl>(this); break;
     case Lesson::OneWayClutch: runModal<frmclutch>(this); break;
-    case Lesson::Hydraulic:    // the movie lessons are not in this program yet
-    case Lesson::Electrical:
-    case Lesson::PowerFlow:
-    case Lesson::None:
-        break;
+    case Lesson::Hydraulic: lessons::openHydraulicLesson(this); break;
+    case Lesson::Electrical: lessons::openElectricalLesson(this); break;
+    case Lesson::PowerFlow: lessons::openPowerFlowLesson(this); break;
+    case Lesson::None: break;
     }
 }

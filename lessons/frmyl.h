@@ -6,7 +6,9 @@
 #include <array>
 #include <functional>
 
-class QFrame;
+namespace platform {
+class ShapeOutline;
+}
 
 class frmyl : public lessons::LessonWindow {
     Q_OBJECT
@@ -31,5 +33,5 @@ protected:
 
 private:
     void runLesson(Lesson lesson);
-    QFrame *Shape1 = nullptr;
+    platform::ShapeOutline *Shape1 = nullptr;
 };

@@ -348,20 +348,36 @@ private slots:
     }
 
     // The real opening: the lesson runs modally over the menu, which carries on when it closes.
-    void principleMenuRunsTheGearLessonModally()
+    void principleMenuRunsTheLessonModally_data()
     {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("gears-video-lesson") << 0 << "frmdwyl";
+        QTest::newRow("hydraulic-movie-lesson") << 1 << "frmoil";
+        QTest::newRow("electrical-movie-lesson") << 2 << "frmElect";
+        QTest::newRow("power-flow-movie-lesson") << 5 << "frmTran";
+    }
+    void principleMenuRunsTheLessonModally()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, screen);
         frmyl menu;
         menu.show();
         QString seen;
-        QTimer::singleShot(300, [&seen] {
-            auto *lesson = qobject_cast<frmdwyl *>(QApplication::activeModalWidget());
-            if (!lesson)
+        QTimer watcher;
+        watcher.setInterval(20);
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            QWidget *lesson = QApplication::activeModalWidget();
+            if (!lesson || lesson == &menu)
                 return;
-            seen = fileNameOf(lesson->player());
-            QTest::keyClick(lesson, Qt::Key_Escape);
+            watcher.stop();
+            seen = lesson->objectName();
+            lesson->close();
         });
-        click(menu.hotspot(0));
-        QCOMPARE(seen, QStringLiteral("FirstGear_T.avi"));
+        watcher.start();
+        click(menu.hotspot(index));
+        watcher.stop();
+        QCOMPARE(seen, screen);
         QVERIFY(menu.isVisible());
         click(menu.hotspot(frmyl::ReturnIndex));
         QVERIFY(!menu.isVisible());
