@@ -1,11 +1,11 @@
 #include "ClipPlayer.h"
 
 #include "FfmpegLibrary.h"
+#include "FileSafety.h"
 #include "VideoDecoder.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 constexpr double FallbackFrameRate = 15.0;   // frames a second, for a stream that does not say
+constexpr qint64 MaxClipFileBytes = qint64(512) << 20;
 
 enum class Glyph { Back, Play, Pause, Stop };
 
@@ -172,14 +173,15 @@ void ClipPlayer::openClip()
         errorMessage_ = QStringLiteral("不支持的设备类型：%1").arg(deviceType_);
         return;
     }
-    const QFileInfo file(fileName_);
-    if (!file.exists()) {
+    // Only a regular file of a sane size: a FIFO or a device would block or
+    // flood the demuxer.
+    const FileCheck check = checkFile(fileName_, MaxClipFileBytes);
+    if (check.kind == FileKind::Missing) {
         errorMessage_ = QStringLiteral("找不到视频文件：%1").arg(fileName_);
         return;
     }
-    // Only a regular file: a FIFO or device would block the demuxer forever.
-    if (!file.isFile()) {
-        errorMessage_ = QStringLiteral("不是视频文件：%1").arg(fileName_);
+    if (!check.ok()) {
+        errorMessage_ = QStringLiteral("无法播放视频文件：%1（%2）").arg(fileName_, describeFileKind(check.kind));
         return;
     }
     const FfmpegLibrary &av = ffmpeg();

@@ -29,7 +29,7 @@ extern "C" {
     X(2, avcodec_alloc_context3) X(2, avcodec_free_context) X(2, avcodec_parameters_to_context) \
     X(2, avcodec_open2) X(2, avcodec_send_packet) X(2, avcodec_receive_frame)              \
     X(2, av_packet_alloc) X(2, av_packet_free) X(2, av_packet_unref)                       \
-    X(3, av_find_input_format) X(3, avformat_open_input)                                     \
+    X(3, av_find_input_format) X(3, avformat_open_input) X(3, avformat_find_stream_info)                                     \
     X(3, av_find_best_stream) X(3, av_read_frame) X(3, avformat_close_input)
 
 namespace platform {

@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 constexpr int DestinationAlignment = 64;      // bytes; the scaler writes whole vectors past the row end
+constexpr int64_t MaxDecodedPixels = 4096 * 4096;
 
 // The yuvj formats are yuv with full-range samples. Handing them to the scaler as
 // they are makes it rebuild itself on every frame, so they are mapped once here.
@@ -48,8 +49,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const FfmpegLibrary &av, const 
         return nullptr;
     video->codec_ = av.avcodec_alloc_context3(decoder);
     if (!video->codec_
-        || av.avcodec_parameters_to_context(video->codec_, video->format_->streams[video->stream_]->codecpar) < 0
-        || av.avcodec_open2(video->codec_, decoder, nullptr) < 0)
+        || av.avcodec_parameters_to_context(video->codec_, video->format_->streams[video->stream_]->codecpar) < 0)
+        return nullptr;
+    // A frame above 16 megapixels is refused before it is allocated: a damaged or
+    // hostile header cannot make the decoder take gigabytes.
+    video->codec_->max_pixels = MaxDecodedPixels;
+    if (av.avcodec_open2(video->codec_, decoder, nullptr) < 0)
         return nullptr;
     video->frame_ = av.av_frame_alloc();
     video->packet_ = av.av_packet_alloc();
