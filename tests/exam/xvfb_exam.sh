@@ -32,20 +32,8 @@ cp "$program" "$manager" "$app/" || fail "cannot copy the program"
 for media in avi sound; do ln -s "$(dirname "$program")/$media" "$app/$media"; done
 "$app/ostrelin" init --demo >"$work/init.txt" 2>&1 || { cat "$work/init.txt"; fail "no demo database"; }
 
-# Waits (at most $2 seconds) for a visible window titled exactly $1; prints its id.
-wait_window() {
-    timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1
-}
-# Waits (at most $2 seconds) until window $1 is no longer visible.
-wait_hidden() {
-    local tries=$(($2 * 10))
-    while [ $tries -gt 0 ]; do
-        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
+# wait_window, wait_hidden, wait_trace, window_origin
+source "$(dirname "$0")/../xvfb_helpers.sh"
 # Waits (at most $2 seconds) for a visible window titled $1 other than those listed in $3.
 wait_new_window() {
     local tries=$(($2 * 10)) id
@@ -58,12 +46,6 @@ wait_new_window() {
     done
     return 1
 }
-# Top-left corner of window $1 on the screen: sets WX, WY.
-window_origin() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    WX=$X
-    WY=$Y
-}
 # Clicks at ($2, $3) pixels inside window $1.
 click_in() {
     window_origin "$1"
@@ -71,16 +53,6 @@ click_in() {
     sleep 0.15
     xdotool click 1
     sleep 0.15
-}
-# Waits (at most $2 seconds) for a line matching $1 in the program's output.
-wait_trace() {
-    local tries=$(($2 * 10))
-    while [ $tries -gt 0 ]; do
-        grep -q -- "$1" "$log" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
 }
 
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 PELLINOR_SCALE=1 PELLINOR_TRACE=1 PELLINOR_RANDOM_SEED=2026
