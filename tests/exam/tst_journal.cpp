@@ -106,6 +106,10 @@ private:
         setResultDatabaseFile(QString());
     }
 
+    // The test runs as an unprivileged user (see initTestCase); a build folder below a
+    // private one (a fresh clone in a 0700 temporary folder) is out of its reach.
+    static bool reachable(const char *program) { return ::euidaccess(program, X_OK) == 0; }
+
 private slots:
     void initTestCase()
     {
@@ -500,6 +504,8 @@ private slots:
         QFETCH(QString, database);
         QFETCH(int, exitCode);
         QFETCH(QString, shown);
+        if (!reachable(OSTRELIN_EXECUTABLE))
+            QSKIP("ostrelin lies in a folder the unprivileged test user cannot enter");
         QFETCH(QString, notShown);
         const QString path = freshDbPath();
         {
@@ -523,6 +529,8 @@ private slots:
     // The program delivers the journal as it starts, beside its splash.
     void pellinorStartDelivers()
     {
+        if (!reachable(PELLINOR_PROGRAM))
+            QSKIP("pellinor lies in a folder the unprivileged test user cannot enter");
         const QString folder = dir_->filePath(QStringLiteral("program%1").arg(++files_));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/DataBase")));
         QVERIFY(QFile::copy(QStringLiteral(PELLINOR_PROGRAM), folder + QStringLiteral("/pellinor")));
