@@ -1,5 +1,7 @@
 #include "Bitmaps.h"
 
+#include "PreviewArt.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
@@ -16,6 +18,8 @@ std::optional<BitmapArt> findArt(int number)
     if (auto a = assemblyBitmapArt(number))
         return a;
     if (auto a = lessonBitmapArt(number))
+        return a;
+    if (auto a = previewBitmapArt(number))
         return a;
     return examBitmapArt(number);
 }
@@ -78,7 +82,8 @@ bool hasBitmap(int number)
 std::vector<int> bitmapNumbers()
 {
     std::vector<int> all = appBitmapNumbers();
-    for (const std::vector<int> &family : {assemblyBitmapNumbers(), examBitmapNumbers(), lessonBitmapNumbers()})
+    for (const std::vector<int> &family : {assemblyBitmapNumbers(), examBitmapNumbers(), lessonBitmapNumbers(),
+                                             previewBitmapNumbers()})
         all.insert(all.end(), family.begin(), family.end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
