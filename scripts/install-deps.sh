@@ -11,6 +11,7 @@ packages=(
   libx11-dev
   fonts-wqy-microhei
   xvfb xauth xdotool
+  poppler-utils   # pdfinfo and pdftotext read the printed documents back in the tests
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,506 @@
+#include "PrintDocuments.h"
+
+#include "PrintDocumentTexts.h"
+
+#include "Seams.h"
+#include "Theme.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace ostrelin::print {
+
+namespace {
+
+using namespace art::theme;
+
+// Documents are laid out in tenths of a point, whatever the device's resolution:
+// fine enough that text measured at that size places exactly when scaled.
+constexpr qreal UnitsPerPoint = 10;
+constexpr qreal pt(qreal points) { return points * UnitsPerPoint; }
+
+QFont documentFont(qreal points, bool bold = false)
+{
+    QFont f = font(pt(points), bold);
+    // Metrics unhinted, so that widths measured here scale to the device as they are.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QFont passwordFont(qreal points)
+{
+    // The monospaced cut of the program's face: each letter of a password stands
+    // apart in its own cell.
+    QFont f = documentFont(points, true);
+    f.setFamily(QStringLiteral("WenQuanYi Micro Hei Mono"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
+
+constexpr int TextFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+qreal textHeight(const QFont &font, qreal width, const QString &text)
+{
+    const QFontMetricsF metrics(font);
+    if (text.isEmpty())
+        return metrics.height();
+    return metrics.boundingRect(QRectF(0, 0, qMax<qreal>(width, 1), 1e9), TextFlags, text).height();
+}
+
+qreal textWidth(const QFont &font, const QString &text)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// A painter on the device, scaled to document units, and the page's printable area
+// in those units. Not valid when the device cannot be painted on.
+class PageCanvas {
+public:
+    explicit PageCanvas(QPagedPaintDevice &device) : device_(device)
+    {
+        if (!painter_.begin(&device))
+            return;
+        const qreal dpiX = device.logicalDpiX(), dpiY = device.logicalDpiY();
+        painter_.scale(dpiX / (72.0 * UnitsPerPoint), dpiY / (72.0 * UnitsPerPoint));
+        area_ = QRectF(0, 0, device.width() * 72.0 * UnitsPerPoint / dpiX,
+                       device.height() * 72.0 * UnitsPerPoint / dpiY);
+        painter_.setRenderHint(QPainter::Antialiasing);
+        painter_.setRenderHint(QPainter::TextAntialiasing);
+        ok_ = true;
+    }
+    bool ok() const { return ok_; }
+    QPainter &painter() { return painter_; }
+    QRectF area() const { return area_; }
+    bool newPage()
+    {
+        return device_.newPage();
+    }
+    void end() { painter_.end(); }
+
+private:
+    QPagedPaintDevice &device_;
+    QPainter painter_;
+    QRectF area_;
+    bool ok_ = false;
+};
+
+QString pageNumberText(int page, int pages)
+{
+    return texts::PageNumber.arg(page).arg(pages);
+}
+
+void drawPageNumber(QPainter &p, const QRectF &area, int page, int pages)
+{
+    const QFont f = documentFont(9);
+    p.setFont(f);
+    p.setPen(Ink);
+    const qreal h = QFontMetricsF(f).height();
+    p.drawText(QRectF(area.left(), area.bottom() - h, area.width(), h), Qt::AlignCenter,
+               pageNumberText(page, pages));
+}
+
+qreal footerHeight()
+{
+    return QFontMetricsF(documentFont(9)).height() + pt(6);
+}
+
+bool reportProgress(const PrintProgress &progress, int done, int total)
+{
+    return !progress || progress(done, total);
+}
+
+// ---------------------------------------------------------------------------
+// The results report
+
+constexpr qreal CellPadding = pt(3);
+constexpr qreal TableFontPoints = 9;
+
+struct ReportLayout {
+    QList<qreal> widths;          // per column
+    qreal headerRowHeight = 0;
+    QList<qreal> rowHeights;      // per row
+    QList<int> firstRowOfPage;    // the row each page starts with
+    qreal bannerHeight = 0;       // title, filter and date above the table
+};
+
+QString reportTitle(const ResultsReport &report)
+{
+    return report.title.isEmpty() ? texts::ResultsTitle : report.title;
+}
+
+int columnCount(const ResultsReport &report)
+{
+    int columns = int(report.headers.size());
+    for (const QStringList &row : report.rows)
+        columns = qMax(columns, int(row.size()));
+    return columns;
+}
+
+QString cell(const QStringList &row, int column)
+{
+    return column < row.size() ? row.at(column) : QString();
+}
+
+// Column widths that fill the printable width. A column first wants its widest cell
+// on one line; when all of them do not fit, the widest columns give way and their
+// texts wrap, but no column becomes narrower than two characters.
+QList<qreal> columnWidths(const ResultsReport &report, int columns, qreal available)
+{
+    const QFont body = documentFont(TableFontPoints);
+    const QFont head = documentFont(TableFontPoints, true);
+    const qreal least = textWidth(head, QStringLiteral("成绩")) + 2 * CellPadding;
+    QList<qreal> want(columns, least);
+    for (int c = 0; c < columns; ++c) {
+        want[c] = qMax(want[c], textWidth(head, cell(report.headers, c)) + 2 * CellPadding);
+        for (const QStringList &row : report.rows)
+            want[c] = qMax(want[c], textWidth(body, cell(row, c)) + 2 * CellPadding);
+    }
+    qreal total = 0;
+    for (qreal w : want)
+        total += w;
+    if (total <= available) {
+        // Room to spare: every column grows by the same share of it.
+        const qreal extra = (available - total) / columns;
+        for (qreal &w : want)
+            w += extra;
+        return want;
+    }
+    // Too wide: cap the widths at a level found by halving, so that the narrow
+    // columns (numbers, scores) keep their one line and the wide ones wrap.
+    qreal low = least, high = *std::max_element(want.begin(), want.end());
+    for (int i = 0; i < 40; ++i) {
+        const qreal cap = (low + high) / 2;
+        qreal sum = 0;
+        for (qreal w : want)
+            sum += qMin(w, cap);
+        (sum > available ? high : low) = cap;
+    }
+    QList<qreal> widths;
+    qreal sum = 0;
+    for (qreal w : want) {
+        widths << qMin(w, low);
+        sum += widths.last();
+    }
+    if (sum > available) {
+        // Even two characters a column is too wide: shrink every column alike.
+        for (qreal &w : widths)
+            w *= available / sum;
+    }
+    return widths;
+}
+
+qreal rowHeight(const QFont &font, const QList<qreal> &widths, const QStringList &row)
+{
+    qreal h = QFontMetricsF(font).height();
+    for (int c = 0; c < widths.size(); ++c)
+        h = qMax(h, textHeight(font, widths[c] - 2 * CellPadding, cell(row, c)));
+    return h + 2 * CellPadding;
+}
+
+qreal reportBannerHeight()
+{
+    return QFontMetricsF(documentFont(16, true)).height() + pt(4) + QFontMetricsF(documentFont(10)).height()
+        + pt(8);
+}
+
+ReportLayout layOutReport(const ResultsReport &report, const QRectF &area)
+{
+    ReportLayout layout;
+    const int columns = qMax(1, columnCount(report));
+    layout.widths = columnWidths(report, columns, area.width());
+    layout.headerRowHeight = rowHeight(documentFont(TableFontPoints, true), layout.widths, report.headers);
+    layout.bannerHeight = reportBannerHeight();
+    const QFont body = documentFont(TableFontPoints);
+    const qreal tableHeight = area.height() - layout.bannerHeight - footerHeight() - layout.headerRowHeight;
+    layout.firstRowOfPage << 0;
+    qreal used = 0;
+    for (int r = 0; r < report.rows.size(); ++r) {
+        // A row taller than a whole page is cut at the page's foot (it stands alone).
+        const qreal h = qMin(rowHeight(body, layout.widths, report.rows[r]), tableHeight);
+        layout.rowHeights << h;
+        if (used + h > tableHeight && used > 0) {
+            layout.firstRowOfPage << r;
+            used = 0;
+        }
+        used += h;
+    }
+    return layout;
+}
+
+void drawReportBanner(QPainter &p, const QRectF &area, const ResultsReport &report)
+{
+    const QFont titleFont = documentFont(16, true);
+    const QFont lineFont = documentFont(10);
+    const qreal titleHeight = QFontMetricsF(titleFont).height();
+    p.setPen(Ink);
+    p.setFont(titleFont);
+    p.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight), Qt::AlignCenter, reportTitle(report));
+    const qreal lineTop = area.top() + titleHeight + pt(4);
+    const qreal lineHeight = QFontMetricsF(lineFont).height();
+    p.setFont(lineFont);
+    const QString date = texts::PrintedOn + platform::seams().now().date().toString(QStringLiteral("yyyy-MM-dd"));
+    const qreal dateWidth = textWidth(lineFont, date) + pt(4);
+    const QString filter = texts::FilterLabel + (report.filterText.isEmpty() ? texts::NoFilter : report.filterText);
+    const QRectF filterBox(area.left(), lineTop, area.width() - dateWidth, lineHeight);
+    p.drawText(filterBox, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(lineFont).elidedText(filter, Qt::ElideRight, filterBox.width()));
+    p.drawText(QRectF(area.right() - dateWidth, lineTop, dateWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+               date);
+}
+
+void drawRow(QPainter &p, const QFont &font, const QList<qreal> &widths, qreal left, qreal top, qreal height,
+             const QStringList &row, const QColor &ground, bool header)
+{
+    qreal x = left;
+    p.setFont(font);
+    for (int c = 0; c < widths.size(); ++c) {
+        const QRectF box(x, top, widths[c], height);
+        p.fillRect(box, ground);
+        p.setPen(QPen(Frame.darker(130), pt(0.5)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+        p.setPen(Ink);
+        const QRectF inner = box.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding);
+        p.save();
+        p.setClipRect(box);
+        // Headings and the short cells are centred; long texts (names) start at the left.
+        const bool fits = textWidth(font, cell(row, c)) <= inner.width();
+        const int align = (header || fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        p.drawText(inner, align | TextFlags, cell(row, c));
+        p.restore();
+        x += widths[c];
+    }
+}
+
+PaintOutcome paintReport(PageCanvas &doc, const ResultsReport &report, const PrintProgress &progress)
+{
+    const QRectF area = doc.area();
+    const ReportLayout layout = layOutReport(report, area);
+    const int pages = int(layout.firstRowOfPage.size());
+    const int total = int(report.rows.size());
+    QPainter &p = doc.painter();
+    const QFont head = documentFont(TableFontPoints, true);
+    const QFont body = documentFont(TableFontPoints);
+    if (!reportProgress(progress, 0, total))
+        return {PaintStatus::Cancelled, 0, {}};
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !doc.newPage())
+            return {PaintStatus::Failed, page, texts::DeviceFailed};
+        drawReportBanner(p, area, report);
+        qreal y = area.top() + layout.bannerHeight;
+        QStringList headers = report.headers;
+        drawRow(p, head, layout.widths, area.left(), y, layout.headerRowHeight, headers, Tray, true);
+        y += layout.headerRowHeight;
+        const int first = layout.firstRowOfPage[page];
+        const int end = page + 1 < pages ? layout.firstRowOfPage[page + 1] : total;
+        for (int r = first; r < end; ++r) {
+            const QColor ground = (r - first) % 2 ? Paper : White;
+            drawRow(p, body, layout.widths, area.left(), y, layout.rowHeights[r], report.rows[r], ground, false);
+            y += layout.rowHeights[r];
+            if (!reportProgress(progress, r + 1, total))
+                return {PaintStatus::Cancelled, page + 1, {}};
+        }
+        if (total == 0) {
+            p.setFont(body);
+            p.setPen(Ink);
+            p.drawText(QRectF(area.left(), y + pt(6), area.width(), pt(20)), Qt::AlignCenter, texts::NoResults);
+        }
+        drawPageNumber(p, area, page + 1, pages);
+    }
+    return {PaintStatus::Painted, pages, {}};
+}
+
+// ---------------------------------------------------------------------------
+// The login slips
+
+constexpr int SlipColumns = 2;
+constexpr int SlipRows = 5;
+constexpr int SlipsPerPage = SlipColumns * SlipRows;
+
+// Draws one slip inside `box` (the space between its cut lines).
+void drawSlip(QPainter &p, const QRectF &box, const QString &heading, const LoginSlip &slip)
+{
+    const QRectF inner = box.adjusted(pt(14), pt(12), -pt(14), -pt(10));
+    const QFont headingFont = documentFont(11, true);
+    const QFont labelFont = documentFont(10);
+    const qreal headingHeight = QFontMetricsF(headingFont).height();
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(Steel);
+    p.drawRect(QRectF(inner.left(), inner.top(), pt(4), headingHeight));
+    p.setPen(Navy);
+    p.setFont(headingFont);
+    p.drawText(QRectF(inner.left() + pt(9), inner.top(), inner.width() - pt(9), headingHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(headingFont).elidedText(heading, Qt::ElideRight,
+                                                                                    inner.width() - pt(9)));
+
+    const qreal labelWidth = textWidth(labelFont, texts::SlipPassword) + pt(6);
+    const qreal valueWidth = inner.width() - labelWidth;
+    const QRectF lines(inner.left(), inner.top() + headingHeight + pt(6), inner.width(),
+                       inner.height() - headingHeight - pt(6));
+    const qreal lineHeight = lines.height() / 3;
+    struct Line {
+        QString label;
+        QString value;
+        QFont font;
+    };
+    const Line rows[3] = {
+        {texts::SlipNumber, slip.studentId, documentFont(12, true)},
+        {texts::SlipName, slip.name, documentFont(12, true)},
+        {texts::SlipPassword, slip.password, passwordFont(14)},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QRectF line(lines.left(), lines.top() + i * lineHeight, lines.width(), lineHeight);
+        p.setPen(Ink);
+        p.setFont(labelFont);
+        p.drawText(QRectF(line.left(), line.top(), labelWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   rows[i].label);
+        // A value too long for its line is set smaller (down to 8 points), then on two
+        // lines: a long name stays whole and legible.
+        QFont f = rows[i].font;
+        const QRectF valueBox(line.left() + labelWidth, line.top(), valueWidth, line.height());
+        while (textWidth(f, rows[i].value) > valueBox.width() && f.pixelSize() > pt(8))
+            f.setPixelSize(f.pixelSize() - int(pt(1)));
+        p.setFont(f);
+        p.save();
+        p.setClipRect(valueBox);
+        p.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter | TextFlags, rows[i].value);
+        p.restore();
+        p.setPen(QPen(Frame, pt(0.5)));
+        p.drawLine(QPointF(valueBox.left(), line.bottom() - pt(3)), QPointF(valueBox.right(), line.bottom() - pt(3)));
+    }
+}
+
+void drawCutLines(QPainter &p, const QRectF &grid)
+{
+    QPen dashed(SteelDark, pt(0.6));
+    dashed.setDashPattern({8, 5});
+    p.setPen(dashed);
+    p.setBrush(Qt::NoBrush);
+    for (int r = 0; r <= SlipRows; ++r) {
+        const qreal y = grid.top() + r * grid.height() / SlipRows;
+        p.drawLine(QPointF(grid.left(), y), QPointF(grid.right(), y));
+    }
+    for (int c = 0; c <= SlipColumns; ++c) {
+        const qreal x = grid.left() + c * grid.width() / SlipColumns;
+        p.drawLine(QPointF(x, grid.top()), QPointF(x, grid.bottom()));
+    }
+}
+
+PaintOutcome paintSlips(PageCanvas &doc, const LoginSlips &slips, const PrintProgress &progress)
+{
+    const QRectF area = doc.area();
+    const int total = int(slips.slips.size());
+    const int pages = qMax(1, (total + SlipsPerPage - 1) / SlipsPerPage);
+    const QString heading = slips.title.isEmpty() ? texts::SlipsTitle : slips.title;
+    const QRectF grid(area.left(), area.top(), area.width(), area.height() - footerHeight());
+    const QSizeF slipSize(grid.width() / SlipColumns, grid.height() / SlipRows);
+    QPainter &p = doc.painter();
+    if (!reportProgress(progress, 0, total))
+        return {PaintStatus::Cancelled, 0, {}};
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !doc.newPage())
+            return {PaintStatus::Failed, page, texts::DeviceFailed};
+        const int first = page * SlipsPerPage;
+        const int count = qMin(SlipsPerPage, total - first);
+        for (int i = 0; i < count; ++i) {
+            const QPointF corner(grid.left() + (i % SlipColumns) * slipSize.width(),
+                                 grid.top() + (i / SlipColumns) * slipSize.height());
+            drawSlip(p, QRectF(corner, slipSize), heading, slips.slips[first + i]);
+            if (!reportProgress(progress, first + i + 1, total))
+                return {PaintStatus::Cancelled, page + 1, {}};
+        }
+        if (total == 0) {
+            p.setFont(documentFont(10));
+            p.setPen(Ink);
+            p.drawText(grid, Qt::AlignCenter, texts::NoStudents);
+        } else {
+            drawCutLines(p, grid);
+        }
+        drawPageNumber(p, area, page + 1, pages);
+    }
+    return {PaintStatus::Painted, pages, {}};
+}
+
+template <typename Paint>
+PaintOutcome paintOn(QPagedPaintDevice &device, Paint paint)
+{
+    PageCanvas doc(device);
+    if (!doc.ok())
+        return {PaintStatus::Failed, 0, texts::DeviceFailed};
+    PaintOutcome outcome = paint(doc);
+    doc.end();
+    return outcome;
+}
+
+template <typename Paint>
+PaintOutcome writePdf(const QString &filePath, const QPageLayout &layout, const QString &title, Paint paint)
+{
+    // Written beside the target under a temporary name and put in its place only
+    // when complete; anything else is discarded with the temporary file.
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return {PaintStatus::Failed, 0, texts::CannotWrite.arg(filePath, file.errorString())};
+    PaintOutcome outcome;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(layout);
+        writer.setResolution(600);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Pellinor 3.0"));
+        outcome = paintOn(writer, paint);
+    }
+    if (outcome.status != PaintStatus::Painted) {
+        file.cancelWriting();
+        return outcome;
+    }
+    if (!file.commit())
+        return {PaintStatus::Failed, 0, texts::CannotWrite.arg(filePath, file.errorString())};
+    return outcome;
+}
+
+} // namespace
+
+QPageLayout resultsReportLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                       QPageLayout::Millimeter);
+}
+
+QPageLayout loginSlipsLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+                       QPageLayout::Millimeter);
+}
+
+PaintOutcome paintResultsReport(QPagedPaintDevice &device, const ResultsReport &report, const PrintProgress &progress)
+{
+    return paintOn(device, [&](PageCanvas &doc) { return paintReport(doc, report, progress); });
+}
+
+PaintOutcome paintLoginSlips(QPagedPaintDevice &device, const LoginSlips &slips, const PrintProgress &progress)
+{
+    return paintOn(device, [&](PageCanvas &doc) { return paintSlips(doc, slips, progress); });
+}
+
+PaintOutcome writeResultsReportPdf(const QString &filePath, const ResultsReport &report,
+                                   const PrintProgress &progress)
+{
+    return writePdf(filePath, resultsReportLayout(), reportTitle(report),
+                    [&](PageCanvas &doc) { return paintReport(doc, report, progress); });
+}
+
+PaintOutcome writeLoginSlipsPdf(const QString &filePath, const LoginSlips &slips, const PrintProgress &progress)
+{
+    return writePdf(filePath, loginSlipsLayout(), slips.title.isEmpty() ? texts::SlipsTitle : slips.title,
+                    [&](PageCanvas &doc) { return paintSlips(doc, slips, progress); });
+}
+
+} // namespace ostrelin::print

@@ -1,0 +1,472 @@
+#include "frmPrintPreview.h"
+
+#include "frmPrintPreviewTexts.h"
+
+#include "Bitmaps.h"
+#include "Seams.h"
+#include "SystemServices.h"
+#include "Theme.h"
+#include "Twips.h"
+#include "WindowPlacement.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace ostrelin::print {
+
+using namespace preview;
+
+namespace {
+
+// The page-thumbnail bar's width beside the pages, in pixels.
+constexpr int NavigationWidth = 150;
+
+QString text(const char16_t *s) { return QString::fromUtf16(s); }
+
+// The page of a preview under a point of its view (1-based), 0 for none. The preview
+// lays its pages out as items of its scene, one below (or beside) the other.
+int pageAt(QGraphicsView *view, const QPoint &viewportPos)
+{
+    QGraphicsItem *hit = view->itemAt(viewportPos);
+    if (!hit)
+        return 0;
+    while (hit->parentItem())
+        hit = hit->parentItem();
+    QList<QGraphicsItem *> pages;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (!item->parentItem())
+            pages << item;
+    std::sort(pages.begin(), pages.end(), [](QGraphicsItem *a, QGraphicsItem *b) {
+        const QPointF pa = a->sceneBoundingRect().topLeft(), pb = b->sceneBoundingRect().topLeft();
+        return pa.y() < pb.y() || (pa.y() == pb.y() && pa.x() < pb.x());
+    });
+    return int(pages.indexOf(hit)) + 1;
+}
+
+} // namespace
+
+frmPrintPreview::frmPrintPreview(DocumentPainter paint, const QPageLayout &layout, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                          | Qt::WindowCloseButtonHint),
+      paint_(std::move(paint))
+{
+    setObjectName(QStringLiteral("frmPrintPreview"));
+    setWindowTitle(Caption);
+    setFont(art::theme::font(FontPointSize * 4.0 / 3.0, true));
+    setSizeGripEnabled(true);
+
+    printer_ = new QPrinter(QPrinter::HighResolution);
+    navigationPrinter_ = new QPrinter(QPrinter::ScreenResolution);
+    const QPageLayout page = layout.isValid() ? layout
+                                              : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                            QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    printer_->setPageLayout(page);
+    navigationPrinter_->setPageLayout(page);
+    buildControls();
+
+    // Load: the designed size, then the stored one.
+    resize(platform::twipsSize(ClientWidth, ClientHeight) + QSize(0, menuBar_->sizeHint().height()));
+    loadSettings();
+    if (!(windowState() & Qt::WindowMaximized))
+        platform::centreOnScreen(this);
+}
+
+frmPrintPreview::~frmPrintPreview()
+{
+    // The previews paint over the printers until they go: they go first.
+    delete vsPrinter1_;
+    delete navigation_;
+    delete printer_;
+    delete navigationPrinter_;
+}
+
+void frmPrintPreview::buildControls()
+{
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("MenuBar"));
+    mnuPrint_ = menuBar_->addMenu(PrintMenuCaption);
+    mnuPrint_->setObjectName(QStringLiteral("mnuPrint"));
+    for (const MenuItem &item : MenuItems) {
+        if (item.action == MenuAction::Separator) {
+            QAction *separator = mnuPrint_->addSeparator();
+            separator->setObjectName(QString::fromLatin1(item.name));
+            continue;
+        }
+        if (item.action == MenuAction::Rate) {
+            QMenu *rates = mnuPrint_->addMenu(text(item.caption));
+            rates->setObjectName(QString::fromLatin1(item.name));
+            rates->menuAction()->setObjectName(QString::fromLatin1(item.name));
+            for (const RateItem &rate : RateItems) {
+                QAction *a = rates->addAction(text(rate.caption));
+                a->setObjectName(QString::fromLatin1(rate.name));
+                // The zoom is the number at the start of the caption.
+                const QString caption = text(rate.caption);
+                const int percent = caption.left(caption.indexOf(QLatin1Char('%'))).toInt();
+                connect(a, &QAction::triggered, this, [this, percent] { setZoom(percent); });
+            }
+            continue;
+        }
+        QAction *a = mnuPrint_->addAction(text(item.caption));
+        a->setObjectName(QString::fromLatin1(item.name));
+        const MenuAction action = item.action;
+        connect(a, &QAction::triggered, this, [this, action] {
+            switch (action) {
+            case MenuAction::Print: printDocument(); break;
+            case MenuAction::ViewAll:
+                vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
+                vsPrinter1_->fitInView();
+                break;
+            case MenuAction::ViewTwoPages:
+                vsPrinter1_->setViewMode(QPrintPreviewWidget::FacingPagesView);
+                vsPrinter1_->fitInView();
+                break;
+            case MenuAction::ViewWidth:
+                vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
+                vsPrinter1_->fitToWidth();
+                break;
+            case MenuAction::ZoomUp: zoomUp(); break;
+            case MenuAction::ZoomDown: zoomDown(); break;
+            case MenuAction::PageUp: previousPage(); break;
+            case MenuAction::PageDown: nextPage(); break;
+            case MenuAction::Exit: close(); break;
+            case MenuAction::Rate:
+            case MenuAction::Separator: break;
+            }
+            updateControls();
+        });
+    }
+
+    coolBar1_ = new QWidget(this);
+    coolBar1_->setObjectName(QStringLiteral("CoolBar1"));
+    coolBar1_->setAutoFillBackground(true);
+    auto *band = new QVBoxLayout(coolBar1_);
+    band->setContentsMargins(2, 2, 2, 2);
+    toolbar1_ = new QToolBar(coolBar1_);
+    toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar1_->setIconSize(art::PreviewToolSize);
+    toolbar1_->setMovable(false);
+    toolbar1_->setFloatable(false);
+    band->addWidget(toolbar1_);
+    for (const ToolButton &b : ToolButtons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction *a = toolbar1_->addAction(QIcon(art::bitmap(b.picture)), text(b.caption));
+        a->setObjectName(key);
+        a->setData(key);
+        if (key == QLatin1String("nav")) {
+            a->setCheckable(true);
+            connect(a, &QAction::toggled, this, &frmPrintPreview::showNavigation);
+            continue;
+        }
+        connect(a, &QAction::triggered, this, [this, key] { runButton(key); });
+        if (key == QLatin1String("zoom")) {
+            auto *items = new QMenu(this);
+            items->setObjectName(QStringLiteral("zoomItems"));
+            for (const ZoomItem &item : ZoomItems) {
+                QAction *z = items->addAction(text(item.caption));
+                z->setObjectName(QString::fromLatin1(item.key));
+                z->setData(QString::fromLatin1(item.key));
+                // The zoom is the number after the key's first letter.
+                const int percent = QString::fromLatin1(item.key).mid(1).toInt();
+                connect(z, &QAction::triggered, this, [this, percent] {
+                    setZoom(percent);
+                    updateControls();
+                });
+            }
+            a->setMenu(items);
+            if (auto *button = qobject_cast<QToolButton *>(toolbar1_->widgetForAction(a)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+
+    vsPrinter1_ = new QPrintPreviewWidget(printer_, this);
+    vsPrinter1_->setObjectName(QStringLiteral("VSPrinter1"));
+    connect(vsPrinter1_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        if (paint_)
+            paint_(printer);
+    });
+    connect(vsPrinter1_, &QPrintPreviewWidget::previewChanged, this, [this] {
+        updateControls();
+        if (isActiveWindow())
+            showPageCount();
+    });
+    // The same menu on a right click in the pages.
+    if (auto *view = vsPrinter1_->findChild<QGraphicsView *>()) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint &pos) { mnuPrint_->popup(view->viewport()->mapToGlobal(pos)); });
+        connect(view->verticalScrollBar(), &QAbstractSlider::valueChanged, this, &frmPrintPreview::updateControls);
+        connect(view->horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &frmPrintPreview::updateControls);
+    }
+
+    // The navigation bar: the same pages as thumbnails, a click goes to that page.
+    navigation_ = new QPrintPreviewWidget(navigationPrinter_, this);
+    navigation_->setObjectName(QStringLiteral("Navigation"));
+    navigation_->setViewMode(QPrintPreviewWidget::SinglePageView);
+    navigation_->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    navigation_->hide();
+    connect(navigation_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        if (paint_)
+            paint_(printer);
+    });
+    if (auto *view = navigation_->findChild<QGraphicsView *>())
+        view->viewport()->installEventFilter(this);
+
+    statusBar1_ = new QStatusBar(this);
+    statusBar1_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar1_->setSizeGripEnabled(false);
+    panel1_ = new QLabel(statusBar1_);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    statusBar1_->addWidget(panel1_, 1);
+    updateControls();
+}
+
+QAction *frmPrintPreview::toolAction(const QString &key) const
+{
+    for (QAction *a : toolbar1_->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+int frmPrintPreview::pageCount() const { return vsPrinter1_->pageCount(); }
+int frmPrintPreview::currentPage() const { return vsPrinter1_->currentPage(); }
+int frmPrintPreview::zoom() const { return qRound(vsPrinter1_->zoomFactor() * 100); }
+
+void frmPrintPreview::setZoom(int percent)
+{
+    vsPrinter1_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    vsPrinter1_->setZoomFactor(std::clamp(percent, ZoomMin, ZoomMax) / 100.0);
+}
+
+void frmPrintPreview::runButton(const QString &key)
+{
+    if (key == QLatin1String("pageup"))
+        previousPage();
+    else if (key == QLatin1String("pagedown"))
+        nextPage();
+    else if (key == QLatin1String("zoomout"))
+        zoomUp();
+    else if (key == QLatin1String("zoomin"))
+        zoomDown();
+    else if (key == QLatin1String("zoom"))
+        setZoom(zoom() >= 100 ? zoom() - 10 : zoom() + 10);
+    else if (key == QLatin1String("print"))
+        printDocument();
+    else if (key == QLatin1String("exit"))
+        close();
+    updateControls();
+}
+
+void frmPrintPreview::previousPage()
+{
+    if (currentPage() > 1)
+        vsPrinter1_->setCurrentPage(currentPage() - 1);
+}
+
+void frmPrintPreview::nextPage()
+{
+    if (currentPage() < pageCount())
+        vsPrinter1_->setCurrentPage(currentPage() + 1);
+}
+
+void frmPrintPreview::zoomUp()
+{
+    if (zoom() < ZoomMax)
+        setZoom(zoom() + ZoomStep);
+}
+
+void frmPrintPreview::zoomDown()
+{
+    if (zoom() > ZoomMin)
+        setZoom(zoom() - ZoomStep);
+}
+
+void frmPrintPreview::updateControls()
+{
+    // The buttons that would do nothing at a limit are shown greyed.
+    const int page = currentPage(), pages = pageCount(), percent = zoom();
+    const auto enable = [this](const QString &key, const char *menuItem, bool on) {
+        if (QAction *a = toolAction(key))
+            a->setEnabled(on);
+        if (auto *m = mnuPrint_->findChild<QAction *>(QString::fromLatin1(menuItem)))
+            m->setEnabled(on);
+    };
+    enable(QStringLiteral("pageup"), "mnuPageUp", page > 1);
+    enable(QStringLiteral("pagedown"), "mnuPageDown", page < pages);
+    enable(QStringLiteral("zoomout"), "mnuZoomOut", percent < ZoomMax);
+    enable(QStringLiteral("zoomin"), "mnuZoomIn", percent > ZoomMin);
+    enable(QStringLiteral("print"), "mnuPrintOut", pages > 0);
+    if (navigation_->isVisible() && page > 0 && navigation_->currentPage() != page)
+        navigation_->setCurrentPage(page);
+}
+
+void frmPrintPreview::printDocument()
+{
+    if (pageCount() < 1)
+        return;
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        platform::MessageRequest request;
+        request.parent = this;
+        request.caption = Caption;
+        request.text = NoPrinter;
+        request.icon = platform::MessageIcon::Exclamation;
+        platform::showMessage(request);
+        return;
+    }
+    QPrintDialog dialog(printer_, this);
+    dialog.setMinMax(1, pageCount());
+    if (dialog.exec() == QDialog::Accepted)
+        vsPrinter1_->print();
+}
+
+void frmPrintPreview::showNavigation(bool shown)
+{
+    navigation_->setVisible(shown);
+    if (shown) {
+        navigation_->updatePreview();
+        navigation_->setCurrentPage(currentPage());
+    }
+    layoutControls();
+}
+
+void frmPrintPreview::showPageCount()
+{
+    panel1_->setText(pageCountText(pageCount()));
+}
+
+void frmPrintPreview::layoutControls()
+{
+    // The menu and the band across the top, the status bar along the foot, and the
+    // pages between them, 40 twips clear of the status bar.
+    const int menuHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, width(), menuHeight);
+    const QRect inner(0, menuHeight, width(), height() - menuHeight);
+    const int bandHeight = coolBar1_->sizeHint().height();
+    coolBar1_->setGeometry(inner.left(), inner.top(), inner.width(), bandHeight);
+    const int statusHeight = statusBar1_->sizeHint().height();
+    statusBar1_->setGeometry(inner.left(), inner.bottom() + 1 - statusHeight, inner.width(), statusHeight);
+    const int previewHeight =
+        qMax(0, inner.height() - bandHeight - statusHeight - platform::twipsToPixels(PreviewBottomGapTwips));
+    QRect pages(inner.left(), inner.top() + bandHeight, inner.width(), previewHeight);
+    if (navigation_->isVisible()) {
+        const int barWidth = qMin(NavigationWidth, pages.width() / 2);
+        navigation_->setGeometry(pages.left(), pages.top(), barWidth, pages.height());
+        pages.setLeft(pages.left() + barWidth);
+    }
+    vsPrinter1_->setGeometry(pages);
+}
+
+void frmPrintPreview::loadSettings()
+{
+    // A stored size larger than this screen is kept to the screen; a missing or
+    // unreadable setting leaves the designed size.
+    bool widthOk = false, heightOk = false;
+    const int width = platform::GetSetting(SettingsApplication, SettingsSection, SettingsWidth).toString().toInt(&widthOk);
+    const int height =
+        platform::GetSetting(SettingsApplication, SettingsSection, SettingsHeight).toString().toInt(&heightOk);
+    QSize size = this->size();
+    if (widthOk && width > 0)
+        size.setWidth(platform::twipsToPixels(width));
+    if (heightOk && height > 0)
+        size.setHeight(platform::twipsToPixels(height));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(minimumSizeHint()));
+    // A window left maximised opens maximised. One left minimised opens as a normal
+    // window: a preview that opened as a button on the task bar would look as if
+    // nothing had happened.
+    if (platform::GetSetting(SettingsApplication, SettingsSection, SettingsState).toString().toInt()
+        == int(WindowState::Maximised))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmPrintPreview::saveSettings()
+{
+    const Qt::WindowStates state = windowState();
+    const WindowState stored = state & Qt::WindowMinimized   ? WindowState::Minimised
+                               : state & Qt::WindowMaximized ? WindowState::Maximised
+                                                             : WindowState::Normal;
+    if (stored != WindowState::Maximised) {
+        // The normal size, also of a minimised window.
+        const QSize size = stored == WindowState::Minimised ? normalGeometry().size() : this->size();
+        platform::SaveSetting(SettingsApplication, SettingsSection, SettingsWidth,
+                              QString::number(platform::pixelsToTwips(size.width())));
+        platform::SaveSetting(SettingsApplication, SettingsSection, SettingsHeight,
+                              QString::number(platform::pixelsToTwips(size.height())));
+    }
+    platform::SaveSetting(SettingsApplication, SettingsSection, SettingsState, QString::number(int(stored)));
+}
+
+bool frmPrintPreview::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        showPageCount();
+    return QDialog::event(event);
+}
+
+bool frmPrintPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *view = navigation_->findChild<QGraphicsView *>();
+        if (view && watched == view->viewport()) {
+            const int page = pageAt(view, static_cast<QMouseEvent *>(event)->position().toPoint());
+            if (page > 0) {
+                vsPrinter1_->setCurrentPage(page);
+                updateControls();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPrintPreview::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layoutControls();
+}
+
+void frmPrintPreview::done(int result)
+{
+    saveSettings();
+    QDialog::done(result);
+}
+
+void previewDocument(const DocumentPainter &paint, const QPageLayout &layout, QWidget *parent)
+{
+    frmPrintPreview window(paint, layout, parent);
+    window.exec();
+}
+
+void previewResultsReport(const ResultsReport &report, QWidget *parent)
+{
+    previewDocument([report](QPrinter *printer) { paintResultsReport(*printer, report); }, resultsReportLayout(),
+                    parent);
+}
+
+void previewLoginSlips(const LoginSlips &slips, QWidget *parent)
+{
+    previewDocument([slips](QPrinter *printer) { paintLoginSlips(*printer, slips); }, loginSlipsLayout(), parent);
+}
+
+} // namespace ostrelin::print

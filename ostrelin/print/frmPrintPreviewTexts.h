@@ -1,0 +1,104 @@
+#pragma once
+// The print preview's texts, its toolbar and its menu, and where it keeps its size.
+// Sizes are twips (15 to a pixel).
+#include "PreviewArt.h"
+
+#include <QString>
+#include <array>
+
+namespace ostrelin::print::preview {
+
+inline const QString Caption = QStringLiteral("打印预览");
+inline constexpr int ClientWidth = 11385, ClientHeight = 7305;
+inline constexpr int FontPointSize = 9;   // bold
+// Between the preview and the status bar.
+inline constexpr int PreviewBottomGapTwips = 40;
+
+// The toolbar's buttons, in order: caption, key and the toolbar picture's number.
+struct ToolButton {
+    const char16_t *caption;
+    const char *key;
+    int picture;
+};
+inline constexpr std::array<ToolButton, 8> ToolButtons{{
+    {u"导航栏", "nav", art::PreviewNavigation},
+    {u"上一页", "pageup", art::PreviewPageUp},
+    {u"下一页", "pagedown", art::PreviewPageDown},
+    {u"放大", "zoomout", art::PreviewZoomUp},
+    {u"缩小", "zoomin", art::PreviewZoomDown},
+    {u"比例", "zoom", art::PreviewZoomRatio},
+    {u"打印", "print", art::PreviewPrint},
+    {u"退出", "exit", art::PreviewExit},
+}};
+
+// The 比例 button's drop-down items: the key's number is the zoom in percent.
+struct ZoomItem {
+    const char16_t *caption;
+    const char *key;
+    int percent;
+};
+inline constexpr std::array<ZoomItem, 6> ZoomItems{{
+    {u"200%", "a200", 200},
+    {u"150%", "a150", 150},
+    {u"100%", "a100", 100},
+    {u"75%", "a75", 75},
+    {u"50%", "a50", 50},
+    {u"25%", "a25", 25},
+}};
+
+inline const QString PrintMenuCaption = QStringLiteral("打印操作(&Y)");
+
+// The menu's items in order; an empty name is a separator. Each runs the action of
+// the toolbar key or zoom mode it names.
+enum class MenuAction { Print, Rate, ViewAll, ViewTwoPages, ViewWidth, ZoomUp, ZoomDown, PageUp, PageDown, Exit, Separator };
+struct MenuItem {
+    const char *name;
+    const char16_t *caption;
+    MenuAction action;
+};
+inline constexpr std::array<MenuItem, 14> MenuItems{{
+    {"mnuPrintOut", u"打印(&P)", MenuAction::Print},
+    {"mnuPrint_5", u"", MenuAction::Separator},
+    {"mnuRate", u"显示(&R)", MenuAction::Rate},
+    {"mnuViewAll", u"显示整页(&A)", MenuAction::ViewAll},
+    {"mnuViewHeight", u"显示两页(&T)", MenuAction::ViewTwoPages},
+    {"mnuViewWidth", u"按页面宽度显示(&W)", MenuAction::ViewWidth},
+    {"mnuPrint_10", u"", MenuAction::Separator},
+    {"mnuZoomOut", u"放大(&O)", MenuAction::ZoomUp},
+    {"mnuZoomIn", u"缩小(&I)", MenuAction::ZoomDown},
+    {"mnuPrint_1", u"", MenuAction::Separator},
+    {"mnuPageUp", u"上一页(U)", MenuAction::PageUp},
+    {"mnuPageDown", u"下一页(&D)", MenuAction::PageDown},
+    {"mnuPrint_3", u"", MenuAction::Separator},
+    {"mnuExit", u"退出(&X)", MenuAction::Exit},
+}};
+
+// The 显示(&R) sub-menu: the zoom becomes the number at the start of the caption.
+struct RateItem {
+    const char *name;
+    const char16_t *caption;
+};
+inline constexpr std::array<RateItem, 6> RateItems{{
+    {"mnuRate200", u"200%(A)"},
+    {"mnuRate150", u"150%(&B)"},
+    {"mnuRate100", u"100%(&C)"},
+    {"mnuRate75", u"75%(&D)"},
+    {"mnuRate50", u"50%(&E)"},
+    {"mnuRate25", u"25%(&F)"},
+}};
+
+// Panel 1 of the status bar: "共 " + pages + " 页".
+inline QString pageCountText(int pages) { return QStringLiteral("共 ") + QString::number(pages) + QStringLiteral(" 页"); }
+
+// Said instead of printing on a computer that has no printer.
+inline const QString NoPrinter = QStringLiteral("这台计算机上没有安装打印机，无法打印。\n请先安装打印机，或把文档导出为 PDF 文件。");
+
+// Per-user settings: the window's size in twips (as text) and its state.
+inline const QString SettingsApplication = QStringLiteral("KOLD_MIV");
+inline const QString SettingsSection = QStringLiteral("frmPrintPreview");
+inline const QString SettingsWidth = QStringLiteral("formWidth");
+inline const QString SettingsHeight = QStringLiteral("formHeight");
+inline const QString SettingsState = QStringLiteral("State");
+enum class WindowState { Normal = 0, Minimised = 1, Maximised = 2 };
+
+} // namespace ostrelin::print::preview

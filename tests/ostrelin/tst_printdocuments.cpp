@@ -1,0 +1,235 @@
+// The printed documents written to PDF and read back: pages, the student numbers
+// each page holds, rows kept whole, page numbers, and cancelled or failed output
+// leaving no file behind.
+#include "PrintDocumentTexts.h"
+#include "PrintDocuments.h"
+#include "PrintFixtures.h"
+
+#include "Seams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ostrelin::print;
+using namespace printtest;
+
+namespace {
+
+// A 36-character name: wider than its column, so it wraps over several lines.
+const QString LongName = QStringLiteral("阿卜杜热合曼·买买提依明·艾力克木·努尔艾合买提江·托乎提");
+
+QStringList numbersOn(const QString &text, const QRegularExpression &pattern)
+{
+    QStringList found;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext())
+        found << it.next().captured();
+    return found;
+}
+
+} // namespace
+
+class PrintDocumentsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void reportPages_data();
+    void reportPages();
+    void longNameStaysWholeAndLegible();
+    void slipPages_data();
+    void slipPages();
+    void progressCountsEveryRow();
+    void cancelLeavesNoFile_data();
+    void cancelLeavesNoFile();
+    void unwritableFolderFails();
+
+private:
+    QTemporaryDir dir_;
+    platform::ScopedSeams *seams_ = nullptr;
+};
+
+void PrintDocumentsTest::init()
+{
+    seams_ = new platform::ScopedSeams;
+    platform::seams().now = [] { return QDateTime(QDate(2026, 6, 30), QTime(9, 0)); };
+}
+
+void PrintDocumentsTest::cleanup()
+{
+    delete seams_;
+}
+
+void PrintDocumentsTest::reportPages_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("severalPages");
+    QTest::newRow("empty-report-one-page") << 0 << false;
+    QTest::newRow("few-rows-one-page") << 7 << false;
+    QTest::newRow("many-rows-several-pages") << 130 << true;
+}
+
+void PrintDocumentsTest::reportPages()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, severalPages);
+    const QString file = dir_.filePath(QStringLiteral("report-%1.pdf").arg(rows));
+    const PaintOutcome outcome = writeResultsReportPdf(file, makeReport(rows));
+    QCOMPARE(outcome.status, PaintStatus::Painted);
+    const int pages = pdfPageCount(file);
+    QVERIFY2(pages > 0, "pdfinfo (poppler-utils) reads the file");
+    QCOMPARE(outcome.pages, pages);
+    QCOMPARE(pages > 1, severalPages);
+
+    // Every student number once, in order, each row on a single page; every page
+    // with its header, filter and number.
+    const QRegularExpression number(QStringLiteral("R\\d{4}"));
+    QStringList seen;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfPageText(file, page);
+        QVERIFY(text.contains(texts::ResultsTitle));
+        QVERIFY(text.contains(QStringLiteral("日期 2026-06-01 至 2026-06-30")));
+        QVERIFY(text.contains(QStringLiteral("打印日期：2026-06-30")));
+        QVERIFY(text.contains(QStringLiteral("C1C3总成装配")));
+        QVERIFY2(text.contains(QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages)), qPrintable(text));
+        const QStringList onPage = numbersOn(text, number);
+        if (rows > 0)
+            QVERIFY2(!onPage.isEmpty(), qPrintable(QStringLiteral("page %1 holds rows").arg(page)));
+        seen << onPage;
+    }
+    QStringList expected;
+    for (int i = 0; i < rows; ++i)
+        expected << studentNumber(i);
+    QCOMPARE(seen, expected);
+    if (rows == 0)
+        QVERIFY(pdfPageText(file, 1).contains(texts::NoResults));
+}
+
+void PrintDocumentsTest::longNameStaysWholeAndLegible()
+{
+    // The long name's row falls at the foot of the first page: it moves whole to
+    // the next page rather than being cut, and its name is printed in full.
+    const QString probe = dir_.filePath(QStringLiteral("probe.pdf"));
+    QVERIFY(writeResultsReportPdf(probe, makeReport(200)).status == PaintStatus::Painted);
+    const QRegularExpression number(QStringLiteral("R\\d{4}"));
+    const int firstPageRows = int(numbersOn(pdfPageText(probe, 1), number).size());
+    QVERIFY(firstPageRows > 5);
+
+    const int longRow = firstPageRows - 1;
+    const QString file = dir_.filePath(QStringLiteral("long.pdf"));
+    QCOMPARE(writeResultsReportPdf(file, makeReport(200, LongName, longRow)).status, PaintStatus::Painted);
+    QString onePage = pdfPageText(file, 1), next = pdfPageText(file, 2);
+    const bool onFirst = numbersOn(onePage, number).contains(studentNumber(longRow));
+    const QString holding = onFirst ? onePage : next;
+    QVERIFY(numbersOn(holding, number).contains(studentNumber(longRow)));
+    QVERIFY2(QString(holding).remove(QLatin1Char('\n')).contains(LongName), qPrintable(holding));
+    QVERIFY(!QString(onFirst ? next : onePage).contains(LongName.left(4)));
+}
+
+void PrintDocumentsTest::slipPages_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("no-students-one-page") << 0 << 1;
+    QTest::newRow("one-page-full") << 10 << 1;
+    QTest::newRow("third-page-partly-filled") << 23 << 3;
+}
+
+void PrintDocumentsTest::slipPages()
+{
+    QFETCH(int, count);
+    QFETCH(int, pages);
+    const QString file = dir_.filePath(QStringLiteral("slips-%1.pdf").arg(count));
+    const LoginSlips slips = makeSlips(count);
+    const PaintOutcome outcome = writeLoginSlipsPdf(file, slips);
+    QCOMPARE(outcome.status, PaintStatus::Painted);
+    QCOMPARE(pdfPageCount(file), pages);
+    QCOMPARE(outcome.pages, pages);
+    QStringList seen;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfPageText(file, page);
+        QVERIFY(text.contains(QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages)));
+        seen << numbersOn(text, QRegularExpression(QStringLiteral("S\\d{3}")));
+        for (const LoginSlip &slip : slips.slips) {
+            if (!text.contains(slip.studentId))
+                continue;
+            QVERIFY(text.contains(slip.name));
+            QVERIFY(text.contains(slip.password));
+        }
+    }
+    QStringList expected;
+    for (const LoginSlip &slip : slips.slips)
+        expected << slip.studentId;
+    QCOMPARE(seen, expected);
+    if (count == 0)
+        QVERIFY(pdfPageText(file, 1).contains(texts::NoStudents));
+}
+
+void PrintDocumentsTest::progressCountsEveryRow()
+{
+    QList<int> done;
+    int total = -1;
+    const PaintOutcome outcome = writeResultsReportPdf(dir_.filePath(QStringLiteral("progress.pdf")), makeReport(60),
+                                                       [&](int d, int t) {
+                                                           done << d;
+                                                           total = t;
+                                                           return true;
+                                                       });
+    QCOMPARE(outcome.status, PaintStatus::Painted);
+    QCOMPARE(total, 60);
+    QCOMPARE(done.first(), 0);
+    QCOMPARE(done.last(), 60);
+    QVERIFY(std::is_sorted(done.begin(), done.end()));
+}
+
+void PrintDocumentsTest::cancelLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("slips");
+    QTest::addColumn<int>("cancelAt");
+    QTest::addColumn<bool>("existingBefore");
+    QTest::newRow("report-cancelled-on-second-page") << false << 90 << false;
+    QTest::newRow("report-cancelled-before-start") << false << 0 << false;
+    QTest::newRow("slips-cancelled-keep-older-file") << true << 15 << true;
+}
+
+void PrintDocumentsTest::cancelLeavesNoFile()
+{
+    QFETCH(bool, slips);
+    QFETCH(int, cancelAt);
+    QFETCH(bool, existingBefore);
+    const QString file = dir_.filePath(QStringLiteral("cancelled-%1.pdf").arg(QTest::currentDataTag()));
+    const QByteArray older("an older export");
+    if (existingBefore) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(older);
+    }
+    const auto cancel = [cancelAt](int done, int) { return done < cancelAt; };
+    const PaintOutcome outcome =
+        slips ? writeLoginSlipsPdf(file, makeSlips(40), cancel) : writeResultsReportPdf(file, makeReport(200), cancel);
+    QCOMPARE(outcome.status, PaintStatus::Cancelled);
+    if (existingBefore) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), older);
+    } else {
+        QVERIFY(!QFile::exists(file));
+    }
+    // Nor any temporary file beside it.
+    QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("cancelled-*")}, QDir::Files).size(), existingBefore ? 1 : 0);
+}
+
+void PrintDocumentsTest::unwritableFolderFails()
+{
+    const QString file = dir_.filePath(QStringLiteral("no-such-folder/report.pdf"));
+    const PaintOutcome outcome = writeResultsReportPdf(file, makeReport(3));
+    QCOMPARE(outcome.status, PaintStatus::Failed);
+    QVERIFY(outcome.error.contains(file));
+    QVERIFY(!QFile::exists(file));
+}
+
+QTEST_MAIN(PrintDocumentsTest)
+#include "tst_printdocuments.moc"
