@@ -124,6 +124,7 @@ constexpr qreal TableFontPoints = 9;
 
 struct ReportLayout {
     QList<qreal> widths;          // per column
+    QList<bool> wraps;            // per column: some cell takes more than one line
     qreal headerRowHeight = 0;
     QList<qreal> rowHeights;      // per row
     QList<int> firstRowOfPage;    // the row each page starts with
@@ -216,8 +217,14 @@ ReportLayout layOutReport(const ResultsReport &report, const QRectF &area)
     const int columns = qMax(1, columnCount(report));
     layout.widths = columnWidths(report, columns, area.width());
     layout.headerRowHeight = rowHeight(documentFont(TableFontPoints, true), layout.widths, report.headers);
-    layout.bannerHeight = reportBannerHeight();
     const QFont body = documentFont(TableFontPoints);
+    for (int c = 0; c < columns; ++c) {
+        bool wraps = false;
+        for (const QStringList &row : report.rows)
+            wraps = wraps || textWidth(body, cell(row, c)) > layout.widths[c] - 2 * CellPadding;
+        layout.wraps << wraps;
+    }
+    layout.bannerHeight = reportBannerHeight();
     const qreal tableHeight = area.height() - layout.bannerHeight - footerHeight() - layout.headerRowHeight;
     layout.firstRowOfPage << 0;
     qreal used = 0;
@@ -255,9 +262,12 @@ void drawReportBanner(QPainter &p, const QRectF &area, const ResultsReport &repo
                date);
 }
 
-void drawRow(QPainter &p, const QFont &font, const QList<qreal> &widths, qreal left, qreal top, qreal height,
+// Headings are centred, and so are the cells of a column whose texts all fit on one
+// line; a column with longer texts (names) sets them from the left.
+void drawRow(QPainter &p, const QFont &font, const ReportLayout &layout, qreal left, qreal top, qreal height,
              const QStringList &row, const QColor &ground, bool header)
 {
+    const QList<qreal> &widths = layout.widths;
     qreal x = left;
     p.setFont(font);
     for (int c = 0; c < widths.size(); ++c) {
@@ -270,9 +280,7 @@ void drawRow(QPainter &p, const QFont &font, const QList<qreal> &widths, qreal l
         const QRectF inner = box.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding);
         p.save();
         p.setClipRect(box);
-        // Headings and the short cells are centred; long texts (names) start at the left.
-        const bool fits = textWidth(font, cell(row, c)) <= inner.width();
-        const int align = (header || fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        const int align = (header || !layout.wraps[c] ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
         p.drawText(inner, align | TextFlags, cell(row, c));
         p.restore();
         x += widths[c];
@@ -295,14 +303,13 @@ PaintOutcome paintReport(PageCanvas &doc, const ResultsReport &report, const Pri
             return {PaintStatus::Failed, page, texts::DeviceFailed};
         drawReportBanner(p, area, report);
         qreal y = area.top() + layout.bannerHeight;
-        QStringList headers = report.headers;
-        drawRow(p, head, layout.widths, area.left(), y, layout.headerRowHeight, headers, Tray, true);
+        drawRow(p, head, layout, area.left(), y, layout.headerRowHeight, report.headers, Tray, true);
         y += layout.headerRowHeight;
         const int first = layout.firstRowOfPage[page];
         const int end = page + 1 < pages ? layout.firstRowOfPage[page + 1] : total;
         for (int r = first; r < end; ++r) {
             const QColor ground = (r - first) % 2 ? Paper : White;
-            drawRow(p, body, layout.widths, area.left(), y, layout.rowHeights[r], report.rows[r], ground, false);
+            drawRow(p, body, layout, area.left(), y, layout.rowHeights[r], report.rows[r], ground, false);
             y += layout.rowHeights[r];
             if (!reportProgress(progress, r + 1, total))
                 return {PaintStatus::Cancelled, page + 1, {}};

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGraphicsItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -42,16 +43,13 @@ constexpr int NavigationWidth = 150;
 
 QString text(const char16_t *s) { return QString::fromUtf16(s); }
 
-// The page of a preview under a point of its view (1-based), 0 for none. The preview
-// lays its pages out as items of its scene, one below (or beside) the other.
-int pageAt(QGraphicsView *view, const QPoint &viewportPos)
+// The pages of a preview, in order: the preview lays them out as the top items of
+// its scene, one below (or beside) the other.
+QList<QGraphicsItem *> pageItems(QGraphicsView *view)
 {
-    QGraphicsItem *hit = view->itemAt(viewportPos);
-    if (!hit)
-        return 0;
-    while (hit->parentItem())
-        hit = hit->parentItem();
     QList<QGraphicsItem *> pages;
+    if (!view->scene())
+        return pages;
     for (QGraphicsItem *item : view->scene()->items())
         if (!item->parentItem())
             pages << item;
@@ -59,7 +57,38 @@ int pageAt(QGraphicsView *view, const QPoint &viewportPos)
         const QPointF pa = a->sceneBoundingRect().topLeft(), pb = b->sceneBoundingRect().topLeft();
         return pa.y() < pb.y() || (pa.y() == pb.y() && pa.x() < pb.x());
     });
-    return int(pages.indexOf(hit)) + 1;
+    return pages;
+}
+
+// The page under a point of a preview's view (1-based), 0 for none.
+int pageAt(QGraphicsView *view, const QPoint &viewportPos)
+{
+    QGraphicsItem *hit = view->itemAt(viewportPos);
+    if (!hit)
+        return 0;
+    while (hit->parentItem())
+        hit = hit->parentItem();
+    return int(pageItems(view).indexOf(hit)) + 1;
+}
+
+// Marks the thumbnail of the page shown with an amber frame (a child of its page,
+// so it goes when the preview lays its pages out anew).
+constexpr int MarkerKey = 0;
+void markPage(QGraphicsView *view, int page)
+{
+    const QList<QGraphicsItem *> pages = pageItems(view);
+    for (QGraphicsItem *item : pages)
+        for (QGraphicsItem *child : item->childItems())
+            if (child->data(MarkerKey).toBool())
+                delete child;
+    if (page < 1 || page > pages.size())
+        return;
+    QGraphicsItem *thumbnail = pages[page - 1];
+    auto *frame = new QGraphicsRectItem(thumbnail->boundingRect(), thumbnail);
+    QPen pen(art::theme::Amber, 3);
+    pen.setCosmetic(true);
+    frame->setPen(pen);
+    frame->setData(MarkerKey, true);
 }
 
 } // namespace
@@ -230,6 +259,7 @@ void frmPrintPreview::buildControls()
     });
     if (auto *view = navigation_->findChild<QGraphicsView *>())
         view->viewport()->installEventFilter(this);
+    connect(navigation_, &QPrintPreviewWidget::previewChanged, this, &frmPrintPreview::updateControls);
 
     statusBar1_ = new QStatusBar(this);
     statusBar1_->setObjectName(QStringLiteral("StatusBar1"));
@@ -316,8 +346,11 @@ void frmPrintPreview::updateControls()
     enable(QStringLiteral("zoomout"), "mnuZoomOut", percent < ZoomMax);
     enable(QStringLiteral("zoomin"), "mnuZoomIn", percent > ZoomMin);
     enable(QStringLiteral("print"), "mnuPrintOut", pages > 0);
-    if (navigation_->isVisible() && page > 0 && navigation_->currentPage() != page)
+    if (navigation_->isVisible() && page > 0) {
         navigation_->setCurrentPage(page);
+        if (auto *view = navigation_->findChild<QGraphicsView *>())
+            markPage(view, page);
+    }
 }
 
 void frmPrintPreview::printDocument()
@@ -342,11 +375,9 @@ void frmPrintPreview::printDocument()
 void frmPrintPreview::showNavigation(bool shown)
 {
     navigation_->setVisible(shown);
-    if (shown) {
-        navigation_->updatePreview();
-        navigation_->setCurrentPage(currentPage());
-    }
     layoutControls();
+    if (shown)
+        updateControls();
 }
 
 void frmPrintPreview::showPageCount()

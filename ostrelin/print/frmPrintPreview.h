@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPageLayout>
+#include <QPrinter>   // a DocumentPainter paints over one
 #include <functional>
 
 class QAction;
@@ -12,7 +13,6 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPrintPreviewWidget;
-class QPrinter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;

@@ -336,6 +336,9 @@ void PrintPreviewTest::navigationBar()
     const QPoint third = view->mapFromScene(thumbs[2]->sceneBoundingRect().center());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, third);
     QTRY_COMPARE(window.currentPage(), 3);
+    // Its thumbnail is framed, and only it.
+    QCOMPARE(thumbs[2]->childItems().size(), 1);
+    QCOMPARE(thumbs[0]->childItems().size(), 0);
 
     action(window, "nav")->trigger();
     QVERIFY(!bar->isVisible());
