@@ -6,6 +6,7 @@
 #include "Theme.h"
 
 #include <QFontMetricsF>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -63,7 +64,7 @@ qreal textWidth(const QFont &font, const QString &text)
 // in those units. Not valid when the device cannot be painted on.
 class PageCanvas {
 public:
-    explicit PageCanvas(QPagedPaintDevice &device) : device_(device)
+    explicit PageCanvas(QPagedPaintDevice &device) : device_(device), ranges_(device.pageRanges())
     {
         if (!painter_.begin(&device))
             return;
@@ -78,17 +79,32 @@ public:
     bool ok() const { return ok_; }
     QPainter &painter() { return painter_; }
     QRectF area() const { return area_; }
-    bool newPage()
+    // Begins page `page` (1-based), false when it is not to be drawn: a printer asked
+    // for some pages only gets those. A device that cannot start a new page marks
+    // the canvas failed.
+    bool beginPage(int page)
     {
-        return device_.newPage();
+        if (!ranges_.isEmpty() && !ranges_.contains(page))
+            return false;
+        if (printed_ > 0 && !device_.newPage()) {
+            failed_ = true;
+            return false;
+        }
+        ++printed_;
+        return true;
     }
+    bool failed() const { return failed_; }
+    int printed() const { return printed_; }
     void end() { painter_.end(); }
 
 private:
     QPagedPaintDevice &device_;
     QPainter painter_;
+    QPageRanges ranges_;
     QRectF area_;
     bool ok_ = false;
+    bool failed_ = false;
+    int printed_ = 0;
 };
 
 QString pageNumberText(int page, int pages)
@@ -299,20 +315,25 @@ PaintOutcome paintReport(PageCanvas &doc, const ResultsReport &report, const Pri
     if (!reportProgress(progress, 0, total))
         return {PaintStatus::Cancelled, 0, {}};
     for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !doc.newPage())
-            return {PaintStatus::Failed, page, texts::DeviceFailed};
+        const int first = layout.firstRowOfPage[page];
+        const int end = page + 1 < pages ? layout.firstRowOfPage[page + 1] : total;
+        if (!doc.beginPage(page + 1)) {
+            if (doc.failed())
+                return {PaintStatus::Failed, doc.printed(), texts::DeviceFailed};
+            if (!reportProgress(progress, end, total))
+                return {PaintStatus::Cancelled, doc.printed(), {}};
+            continue;
+        }
         drawReportBanner(p, area, report);
         qreal y = area.top() + layout.bannerHeight;
         drawRow(p, head, layout, area.left(), y, layout.headerRowHeight, report.headers, Tray, true);
         y += layout.headerRowHeight;
-        const int first = layout.firstRowOfPage[page];
-        const int end = page + 1 < pages ? layout.firstRowOfPage[page + 1] : total;
         for (int r = first; r < end; ++r) {
             const QColor ground = (r - first) % 2 ? Paper : White;
             drawRow(p, body, layout, area.left(), y, layout.rowHeights[r], report.rows[r], ground, false);
             y += layout.rowHeights[r];
             if (!reportProgress(progress, r + 1, total))
-                return {PaintStatus::Cancelled, page + 1, {}};
+                return {PaintStatus::Cancelled, doc.printed(), {}};
         }
         if (total == 0) {
             p.setFont(body);
@@ -321,7 +342,7 @@ PaintOutcome paintReport(PageCanvas &doc, const ResultsReport &report, const Pri
         }
         drawPageNumber(p, area, page + 1, pages);
     }
-    return {PaintStatus::Painted, pages, {}};
+    return {PaintStatus::Painted, doc.printed(), {}};
 }
 
 // ---------------------------------------------------------------------------
@@ -413,16 +434,21 @@ PaintOutcome paintSlips(PageCanvas &doc, const LoginSlips &slips, const PrintPro
     if (!reportProgress(progress, 0, total))
         return {PaintStatus::Cancelled, 0, {}};
     for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !doc.newPage())
-            return {PaintStatus::Failed, page, texts::DeviceFailed};
         const int first = page * SlipsPerPage;
         const int count = qMin(SlipsPerPage, total - first);
+        if (!doc.beginPage(page + 1)) {
+            if (doc.failed())
+                return {PaintStatus::Failed, doc.printed(), texts::DeviceFailed};
+            if (!reportProgress(progress, first + qMax(count, 0), total))
+                return {PaintStatus::Cancelled, doc.printed(), {}};
+            continue;
+        }
         for (int i = 0; i < count; ++i) {
             const QPointF corner(grid.left() + (i % SlipColumns) * slipSize.width(),
                                  grid.top() + (i / SlipColumns) * slipSize.height());
             drawSlip(p, QRectF(corner, slipSize), heading, slips.slips[first + i]);
             if (!reportProgress(progress, first + i + 1, total))
-                return {PaintStatus::Cancelled, page + 1, {}};
+                return {PaintStatus::Cancelled, doc.printed(), {}};
         }
         if (total == 0) {
             p.setFont(documentFont(10));
@@ -433,7 +459,7 @@ PaintOutcome paintSlips(PageCanvas &doc, const LoginSlips &slips, const PrintPro
         }
         drawPageNumber(p, area, page + 1, pages);
     }
-    return {PaintStatus::Painted, pages, {}};
+    return {PaintStatus::Painted, doc.printed(), {}};
 }
 
 template <typename Paint>

@@ -51,9 +51,10 @@ struct PaintOutcome {
 QPageLayout resultsReportLayout();
 QPageLayout loginSlipsLayout();
 
-// Paints the whole document on `device` (a painter is opened and closed here),
-// starting a new page whenever the last is full. A table row or a slip is never
-// cut across two pages; every page carries its number as "第 n 页 / 共 N 页".
+// Paints the document on `device` (a painter is opened and closed here), starting a
+// new page whenever the last is full; a device with page ranges (a printer asked for
+// some pages) gets only those. A table row or a slip is never cut across two pages;
+// every page carries its number as "第 n 页 / 共 N 页".
 PaintOutcome paintResultsReport(QPagedPaintDevice &device, const ResultsReport &report,
                                 const PrintProgress &progress = {});
 PaintOutcome paintLoginSlips(QPagedPaintDevice &device, const LoginSlips &slips,

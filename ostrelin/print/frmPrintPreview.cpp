@@ -102,6 +102,7 @@ frmPrintPreview::frmPrintPreview(DocumentPainter paint, const QPageLayout &layou
     setWindowTitle(Caption);
     setFont(art::theme::font(FontPointSize * 4.0 / 3.0, true));
     setSizeGripEnabled(true);
+    setMinimumSize(platform::twipsSize(MinimumWidth, MinimumHeight));
 
     printer_ = new QPrinter(QPrinter::HighResolution);
     navigationPrinter_ = new QPrinter(QPrinter::ScreenResolution);
@@ -370,6 +371,9 @@ void frmPrintPreview::printDocument()
     dialog.setMinMax(1, pageCount());
     if (dialog.exec() == QDialog::Accepted)
         vsPrinter1_->print();
+    // The pages chosen were for that copy; the preview shows them all again.
+    printer_->setPageRanges({});
+    printer_->setPrintRange(QPrinter::AllPages);
 }
 
 void frmPrintPreview::showNavigation(bool shown)
@@ -409,8 +413,8 @@ void frmPrintPreview::layoutControls()
 
 void frmPrintPreview::loadSettings()
 {
-    // A stored size larger than this screen is kept to the screen; a missing or
-    // unreadable setting leaves the designed size.
+    // A stored size larger than this screen is kept to the screen, a tiny one grows to
+    // the smallest usable size; a missing or unreadable setting leaves the designed size.
     bool widthOk = false, heightOk = false;
     const int width = platform::GetSetting(SettingsApplication, SettingsSection, SettingsWidth).toString().toInt(&widthOk);
     const int height =
@@ -422,7 +426,7 @@ void frmPrintPreview::loadSettings()
         size.setHeight(platform::twipsToPixels(height));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size());
-    resize(size.expandedTo(minimumSizeHint()));
+    resize(size.expandedTo(minimumSize()));
     // A window left maximised opens maximised. One left minimised opens as a normal
     // window: a preview that opened as a button on the task bar would look as if
     // nothing had happened.

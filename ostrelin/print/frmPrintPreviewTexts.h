@@ -11,6 +11,9 @@ namespace ostrelin::print::preview {
 inline const QString Caption = QStringLiteral("打印预览");
 inline constexpr int ClientWidth = 11385, ClientHeight = 7305;
 inline constexpr int FontPointSize = 9;   // bold
+// The smallest the window can be made (or opened from a stored size): the toolbar
+// and some of a page still show.
+inline constexpr int MinimumWidth = 6000, MinimumHeight = 4500;
 // Between the preview and the status bar.
 inline constexpr int PreviewBottomGapTwips = 40;
 

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPageRanges>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +44,8 @@ private slots:
     void longNameStaysWholeAndLegible();
     void slipPages_data();
     void slipPages();
+    void printerPageRange_data();
+    void printerPageRange();
     void progressCountsEveryRow();
     void cancelLeavesNoFile_data();
     void cancelLeavesNoFile();
@@ -166,6 +170,43 @@ void PrintDocumentsTest::slipPages()
     QCOMPARE(seen, expected);
     if (count == 0)
         QVERIFY(pdfPageText(file, 1).contains(texts::NoStudents));
+}
+
+void PrintDocumentsTest::printerPageRange_data()
+{
+    QTest::addColumn<bool>("slips");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QList<int>>("pages");   // of the whole document, in the order printed
+    QTest::newRow("report-second-page-only") << false << "2" << QList<int>{2};
+    QTest::newRow("report-first-and-third") << false << "1,3" << QList<int>{1, 3};
+    QTest::newRow("slips-last-two-pages") << true << "2-3" << QList<int>{2, 3};
+}
+
+void PrintDocumentsTest::printerPageRange()
+{
+    QFETCH(bool, slips);
+    QFETCH(QString, range);
+    QFETCH(QList<int>, pages);
+    const QString whole = dir_.filePath(QStringLiteral("whole.pdf"));
+    const QString part = dir_.filePath(QStringLiteral("part-%1.pdf").arg(QTest::currentDataTag()));
+    const ResultsReport report = makeReport(130);
+    const LoginSlips slipList = makeSlips(23);
+    QCOMPARE(slips ? writeLoginSlipsPdf(whole, slipList).status : writeResultsReportPdf(whole, report).status,
+             PaintStatus::Painted);
+
+    // A printer (here one printing to a file) asked for some pages.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(part);
+    printer.setPageLayout(slips ? loginSlipsLayout() : resultsReportLayout());
+    printer.setPageRanges(QPageRanges::fromString(range));
+    const PaintOutcome outcome = slips ? paintLoginSlips(printer, slipList) : paintResultsReport(printer, report);
+    QCOMPARE(outcome.status, PaintStatus::Painted);
+    QCOMPARE(outcome.pages, int(pages.size()));
+    QCOMPARE(pdfPageCount(part), int(pages.size()));
+    const QRegularExpression number(slips ? QStringLiteral("S\\d{3}") : QStringLiteral("R\\d{4}"));
+    for (int i = 0; i < pages.size(); ++i)
+        QCOMPARE(numbersOn(pdfPageText(part, i + 1), number), numbersOn(pdfPageText(whole, pages[i]), number));
 }
 
 void PrintDocumentsTest::progressCountsEveryRow()

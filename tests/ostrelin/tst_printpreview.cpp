@@ -418,6 +418,8 @@ void PrintPreviewTest::settingsAtLoad_data()
     QTest::newRow("stored-size") << "9000" << "6600" << "0" << QSize(600, 440) << false;
     QTest::newRow("missing-keeps-designed") << "" << "" << "" << QSize() << false;
     QTest::newRow("unreadable-keeps-designed") << "wide" << "-5" << "x" << QSize() << false;
+    QTest::newRow("tiny-size-kept-usable") << "150" << "150" << "0"
+                                           << platform::twipsSize(MinimumWidth, MinimumHeight) << false;
     QTest::newRow("stored-maximised") << "9000" << "6600" << "2" << QSize(600, 440) << true;
     QTest::newRow("stored-minimised-opens-normal") << "9000" << "6600" << "1" << QSize(600, 440) << false;
 }
