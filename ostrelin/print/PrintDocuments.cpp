@@ -145,6 +145,7 @@ struct ReportLayout {
     QList<qreal> rowHeights;      // per row
     QList<int> firstRowOfPage;    // the row each page starts with
     qreal bannerHeight = 0;       // title, filter and date above the table
+    qreal summaryHeight = 0;      // the summary under the last row
 };
 
 QString reportTitle(const ResultsReport &report)
@@ -221,6 +222,13 @@ qreal rowHeight(const QFont &font, const QList<qreal> &widths, const QStringList
     return h + 2 * CellPadding;
 }
 
+QFont summaryFont() { return documentFont(10, true); }
+
+qreal summaryHeight(const QString &summary, qreal width)
+{
+    return pt(6) + textHeight(summaryFont(), width, summary);
+}
+
 qreal reportBannerHeight()
 {
     return QFontMetricsF(documentFont(16, true)).height() + pt(4) + QFontMetricsF(documentFont(10)).height()
@@ -253,6 +261,14 @@ ReportLayout layOutReport(const ResultsReport &report, const QRectF &area)
             used = 0;
         }
         used += h;
+    }
+    // The summary stands under the last row: where it does not fit, that row goes
+    // with it to a page of their own.
+    if (!report.summaryText.isEmpty()) {
+        layout.summaryHeight = summaryHeight(report.summaryText, area.width());
+        const int lastRow = int(report.rows.size()) - 1;
+        if (used + layout.summaryHeight > tableHeight && lastRow >= 0)
+            layout.firstRowOfPage << (layout.firstRowOfPage.last() < lastRow ? lastRow : lastRow + 1);
     }
     return layout;
 }
@@ -339,6 +355,13 @@ PaintOutcome paintReport(PageCanvas &doc, const ResultsReport &report, const Pri
             p.setFont(body);
             p.setPen(Ink);
             p.drawText(QRectF(area.left(), y + pt(6), area.width(), pt(20)), Qt::AlignCenter, texts::NoResults);
+            y += pt(26);
+        }
+        if (page + 1 == pages && !report.summaryText.isEmpty()) {
+            p.setFont(summaryFont());
+            p.setPen(Ink);
+            p.drawText(QRectF(area.left(), y + pt(6), area.width(), layout.summaryHeight), Qt::AlignLeft | TextFlags,
+                       report.summaryText);
         }
         drawPageNumber(p, area, page + 1, pages);
     }

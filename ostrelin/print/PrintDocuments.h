@@ -26,6 +26,7 @@ struct ResultsReport {
     QString filterText;   // empty: every result
     QStringList headers;
     QList<QStringList> rows;
+    QString summaryText;  // under the last row, e.g. count, mean and highest total; empty: none
 };
 
 // One student's login slip: what the student types at the exam login.

@@ -41,6 +41,8 @@ private slots:
     void cleanup();
     void reportPages_data();
     void reportPages();
+    void summaryUnderLastRow_data();
+    void summaryUnderLastRow();
     void longNameStaysWholeAndLegible();
     void slipPages_data();
     void slipPages();
@@ -110,6 +112,40 @@ void PrintDocumentsTest::reportPages()
     QCOMPARE(seen, expected);
     if (rows == 0)
         QVERIFY(pdfPageText(file, 1).contains(texts::NoResults));
+}
+
+void PrintDocumentsTest::summaryUnderLastRow_data()
+{
+    // Rows around a full first page (told by a probe): the summary follows the last
+    // row, on the last page, and never stands alone on a page.
+    QTest::addColumn<int>("rowsPastFullPage");
+    QTest::newRow("one-row-short-of-full-page") << -1;
+    QTest::newRow("full-page") << 0;
+    QTest::newRow("one-row-over-full-page") << 1;
+}
+
+void PrintDocumentsTest::summaryUnderLastRow()
+{
+    QFETCH(int, rowsPastFullPage);
+    const QString probe = dir_.filePath(QStringLiteral("summary-probe.pdf"));
+    QVERIFY(writeResultsReportPdf(probe, makeReport(200)).status == PaintStatus::Painted);
+    const QRegularExpression number(QStringLiteral("R\\d{4}"));
+    const int rows = int(numbersOn(pdfPageText(probe, 1), number).size()) + rowsPastFullPage;
+
+    ResultsReport report = makeReport(rows);
+    report.summaryText = QStringLiteral("共 %1 人 平均分 842.5 最高分 842.5").arg(rows);
+    const QString file = dir_.filePath(QStringLiteral("summary.pdf"));
+    QCOMPARE(writeResultsReportPdf(file, report).status, PaintStatus::Painted);
+    const int pages = pdfPageCount(file);
+    QStringList seen;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfPageText(file, page);
+        QCOMPARE(text.contains(report.summaryText), page == pages);
+        seen << numbersOn(text, number);
+        if (page == pages)
+            QVERIFY(numbersOn(text, number).contains(studentNumber(rows - 1)));
+    }
+    QCOMPARE(seen.size(), rows);
 }
 
 void PrintDocumentsTest::longNameStaysWholeAndLegible()
