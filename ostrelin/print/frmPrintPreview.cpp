@@ -151,7 +151,10 @@ void frmPrintPreview::buildControls()
                 // The zoom is the number at the start of the caption.
                 const QString caption = text(rate.caption);
                 const int percent = caption.left(caption.indexOf(QLatin1Char('%'))).toInt();
-                connect(a, &QAction::triggered, this, [this, percent] { setZoom(percent); });
+                connect(a, &QAction::triggered, this, [this, percent] {
+                    setZoom(percent);
+                    updateControls();
+                });
             }
             continue;
         }

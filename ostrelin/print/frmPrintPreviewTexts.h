@@ -34,19 +34,19 @@ inline constexpr std::array<ToolButton, 8> ToolButtons{{
     {u"退出", "exit", art::PreviewExit},
 }};
 
-// The 比例 button's drop-down items: the key's number is the zoom in percent.
+// The 比例 button's drop-down items: the number after the key's first letter is the
+// zoom in percent.
 struct ZoomItem {
     const char16_t *caption;
     const char *key;
-    int percent;
 };
 inline constexpr std::array<ZoomItem, 6> ZoomItems{{
-    {u"200%", "a200", 200},
-    {u"150%", "a150", 150},
-    {u"100%", "a100", 100},
-    {u"75%", "a75", 75},
-    {u"50%", "a50", 50},
-    {u"25%", "a25", 25},
+    {u"200%", "a200"},
+    {u"150%", "a150"},
+    {u"100%", "a100"},
+    {u"75%", "a75"},
+    {u"50%", "a50"},
+    {u"25%", "a25"},
 }};
 
 inline const QString PrintMenuCaption = QStringLiteral("打印操作(&Y)");
