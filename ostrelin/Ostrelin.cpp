@@ -5,6 +5,7 @@
 #include "ExamSchema.h"
 #include "ExamStatements.h"
 #include "ResultJournal.h"
+#include "TeacherPassword.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -444,13 +445,18 @@ QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db
     return text + QStringLiteral("另有 %1 条成绩暂存在本机日志中，未交入数据库。").arg(pending.size());
 }
 
-Outcome initDatabase(const QString &path, const QString &password, const QList<DemoFile> &demo, bool force)
+Outcome initDatabase(const QString &path, const QString &password, const QList<DemoFile> &demo, bool force,
+                     const QString &teacherPasswordHash)
 {
     Outcome outcome;
     const QFileInfo target(path);
     if (target.exists() && !force) {
         outcome.message = QStringLiteral("“%1”已经存在，没有改动它。要重新建立，请加 --force（旧文件会先另存为备份）。")
                               .arg(path);
+        return outcome;
+    }
+    if (!isUsableHash(teacherPasswordHash)) {
+        outcome.message = QStringLiteral("没有建立数据库“%1”：没有可用的教师密码。").arg(path);
         return outcome;
     }
     if (!QDir().mkpath(target.absolutePath())) {
@@ -465,7 +471,7 @@ Outcome initDatabase(const QString &path, const QString &password, const QList<D
     {
         QString error;
         std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(building, password, &error);
-        if (!db || !exam::createExamTables(*db, &error)) {
+        if (!db || !exam::createExamTables(*db, &error) || !storeTeacherPasswordHash(*db, teacherPasswordHash, &error)) {
             db.reset();
             QFile::remove(building);
             outcome.message = QStringLiteral("不能建立数据库“%1”：%2").arg(path, error);

@@ -7,6 +7,9 @@
 #include "FileSafety.h"
 #include "Ostrelin.h"
 #include "ResultJournal.h"
+#include "Seams.h"
+#include "TeacherAccess.h"
+#include "TeacherPassword.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,9 +41,9 @@ const QString kRecovery = QStringLiteral(
 const QString kUsage = QStringLiteral(
     "用法（考试数据库管理）：\n"
     "  ostrelin init [--demo] [--force] [--if-missing] [--db 文件]\n"
-    "      建立加密的考试数据库；--demo 同时放入示例学生和题库。\n"
-    "      数据库已存在时不改动它，除非加 --force（旧文件先另存为 .bak 备份）；\n"
-    "      加 --if-missing 时，已存在就什么也不做并正常结束。\n"
+    "      建立加密的考试数据库，并设定教师密码（输入两次）；--demo 同时放入示例学生和题库。\n"
+    "      数据库已存在时不改动它，除非加 --force（要现有数据库的教师密码，新数据库沿用它；\n"
+    "      旧文件先另存为 .bak 备份）；加 --if-missing 时，已存在就什么也不做并正常结束。\n"
     "  ostrelin import students|judge|select 文件.csv [--db 文件]\n"
     "      从 UTF-8 的 CSV 文件（第一行是表头）导入学生、判断题或选择题。\n"
     "      有一行不对就整个文件都不导入，并指出是第几行、为什么。\n"
@@ -49,6 +52,10 @@ const QString kUsage = QStringLiteral(
     "      select:   %3\n"
     "  ostrelin export 文件.csv [--db 文件]    把成绩（tblGrade）导出为 CSV 文件\n"
     "  ostrelin list [--db 文件]               列出全部成绩\n"
+    "  ostrelin password [--db 文件] [--new-password-file 文件]   更改教师密码\n"
+    "import、export、list 和 password 都要教师密码（成绩和答案只给老师看）。密码在终端上输入，\n"
+    "不显示；脚本里用 --password-file 文件（文件第一行是密码；init 时是新密码）。\n"
+    "不能在命令行上直接写密码。\n"
     "不加 --db 时，数据库是程序所在文件夹下的 DataBase/KORVANE.mdb。");
 
 QString usage()
@@ -70,6 +77,89 @@ int finish(const ostrelin::Outcome &outcome)
     return outcome.ok ? 0 : 1;
 }
 
+// The teacher password hash a new database gets. Made over a sound database that
+// has one, the new database keeps it, and only a teacher who knows it may make
+// it (--force would otherwise be a way round the password: the old file's
+// results would be set aside for a database of one's own). Over anything else
+// (nothing, a broken file, a database from before teacher passwords, a damaged
+// password record) a new password is asked for twice; the old file is kept as
+// .bak in every case.
+std::optional<QString> initPasswordHash(const QString &path, const QString &databasePassword, bool exists,
+                                        const QString &passwordFile, QString *error)
+{
+    if (exists) {
+        QString ignored;
+        std::unique_ptr<exam::ExamConnection> old = exam::openExamDatabase(path, databasePassword, &ignored);
+        const std::optional<QString> stored = old ? ostrelin::storedTeacherPasswordHash(*old) : std::nullopt;
+        if (stored && ostrelin::isUsableHash(*stored)) {
+            if (!ostrelin::requireTeacherPassword(*old, passwordFile, platform::seams().now(), error))
+                return std::nullopt;
+            return stored;
+        }
+        if (old && ostrelin::teacherPasswordState(*old, error) == ostrelin::PasswordCheck::Unreadable)
+            return std::nullopt;
+    }
+    const std::optional<QString> password = ostrelin::readNewPassword(passwordFile, error);
+    if (!password)
+        return std::nullopt;
+    const QString hash = ostrelin::hashTeacherPassword(*password);
+    if (hash.isEmpty()) {
+        *error = QStringLiteral("不能计算教师密码的散列值（内存不够）。");
+        return std::nullopt;
+    }
+    return hash;
+}
+
+// `ostrelin password`: the current teacher password, then the new one twice. A
+// database made before teacher passwords existed gets its first one here, with no
+// current one to give (whoever runs this first sets it; the README says so).
+int changePassword(exam::ExamConnection &db, const QString &passwordFile, const QString &newPasswordFile)
+{
+    QString error;
+    const QDateTime now = platform::seams().now();
+    QString current;
+    switch (ostrelin::teacherPasswordState(db, &error)) {
+    case ostrelin::PasswordCheck::Right: {
+        if (const qint64 wait = ostrelin::remainingWaitMs(db, now); wait > 0) {
+            say(stderr, ostrelin::waitMessage(wait) + QStringLiteral("\n没有改动教师密码。"));
+            return 1;
+        }
+        const std::optional<QString> typed =
+            ostrelin::readPassword(passwordFile, QStringLiteral("现在的教师密码："), false, &error);
+        if (!typed) {
+            say(stderr, error + QStringLiteral("\n没有改动教师密码。"));
+            return 1;
+        }
+        // Told before a new password is asked for.
+        const ostrelin::SignInResult checked = ostrelin::checkTeacherPassword(db, *typed, now);
+        if (checked.check != ostrelin::PasswordCheck::Right) {
+            say(stderr, checked.message + QStringLiteral("\n没有改动教师密码。"));
+            return 1;
+        }
+        current = *typed;
+        break;
+    }
+    case ostrelin::PasswordCheck::Missing:
+        say(stderr, QStringLiteral("考试数据库“%1”还没有教师密码，现在设定一个。").arg(db.path()));
+        break;
+    default:
+        say(stderr, error + QStringLiteral("\n没有改动教师密码。"));
+        return 1;
+    }
+    const std::optional<QString> next = ostrelin::readNewPassword(newPasswordFile, &error);
+    if (!next) {
+        say(stderr, error + QStringLiteral("\n没有改动教师密码。"));
+        return 1;
+    }
+    const QString problem = ostrelin::changeTeacherPassword(db, current, *next, platform::seams().now());
+    if (!problem.isEmpty()) {
+        say(stderr, problem);
+        return 1;
+    }
+    say(stdout, QStringLiteral("已更改考试数据库“%1”的教师密码。").arg(db.path()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -86,15 +176,24 @@ int main(int argc, char *argv[])
         exam::parseConnectionString(exam::examConnectionString(QCoreApplication::applicationDirPath()));
     QString databasePath = settings.dataSource;
     bool demo = false, force = false, ifMissing = false;
+    QString passwordFile, newPasswordFile;
     QStringList words;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--db")) {
+        if (argument == QLatin1String("--db") || argument == QLatin1String("--password-file")
+            || argument == QLatin1String("--new-password-file")) {
             if (i + 1 >= arguments.size()) {
-                say(stderr, QStringLiteral("--db 后面要写数据库文件的路径。\n") + usage());
+                say(stderr, QStringLiteral("%1 后面要写文件的路径。\n").arg(argument) + usage());
                 return 2;
             }
-            databasePath = arguments.at(++i);
+            QString &value = argument == QLatin1String("--db")              ? databasePath
+                             : argument == QLatin1String("--password-file") ? passwordFile
+                                                                             : newPasswordFile;
+            value = arguments.at(++i);
+        } else if (argument == QLatin1String("--password") || argument.startsWith(QLatin1String("--password="))
+                   || argument == QLatin1String("-p")) {
+            say(stderr, ostrelin::plainPasswordRefusal());
+            return 2;
         } else if (argument == QLatin1String("--demo")) {
             demo = true;
         } else if (argument == QLatin1String("--force")) {
@@ -125,16 +224,32 @@ int main(int argc, char *argv[])
     };
 
     if (command == QLatin1String("init") && words.size() == 1) {
-        if (ifMissing && platform::checkFile(databasePath, -1).kind != platform::FileKind::Missing) {
+        const bool exists = platform::checkFile(databasePath, -1).kind != platform::FileKind::Missing;
+        if (ifMissing && exists) {
             // Something is there: it counts only when it really is a sound exam database.
             QString problem;
-            if (!exam::openExamDatabase(databasePath, settings.password, &problem)) {
+            std::unique_ptr<exam::ExamConnection> db = exam::openExamDatabase(databasePath, settings.password, &problem);
+            if (!db) {
                 say(stderr, problem + QStringLiteral("\n没有改动它。") + kRecovery);
                 return 1;
             }
             say(stdout, QStringLiteral("已有考试数据库 %1，没有改动它。").arg(databasePath));
+            if (ostrelin::teacherPasswordState(*db) == ostrelin::PasswordCheck::Missing)
+                say(stderr, QStringLiteral("注意：它还没有教师密码。运行 ostrelin password 设定一个。"));
+            db.reset();
             deliverJournal();
             return 0;
+        }
+        if (exists && !force) {
+            say(stderr, QStringLiteral("“%1”已经存在，没有改动它。要重新建立，请加 --force（旧文件会先另存为备份）。")
+                            .arg(databasePath));
+            return 1;
+        }
+        QString error;
+        const std::optional<QString> hash = initPasswordHash(databasePath, settings.password, exists, passwordFile, &error);
+        if (!hash) {
+            say(stderr, error + QStringLiteral("\n没有建立数据库，也没有改动任何文件。"));
+            return 1;
         }
         QList<ostrelin::DemoFile> files;
         if (demo) {
@@ -142,14 +257,15 @@ int main(int argc, char *argv[])
                      {ostrelin::ImportKind::Judge, demoFile(QStringLiteral("judge.csv"))},
                      {ostrelin::ImportKind::Select, demoFile(QStringLiteral("select.csv"))}};
         }
-        const int exitCode = finish(ostrelin::initDatabase(databasePath, settings.password, files, force));
+        const int exitCode = finish(ostrelin::initDatabase(databasePath, settings.password, files, force, *hash));
         deliverJournal();
         return exitCode;
     }
 
     const bool known = (command == QLatin1String("import") && words.size() == 3)
                        || (command == QLatin1String("export") && words.size() == 2)
-                       || (command == QLatin1String("list") && words.size() == 1);
+                       || (command == QLatin1String("list") && words.size() == 1)
+                       || (command == QLatin1String("password") && words.size() == 1);
     ostrelin::ImportKind kind = ostrelin::ImportKind::Students;
     if (!known || (command == QLatin1String("import") && !ostrelin::importKindFromName(words.at(1), &kind))) {
         say(stderr, usage());
@@ -168,6 +284,14 @@ int main(int argc, char *argv[])
         const QString pending = ostrelin::pendingResultsText(databasePath, nullptr);
         if (command == QLatin1String("list") && !pending.isEmpty())
             say(stdout, pending);
+        return 1;
+    }
+    if (command == QLatin1String("password"))
+        return changePassword(*db, passwordFile, newPasswordFile);
+
+    // Results and answers are for teachers only: every other command reads or changes them.
+    if (QString refused; !ostrelin::requireTeacherPassword(*db, passwordFile, platform::seams().now(), &refused)) {
+        say(stderr, refused);
         return 1;
     }
     if (command == QLatin1String("import")) {

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev libgl1-mesa-dev libxkbcommon-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libsqlcipher-dev sqlcipher
+  libsodium-dev
   libx11-dev
   fonts-wqy-microhei
   xvfb xauth xdotool

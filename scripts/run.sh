@@ -15,10 +15,12 @@ if [ ! -f "$registry" ]; then
 fi
 
 app=build/bin
-# Makes the demo exam database when there is none. A file that is there but is
-# no sound exam database is reported and left exactly as it is: the lessons
-# and exercises still start, the exam waits until a teacher has mended it.
-if ! "$app/ostrelin" init --demo --if-missing; then
+# Makes the demo exam database when there is none, with the demo teacher password
+# (README.md names it; a school sets its own with `ostrelin password`). A file
+# that is there but is no sound exam database is reported and left exactly as it
+# is: the lessons and exercises still start, the exam waits until a teacher has
+# mended it.
+if ! "$app/ostrelin" init --demo --if-missing --password-file ostrelin/demo/teacher-password.txt; then
   echo "考试数据库有问题（见上面的说明），本脚本没有改动它。课程和练习照常可用；" >&2
   echo "恢复方法见 README.md 的“考试数据库坏了怎么办”。" >&2
 fi

@@ -8,6 +8,7 @@
 #include "ExamResults.h"
 #include "ExamTestDb.h"
 #include "OstrelinRun.h"
+#include "TeacherPassword.h"
 #include "ResultJournal.h"
 
 #include <sqlite3.h>
@@ -511,6 +512,7 @@ private slots:
         {
             std::unique_ptr<ExamConnection> db = openDb(path);
             mustExecute(*db, QStringLiteral("insert into tblStudent values('2026001', '王浩然', 'pw')"));
+            QVERIFY(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), nullptr));
         }
         journalResults(path, 1);
         if (database == QLatin1String("read-only"))
@@ -518,7 +520,8 @@ private slots:
         if (database == QLatin1String("missing"))
             QVERIFY(QFile::remove(path));
 
-        const CliRun run = runOstrelin({QStringLiteral("list"), QStringLiteral("--db"), path});
+        const CliRun run = runOstrelin({QStringLiteral("list"), QStringLiteral("--db"), path, QStringLiteral("--password-file"),
+                                        teacherPasswordFile(dir_->path())});
         QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(shown), qPrintable(run.out + run.err));
         if (!notShown.isEmpty())

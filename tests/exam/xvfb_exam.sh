@@ -30,7 +30,7 @@ app=$work/app
 mkdir -p "$app/flash"
 cp "$program" "$manager" "$app/" || fail "cannot copy the program"
 for media in avi sound; do ln -s "$(dirname "$program")/$media" "$app/$media"; done
-"$app/ostrelin" init --demo >"$work/init.txt" 2>&1 || { cat "$work/init.txt"; fail "no demo database"; }
+"$app/ostrelin" init --demo --password-file "$demo/teacher-password.txt" >"$work/init.txt" 2>&1 || { cat "$work/init.txt"; fail "no demo database"; }
 
 # wait_window, wait_hidden, wait_trace, window_origin
 source "$(dirname "$0")/../xvfb_helpers.sh"
@@ -135,7 +135,7 @@ wait_hidden "$choice" 10 || fail "the paper did not close after the hand-in"
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
 
 # The row: the remark must score exactly the clicks, against the demo banks' answers.
-"$app/ostrelin" export "$work/results.csv" >"$work/export.txt" 2>&1 || { cat "$work/export.txt"; fail "export failed"; }
+"$app/ostrelin" export "$work/results.csv" --password-file "$demo/teacher-password.txt" >"$work/export.txt" 2>&1 || { cat "$work/export.txt"; fail "export failed"; }
 python3 - "$work/results.csv" "$demo" $answers <<'PY' || fail "the stored result does not match the clicks"
 import csv, sys
 results, demo, picks = sys.argv[1], sys.argv[2], sys.argv[3:]

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real ostrelin executable (OSTRELIN_EXECUTABLE, set by the test's build) and
 // collects what it printed.
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,19 @@ inline void runAsEffectiveUser(QProcess &process)
                 ::_exit(126);
         }
     });
+}
+
+// The teacher password the tests' databases are made with, and a file holding it
+// (as scripts give it) in `folder`, readable by the ordinary user tests run as.
+inline const QString kTeacherPassword = QStringLiteral("lehrer-2026");
+inline QString teacherPasswordFile(const QString &folder, const QString &password = kTeacherPassword)
+{
+    const QString path = folder + QStringLiteral("/teacher-password-") + QString::number(qHash(password)) + QStringLiteral(".txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(password.toUtf8() + "\n") < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    return path;
 }
 
 inline CliRun runOstrelin(const QStringList &arguments, const QString &workingFolder = QString())

@@ -6,6 +6,7 @@
 #include "ExamTestDb.h"
 #include "Ostrelin.h"
 #include "OstrelinRun.h"
+#include "TeacherPassword.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,9 @@ class TestOstrelin : public QObject {
 private:
     QTemporaryDir dir_;
     int files_ = 0;
+
+    // One hash for the databases the data side makes (each costs a third of a second).
+    const QString teacherHash_ = hashTeacherPassword(kTeacherPassword);
 
     std::unique_ptr<exam::ExamConnection> freshDb()
     {
@@ -310,16 +314,16 @@ private slots:
     {
         QTemporaryDir here;
         const QString path = here.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
-        QVERIFY(initDatabase(path, kExamPassword, {}, false).ok);
+        QVERIFY(initDatabase(path, kExamPassword, {}, false, teacherHash_).ok);
         {
             std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::open(path, kExamPassword);
             QVERIFY(exam::RecordExamResult(*db, QDate(2026, 1, 5), QStringLiteral("2026001"), 10, QString()).stored);
         }
-        const Outcome refused = initDatabase(path, kExamPassword, {}, false);
+        const Outcome refused = initDatabase(path, kExamPassword, {}, false, teacherHash_);
         QVERIFY(!refused.ok);
         QVERIFY(refused.message.contains(QStringLiteral("--force")));
 
-        const Outcome forced = initDatabase(path, kExamPassword, {{ImportKind::Students, kStudents}}, true);
+        const Outcome forced = initDatabase(path, kExamPassword, {{ImportKind::Students, kStudents}}, true, teacherHash_);
         QVERIFY2(forced.ok, qPrintable(forced.message));
         const QStringList backups = QDir(here.filePath(QStringLiteral("DataBase"))).entryList({"KORVANE.mdb.*.bak"});
         QCOMPARE(backups.size(), 1);
@@ -336,7 +340,7 @@ private slots:
     {
         QTemporaryDir here;
         const QString path = here.filePath(QStringLiteral("KORVANE.mdb"));
-        const Outcome outcome = initDatabase(path, kExamPassword, {{ImportKind::Students, "Student_Id\n1\n"}}, false);
+        const Outcome outcome = initDatabase(path, kExamPassword, {{ImportKind::Students, "Student_Id\n1\n"}}, false, teacherHash_);
         QVERIFY(!outcome.ok);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList());
@@ -346,13 +350,15 @@ private slots:
     {
         QTemporaryDir here;
         const QString db = here.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
-        const CliRun init = runOstrelin({"init", "--demo", "--db", db}, here.path());
+        const QString teacher = teacherPasswordFile(here.path());
+        const CliRun init = runOstrelin({"init", "--demo", "--db", db, "--password-file", teacher}, here.path());
         QVERIFY2(init.exitCode == 0, qPrintable(init.err));
 
         QString error;
         std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword, &error);
         QVERIFY2(opened, qPrintable(error));
         QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), 30);
+        QCOMPARE(checkTeacherPassword(*opened, kTeacherPassword, QDateTime::currentDateTimeUtc()).check, PasswordCheck::Right);
         exam::ExamCursor judges = opened->openCursor(
             QStringLiteral("select count(*) as n, sum(Result='0') as f from tblSubjectJudge where Subject_Id='01'"));
         QVERIFY(judges.value(QStringLiteral("n")).toInt() >= 60);
@@ -417,13 +423,14 @@ private slots:
     {
         QTemporaryDir here;
         const QString db = here.filePath(QStringLiteral("exam.mdb"));
-        QCOMPARE(runOstrelin({"init", "--db", db}, here.path()).exitCode, 0);
+        const QString teacher = teacherPasswordFile(here.path());
+        QCOMPARE(runOstrelin({"init", "--db", db, "--password-file", teacher}, here.path()).exitCode, 0);
 
         QFile bad(here.filePath(QStringLiteral("bad.csv")));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("SubjectJudge_Id,Subject_Id,content,Result\n1,01,好,1\n2,01,坏,2\n");
         bad.close();
-        const CliRun refused = runOstrelin({"import", "judge", bad.fileName(), "--db", db}, here.path());
+        const CliRun refused = runOstrelin({"import", "judge", bad.fileName(), "--db", db, "--password-file", teacher}, here.path());
         QVERIFY(refused.exitCode != 0);
         QVERIFY2(refused.err.contains(QStringLiteral("第 3 行")), qPrintable(refused.err));
 
@@ -431,7 +438,7 @@ private slots:
         QVERIFY(good.open(QIODevice::WriteOnly));
         good.write(kStudents);
         good.close();
-        const CliRun imported = runOstrelin({"import", "students", good.fileName(), "--db", db}, here.path());
+        const CliRun imported = runOstrelin({"import", "students", good.fileName(), "--db", db, "--password-file", teacher}, here.path());
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
 
         {
@@ -440,12 +447,12 @@ private slots:
             QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), 2);
             QVERIFY(exam::RecordExamResult(*opened, QDate(2026, 12, 12), QStringLiteral("2026001"), 47.5, QString()).stored);
         }
-        const CliRun listed = runOstrelin({"list", "--db", db}, here.path());
+        const CliRun listed = runOstrelin({"list", "--db", db, "--password-file", teacher}, here.path());
         QCOMPARE(listed.exitCode, 0);
         QVERIFY2(listed.out.contains(QStringLiteral("CJ-2026-12-12-1  2026001  王浩然")), qPrintable(listed.out));
 
         const QString exported = here.filePath(QStringLiteral("out.csv"));
-        QCOMPARE(runOstrelin({"export", exported, "--db", db}, here.path()).exitCode, 0);
+        QCOMPARE(runOstrelin({"export", exported, "--db", db, "--password-file", teacher}, here.path()).exitCode, 0);
         QVERIFY(QFile::exists(exported));
     }
 
@@ -534,7 +541,8 @@ private slots:
         QFETCH(QString, says);
         QTemporaryDir here;
         const QString db = here.filePath(QStringLiteral("exam.mdb"));
-        QCOMPARE(runOstrelin({"init", "--db", db}, here.path()).exitCode, 0);
+        const QString teacher = teacherPasswordFile(here.path());
+        QCOMPARE(runOstrelin({"init", "--db", db, "--password-file", teacher}, here.path()).exitCode, 0);
         const QString file = here.filePath(QStringLiteral("in.csv"));
         if (shape == QLatin1String("escape")) {
             QFile csv(file);
@@ -545,7 +553,7 @@ private slots:
         }
         QElapsedTimer clock;
         clock.start();
-        const CliRun run = runOstrelin({"import", "students", file, "--db", db}, here.path());
+        const CliRun run = runOstrelin({"import", "students", file, "--db", db, "--password-file", teacher}, here.path());
         QVERIFY(clock.elapsed() < 20000);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(says), qPrintable(run.err));
@@ -559,10 +567,117 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(OSTRELIN_EXECUTABLE), program));
         QProcess process;
         process.setWorkingDirectory(dir_.path());
-        process.start(program, {QStringLiteral("init")});
+        process.start(program, {QStringLiteral("init"), QStringLiteral("--password-file"), teacherPasswordFile(dir_.path())});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(exam::ExamConnection::open(appFolder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), kExamPassword));
+    }
+
+    // Every command that reads answers or results or changes the database asks for
+    // the teacher password; without a terminal it takes it only from a file.
+    void cliCommandsNeedTheTeacherPassword_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("given");   // "none", "wrong", "right", "empty-file", "no-password-yet"
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        const QStringList list{"list"}, exportTo{"export", "OUT"}, import{"import", "students", "IN"};
+        const QList<std::pair<QByteArray, QStringList>> commands = {{"list", list}, {"export", exportTo}, {"import", import}};
+        for (const auto &[n, command] : commands) {
+            QTest::newRow(n + "-no-terminal-no-file") << command << "none" << 1 << "--password-file";
+            QTest::newRow(n + "-wrong-password") << command << "wrong" << 1 << "教师密码不对";
+            QTest::newRow(n + "-empty-file") << command << "empty-file" << 1 << "第一行是空的";
+            QTest::newRow(n + "-older-database") << command << "no-password-yet" << 1 << "ostrelin password";
+            QTest::newRow(n + "-right-password") << command << "right" << 0 << "";
+        }
+    }
+    void cliCommandsNeedTheTeacherPassword()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, given);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        QTemporaryDir here;
+        const QString db = here.filePath(QStringLiteral("KORVANE.mdb"));
+        {
+            std::unique_ptr<exam::ExamConnection> made = createExamTestDb(db);
+            if (given != QLatin1String("no-password-yet"))
+                QVERIFY(storeTeacherPasswordHash(*made, teacherHash_, nullptr));
+            QVERIFY(exam::RecordExamResult(*made, QDate(2026, 12, 12), QStringLiteral("2026001"), 47.5, QString()).stored);
+        }
+        QFile csv(here.filePath(QStringLiteral("in.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(kStudents);
+        csv.close();
+        command.replaceInStrings(QStringLiteral("OUT"), here.filePath(QStringLiteral("out.csv")));
+        command.replaceInStrings(QStringLiteral("IN"), csv.fileName());
+        command << QStringLiteral("--db") << db;
+        if (given == QLatin1String("wrong"))
+            command << QStringLiteral("--password-file") << teacherPasswordFile(here.path(), QStringLiteral("guess-1234"));
+        if (given == QLatin1String("empty-file"))
+            command << QStringLiteral("--password-file") << teacherPasswordFile(here.path(), QString());
+        if (given == QLatin1String("right") || given == QLatin1String("no-password-yet"))
+            command << QStringLiteral("--password-file") << teacherPasswordFile(here.path());
+
+        const CliRun run = runOstrelin(command, here.path());
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+        QVERIFY2(run.err.contains(says), qPrintable(run.err));
+        std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword);
+        // Refused: nothing read out, nothing stored.
+        QCOMPARE(QFile::exists(here.filePath(QStringLiteral("out.csv"))), exitCode == 0 && command.first() == "export");
+        QCOMPARE(run.out.contains(QStringLiteral("2026001")), exitCode == 0 && command.first() == "list");
+        QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), exitCode == 0 && command.first() == "import" ? 2 : 0);
+    }
+
+    // A wrong password counts for the next start too: right after it, even the right
+    // one waits.
+    void cliWaitsAfterAWrongPassword()
+    {
+        QTemporaryDir here;
+        const QString db = here.filePath(QStringLiteral("KORVANE.mdb"));
+        QCOMPARE(runOstrelin({"init", "--db", db, "--password-file", teacherPasswordFile(here.path())}, here.path()).exitCode, 0);
+        const QString wrong = teacherPasswordFile(here.path(), QStringLiteral("guess-1234"));
+        QCOMPARE(runOstrelin({"list", "--db", db, "--password-file", wrong}, here.path()).exitCode, 1);
+        const CliRun waiting = runOstrelin({"list", "--db", db, "--password-file", teacherPasswordFile(here.path())}, here.path());
+        QCOMPARE(waiting.exitCode, 1);
+        QVERIFY2(waiting.err.contains(QStringLiteral("秒后再试")), qPrintable(waiting.err));
+    }
+
+    // Changing the password; an older database gets its first one; init --force over a
+    // guarded database needs its password and keeps it.
+    void cliPasswordAndForce()
+    {
+        QTemporaryDir here;
+        const QString db = here.filePath(QStringLiteral("KORVANE.mdb"));
+        createExamTestDb(db);
+        const QString first = teacherPasswordFile(here.path());
+        const QString second = teacherPasswordFile(here.path(), QStringLiteral("zweites-Passwort"));
+        const QString tooShort = teacherPasswordFile(here.path(), QStringLiteral("kurz"));
+
+        const CliRun set = runOstrelin({"password", "--db", db, "--new-password-file", first}, here.path());
+        QVERIFY2(set.exitCode == 0 && set.err.contains(QStringLiteral("还没有教师密码")), qPrintable(set.err));
+        const CliRun unproven = runOstrelin({"password", "--db", db, "--new-password-file", second}, here.path());
+        QVERIFY2(unproven.exitCode == 1 && unproven.err.contains(QStringLiteral("没有终端")), qPrintable(unproven.err));
+        const CliRun weak = runOstrelin({"password", "--db", db, "--password-file", first, "--new-password-file", tooShort}, here.path());
+        QVERIFY2(weak.exitCode == 1 && weak.err.contains(QStringLiteral("至少")), qPrintable(weak.err));
+        const CliRun changed = runOstrelin({"password", "--db", db, "--password-file", first, "--new-password-file", second}, here.path());
+        QVERIFY2(changed.exitCode == 0, qPrintable(changed.err));
+        QCOMPARE(runOstrelin({"list", "--db", db, "--password-file", second}, here.path()).exitCode, 0);
+
+        const CliRun forced = runOstrelin({"init", "--force", "--demo", "--db", db, "--password-file", second}, here.path());
+        QVERIFY2(forced.exitCode == 0, qPrintable(forced.err));
+        QCOMPARE(QDir(here.path()).entryList({"KORVANE.mdb*"}).size(), 2);   // the new one and the old one's .bak
+        {
+            std::unique_ptr<exam::ExamConnection> made = exam::ExamConnection::open(db, kExamPassword);
+            QCOMPARE(countRows(*made, QStringLiteral("tblStudent")), 30);
+            QCOMPARE(checkTeacherPassword(*made, QStringLiteral("zweites-Passwort"), QDateTime::currentDateTimeUtc()).check,
+                     PasswordCheck::Right);
+        }
+        const CliRun refused = runOstrelin({"init", "--force", "--db", db, "--password-file", first}, here.path());
+        QVERIFY2(refused.exitCode == 1 && refused.err.contains(QStringLiteral("不对")), qPrintable(refused.err));
+        QCOMPARE(QDir(here.path()).entryList({"KORVANE.mdb*"}).size(), 2);
+        std::unique_ptr<exam::ExamConnection> kept = exam::ExamConnection::open(db, kExamPassword);
+        QCOMPARE(countRows(*kept, QStringLiteral("tblStudent")), 30);
     }
 
     void cliUsageAndErrors_data()
@@ -574,6 +689,8 @@ private slots:
         QTest::newRow("unknown-import-kind") << QStringList{"import", "teachers", "x.csv"} << 2;
         QTest::newRow("db-without-path") << QStringList{"list", "--db"} << 2;
         QTest::newRow("missing-database") << QStringList{"list", "--db", "absent.mdb"} << 1;
+        QTest::newRow("password-as-argument") << QStringList{"list", "--password", "secret-123"} << 2;
+        QTest::newRow("password-file-without-path") << QStringList{"list", "--password-file"} << 2;
     }
     void cliUsageAndErrors()
     {
