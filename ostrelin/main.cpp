@@ -1,6 +1,7 @@
 // ostrelin: the exam-management program. It creates the exam database, fills it
 // from CSV files and hands out the results; the examination only reads students
-// and questions and appends results.
+// and questions and appends results. Whatever reads answers or results or changes
+// the database first asks for the teacher password (TeacherAccess.h).
 #include "ExamConnection.h"
 #include "ExamSchema.h"
 #include "ExamStatements.h"
@@ -54,7 +55,8 @@ const QString kUsage = QStringLiteral(
     "  ostrelin list [--db 文件]               列出全部成绩\n"
     "  ostrelin password [--db 文件] [--new-password-file 文件]   更改教师密码\n"
     "import、export、list 和 password 都要教师密码（成绩和答案只给老师看）。密码在终端上输入，\n"
-    "不显示；脚本里用 --password-file 文件（文件第一行是密码；init 时是新密码）。\n"
+    "不显示；脚本里用 --password-file 文件（文件第一行是密码；init 建立新数据库时是新密码，\n"
+    "--force 盖过有教师密码的数据库时是它现在的密码）。\n"
     "不能在命令行上直接写密码。\n"
     "不加 --db 时，数据库是程序所在文件夹下的 DataBase/KORVANE.mdb。");
 
