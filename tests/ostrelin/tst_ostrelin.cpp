@@ -629,18 +629,34 @@ private slots:
         QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), exitCode == 0 && command.first() == "import" ? 2 : 0);
     }
 
-    // A wrong password counts for the next start too: right after it, even the right
-    // one waits.
-    void cliWaitsAfterAWrongPassword()
+    // A wrong password counts for the next start too, and the wait it leaves holds
+    // for every later start: even the right password waits.
+    void cliWaitsAfterWrongPasswords()
     {
         QTemporaryDir here;
         const QString db = here.filePath(QStringLiteral("KORVANE.mdb"));
-        QCOMPARE(runOstrelin({"init", "--db", db, "--password-file", teacherPasswordFile(here.path())}, here.path()).exitCode, 0);
+        const QString right = teacherPasswordFile(here.path());
+        QCOMPARE(runOstrelin({"init", "--db", db, "--password-file", right}, here.path()).exitCode, 0);
         const QString wrong = teacherPasswordFile(here.path(), QStringLiteral("guess-1234"));
         QCOMPARE(runOstrelin({"list", "--db", db, "--password-file", wrong}, here.path()).exitCode, 1);
-        const CliRun waiting = runOstrelin({"list", "--db", db, "--password-file", teacherPasswordFile(here.path())}, here.path());
+        auto failures = [&db] {
+            std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword);
+            return opened->openCursor(QStringLiteral("select FailedAttempts from tblTeacherPassword"))
+                .value(QStringLiteral("FailedAttempts")).toInt();
+        };
+        QCOMPARE(failures(), 1);
+
+        // Six wrong attempts, the last just now: 30 s to wait, whatever the machine's speed.
+        {
+            std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword);
+            mustExecute(*opened, QStringLiteral("update tblTeacherPassword set FailedAttempts = 6, LastFailure = ?"),
+                        {QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
+        }
+        const CliRun waiting = runOstrelin({"list", "--db", db, "--password-file", right}, here.path());
         QCOMPARE(waiting.exitCode, 1);
         QVERIFY2(waiting.err.contains(QStringLiteral("秒后再试")), qPrintable(waiting.err));
+        QVERIFY(!waiting.out.contains(QStringLiteral("成绩记录")));
+        QCOMPARE(failures(), 6);   // a refused attempt is not counted again
     }
 
     // Changing the password; an older database gets its first one; init --force over a
