@@ -170,29 +170,36 @@ void TeacherSignIn::paintEvent(QPaintEvent *)
     art::theme::drawBanner(p, banner, text(BannerTitle), text(BannerSubtitle));
 }
 
-TeacherPasswordChange::TeacherPasswordChange(exam::ExamConnection &db, QWidget *parent) : QDialog(parent), db_(db)
+TeacherPasswordChange::TeacherPasswordChange(exam::ExamConnection *db, QWidget *parent) : QDialog(parent), db_(db)
 {
-    setupDialog(this, QStringLiteral("TeacherPasswordChange"), text(ChangeCaption), ChangeWidth, ChangeHeight);
-    makeLabel(this, text(CurrentPrompt), CurrentPromptPlace, true);
-    txtCurrent_ = makePasswordBox(this, QStringLiteral("txtCurrent"), CurrentPlace);
-    makeLabel(this, text(NewPrompt), NewPromptPlace, true);
-    txtNew_ = makePasswordBox(this, QStringLiteral("txtNew"), NewPlace);
-    makeLabel(this, text(RepeatPrompt), RepeatPromptPlace, true);
-    txtRepeat_ = makePasswordBox(this, QStringLiteral("txtRepeat"), RepeatPlace);
-    lblMessage_ = makeLabel(this, QString(), ChangeMessagePlace);
+    // Without a database only the new password is asked for; the rows below move up.
+    const int up = db_ ? 0 : CurrentRowsHeight;
+    auto below = [up](const Place &p) { return Place{p.left, p.top - up, p.width, p.height}; };
+    setupDialog(this, QStringLiteral("TeacherPasswordChange"), text(db_ ? ChangeCaption : FirstCaption), ChangeWidth,
+                ChangeHeight - up);
+    if (db_) {
+        makeLabel(this, text(CurrentPrompt), CurrentPromptPlace, true);
+        txtCurrent_ = makePasswordBox(this, QStringLiteral("txtCurrent"), CurrentPlace);
+    }
+    makeLabel(this, text(NewPrompt), below(NewPromptPlace), true);
+    txtNew_ = makePasswordBox(this, QStringLiteral("txtNew"), below(NewPlace));
+    makeLabel(this, text(RepeatPrompt), below(RepeatPromptPlace), true);
+    txtRepeat_ = makePasswordBox(this, QStringLiteral("txtRepeat"), below(RepeatPlace));
+    lblMessage_ = makeLabel(this, QString(), below(ChangeMessagePlace));
     lblMessage_->setObjectName(QStringLiteral("lblMessage"));
-    cmdChange_ = makeButton(this, QStringLiteral("cmdChange"), text(ChangeButton), ChangeButtonPlace);
+    cmdChange_ = makeButton(this, QStringLiteral("cmdChange"), text(db_ ? ChangeButton : FirstButton),
+                            below(ChangeButtonPlace));
     cmdChange_->setDefault(true);
-    QPushButton *cancel = makeButton(this, QStringLiteral("cmdCancel"), text(CancelButton), CancelButtonPlace);
+    QPushButton *cancel = makeButton(this, QStringLiteral("cmdCancel"), text(CancelButton), below(CancelButtonPlace));
     cancel->setAutoDefault(false);
     countdown_ = new RetryCountdown(cmdChange_, this);
     connect(cmdChange_, &QPushButton::clicked, this, &TeacherPasswordChange::change);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    if (const qint64 wait = remainingWaitMs(db_, platform::seams().now()); wait > 0) {
+    if (const qint64 wait = db_ ? remainingWaitMs(*db_, platform::seams().now()) : 0; wait > 0) {
         lblMessage_->setText(waitMessage(wait));
         countdown_->start(wait);
     }
-    txtCurrent_->setFocus();
+    (txtCurrent_ ? txtCurrent_ : txtNew_)->setFocus();
     platform::centreOnParent(this);
 }
 
@@ -213,8 +220,17 @@ void TeacherPasswordChange::change()
         txtNew_->setFocus();
         return;
     }
+    if (!db_) {
+        hash_ = hashTeacherPassword(txtNew_->text());
+        if (hash_.isEmpty()) {
+            lblMessage_->setText(QStringLiteral("不能计算教师密码的散列值（内存不够）。"));
+            return;
+        }
+        accept();
+        return;
+    }
     const QDateTime now = platform::seams().now();
-    const QString problem = changeTeacherPassword(db_, txtCurrent_->text(), txtNew_->text(), now);
+    const QString problem = changeTeacherPassword(*db_, txtCurrent_->text(), txtNew_->text(), now);
     if (problem.isEmpty()) {
         accept();
         return;
@@ -222,7 +238,7 @@ void TeacherPasswordChange::change()
     lblMessage_->setText(problem);
     txtCurrent_->clear();
     txtCurrent_->setFocus();
-    countdown_->start(remainingWaitMs(db_, now));
+    countdown_->start(remainingWaitMs(*db_, now));
 }
 
 void TeacherPasswordChange::paintEvent(QPaintEvent *)
@@ -239,7 +255,7 @@ bool signInTeacher(exam::ExamConnection &db, QWidget *parent)
 
 bool changeTeacherPasswordDialog(exam::ExamConnection &db, QWidget *parent)
 {
-    TeacherPasswordChange dialog(db, parent);
+    TeacherPasswordChange dialog(&db, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     platform::MessageRequest request;
@@ -249,6 +265,14 @@ bool changeTeacherPasswordDialog(exam::ExamConnection &db, QWidget *parent)
     request.icon = platform::MessageIcon::Information;
     platform::showMessage(request);
     return true;
+}
+
+std::optional<QString> askNewTeacherPasswordHash(QWidget *parent)
+{
+    TeacherPasswordChange dialog(nullptr, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.hash();
 }
 
 } // namespace ostrelin

@@ -5,6 +5,8 @@
 // after wrong attempts on their button, counting down, while it lasts.
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,19 +54,24 @@ private:
     RetryCountdown *countdown_;
 };
 
+// Changes the teacher password of `db` (the current one, the new one twice); with
+// no database it only asks for a new one twice, for a database about to be made,
+// and hash() is then the hash to make it with.
 class TeacherPasswordChange : public QDialog {
     Q_OBJECT
 public:
-    explicit TeacherPasswordChange(exam::ExamConnection &db, QWidget *parent = nullptr);
+    explicit TeacherPasswordChange(exam::ExamConnection *db, QWidget *parent = nullptr);
     RetryCountdown *countdown() const { return countdown_; }
+    QString hash() const { return hash_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void change();
-    exam::ExamConnection &db_;
-    QLineEdit *txtCurrent_;
+    exam::ExamConnection *db_;
+    QString hash_;
+    QLineEdit *txtCurrent_ = nullptr;
     QLineEdit *txtNew_;
     QLineEdit *txtRepeat_;
     QLabel *lblMessage_;
@@ -80,5 +87,12 @@ bool signInTeacher(exam::ExamConnection &db, QWidget *parent = nullptr);
 // Shows the change of the teacher password modally; true when it was changed (and
 // said so in a message box).
 bool changeTeacherPasswordDialog(exam::ExamConnection &db, QWidget *parent = nullptr);
+
+// Asks for the teacher password of a database about to be made where there is none
+// with a usable one (nothing, a broken file, one from before teacher passwords):
+// the new password twice. The hash to give initDatabase; nullopt when cancelled.
+// (Over a database the teacher signed in to, give initDatabase its
+// storedTeacherPasswordHash instead: the new database keeps the password.)
+std::optional<QString> askNewTeacherPasswordHash(QWidget *parent = nullptr);
 
 } // namespace ostrelin

@@ -38,6 +38,11 @@ inline constexpr char16_t ChangeButton[] = u"更改(&C)";
 inline constexpr char16_t CancelButton[] = u"取消";
 inline constexpr char16_t RepeatDiffers[] = u"两次输入的新密码不一样。";
 inline constexpr char16_t Changed[] = u"教师密码已经更改。下次打开考核管理时请用新密码。";
+// Asking for the password of a database about to be made: only the new one, twice.
+inline constexpr char16_t FirstCaption[] = u"设定教师密码";
+inline constexpr char16_t FirstButton[] = u"设定(&S)";
+// How far the rows below the current password move up when it is not asked for.
+inline constexpr int CurrentRowsHeight = 990;
 
 inline constexpr int ChangeWidth = 6000, ChangeHeight = 4500;
 inline constexpr Place CurrentPromptPlace{600, 300, 4800, 360};

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -657,6 +658,60 @@ private slots:
         QVERIFY2(waiting.err.contains(QStringLiteral("秒后再试")), qPrintable(waiting.err));
         QVERIFY(!waiting.out.contains(QStringLiteral("成绩记录")));
         QCOMPARE(failures(), 6);   // a refused attempt is not counted again
+    }
+
+    // On a terminal (util-linux's script gives one) init asks twice and shows
+    // nothing of what is typed.
+    void cliAsksOnTheTerminal_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("same-twice") << "geheim-1234" << "geheim-1234" << 0 << "已建立";
+        QTest::newRow("different-twice") << "geheim-1234" << "geheim-5678" << 1 << "不一样";
+        QTest::newRow("too-short") << "kurz" << "kurz" << 1 << "至少";
+    }
+    void cliAsksOnTheTerminal()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+            QSKIP("util-linux's script is not installed");
+        QTemporaryDir here;
+        const QString db = here.filePath(QStringLiteral("KORVANE.mdb"));
+        QProcess terminal;
+        runAsEffectiveUser(terminal);
+        terminal.setProcessChannelMode(QProcess::MergedChannels);
+        terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"),
+                                                  QStringLiteral("'%1' init --db '%2'").arg(QStringLiteral(OSTRELIN_EXECUTABLE), db),
+                                                  QStringLiteral("/dev/null")});
+        QString shown;
+        // Types a line once the prompt is on the screen, as a person does.
+        auto answer = [&](const QString &prompt, const QString &line) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!shown.contains(prompt) && clock.elapsed() < 30000) {
+                terminal.waitForReadyRead(500);
+                shown += QString::fromUtf8(terminal.readAll());
+            }
+            QVERIFY2(shown.contains(prompt), qPrintable(shown));
+            terminal.write(line.toUtf8() + "\n");
+        };
+        answer(QStringLiteral("新的教师密码"), first);
+        answer(QStringLiteral("再输入一次"), second);
+        QVERIFY(terminal.waitForFinished(60000));
+        shown += QString::fromUtf8(terminal.readAll());
+        QCOMPARE(terminal.exitCode(), exitCode);
+        QVERIFY2(shown.contains(says), qPrintable(shown));
+        QVERIFY2(!shown.contains(first) && !shown.contains(second), qPrintable(shown));
+        QCOMPARE(QFile::exists(db), exitCode == 0);
+        if (exitCode == 0) {
+            std::unique_ptr<exam::ExamConnection> made = exam::ExamConnection::open(db, kExamPassword);
+            QCOMPARE(checkTeacherPassword(*made, first, QDateTime::currentDateTimeUtc()).check, PasswordCheck::Right);
+        }
     }
 
     // Changing the password; an older database gets its first one; init --force over a

@@ -187,7 +187,7 @@ private slots:
         QFETCH(QString, says);
         QFETCH(bool, counted);
         std::unique_ptr<exam::ExamConnection> db = guardedDb();
-        TeacherPasswordChange dialog(*db);
+        TeacherPasswordChange dialog(db.get());
         dialog.show();
         child<QLineEdit>(&dialog, "txtCurrent")->setText(current);
         child<QLineEdit>(&dialog, "txtNew")->setText(next);
@@ -201,6 +201,47 @@ private slots:
         QCOMPARE(remainingWaitMs(*db, kStart) > 0, counted);
         advance(60000);
         QCOMPARE(checkTeacherPassword(*db, changed ? next : kRight, kStart.addMSecs(clockMs_)).check, PasswordCheck::Right);
+    }
+
+    // For a database about to be made: only the new password, twice; its hash checks.
+    void firstPassword_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("repeat");
+        QTest::addColumn<bool>("given");
+        QTest::newRow("set") << "erstes-Passwort" << "erstes-Passwort" << true;
+        QTest::newRow("repeat-differs") << "erstes-Passwort" << "erstes-passwort" << false;
+        QTest::newRow("too-short") << "kurz" << "kurz" << false;
+        QTest::newRow("cancelled") << "" << "" << false;
+    }
+    void firstPassword()
+    {
+        QFETCH(QString, next);
+        QFETCH(QString, repeat);
+        QFETCH(bool, given);
+        QTimer::singleShot(0, [next, repeat] {
+            auto *dialog = qobject_cast<TeacherPasswordChange *>(QApplication::activeModalWidget());
+            if (!dialog)
+                qFatal("no password dialog shown");
+            if (dialog->findChild<QLineEdit *>(QStringLiteral("txtCurrent")))
+                qFatal("a current password asked for where there is none");
+            if (next.isEmpty()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            child<QLineEdit>(dialog, "txtNew")->setText(next);
+            child<QLineEdit>(dialog, "txtRepeat")->setText(repeat);
+            child<QPushButton>(dialog, "cmdChange")->click();
+            if (dialog->isVisible())
+                child<QPushButton>(dialog, "cmdCancel")->click();
+        });
+        const std::optional<QString> hash = askNewTeacherPasswordHash();
+        QCOMPARE(hash.has_value(), given);
+        if (given) {
+            std::unique_ptr<exam::ExamConnection> db = guardedDb(false);
+            QVERIFY(storeTeacherPasswordHash(*db, *hash, nullptr));
+            QCOMPARE(checkTeacherPassword(*db, next, kStart).check, PasswordCheck::Right);
+        }
     }
 
     // The change says it is done, through the program's message box.
