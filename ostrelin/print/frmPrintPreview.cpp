@@ -204,7 +204,6 @@ void frmPrintPreview::buildControls()
         const QString key = QString::fromLatin1(b.key);
         QAction *a = toolbar1_->addAction(QIcon(art::bitmap(b.picture)), text(b.caption));
         a->setObjectName(key);
-        a->setData(key);
         if (key == QLatin1String("nav")) {
             a->setCheckable(true);
             connect(a, &QAction::toggled, this, &frmPrintPreview::showNavigation);
@@ -217,7 +216,6 @@ void frmPrintPreview::buildControls()
             for (const ZoomItem &item : ZoomItems) {
                 QAction *z = items->addAction(text(item.caption));
                 z->setObjectName(QString::fromLatin1(item.key));
-                z->setData(QString::fromLatin1(item.key));
                 // The zoom is the number after the key's first letter.
                 const int percent = QString::fromLatin1(item.key).mid(1).toInt();
                 connect(z, &QAction::triggered, this, [this, percent] {
@@ -303,7 +301,7 @@ void frmPrintPreview::runButton(const QString &key)
     else if (key == QLatin1String("zoomin"))
         zoomDown();
     else if (key == QLatin1String("zoom"))
-        setZoom(zoom() >= 100 ? zoom() - 10 : zoom() + 10);
+        zoomToggle();
     else if (key == QLatin1String("print"))
         printDocument();
     else if (key == QLatin1String("exit"))
@@ -333,6 +331,12 @@ void frmPrintPreview::zoomDown()
 {
     if (zoom() > ZoomMin)
         setZoom(zoom() - ZoomStep);
+}
+
+void frmPrintPreview::zoomToggle()
+{
+    // A click on 比例 takes 10 off a zoom of 100 or more and adds 10 to a smaller one.
+    setZoom(zoom() >= 100 ? zoom() - 10 : zoom() + 10);
 }
 
 void frmPrintPreview::updateControls()
@@ -488,23 +492,6 @@ void frmPrintPreview::done(int result)
 {
     saveSettings();
     QDialog::done(result);
-}
-
-void previewDocument(const DocumentPainter &paint, const QPageLayout &layout, QWidget *parent)
-{
-    frmPrintPreview window(paint, layout, parent);
-    window.exec();
-}
-
-void previewResultsReport(const ResultsReport &report, QWidget *parent)
-{
-    previewDocument([report](QPrinter *printer) { paintResultsReport(*printer, report); }, resultsReportLayout(),
-                    parent);
-}
-
-void previewLoginSlips(const LoginSlips &slips, QWidget *parent)
-{
-    previewDocument([slips](QPrinter *printer) { paintLoginSlips(*printer, slips); }, loginSlipsLayout(), parent);
 }
 
 } // namespace ostrelin::print

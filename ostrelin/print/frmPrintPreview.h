@@ -78,9 +78,4 @@ private:
     QPrinter *navigationPrinter_ = nullptr;
 };
 
-// Shows a document in the preview, modally, over `parent`.
-void previewDocument(const DocumentPainter &paint, const QPageLayout &layout, QWidget *parent = nullptr);
-void previewResultsReport(const ResultsReport &report, QWidget *parent = nullptr);
-void previewLoginSlips(const LoginSlips &slips, QWidget *parent = nullptr);
-
 } // namespace ostrelin::print
