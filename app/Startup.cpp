@@ -2,6 +2,7 @@
 
 #include "BenchProbe.h"
 #include "ExamDatabase.h"
+#include "ExamLocation.h"
 #include "ExamSession.h"
 #include "Seams.h"
 #include "SystemServices.h"
@@ -56,11 +57,9 @@ int runProgram(QApplication &application)
 
     // Results an earlier run could not store go into the exam database now, on a
     // connection of its own beside the start; the program waits for it only at its end.
-    exam::setResultDatabaseFile(exam::existingExamDatabaseFile());
-    std::jthread journalDelivery(
-        [file = exam::existingExamDatabaseFile(), password = exam::examDatabasePassword()] {
-            exam::deliverJournalTo(file, password);
-        });
+    const exam::ExamLocation examLocation = exam::currentExamLocation();
+    exam::setResultDatabaseFile(examLocation.journalName());
+    std::jthread journalDelivery([examLocation] { exam::deliverJournalTo(examLocation); });
 
     std::unique_ptr<frmmain> mainMenu;
     frmsplash *shownSplash = nullptr;

@@ -1,5 +1,7 @@
 #include "ExamConnection.h"
 
+#include "ExamBackend.h"
+
 #include "FileSafety.h"
 
 #include <sqlite3.h>
@@ -178,6 +180,39 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
     }
 }
 
+SqlProblem problemOfSqliteCode(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return SqlProblem::None;
+    case SQLITE_CONSTRAINT:
+        return code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE ? SqlProblem::KeyTaken
+                                                                                         : SqlProblem::Other;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return SqlProblem::Busy;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return SqlProblem::Unavailable;
+    default:
+        return SqlProblem::Other;
+    }
+}
+
+SqlOutcome fileOutcome(int code, const QString &message)
+{
+    SqlOutcome outcome;
+    outcome.code = code;
+    outcome.problem = problemOfSqliteCode(code);
+    if (outcome.problem != SqlProblem::None)
+        outcome.message = message;
+    return outcome;
+}
+
 // A prepared statement that finalizes itself.
 struct Prepared {
     sqlite3_stmt *statement = nullptr;
@@ -226,11 +261,6 @@ void prepare(sqlite3 *db, const QString &sql, const QVariantList &parameters, Pr
 
 } // namespace
 
-bool SqlOutcome::keyTaken() const
-{
-    return code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE;
-}
-
 void ExamCursor::moveFirst()
 {
     if (open_)
@@ -269,10 +299,86 @@ void ExamCursor::close()
     position_ = 0;
 }
 
-std::unique_ptr<ExamConnection> ExamConnection::openWithFlags(const QString &path, const QString &password,
-                                                              int flags, QString *error, int *code)
+namespace {
+
+// The encrypted file.
+class SqliteBackend final : public ExamBackend {
+public:
+    explicit SqliteBackend(sqlite3 *db) : db_(db) {}
+    ~SqliteBackend() override { sqlite3_close_v2(db_); }
+
+    QueryRows query(const QString &sql, const QVariantList &parameters) override;
+    SqlOutcome execute(const QString &sql, const QVariantList &parameters) override;
+    QStringList tableNames() override;
+    bool inTransaction() override { return !sqlite3_get_autocommit(db_); }
+    SqlOutcome beginWrite() override { return execute(QStringLiteral("begin immediate"), {}); }
+    SqlOutcome lockDailyKeys() override { return {}; }
+    void setBusyTimeout(int milliseconds) override { sqlite3_busy_timeout(db_, milliseconds); }
+    bool isServer() const override { return false; }
+    sqlite3 *sqliteHandle() const override { return db_; }
+
+private:
+    sqlite3 *db_;
+};
+
+QueryRows SqliteBackend::query(const QString &sql, const QVariantList &parameters)
 {
-    auto fail = [error, code](sqlite3 *db, const QString &reason) -> std::unique_ptr<ExamConnection> {
+    QueryRows result;
+    Prepared prepared;
+    prepare(db_, sql, parameters, prepared);
+    if (prepared.code != SQLITE_OK) {
+        result.outcome = fileOutcome(prepared.code, prepared.error);
+        return result;
+    }
+    const int columnCount = sqlite3_column_count(prepared.statement);
+    for (int c = 0; c < columnCount; ++c)
+        result.columns << QString::fromUtf8(sqlite3_column_name(prepared.statement, c));
+    int code;
+    while ((code = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c)
+            row << columnValue(prepared.statement, c);
+        result.rows << row;
+    }
+    if (code != SQLITE_DONE) {
+        result.outcome = fileOutcome(sqlite3_extended_errcode(db_), lastError(db_));
+        result.columns.clear();
+        result.rows.clear();
+    }
+    return result;
+}
+
+SqlOutcome SqliteBackend::execute(const QString &sql, const QVariantList &parameters)
+{
+    Prepared prepared;
+    prepare(db_, sql, parameters, prepared);
+    if (prepared.code != SQLITE_OK)
+        return fileOutcome(prepared.code, prepared.error);
+    int code;
+    while ((code = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
+    }
+    if (code != SQLITE_DONE)
+        return fileOutcome(sqlite3_extended_errcode(db_), lastError(db_));
+    SqlOutcome outcome;
+    outcome.changes = sqlite3_changes(db_);
+    return outcome;
+}
+
+QStringList SqliteBackend::tableNames()
+{
+    const QueryRows tables = query(QStringLiteral("select lower(name) as name from sqlite_master where type = 'table'"), {});
+    QStringList names;
+    for (const QVariantList &row : tables.rows)
+        names << row.value(0).toString();
+    return names;
+}
+
+// Opens (or creates) the file, teaches it the examination's functions and proves the password.
+std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &password, int flags, QString *error,
+                                          int *code)
+{
+    auto fail = [error, code](sqlite3 *db, const QString &reason) -> std::unique_ptr<SqliteBackend> {
         if (error)
             *error = reason;
         if (code)
@@ -295,7 +401,14 @@ std::unique_ptr<ExamConnection> ExamConnection::openWithFlags(const QString &pat
     // The first read proves the password: a wrong one (or none) reads "file is not a database".
     if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(db, lastError(db));
-    return std::unique_ptr<ExamConnection>(new ExamConnection(db, path));
+    return std::make_unique<SqliteBackend>(db);
+}
+
+} // namespace
+
+ExamConnection::ExamConnection(std::unique_ptr<ExamBackend> backend, const QString &path)
+    : backend_(std::move(backend)), path_(path)
+{
 }
 
 namespace {
@@ -378,14 +491,13 @@ std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const 
 
     QString engineError;
     int code = SQLITE_OK;
-    std::unique_ptr<ExamConnection> connection =
-        openWithFlags(path, password, SQLITE_OPEN_READWRITE, &engineError, &code);
-    if (!connection)
+    std::unique_ptr<SqliteBackend> backend = openSqlite(path, password, SQLITE_OPEN_READWRITE, &engineError, &code);
+    if (!backend)
         return refuse(problemOfCode(code), engineError);
-    const QString check = quickCheck(connection->db_);
+    const QString check = quickCheck(backend->sqliteHandle());
     if (check != QLatin1String("ok"))
         return refuse(OpenProblem::Damaged, check);
-    return connection;
+    return std::unique_ptr<ExamConnection>(new ExamConnection(std::move(backend), path));
 }
 
 std::unique_ptr<ExamConnection> ExamConnection::create(const QString &path, const QString &password, QString *error)
@@ -395,40 +507,34 @@ std::unique_ptr<ExamConnection> ExamConnection::create(const QString &path, cons
             *error = QStringLiteral("%1 already exists").arg(path);
         return nullptr;
     }
-    return openWithFlags(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, nullptr);
+    std::unique_ptr<SqliteBackend> backend =
+        openSqlite(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, nullptr);
+    if (!backend)
+        return nullptr;
+    return std::unique_ptr<ExamConnection>(new ExamConnection(std::move(backend), path));
 }
 
-ExamConnection::~ExamConnection()
+std::unique_ptr<ExamConnection> ExamConnection::connectServer(const QString &connectionString, QString *error)
 {
-    sqlite3_close_v2(db_);
+    QString place;
+    std::unique_ptr<ExamBackend> backend = connectServerBackend(connectionString, &place, error);
+    if (!backend)
+        return nullptr;
+    return std::unique_ptr<ExamConnection>(new ExamConnection(std::move(backend), place));
 }
+
+ExamConnection::~ExamConnection() = default;
 
 ExamCursor ExamConnection::openCursor(const QString &sql, const QVariantList &parameters)
 {
     ExamCursor cursor;
-    Prepared prepared;
-    prepare(db_, sql, parameters, prepared);
-    if (prepared.code != SQLITE_OK) {
-        cursor.error_ = prepared.error;
+    QueryRows result = backend_->query(sql, parameters);
+    if (!result.outcome.ok()) {
+        cursor.error_ = result.outcome.message;
         return cursor;
     }
-    const int columnCount = sqlite3_column_count(prepared.statement);
-    for (int c = 0; c < columnCount; ++c)
-        cursor.columns_ << QString::fromUtf8(sqlite3_column_name(prepared.statement, c));
-    int code;
-    while ((code = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(columnCount);
-        for (int c = 0; c < columnCount; ++c)
-            row << columnValue(prepared.statement, c);
-        cursor.rows_ << row;
-    }
-    if (code != SQLITE_DONE) {
-        cursor.error_ = lastError(db_);
-        cursor.columns_.clear();
-        cursor.rows_.clear();
-        return cursor;
-    }
+    cursor.columns_ = std::move(result.columns);
+    cursor.rows_ = std::move(result.rows);
     cursor.open_ = true;
     cursor.position_ = 0;
     return cursor;
@@ -436,24 +542,47 @@ ExamCursor ExamConnection::openCursor(const QString &sql, const QVariantList &pa
 
 SqlOutcome ExamConnection::execute(const QString &sql, const QVariantList &parameters)
 {
-    SqlOutcome outcome;
-    Prepared prepared;
-    prepare(db_, sql, parameters, prepared);
-    if (prepared.code != SQLITE_OK) {
-        outcome.code = prepared.code;
-        outcome.message = prepared.error;
-        return outcome;
-    }
-    int code;
-    while ((code = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
-    }
-    if (code != SQLITE_DONE) {
-        outcome.code = sqlite3_extended_errcode(db_);
-        outcome.message = lastError(db_);
-        return outcome;
-    }
-    outcome.changes = sqlite3_changes(db_);
-    return outcome;
+    return backend_->execute(sql, parameters);
+}
+
+bool ExamConnection::isServer() const
+{
+    return backend_->isServer();
+}
+
+QStringList ExamConnection::tableNames()
+{
+    return backend_->tableNames();
+}
+
+bool ExamConnection::hasTable(const QString &table)
+{
+    return backend_->tableNames().contains(table.toLower());
+}
+
+bool ExamConnection::inTransaction()
+{
+    return backend_->inTransaction();
+}
+
+SqlOutcome ExamConnection::beginWrite()
+{
+    return backend_->beginWrite();
+}
+
+SqlOutcome ExamConnection::lockDailyKeys()
+{
+    return backend_->lockDailyKeys();
+}
+
+void ExamConnection::setBusyTimeout(int milliseconds)
+{
+    backend_->setBusyTimeout(milliseconds);
+}
+
+sqlite3 *ExamConnection::handle() const
+{
+    return backend_->sqliteHandle();
 }
 
 } // namespace exam

@@ -1,8 +1,9 @@
 #pragma once
-// A connection to an exam database (an encrypted SQLite file) and the read cursor the
-// examination uses. The engine is taught to answer the examination's statements the
-// way they were written for: len(), dates compared as dates (the CALENDAR_DATE
-// collation), and concurrent writers wait for each other instead of failing.
+// A connection to an exam database and the read cursor the examination uses. The
+// database is an encrypted SQLite file, or a classroom's PostgreSQL server; both
+// answer the examination's statements the way they were written for: len(), student
+// numbers matched without regard to case, dates compared as dates, and concurrent
+// writers wait for each other instead of failing.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,14 +20,26 @@ namespace exam {
 // after every date, as themselves.
 inline constexpr char kDateCollation[] = "CALENDAR_DATE";
 
+// Why a statement did not run, in terms that mean the same for both engines.
+enum class SqlProblem {
+    None,
+    KeyTaken,      // a key (or another unique column) is already taken
+    Busy,          // another writer holds the database; trying again later may work
+    Unavailable,   // the database cannot be reached (server stopped, connection lost)
+    Other,         // refused for what the statement is (syntax, constraint, read-only…)
+};
+
 // What happened to a statement that returns no rows.
 struct SqlOutcome {
-    int code = 0;          // SQLite's extended result code; 0 when the statement ran
-    QString message;       // the engine's explanation when it did not
+    SqlProblem problem = SqlProblem::None;
+    int code = 0;          // the file's SQLite extended result code; -1 for a server failure
+    QString sqlState;      // the server's SQLSTATE ("23505"…); empty for the file
+    QString message;       // the engine's explanation when it did not run
     int changes = 0;       // rows inserted, changed or deleted
-    bool ok() const { return code == 0; }
-    // A row was refused because its key (or another unique column) is already taken.
-    bool keyTaken() const;
+    bool ok() const { return problem == SqlProblem::None; }
+    bool keyTaken() const { return problem == SqlProblem::KeyTaken; }
+    bool busy() const { return problem == SqlProblem::Busy; }
+    bool unavailable() const { return problem == SqlProblem::Unavailable; }
 };
 
 // A static, scrollable cursor: every row is read when it is opened, so later writes
@@ -64,6 +77,8 @@ private:
     int position_ = 0;
 };
 
+class ExamBackend;
+
 // Why an existing database could not be opened.
 enum class OpenProblem {
     None,
@@ -90,24 +105,48 @@ public:
     // Creates a new, empty database encrypted with the password; fails when the file exists.
     static std::unique_ptr<ExamConnection> create(const QString &path, const QString &password,
                                                   QString *error = nullptr);
+    // Connects to a PostgreSQL server; `connectionString` in libpq's form
+    // ("host=… dbname=… user=…" or a postgresql:// address; a password may come from
+    // ~/.pgpass). Null on failure, with a sentence in Chinese naming the server.
+    static std::unique_ptr<ExamConnection> connectServer(const QString &connectionString,
+                                                         QString *error = nullptr);
     ~ExamConnection();
     ExamConnection(const ExamConnection &) = delete;
     ExamConnection &operator=(const ExamConnection &) = delete;
 
     // Runs one query; `parameters` bind to its ?-placeholders in order. A cursor that
-    // is not open carries the reason in error().
+    // is not open carries the reason in error(). On a server, every quoted text of
+    // a select, insert, update or delete travels as a bound parameter as well.
     ExamCursor openCursor(const QString &sql, const QVariantList &parameters = {});
-    // Runs one statement that returns no rows.
+    // Runs one statement that returns no rows. On a server "begin immediate" (the
+    // file's word for a write transaction) is a plain "begin".
     SqlOutcome execute(const QString &sql, const QVariantList &parameters = {});
 
+    bool isServer() const;
+    // The tables the database holds, names in lower case.
+    QStringList tableNames();
+    // Whether a table of that name exists (matched without regard to case).
+    bool hasTable(const QString &table);
+    bool inTransaction();
+    // Begins a write transaction in which this connection alone makes keys of the
+    // day: on the file "begin immediate" (the file's writer lock), on a server a
+    // transaction holding the day keys' advisory lock until it ends.
+    SqlOutcome beginWrite();
+    // Inside a transaction: takes the day keys' lock (a server's advisory lock, held
+    // to the transaction's end; nothing to do for the file, whose writer lock is held).
+    SqlOutcome lockDailyKeys();
+    // How long a statement waits for another writer before it is Busy.
+    void setBusyTimeout(int milliseconds);
+
+    // The database file, or for a server its place ("postgresql:host=… dbname=…",
+    // never the password; see serverPlace): what the results journal names it by.
     QString path() const { return path_; }
-    sqlite3 *handle() const { return db_; }
+    // The file's SQLite handle; null for a server.
+    sqlite3 *handle() const;
 
 private:
-    ExamConnection(sqlite3 *db, const QString &path) : db_(db), path_(path) {}
-    static std::unique_ptr<ExamConnection> openWithFlags(const QString &path, const QString &password,
-                                                         int flags, QString *error, int *code);
-    sqlite3 *db_;
+    ExamConnection(std::unique_ptr<ExamBackend> backend, const QString &path);
+    std::unique_ptr<ExamBackend> backend_;
     QString path_;
 };
 

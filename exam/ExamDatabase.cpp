@@ -1,6 +1,7 @@
 #include "ExamDatabase.h"
 
 #include "ExamConnection.h"
+#include "ExamLocation.h"
 #include "ExamSchema.h"
 #include "ExamStatements.h"
 
@@ -66,12 +67,17 @@ QString examDatabasePassword()
     return parseConnectionString(examConnectionString(platform::applicationPath())).password;
 }
 
+ExamLocation currentExamLocation()
+{
+    return examLocation(platform::applicationPath(), existingExamDatabaseFile(), examDatabasePassword());
+}
+
 ExamConnection *ExamDb()
 {
     std::unique_ptr<ExamConnection> &connection = processConnection();
     if (!connection) {
         // Checked at every open, so a damaged or foreign file takes no result.
-        connection = openExamDatabase(existingExamDatabaseFile(), examDatabasePassword(), &lastProblem());
+        connection = openExamLocation(currentExamLocation(), &lastProblem());
     }
     return connection.get();
 }
@@ -85,7 +91,9 @@ ExamConnection *openExamDbOrWarn(QWidget *parent)
         request.text = QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！");
         // Below it, which file is wrong and how, so a teacher can mend it.
         if (!lastProblem().isEmpty())
-            request.detail = lastProblem() + QStringLiteral("请老师用考试管理程序 ostrelin 检查或重新建立这个数据库。");
+            request.detail = lastProblem() + (currentExamLocation().server
+                                                  ? QStringLiteral("请老师检查考试数据库服务器是否开着，以及连接设置是否正确。")
+                                                  : QStringLiteral("请老师用考试管理程序 ostrelin 检查或重新建立这个数据库。"));
         request.icon = platform::MessageIcon::Exclamation;
         request.buttons = platform::MessageButtons::Ok;
         platform::showMessage(request);

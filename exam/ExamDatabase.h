@@ -9,6 +9,7 @@ class QWidget;
 namespace exam {
 
 class ExamConnection;
+struct ExamLocation;
 
 // "<application path>/DataBase/KORVANE.mdb", as the connection string names it.
 QString examDatabaseFile();
@@ -18,8 +19,13 @@ QString existingExamDatabaseFile();
 // The password of the exam database, from the connection string.
 QString examDatabasePassword();
 
+// Where ExamDb() finds the database: the file above, or the classroom server when the
+// connection setting (DataBase/server.conf, PELLINOR_EXAM_SERVER) names one.
+ExamLocation currentExamLocation();
+
 // The process-wide connection, opened on first use. Null while the database cannot be
-// opened (missing file, wrong password); a later call tries again.
+// opened (missing file, wrong password, server unreachable or refusing the login); a
+// later call tries again.
 ExamConnection *ExamDb();
 
 // ExamDb(), showing "数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"

@@ -65,14 +65,40 @@ RecordedResult RecordExamResult(ExamConnection &db, const QDate &date, const QSt
         result.error = QStringLiteral("the total score is not a number");
         return result;
     }
+    // On a server the key is made and used under the day keys' lock, in a transaction
+    // of its own (or the caller's), so concurrent clients never compute the same key.
+    // The file's writers are few and local: a clash there is retried with a new key.
+    const bool serialized = db.isServer();
+    const bool ownTransaction = serialized && !db.inTransaction();
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        if (serialized) {
+            const SqlOutcome locked = ownTransaction ? db.beginWrite() : db.lockDailyKeys();
+            if (!locked.ok()) {
+                result.error = locked.message;
+                if (locked.busy() && ownTransaction)
+                    continue;
+                return result;
+            }
+        }
+        auto giveBack = [&] {
+            if (ownTransaction)
+                db.execute(QStringLiteral("rollback"));
+        };
         const QString key = MakeDailyKey(db, date, QStringLiteral("CJ"), QStringLiteral("Test_date"),
                                          QStringLiteral("Grade_Id"), QStringLiteral("tblGrade"));
         if (key.isEmpty()) {
+            giveBack();
             result.error = QStringLiteral("the keys of the day cannot be read");
             return result;
         }
-        const SqlOutcome outcome = db.execute(statements::gradeInsert(key, studentId, date, total, remark));
+        SqlOutcome outcome = db.execute(statements::gradeInsert(key, studentId, date, total, remark));
+        if (outcome.ok() && ownTransaction) {
+            outcome = db.execute(QStringLiteral("commit"));
+            if (!outcome.ok())
+                giveBack();
+        } else if (!outcome.ok()) {
+            giveBack();
+        }
         if (outcome.ok()) {
             result.stored = true;
             result.key = key;
@@ -80,7 +106,9 @@ RecordedResult RecordExamResult(ExamConnection &db, const QDate &date, const QSt
             return result;
         }
         result.error = outcome.message;
-        if (!outcome.keyTaken())
+        // Inside a caller's transaction a failed statement has spoilt it: no retry there.
+        const bool retry = outcome.keyTaken() || (outcome.busy() && ownTransaction);
+        if (!retry || (serialized && !ownTransaction))
             return result;
     }
     return result;

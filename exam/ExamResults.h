@@ -21,9 +21,11 @@ struct RecordedResult {
     QString error;      // why it was not stored (for a message to the user)
 };
 
-// Stores one exam result in tblGrade under a fresh key of the day. When another
-// client takes the same key first, the key is made again and the insert retried, a
-// few times at most; the result is stored exactly once or not at all.
+// Stores one exam result in tblGrade under a fresh key of the day, exactly once or not
+// at all. On a server the key is made and the row inserted in one transaction under
+// the day keys' lock (the caller's transaction when one is open). On the file, when
+// another client takes the same key first, the key is made again and the insert
+// retried, a few times at most.
 RecordedResult RecordExamResult(ExamConnection &db, const QDate &date, const QString &studentId,
                                 double total, const QString &remark);
 

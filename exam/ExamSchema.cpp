@@ -42,12 +42,57 @@ QStringList tableDefinitions()
         QStringLiteral("create index idxSelectSubject on tblSubjectSelect(Subject_Id)"),
     };
 }
+
+// The same tables on a server. Student numbers are citext (compared without regard
+// to case), Test_Date is a real date column (it reads "2003/11/3" and
+// "2003-11-03 10:15" as the file does, and orders by the calendar), scores are
+// double precision (printed in their shortest form). len() is the file's function of
+// the same name; tblJournalDelivery is made here once rather than by two deliverers
+// racing for it.
+QStringList serverTableDefinitions()
+{
+    return {
+        QStringLiteral("create extension if not exists citext"),
+        QStringLiteral("create or replace function len(text) returns integer "
+                       "language sql immutable strict parallel safe as 'select char_length($1)'"),
+        QStringLiteral("create or replace function len(double precision) returns integer "
+                       "language sql immutable strict parallel safe as 'select char_length($1::text)'"),
+        QStringLiteral("create table tblStudent("
+                       "Student_Id citext not null primary key, "
+                       "StudentName text not null, "
+                       "TestPassword text not null)"),
+        QStringLiteral("create table tblSubjectJudge("
+                       "SubjectJudge_Id integer primary key, "
+                       "Subject_Id text not null, "
+                       "content text not null, "
+                       "Result text not null check (Result in ('0', '1')))"),
+        QStringLiteral("create table tblSubjectSelect("
+                       "SubjectSelect_Id integer primary key, "
+                       "Subject_Id text not null, "
+                       "content text not null, "
+                       "OptionA text not null, OptionB text not null, "
+                       "OptionC text not null, OptionD text not null, "
+                       "Result text not null check (Result in ('A', 'B', 'C', 'D')))"),
+        QStringLiteral("create table tblGrade("
+                       "Grade_Id text not null primary key, "
+                       "Student_Id citext, "
+                       "ExamPaper_Id text, "
+                       "Test_Date date, "
+                       "ExamPaperSumGrade double precision, "
+                       "TestSumGrade double precision, "
+                       "Remark text)"),
+        QStringLiteral("create index idxGradeTestDate on tblGrade(Test_Date)"),
+        QStringLiteral("create index idxJudgeSubject on tblSubjectJudge(Subject_Id)"),
+        QStringLiteral("create index idxSelectSubject on tblSubjectSelect(Subject_Id)"),
+        QStringLiteral("create table tblJournalDelivery(Journal_Id text not null primary key, Grade_Id text not null)"),
+    };
+}
 } // namespace
 
 bool createExamTables(ExamConnection &db, QString *error)
 {
     SqlOutcome outcome = db.execute(QStringLiteral("begin immediate"));
-    for (const QString &definition : tableDefinitions()) {
+    for (const QString &definition : db.isServer() ? serverTableDefinitions() : tableDefinitions()) {
         if (!outcome.ok())
             break;
         outcome = db.execute(definition);
@@ -66,12 +111,10 @@ bool createExamTables(ExamConnection &db, QString *error)
 QStringList missingExamTables(ExamConnection &db)
 {
     QStringList missing;
+    const QStringList present = db.tableNames();
     for (const QString &table : {QStringLiteral("tblStudent"), QStringLiteral("tblSubjectJudge"),
                                  QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")}) {
-        ExamCursor found = db.openCursor(
-            QStringLiteral("select count(*) as n from sqlite_master where type='table' and lower(name)=lower(?)"),
-            {table});
-        if (!found.isOpen() || found.value(QStringLiteral("n")).toInt() != 1)
+        if (!present.contains(table.toLower()))
             missing << table;
     }
     return missing;

@@ -1,14 +1,14 @@
 #include "ResultJournal.h"
 
 #include "ExamConnection.h"
+#include "ExamLocation.h"
 #include "ExamResults.h"
 #include "ExamStatements.h"
 
 #include "FileSafety.h"
 
-#include <sqlite3.h>
-
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,10 +59,31 @@ QString absolutePath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+QString &serverJournalFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+// How a journal names its database: a file by its absolute path, a server by its place.
+QString databaseName(const QString &database)
+{
+    return isServerPlace(database) ? database : absolutePath(database);
+}
+
+// The file name a server's journal gets: the place holds '/' and '=', and may be long.
+QString serverJournalFileName(const QString &place)
+{
+    return QStringLiteral("server-%1.journal.jsonl")
+        .arg(QString::fromLatin1(QCryptographicHash::hash(place.toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
+}
+
 // Two spellings of one database: the connection string says "DataBase/KORVANE.mdb",
 // the folder on disk may differ in case.
 bool sameDatabase(const QString &left, const QString &right)
 {
+    if (isServerPlace(left) || isServerPlace(right))
+        return left == right;
     return absolutePath(left).compare(absolutePath(right), Qt::CaseInsensitive) == 0;
 }
 
@@ -181,7 +202,7 @@ QJsonObject resultRecord(const QString &id, const QString &databaseFile, const E
     return QJsonObject{
         {QStringLiteral("kind"), kKindResult},
         {QStringLiteral("id"), id},
-        {QStringLiteral("database"), absolutePath(databaseFile)},
+        {QStringLiteral("database"), databaseName(databaseFile)},
         {QStringLiteral("date"), result.date.toString(Qt::ISODate)},
         {QStringLiteral("studentId"), result.studentId},
         {QStringLiteral("total"), result.total},
@@ -270,7 +291,9 @@ void readJournal(const QString &file, const QString &databaseFile, QList<Journal
 // *notWritable when the database takes no writes at all (locked, read-only).
 QString deliverEntry(ExamConnection &db, const JournalEntry &entry, QString *error, bool *notWritable)
 {
-    const SqlOutcome begin = db.execute(QStringLiteral("begin immediate"));
+    // The write transaction also holds a server's day-key lock, so two programs
+    // delivering the same entry at once take turns: the second finds it recorded.
+    const SqlOutcome begin = db.beginWrite();
     if (!begin.ok()) {
         *error = begin.message;
         *notWritable = true;
@@ -322,7 +345,18 @@ void setResultDatabaseFile(const QString &databaseFile)
 
 QString journalFileBeside(const QString &databaseFile)
 {
+    if (isServerPlace(databaseFile)) {
+        const QString folder = serverJournalFolderOverride().isEmpty()
+                                   ? QCoreApplication::applicationDirPath() + QStringLiteral("/DataBase")
+                                   : serverJournalFolderOverride();
+        return absolutePath(folder + QLatin1Char('/') + serverJournalFileName(databaseFile));
+    }
     return absolutePath(databaseFile) + QStringLiteral(".journal.jsonl");
+}
+
+void setServerJournalFolder(const QString &folder)
+{
+    serverJournalFolderOverride() = folder;
 }
 
 QString journalFileInUserFolder(const QString &databaseFile)
@@ -331,6 +365,8 @@ QString journalFileInUserFolder(const QString &databaseFile)
     // through the application name so that ostrelin finds the same journal.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                            + QStringLiteral("/pellinor/journal");
+    if (isServerPlace(databaseFile))
+        return folder + QLatin1Char('/') + serverJournalFileName(databaseFile);
     return folder + QLatin1Char('/') + QFileInfo(databaseFile).fileName() + QStringLiteral(".journal.jsonl");
 }
 
@@ -348,6 +384,10 @@ StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
         if (recorded.stored) {
             stored.outcome = StoreOutcome::Stored;
             stored.key = recorded.key;
+            // The server is back after an outage: what waited in the journal goes in now,
+            // not only at the program's next start.
+            if (db->isServer())
+                deliverJournal(*db);
             return stored;
         }
         reason = recorded.error;
@@ -397,18 +437,20 @@ DeliveryReport deliverJournal(ExamConnection &db)
     if (pending.isEmpty())
         return report;
     // Only an exam database gets the table of delivered entries.
-    ExamCursor grades = db.openCursor(
-        QStringLiteral("select count(*) as n from sqlite_master where type = 'table' and lower(name) = 'tblgrade'"));
-    if (!grades.isOpen() || grades.value(QStringLiteral("n")).toInt() != 1) {
-        report.error = grades.isOpen() ? QStringLiteral("%1 has no table tblGrade").arg(db.path()) : grades.error();
+    const QStringList tables = db.tableNames();
+    if (!tables.contains(QStringLiteral("tblgrade"))) {
+        report.error = QStringLiteral("%1 has no table tblGrade").arg(db.path());
         return report;
     }
-    const SqlOutcome table = db.execute(QStringLiteral(
-        "create table if not exists tblJournalDelivery("
-        "Journal_Id text not null primary key, Grade_Id text not null)"));
-    if (!table.ok()) {
-        report.error = table.message;
-        return report;
+    if (!tables.contains(QStringLiteral("tbljournaldelivery"))) {
+        const SqlOutcome table = db.execute(QStringLiteral(
+            "create table if not exists tblJournalDelivery("
+            "Journal_Id text not null primary key, Grade_Id text not null)"));
+        // Another deliverer may have made it at the same moment.
+        if (!table.ok() && !db.hasTable(QStringLiteral("tblJournalDelivery"))) {
+            report.error = table.message;
+            return report;
+        }
     }
     for (const JournalEntry &entry : pending) {
         QString error;
@@ -434,14 +476,25 @@ DeliveryReport deliverJournal(ExamConnection &db)
 
 DeliveryReport deliverJournalTo(const QString &databaseFile, const QString &password)
 {
+    return deliverJournalTo(fileLocation(databaseFile, password));
+}
+
+DeliveryReport deliverJournalTo(const ExamLocation &location)
+{
     DeliveryReport report;
-    report.pending = int(pendingJournalEntries(databaseFile).size());
+    report.pending = int(pendingJournalEntries(location.journalName()).size());
     if (report.pending == 0)
         return report;
-    std::unique_ptr<ExamConnection> db = ExamConnection::open(databaseFile, password, &report.error);
+    if (!location.problem.isEmpty()) {
+        report.error = location.problem;
+        return report;
+    }
+    std::unique_ptr<ExamConnection> db =
+        location.server ? ExamConnection::connectServer(location.connectionString, &report.error)
+                        : ExamConnection::open(location.file, location.password, &report.error);
     if (!db)
         return report;
-    sqlite3_busy_timeout(db->handle(), kDeliveryBusyTimeoutMs);
+    db->setBusyTimeout(kDeliveryBusyTimeoutMs);
     return deliverJournal(*db);
 }
 

@@ -13,6 +13,7 @@
 namespace exam {
 
 class ExamConnection;
+struct ExamLocation;
 
 struct ExamResult {
     QDate date;          // the day of the exam; the key is made for this day
@@ -41,15 +42,19 @@ struct StoredResult {
 // a null db the journal is the one of resultDatabaseFile().
 StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result);
 
-// The database file the results of this process belong to when no connection is at
-// hand. By default the file the connection string names below the program's folder.
+// The database the results of this process belong to when no connection is at hand:
+// a file, or a server's place (ExamLocation::journalName()). By default the file the
+// connection string names below the program's folder.
 QString resultDatabaseFile();
 void setResultDatabaseFile(const QString &databaseFile);
 
 // The journal files of a database: beside it, and the per-user one used when the
 // database's folder cannot be written. Both are read when delivering.
+// A server has no folder of its own: its journal lies in DataBase/ beside the program
+// (or the folder set by setServerJournalFolder), named after the server's place.
 QString journalFileBeside(const QString &databaseFile);
 QString journalFileInUserFolder(const QString &databaseFile);
+void setServerJournalFolder(const QString &folder);
 
 struct JournalEntry {
     QString id;             // unique; the delivery records it in tblJournalDelivery
@@ -69,8 +74,8 @@ struct DeliveryReport {
     QString error;       // why delivery stopped early (empty when it did not)
 };
 
-// Delivers every pending entry of db's journal into tblGrade, each in one transaction
-// (begin immediate) that inserts the row with a fresh key of the entry's own day and
+// Delivers every pending entry of db's journal into tblGrade, each in one write
+// transaction (ExamConnection::beginWrite) that inserts the row with a fresh key of the entry's own day and
 // records the entry's id; an id already recorded (a crash after the commit, another
 // program delivering at the same time) is only marked delivered. An entry the database
 // refuses stays pending; when the database takes no writes at all (locked, read-only)
@@ -81,5 +86,7 @@ DeliveryReport deliverJournal(ExamConnection &db);
 // there is something to deliver, and waits at most briefly for other writers, so a
 // program can call it at its start without being held up.
 DeliveryReport deliverJournalTo(const QString &databaseFile, const QString &password);
+// The same for the file or the server of a location.
+DeliveryReport deliverJournalTo(const ExamLocation &location);
 
 } // namespace exam

@@ -9,6 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libsqlcipher-dev sqlcipher
   libsodium-dev
+  libpq-dev postgresql
   libx11-dev
   fonts-wqy-microhei
   xvfb xauth xdotool

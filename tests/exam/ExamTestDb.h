@@ -1,24 +1,83 @@
 #pragma once
-// A fresh encrypted exam database with the program's tables, for the exam tests.
+// A fresh exam database with the program's tables, for the exam tests: an encrypted
+// file, or, when the test runs with PELLINOR_TEST_BACKEND=server (its second CTest
+// entry), a database of its own on a throw-away server, so the same tables of cases
+// show the file and the server answer alike.
 #include "ExamConnection.h"
 #include "ExamSchema.h"
+#include "PgTestCluster.h"
 
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QTest>
 
 inline const QString kExamPassword = QStringLiteral("prawdukelm");
 
+inline bool testingServer()
+{
+    return qgetenv("PELLINOR_TEST_BACKEND") == "server";
+}
+
+// The cluster of this test process, started on first use and removed at its end.
+inline PgTestCluster &testCluster()
+{
+    static PgTestCluster cluster;
+    if (!cluster.isRunning() && !cluster.start())
+        qFatal("cannot start the test server: %s", qPrintable(cluster.error()));
+    return cluster;
+}
+
+// A new, empty database on the test cluster; its connection string.
+inline QString createServerTestDatabase()
+{
+    static int databases = 0;
+    const QString name = QStringLiteral("exam%1").arg(++databases);
+    QString error;
+    std::unique_ptr<exam::ExamConnection> admin = exam::ExamConnection::connectServer(testCluster().connectionString(), &error);
+    if (!admin || !admin->execute(QStringLiteral("create database %1").arg(name)).ok())
+        qFatal("cannot create database %s: %s", qPrintable(name), qPrintable(error));
+    return testCluster().connectionString(name);
+}
+
+// The test server's database standing in for the file at `path`.
+inline QHash<QString, QString> &serverTestDatabases()
+{
+    static QHash<QString, QString> databases;
+    return databases;
+}
+
 inline std::unique_ptr<exam::ExamConnection> createExamTestDb(const QString &path)
 {
     QString error;
-    std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(path, kExamPassword, &error);
+    std::unique_ptr<exam::ExamConnection> db;
+    if (testingServer()) {
+        const QString connection = createServerTestDatabase();
+        serverTestDatabases().insert(path, connection);
+        db = exam::ExamConnection::connectServer(connection, &error);
+    } else {
+        db = exam::ExamConnection::create(path, kExamPassword, &error);
+    }
     if (!db)
         qFatal("cannot create %s: %s", qPrintable(path), qPrintable(error));
     if (!exam::createExamTables(*db, &error))
         qFatal("cannot create the tables: %s", qPrintable(error));
     return db;
 }
+
+// Another connection to a database made by createExamTestDb.
+inline std::unique_ptr<exam::ExamConnection> reopenExamTestDb(const QString &path)
+{
+    if (testingServer())
+        return exam::ExamConnection::connectServer(serverTestDatabases().value(path));
+    return exam::ExamConnection::open(path, kExamPassword);
+}
+
+#define SKIP_ON_SERVER(why)                                                                                  \
+    do {                                                                                                     \
+        if (testingServer())                                                                                 \
+            QSKIP(why);                                                                                      \
+    } while (false)
 
 // Runs a statement that must succeed (fixture set-up).
 inline void mustExecute(exam::ExamConnection &db, const QString &sql, const QVariantList &parameters = {})

@@ -48,6 +48,7 @@ private slots:
 
     void fileIsEncrypted()
     {
+        SKIP_ON_SERVER("the file's own checks: a server has no file, key or page of its own");
         QFile file(path_);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.read(16).startsWith("SQLite format 3"));
@@ -55,6 +56,7 @@ private slots:
 
     void openWithoutKeyFails()
     {
+        SKIP_ON_SERVER("the file's own checks: a server has no file, key or page of its own");
         QString error;
         OpenProblem problem = OpenProblem::None;
         QVERIFY(!ExamConnection::open(path_, QString(), &error, &problem));
@@ -80,6 +82,7 @@ private slots:
     }
     void openTellsWhatIsWrong()
     {
+        SKIP_ON_SERVER("the file's own checks: a server has no file, key or page of its own");
         QFETCH(QString, shape);
         QFETCH(exam::OpenProblem, problem);
         QTemporaryDir dir;
@@ -129,6 +132,7 @@ private slots:
     }
     void wrongPasswordFails()
     {
+        SKIP_ON_SERVER("the file's own checks: a server has no file, key or page of its own");
         QFETCH(QString, password);
         QString error;
         QVERIFY(!ExamConnection::open(path_, password, &error));
@@ -137,6 +141,7 @@ private slots:
 
     void missingFileIsNotCreated()
     {
+        SKIP_ON_SERVER("the file's own checks: a server has no file, key or page of its own");
         const QString missing = dir_.filePath(QStringLiteral("nothing/here.mdb"));
         QString error;
         QVERIFY(!ExamConnection::open(missing, kExamPassword, &error));
@@ -148,6 +153,7 @@ private slots:
 
     void createRefusesExistingFile()
     {
+        SKIP_ON_SERVER("the file's own checks: a server has no file, key or page of its own");
         QString error;
         QVERIFY(!ExamConnection::create(path_, kExamPassword, &error));
         QCOMPARE(countRows(*db_, QStringLiteral("tblStudent")), 4);
@@ -156,8 +162,8 @@ private slots:
     void rightPasswordReadsRows()
     {
         QString error;
-        std::unique_ptr<ExamConnection> other = ExamConnection::open(path_, kExamPassword, &error);
-        QVERIFY2(other, qPrintable(error));
+        std::unique_ptr<ExamConnection> other = reopenExamTestDb(path_);
+        QVERIFY(other);
         QCOMPARE(countRows(*other, QStringLiteral("tblStudent")), 4);
     }
 
@@ -354,8 +360,13 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(bool, sameDay);
-        mustExecute(*db_, QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date) values('CJ-2003-11-03-1','x',?)"),
-                    {stored});
+        const SqlOutcome inserted = db_->execute(
+            QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date) values('CJ-2003-11-03-1','x',?)"), {stored});
+        if (!inserted.ok()) {
+            // A server's date column takes no text that is not a date; the file keeps it as text.
+            QVERIFY2(testingServer() && !sameDay, qPrintable(inserted.message));
+            return;
+        }
         ExamCursor count = db_->openCursor(
             statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), QDate(2003, 11, 3)));
         QCOMPARE(count.value(QStringLiteral("rsCount")).toInt(), sameDay ? 1 : 0);

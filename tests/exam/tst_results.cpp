@@ -173,12 +173,14 @@ private slots:
     }
     void clashRetries()
     {
+        SKIP_ON_SERVER("a server makes the day's key under a lock, so no rival takes it first; "
+                       "tst_exam_server's fifty submitters show it");
         QFETCH(int, clashes);
         QFETCH(bool, stored);
         QFETCH(QString, key);
         QString path;
         std::unique_ptr<ExamConnection> grader = freshDb(&path);
-        std::unique_ptr<ExamConnection> rival = ExamConnection::open(path, kExamPassword);
+        std::unique_ptr<ExamConnection> rival = reopenExamTestDb(path);
         QVERIFY(rival);
 
         RivalBeforeInsert state;
@@ -207,7 +209,7 @@ private slots:
         constexpr int perGrader = 8;
         QStringList failures[2];
         auto grade = [&](int grader) {
-            std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword);
+            std::unique_ptr<ExamConnection> db = reopenExamTestDb(path);
             if (!db) {
                 failures[grader] << QStringLiteral("cannot open");
                 return;
@@ -223,7 +225,7 @@ private slots:
         second.join();
         QVERIFY2(failures[0].isEmpty() && failures[1].isEmpty(), qPrintable((failures[0] + failures[1]).join(u';')));
 
-        std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword);
+        std::unique_ptr<ExamConnection> db = reopenExamTestDb(path);
         ExamCursor keys = db->openCursor(statements::dailyKeyList(QStringLiteral("tblGrade"), QStringLiteral("Test_date"),
                                                                    QStringLiteral("Grade_Id"), kDay));
         QCOMPARE(keys.recordCount(), 2 * perGrader);

@@ -1,0 +1,59 @@
+#pragma once
+// The engine under an ExamConnection: the encrypted SQLite file or a PostgreSQL
+// server. Each runs one statement at a time and reports in the connection's neutral
+// terms; ExamConnection holds one and builds cursors from what it reads.
+#include "ExamConnection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+
+namespace exam {
+
+// Every row of a query, read at once (the cursor is static).
+struct QueryRows {
+    SqlOutcome outcome;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+class ExamBackend {
+public:
+    virtual ~ExamBackend() = default;
+    virtual QueryRows query(const QString &sql, const QVariantList &parameters) = 0;
+    virtual SqlOutcome execute(const QString &sql, const QVariantList &parameters) = 0;
+    virtual QStringList tableNames() = 0;
+    virtual bool inTransaction() = 0;
+    virtual SqlOutcome beginWrite() = 0;
+    virtual SqlOutcome lockDailyKeys() = 0;
+    virtual void setBusyTimeout(int milliseconds) = 0;
+    virtual bool isServer() const = 0;
+    virtual sqlite3 *sqliteHandle() const { return nullptr; }
+};
+
+// The server's engine; null with a sentence in *error when it cannot connect.
+// *place receives the server's place for ExamConnection::path().
+std::unique_ptr<ExamBackend> connectServerBackend(const QString &connectionString, QString *place,
+                                                  QString *error);
+
+} // namespace exam
+
+namespace exam {
+
+// A statement as it goes to the server: `?` placeholders numbered $1, $2…, and in a
+// select, insert, update, delete, with or values statement every single-quoted text
+// taken out into a parameter of its own (its doubled quotes made single), so that
+// what a student typed never stands in the statement's text. Not `ok` (with the
+// reason) when the count of `?` differs from the values given or a quote is not closed.
+struct ServerStatement {
+    bool ok = false;
+    QString error;
+    QByteArray text;
+    QVariantList parameters;
+};
+ServerStatement toServerStatement(const QString &sql, const QVariantList &parameters);
+
+} // namespace exam

@@ -1,0 +1,160 @@
+#include "ExamLocation.h"
+
+#include "ExamConnection.h"
+#include "ExamSchema.h"
+
+#include "FileSafety.h"
+
+#include <libpq-fe.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+namespace exam {
+
+namespace {
+
+// A connection string is a line or two; anything larger is not a settings file.
+constexpr qint64 kMaxSettingBytes = 64 * 1024;
+
+const QString kPlacePrefix = QStringLiteral("postgresql:");
+
+// The connection string of a settings file: its lines without blank and comment lines.
+QString connectionStringOf(const QByteArray &content)
+{
+    QStringList parts;
+    for (const QByteArray &line : content.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (!text.isEmpty() && !text.startsWith(QLatin1Char('#')))
+            parts << text;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// Empty when libpq reads the string, else its complaint.
+QString connectionStringProblem(const QString &connectionString)
+{
+    char *message = nullptr;
+    PQconninfoOption *options = PQconninfoParse(connectionString.toUtf8().constData(), &message);
+    QString problem;
+    if (!options)
+        problem = message ? QString::fromUtf8(message).trimmed() : QStringLiteral("out of memory");
+    PQconninfoFree(options);
+    PQfreemem(message);
+    return problem;
+}
+
+} // namespace
+
+QString ExamLocation::journalName() const
+{
+    return server ? serverPlace(connectionString) : file;
+}
+
+QString ExamLocation::describe() const
+{
+    return server ? serverPlace(connectionString) : file;
+}
+
+QString serverSettingFile(const QString &baseFolder)
+{
+    return QDir(baseFolder).filePath(QStringLiteral("DataBase/server.conf"));
+}
+
+ExamLocation fileLocation(const QString &databaseFile, const QString &password)
+{
+    ExamLocation location;
+    location.file = databaseFile;
+    location.password = password;
+    return location;
+}
+
+ExamLocation examLocation(const QString &baseFolder, const QString &databaseFile, const QString &password)
+{
+    ExamLocation location = fileLocation(databaseFile, password);
+    const QString variable = qEnvironmentVariable(kServerSettingVariable).trimmed();
+    if (!variable.isEmpty()) {
+        location.server = true;
+        location.connectionString = variable;
+        location.settingSource = QString::fromLatin1(kServerSettingVariable);
+    } else {
+        const QString settingFile = serverSettingFile(baseFolder);
+        platform::FileCheck check;
+        const std::optional<QByteArray> content = platform::readRegularFile(settingFile, kMaxSettingBytes, &check);
+        if (check.kind == platform::FileKind::Missing)
+            return location;
+        location.server = true;
+        location.settingSource = settingFile;
+        if (!content) {
+            location.problem = QStringLiteral("读不了考试数据库服务器的连接设置“%1”：%2。")
+                                   .arg(settingFile, platform::describeFileKind(check.kind));
+            return location;
+        }
+        struct stat status {};
+        if (::stat(QFile::encodeName(settingFile).constData(), &status) == 0 && (status.st_mode & 0077) != 0) {
+            location.problem = QStringLiteral("考试数据库服务器的连接设置“%1”别的用户也能读（其中可能有密码），"
+                                              "所以没有使用它。请运行 chmod 600 %1，密码最好放在 ~/.pgpass 里。")
+                                   .arg(settingFile);
+            return location;
+        }
+        location.connectionString = connectionStringOf(*content);
+    }
+    if (location.connectionString.isEmpty()) {
+        location.problem = QStringLiteral("考试数据库服务器的连接设置“%1”是空的。").arg(location.settingSource);
+    } else if (const QString problem = connectionStringProblem(location.connectionString); !problem.isEmpty()) {
+        location.problem = QStringLiteral("考试数据库服务器的连接设置“%1”写得不对：%2")
+                               .arg(location.settingSource, problem);
+    }
+    return location;
+}
+
+QString serverPlace(const QString &connectionString)
+{
+    char *message = nullptr;
+    PQconninfoOption *options = PQconninfoParse(connectionString.toUtf8().constData(), &message);
+    PQfreemem(message);
+    if (!options)
+        return kPlacePrefix;
+    QStringList parts;
+    for (const char *keyword : {"service", "host", "hostaddr", "port", "dbname", "user"}) {
+        for (PQconninfoOption *option = options; option->keyword; ++option) {
+            if (qstrcmp(option->keyword, keyword) == 0 && option->val && *option->val)
+                parts << QStringLiteral("%1=%2").arg(QString::fromLatin1(keyword), QString::fromUtf8(option->val));
+        }
+    }
+    PQconninfoFree(options);
+    return kPlacePrefix + parts.join(QLatin1Char(' '));
+}
+
+bool isServerPlace(const QString &name)
+{
+    return name.startsWith(kPlacePrefix);
+}
+
+std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, QString *error)
+{
+    if (!location.problem.isEmpty()) {
+        if (error)
+            *error = location.problem;
+        return nullptr;
+    }
+    if (!location.server)
+        return openExamDatabase(location.file, location.password, error);
+    std::unique_ptr<ExamConnection> db = ExamConnection::connectServer(location.connectionString, error);
+    if (!db)
+        return nullptr;
+    const QStringList missing = missingExamTables(*db);
+    if (!missing.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("考试数据库服务器 %1 上还没有考试用的表（缺少：%2），请先运行 ostrelin init --server。")
+                         .arg(location.describe(), missing.join(QStringLiteral("、")));
+        return nullptr;
+    }
+    return db;
+}
+
+} // namespace exam

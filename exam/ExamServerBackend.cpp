@@ -1,0 +1,462 @@
+// The classroom server's engine: PostgreSQL through libpq. Statements arrive in the
+// file's dialect (`?` placeholders, quoted texts pasted in) and leave with every
+// value bound; the tables and functions that make the examination's statements mean
+// the same here are made by ExamSchema.
+#include "ExamBackend.h"
+#include "ExamLocation.h"
+#include "ExamStatements.h"
+
+#include <libpq-fe.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace exam {
+
+namespace {
+
+// Another writer is waited for this long before a statement gives up as Busy.
+constexpr int kLockTimeoutMs = 10000;
+// A server that does not answer a connection attempt in this many seconds counts as
+// unreachable (the connection string may set its own connect_timeout).
+constexpr char kConnectTimeoutSeconds[] = "5";
+// The advisory lock that makes the day's keys one writer at a time ("PELLINOR" in hex).
+constexpr qint64 kDailyKeyLock = 0x50454C4C494E4F52ll;
+
+// PostgreSQL's type numbers (pg_type.oid) of the columns this program reads.
+enum TypeOid : Oid {
+    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26,
+    Float4Oid = 700, Float8Oid = 701, NumericOid = 1700,
+};
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// The first word of a statement, lower case, after blanks and comments.
+QString firstWord(const QString &sql)
+{
+    qsizetype at = 0;
+    while (at < sql.size()) {
+        if (sql.at(at).isSpace() || sql.at(at) == QLatin1Char('(')) {
+            ++at;
+        } else if (sql.mid(at, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), at);
+            at = end < 0 ? sql.size() : end + 1;
+        } else if (sql.mid(at, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), at + 2);
+            at = end < 0 ? sql.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = at;
+    while (end < sql.size() && isWordCharacter(sql.at(end)))
+        ++end;
+    return sql.mid(at, end - at).toLower();
+}
+
+// The file's transaction words ("begin immediate", "begin exclusive transaction")
+// name a plain transaction here: the server locks rows, not the whole database.
+QString withServerTransactionWords(const QString &sql)
+{
+    static const QRegularExpression fileBegin(
+        QStringLiteral("^\\s*begin\\s+(immediate|exclusive|deferred)(\\s+transaction)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return fileBegin.match(sql).hasMatch() ? QStringLiteral("begin") : sql;
+}
+
+bool isRollback(const QString &sql)
+{
+    const QString word = firstWord(sql);
+    return word == QLatin1String("rollback") || word == QLatin1String("abort");
+}
+
+// What a statement's failure means, from its SQLSTATE.
+SqlProblem problemOfState(const QString &state)
+{
+    if (state == QLatin1String("23505"))
+        return SqlProblem::KeyTaken;
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
+        return SqlProblem::Busy;
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))
+        || state.startsWith(QLatin1String("53")))
+        return SqlProblem::Unavailable;
+    return SqlProblem::Other;
+}
+
+SqlOutcome failure(SqlProblem problem, const QString &message, const QString &state = {})
+{
+    SqlOutcome outcome;
+    outcome.problem = problem;
+    outcome.code = -1;
+    outcome.sqlState = state;
+    outcome.message = message;
+    return outcome;
+}
+
+// The examination's column names as it writes them: the server folds unquoted names
+// to lower case, and a cursor's column names are shown to teachers.
+QString examColumnSpelling(const QString &name)
+{
+    static const QHash<QString, QString> spellings = [] {
+        QHash<QString, QString> table;
+        for (const char *column :
+             {"Student_Id", "StudentName", "TestPassword", "SubjectJudge_Id", "Subject_Id", "content", "Result",
+              "SubjectSelect_Id", "OptionA", "OptionB", "OptionC", "OptionD", "Grade_Id", "ExamPaper_Id",
+              "Test_Date", "ExamPaperSumGrade", "TestSumGrade", "Remark", "Journal_Id"}) {
+            const QString spelled = QString::fromLatin1(column);
+            table.insert(spelled.toLower(), spelled);
+        }
+        return table;
+    }();
+    return spellings.value(name, name);
+}
+
+QVariant fieldValue(const PGresult *result, int row, int column)
+{
+    if (PQgetisnull(result, row, column))
+        return QVariant();
+    const char *text = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    switch (PQftype(result, column)) {
+    case BoolOid:
+        return QVariant(text[0] == 't');
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid:
+        return QVariant(QByteArray(text, length).toLongLong());
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+        return QVariant(QByteArray(text, length).toDouble());
+    case ByteaOid: {
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        const QByteArray value(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return QVariant(value);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+// The text a value is sent as. Its type is left to the server, which takes it from
+// where the value stands (a date column reads a date, a key column a number).
+QByteArray parameterText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? "1" : "0";
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(value.toDouble()).toUtf8();
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    case QMetaType::QByteArray:
+        return value.toByteArray();
+    default:
+        // A NUL would end the text early; no stored value holds U+FFFD.
+        return value.toString().replace(QChar(u'\0'), QChar(0xFFFD)).toUtf8();
+    }
+}
+
+class ServerBackend final : public ExamBackend {
+public:
+    explicit ServerBackend(PGconn *connection) : connection_(connection) {}
+    ~ServerBackend() override { PQfinish(connection_); }
+
+    bool setUpSession(QString *error);
+    QueryRows query(const QString &sql, const QVariantList &parameters) override;
+    SqlOutcome execute(const QString &sql, const QVariantList &parameters) override;
+    QStringList tableNames() override;
+    bool inTransaction() override;
+    SqlOutcome beginWrite() override;
+    SqlOutcome lockDailyKeys() override;
+    void setBusyTimeout(int milliseconds) override;
+    bool isServer() const override { return true; }
+
+private:
+    // Runs a statement; the result (null on failure) is the caller's to clear.
+    PGresult *run(const QString &sql, const QVariantList &parameters, SqlOutcome *outcome);
+    bool reconnect(SqlOutcome *outcome);
+
+    PGconn *connection_;
+    int lockTimeoutMs_ = kLockTimeoutMs;
+    // The connection broke while a transaction was open: its statements are gone, and
+    // nothing more runs (it would run outside the transaction) until it is rolled back.
+    bool lostInTransaction_ = false;
+};
+
+bool ServerBackend::setUpSession(QString *error)
+{
+    const QByteArray settings = QStringLiteral("set client_encoding to 'UTF8'; set datestyle to 'ISO, YMD'; "
+                                               "set extra_float_digits to 1; set lock_timeout to %1")
+                                    .arg(lockTimeoutMs_)
+                                    .toUtf8();
+    PGresult *result = PQexec(connection_, settings.constData());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!ok && error)
+        *error = QString::fromUtf8(PQerrorMessage(connection_)).trimmed();
+    PQclear(result);
+    return ok;
+}
+
+bool ServerBackend::reconnect(SqlOutcome *outcome)
+{
+    PQreset(connection_);
+    QString error;
+    if (PQstatus(connection_) != CONNECTION_OK || !setUpSession(&error)) {
+        *outcome = failure(SqlProblem::Unavailable,
+                           error.isEmpty() ? QString::fromUtf8(PQerrorMessage(connection_)).trimmed() : error);
+        return false;
+    }
+    return true;
+}
+
+PGresult *ServerBackend::run(const QString &sql, const QVariantList &parameters, SqlOutcome *outcome)
+{
+    *outcome = SqlOutcome();
+    if (PQstatus(connection_) != CONNECTION_OK) {
+        if (lostInTransaction_) {
+            if (!isRollback(sql)) {
+                *outcome = failure(SqlProblem::Unavailable,
+                                   QStringLiteral("the connection to the server was lost inside a transaction, "
+                                                  "which the server has rolled back; roll it back here too"));
+                return nullptr;
+            }
+            // The server rolled it back when the connection went: the rollback is done.
+            lostInTransaction_ = false;
+            reconnect(outcome);
+            *outcome = SqlOutcome();
+            return nullptr;
+        }
+        if (!reconnect(outcome))
+            return nullptr;
+    }
+    const ServerStatement statement = toServerStatement(withServerTransactionWords(sql), parameters);
+    if (!statement.ok) {
+        *outcome = failure(SqlProblem::Other, statement.error);
+        return nullptr;
+    }
+    const int count = int(statement.parameters.size());
+    std::vector<QByteArray> texts(static_cast<size_t>(count));
+    std::vector<const char *> values(size_t(count), nullptr);
+    std::vector<int> lengths(size_t(count), 0);
+    std::vector<int> formats(size_t(count), 0);
+    std::vector<Oid> types(size_t(count), 0);
+    for (int i = 0; i < count; ++i) {
+        const QVariant &value = statement.parameters.at(i);
+        if (value.isNull())
+            continue;
+        texts[size_t(i)] = parameterText(value);
+        values[size_t(i)] = texts[size_t(i)].constData();
+        lengths[size_t(i)] = int(texts[size_t(i)].size());
+        if (value.typeId() == QMetaType::QByteArray) {
+            formats[size_t(i)] = 1;
+            types[size_t(i)] = ByteaOid;
+        }
+    }
+    const PGTransactionStatusType before = PQtransactionStatus(connection_);
+    PGresult *result = PQexecParams(connection_, statement.text.constData(), count, types.data(), values.data(),
+                                    lengths.data(), formats.data(), 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        outcome->changes = QByteArray(PQcmdTuples(result)).toInt();
+        return result;
+    }
+    const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection_));
+    PQclear(result);
+    if (PQstatus(connection_) != CONNECTION_OK) {
+        lostInTransaction_ = before == PQTRANS_INTRANS || before == PQTRANS_INERROR;
+        *outcome = failure(SqlProblem::Unavailable, message.trimmed(), state);
+        return nullptr;
+    }
+    *outcome = failure(problemOfState(state), message.trimmed(), state);
+    return nullptr;
+}
+
+QueryRows ServerBackend::query(const QString &sql, const QVariantList &parameters)
+{
+    QueryRows rows;
+    PGresult *result = run(sql, parameters, &rows.outcome);
+    if (!result)
+        return rows;
+    const int columns = PQnfields(result);
+    for (int c = 0; c < columns; ++c)
+        rows.columns << examColumnSpelling(QString::fromUtf8(PQfname(result, c)));
+    const int count = PQntuples(result);
+    rows.rows.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << fieldValue(result, r, c);
+        rows.rows << row;
+    }
+    PQclear(result);
+    return rows;
+}
+
+SqlOutcome ServerBackend::execute(const QString &sql, const QVariantList &parameters)
+{
+    SqlOutcome outcome;
+    PQclear(run(sql, parameters, &outcome));
+    return outcome;
+}
+
+QStringList ServerBackend::tableNames()
+{
+    const QueryRows tables = query(QStringLiteral("select lower(tablename) as name from pg_catalog.pg_tables "
+                                                  "where schemaname = current_schema()"),
+                                   {});
+    QStringList names;
+    for (const QVariantList &row : tables.rows)
+        names << row.value(0).toString();
+    return names;
+}
+
+bool ServerBackend::inTransaction()
+{
+    const PGTransactionStatusType status = PQtransactionStatus(connection_);
+    return lostInTransaction_ || status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
+SqlOutcome ServerBackend::beginWrite()
+{
+    SqlOutcome outcome = execute(QStringLiteral("begin"), {});
+    if (!outcome.ok())
+        return outcome;
+    outcome = lockDailyKeys();
+    if (!outcome.ok())
+        execute(QStringLiteral("rollback"), {});
+    return outcome;
+}
+
+SqlOutcome ServerBackend::lockDailyKeys()
+{
+    return execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {kDailyKeyLock});
+}
+
+void ServerBackend::setBusyTimeout(int milliseconds)
+{
+    lockTimeoutMs_ = milliseconds;
+    execute(QStringLiteral("set lock_timeout to %1").arg(milliseconds), {});
+}
+
+} // namespace
+
+ServerStatement toServerStatement(const QString &sql, const QVariantList &parameters)
+{
+    ServerStatement statement;
+    const QString word = firstWord(sql);
+    const bool liftTexts = word == QLatin1String("select") || word == QLatin1String("insert")
+                           || word == QLatin1String("update") || word == QLatin1String("delete")
+                           || word == QLatin1String("with") || word == QLatin1String("values");
+    QString text;
+    text.reserve(sql.size());
+    qsizetype given = 0;
+    auto placeholder = [&](qsizetype next) {
+        text += QLatin1Char('$') + QString::number(statement.parameters.size());
+        if (next < sql.size() && isWordCharacter(sql.at(next)))
+            text += QLatin1Char(' ');
+    };
+    qsizetype at = 0;
+    while (at < sql.size()) {
+        const QChar c = sql.at(at);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            QString body;
+            qsizetype end = at + 1;
+            bool closed = false;
+            while (end < sql.size()) {
+                if (sql.at(end) == c) {
+                    if (end + 1 < sql.size() && sql.at(end + 1) == c) {
+                        body += c;
+                        end += 2;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                body += sql.at(end++);
+            }
+            if (!closed) {
+                statement.error = QStringLiteral("a quoted text is not closed");
+                return statement;
+            }
+            if (c == QLatin1Char('\'') && liftTexts) {
+                statement.parameters << body;
+                placeholder(end + 1);
+            } else {
+                text += sql.mid(at, end + 1 - at);
+            }
+            at = end + 1;
+        } else if (sql.mid(at, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), at);
+            at = end < 0 ? sql.size() : end + 1;
+            text += QLatin1Char(' ');
+        } else if (sql.mid(at, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), at + 2);
+            at = end < 0 ? sql.size() : end + 2;
+            text += QLatin1Char(' ');
+        } else if (c == QLatin1Char('?')) {
+            if (given >= parameters.size()) {
+                statement.error = QStringLiteral("the statement takes more values than the %1 given").arg(parameters.size());
+                return statement;
+            }
+            statement.parameters << parameters.at(given++);
+            placeholder(at + 1);
+            ++at;
+        } else {
+            text += c;
+            ++at;
+        }
+    }
+    if (given != parameters.size()) {
+        statement.error = QStringLiteral("the statement takes %1 values, %2 given").arg(given).arg(parameters.size());
+        return statement;
+    }
+    statement.text = text.toUtf8();
+    statement.ok = true;
+    return statement;
+}
+
+std::unique_ptr<ExamBackend> connectServerBackend(const QString &connectionString, QString *place, QString *error)
+{
+    const QByteArray conninfo = connectionString.toUtf8();
+    // Defaults first; the connection string (expanded from "dbname") overrides them.
+    const char *keywords[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
+    const char *values[] = {kConnectTimeoutSeconds, "pellinor", conninfo.constData(), nullptr};
+    PGconn *connection = PQconnectdbParams(keywords, values, 1);
+    const QString serverPlace = exam::serverPlace(connectionString);
+    if (!connection || PQstatus(connection) != CONNECTION_OK) {
+        if (error)
+            *error = QStringLiteral("连接不上考试数据库服务器 %1：%2")
+                         .arg(serverPlace, connection ? QString::fromUtf8(PQerrorMessage(connection)).trimmed()
+                                                  : QStringLiteral("out of memory"));
+        PQfinish(connection);
+        return nullptr;
+    }
+    auto backend = std::make_unique<ServerBackend>(connection);
+    QString setUpError;
+    if (!backend->setUpSession(&setUpError)) {
+        if (error)
+            *error = QStringLiteral("考试数据库服务器 %1 不接受连接设置：%2").arg(serverPlace, setUpError);
+        return nullptr;
+    }
+    if (place)
+        *place = serverPlace;
+    return backend;
+}
+
+} // namespace exam
