@@ -91,16 +91,20 @@ QStringList serverTableDefinitions()
 
 bool createExamTables(ExamConnection &db, QString *error)
 {
-    SqlOutcome outcome = db.execute(QStringLiteral("begin immediate"));
+    // Inside a caller's transaction (a copy that fills the tables too) the caller
+    // commits or rolls back; otherwise the tables come in a transaction of their own.
+    const bool ownTransaction = !db.inTransaction();
+    SqlOutcome outcome = ownTransaction ? db.execute(QStringLiteral("begin immediate")) : SqlOutcome();
     for (const QString &definition : db.isServer() ? serverTableDefinitions() : tableDefinitions()) {
         if (!outcome.ok())
             break;
         outcome = db.execute(definition);
     }
-    if (outcome.ok())
+    if (outcome.ok() && ownTransaction)
         outcome = db.execute(QStringLiteral("commit"));
     if (!outcome.ok()) {
-        db.execute(QStringLiteral("rollback"));
+        if (ownTransaction)
+            db.execute(QStringLiteral("rollback"));
         if (error)
             *error = outcome.message;
         return false;

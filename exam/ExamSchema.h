@@ -10,7 +10,9 @@ namespace exam {
 class ExamConnection;
 
 // Creates tblStudent, tblSubjectJudge, tblSubjectSelect and tblGrade (with the index
-// for the day lookup of tblGrade) in one transaction. False with the reason on failure.
+// for the day lookup of tblGrade) in one transaction, or in the caller's when one is
+// open. On a server also len(), the citext type and tblJournalDelivery. False with
+// the reason on failure.
 bool createExamTables(ExamConnection &db, QString *error = nullptr);
 
 // The four tables the examination reads and writes that `db` lacks (names as the

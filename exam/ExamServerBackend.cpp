@@ -170,9 +170,15 @@ QByteArray parameterText(const QVariant &value)
     }
 }
 
+// The server's notices ("there is no transaction in progress") are not for the user.
+void ignoreNotice(void *, const char *) {}
+
 class ServerBackend final : public ExamBackend {
 public:
-    explicit ServerBackend(PGconn *connection) : connection_(connection) {}
+    explicit ServerBackend(PGconn *connection) : connection_(connection)
+    {
+        PQsetNoticeProcessor(connection_, ignoreNotice, nullptr);
+    }
     ~ServerBackend() override { PQfinish(connection_); }
 
     bool setUpSession(QString *error);

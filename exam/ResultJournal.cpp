@@ -227,6 +227,9 @@ QJsonObject deliveredRecord(const QString &id, const QString &gradeId)
 bool appendToJournal(const QString &databaseFile, const QJsonObject &record, QString *error)
 {
     QString besideError;
+    // A server's journal folder (DataBase/ beside the program) may not exist yet.
+    if (isServerPlace(databaseFile))
+        makeFolderDurably(QFileInfo(journalFileBeside(databaseFile)).absolutePath());
     if (appendLine(journalFileBeside(databaseFile), record, &besideError))
         return true;
     const QString userFile = journalFileInUserFolder(databaseFile);

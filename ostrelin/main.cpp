@@ -2,7 +2,9 @@
 // from CSV files and hands out the results; the examination only reads students
 // and questions and appends results. Whatever reads answers or results or changes
 // the database first asks for the teacher password (TeacherAccess.h).
+#include "DatabaseCopy.h"
 #include "ExamConnection.h"
+#include "ExamLocation.h"
 #include "ExamSchema.h"
 #include "ExamStatements.h"
 #include "FileSafety.h"
@@ -58,7 +60,11 @@ const QString kUsage = QStringLiteral(
     "不显示；脚本里用 --password-file 文件（文件第一行是密码；init 建立新数据库时是新密码，\n"
     "--force 盖过有教师密码的数据库时是它现在的密码）。\n"
     "不能在命令行上直接写密码。\n"
-    "不加 --db 时，数据库是程序所在文件夹下的 DataBase/KORVANE.mdb。");
+    "  ostrelin init --server [--demo]         在连接设置指定的考试数据库服务器上建表（并设定教师密码）\n"
+    "  ostrelin copy to-server [--db 文件]     把数据库文件的全部内容复制到服务器（服务器上须还没有数据）\n"
+    "  ostrelin copy to-file 新文件            把服务器上的全部内容复制到一个新的数据库文件\n"
+    "不加 --db 时，数据库是程序所在文件夹下的 DataBase/KORVANE.mdb；\n"
+    "有连接设置 DataBase/server.conf（或环境变量 PELLINOR_EXAM_SERVER）时，是其中的考试数据库服务器。");
 
 QString usage()
 {
@@ -177,7 +183,7 @@ int main(int argc, char *argv[])
     const exam::ConnectionSettings settings =
         exam::parseConnectionString(exam::examConnectionString(QCoreApplication::applicationDirPath()));
     QString databasePath = settings.dataSource;
-    bool demo = false, force = false, ifMissing = false;
+    bool demo = false, force = false, ifMissing = false, server = false, databaseGiven = false;
     QString passwordFile, newPasswordFile;
     QStringList words;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -192,6 +198,7 @@ int main(int argc, char *argv[])
                              : argument == QLatin1String("--password-file") ? passwordFile
                                                                              : newPasswordFile;
             value = arguments.at(++i);
+            databaseGiven = databaseGiven || argument == QLatin1String("--db");
         } else if (argument == QLatin1String("--password") || argument.startsWith(QLatin1String("--password="))
                    || argument == QLatin1String("-p")) {
             say(stderr, ostrelin::plainPasswordRefusal());
@@ -200,6 +207,8 @@ int main(int argc, char *argv[])
             demo = true;
         } else if (argument == QLatin1String("--force")) {
             force = true;
+        } else if (argument == QLatin1String("--server")) {
+            server = true;
         } else if (argument == QLatin1String("--if-missing")) {
             ifMissing = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -213,10 +222,15 @@ int main(int argc, char *argv[])
         }
     }
     const QString command = words.value(0);
+    // A file named with --db is used as it is; otherwise the connection setting may
+    // name the classroom server.
+    const exam::ExamLocation location =
+        databaseGiven ? exam::fileLocation(databasePath, settings.password)
+                      : exam::examLocation(QCoreApplication::applicationDirPath(), databasePath, settings.password);
 
     // Results an examination could not store go into the database at every command.
     auto deliverJournal = [&] {
-        const exam::DeliveryReport delivery = exam::deliverJournalTo(databasePath, settings.password);
+        const exam::DeliveryReport delivery = exam::deliverJournalTo(location);
         if (delivery.delivered > 0)
             say(stderr, QStringLiteral("已把本机日志中暂存的 %1 条成绩交入数据库。").arg(delivery.delivered));
         if (delivery.pending > 0)
@@ -224,6 +238,30 @@ int main(int argc, char *argv[])
                             .arg(delivery.pending)
                             .arg(delivery.error));
     };
+
+    auto demoFiles = [demo] {
+        QList<ostrelin::DemoFile> files;
+        if (demo) {
+            files = {{ostrelin::ImportKind::Students, demoFile(QStringLiteral("students.csv"))},
+                     {ostrelin::ImportKind::Judge, demoFile(QStringLiteral("judge.csv"))},
+                     {ostrelin::ImportKind::Select, demoFile(QStringLiteral("select.csv"))}};
+        }
+        return files;
+    };
+
+    if (server || command == QLatin1String("copy") || (location.server && command == QLatin1String("init"))) {
+        bool understood = false;
+        const ostrelin::Outcome outcome = ostrelin::runServerCommand(words, location, databasePath, settings.password,
+                                                                     demoFiles(), passwordFile,
+                                                                     platform::seams().now(), &understood);
+        if (!understood) {
+            say(stderr, outcome.message + QLatin1Char('\n') + usage());
+            return 2;
+        }
+        const int exitCode = finish(outcome);
+        deliverJournal();
+        return exitCode;
+    }
 
     if (command == QLatin1String("init") && words.size() == 1) {
         const bool exists = platform::checkFile(databasePath, -1).kind != platform::FileKind::Missing;
@@ -253,13 +291,8 @@ int main(int argc, char *argv[])
             say(stderr, error + QStringLiteral("\n没有建立数据库，也没有改动任何文件。"));
             return 1;
         }
-        QList<ostrelin::DemoFile> files;
-        if (demo) {
-            files = {{ostrelin::ImportKind::Students, demoFile(QStringLiteral("students.csv"))},
-                     {ostrelin::ImportKind::Judge, demoFile(QStringLiteral("judge.csv"))},
-                     {ostrelin::ImportKind::Select, demoFile(QStringLiteral("select.csv"))}};
-        }
-        const int exitCode = finish(ostrelin::initDatabase(databasePath, settings.password, files, force, *hash));
+        const int exitCode =
+            finish(ostrelin::initDatabase(databasePath, settings.password, demoFiles(), force, *hash));
         deliverJournal();
         return exitCode;
     }
@@ -278,12 +311,15 @@ int main(int argc, char *argv[])
     // Checked before any work: a damaged, foreign or incomplete file is named
     // here, not discovered half-way through as an engine's message.
     QString error;
-    std::unique_ptr<exam::ExamConnection> db = exam::openExamDatabase(databasePath, settings.password, &error);
+    std::unique_ptr<exam::ExamConnection> db = exam::openExamLocation(location, &error);
     if (!db) {
         const bool missing = platform::checkFile(databasePath, -1).kind == platform::FileKind::Missing;
-        say(stderr, error + QLatin1Char('\n')
-                        + (missing ? QStringLiteral("还没有数据库时，先运行 ostrelin init。") : kRecovery));
-        const QString pending = ostrelin::pendingResultsText(databasePath, nullptr);
+        if (location.server)
+            say(stderr, error);
+        else
+            say(stderr, error + QLatin1Char('\n')
+                            + (missing ? QStringLiteral("还没有数据库时，先运行 ostrelin init。") : kRecovery));
+        const QString pending = ostrelin::pendingResultsText(location.journalName(), nullptr);
         if (command == QLatin1String("list") && !pending.isEmpty())
             say(stdout, pending);
         return 1;

@@ -23,7 +23,8 @@ inline bool testingServer()
 inline PgTestCluster &testCluster()
 {
     static PgTestCluster cluster;
-    if (!cluster.isRunning() && !cluster.start())
+    static const bool started = cluster.start();
+    if (!started)
         qFatal("cannot start the test server: %s", qPrintable(cluster.error()));
     return cluster;
 }

@@ -1,0 +1,283 @@
+#include "DatabaseCopy.h"
+
+#include "ExamConnection.h"
+#include "ExamLocation.h"
+#include "ExamSchema.h"
+#include "TeacherAccess.h"
+#include "TeacherPassword.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace ostrelin {
+
+namespace {
+
+const QStringList kExamTables = {QStringLiteral("tblstudent"), QStringLiteral("tblsubjectjudge"),
+                                 QStringLiteral("tblsubjectselect"), QStringLiteral("tblgrade")};
+
+// Tables both engines name alike: a plain identifier, which the server folds to
+// lower case as it folds the statements' names.
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// The tables to copy, the exam's first (in the order their rows refer to each other).
+QStringList tablesToCopy(exam::ExamConnection &from)
+{
+    QStringList tables;
+    const QStringList present = from.tableNames();
+    for (const QString &table : kExamTables) {
+        if (present.contains(table))
+            tables << table;
+    }
+    for (const QString &table : present) {
+        if (!tables.contains(table) && !table.startsWith(QLatin1String("sqlite_")))
+            tables << table;
+    }
+    return tables;
+}
+
+// The column type a server table gets for values like `sample`.
+QString serverType(const QVariant &sample)
+{
+    switch (sample.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return QStringLiteral("bigint");
+    case QMetaType::Double:
+        return QStringLiteral("double precision");
+    case QMetaType::QByteArray:
+        return QStringLiteral("bytea");
+    default:
+        return QStringLiteral("text");
+    }
+}
+
+} // namespace
+
+Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo, const QString &passwordFile)
+{
+    Outcome outcome;
+    QString error;
+    std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::connectServer(server.connectionString, &error);
+    if (!db) {
+        outcome.message = error;
+        return outcome;
+    }
+    const QStringList missing = exam::missingExamTables(*db);
+    if (missing.isEmpty()) {
+        outcome.ok = true;
+        outcome.message = QStringLiteral("考试数据库服务器 %1 上已经有考试用的表，没有改动它。").arg(server.describe());
+        return outcome;
+    }
+    if (missing.size() < kExamTables.size()) {
+        outcome.message = QStringLiteral("考试数据库服务器 %1 上只有一部分考试用的表（缺少：%2），没有改动它。请检查是不是别的程序的数据库。")
+                              .arg(server.describe(), missing.join(QStringLiteral("、")));
+        return outcome;
+    }
+    // Never made without a teacher password; asked for before anything is made.
+    const std::optional<QString> password = readNewPassword(passwordFile, &error);
+    const QString hash = password ? hashTeacherPassword(*password) : QString();
+    if (hash.isEmpty()) {
+        outcome.message = (password ? QStringLiteral("不能计算教师密码的散列值（内存不够）。") : error)
+                          + QStringLiteral("\n没有在服务器上建表。");
+        return outcome;
+    }
+    exam::SqlOutcome step = db->execute(QStringLiteral("begin"));
+    if (!step.ok() || !exam::createExamTables(*db, &error) || !storeTeacherPasswordHash(*db, hash, &error)
+        || !(step = db->execute(QStringLiteral("commit"))).ok()) {
+        db->execute(QStringLiteral("rollback"));
+        outcome.message = QStringLiteral("不能在考试数据库服务器 %1 上建表：%2").arg(server.describe(), step.ok() ? error : step.message);
+        return outcome;
+    }
+    // Each demo file is imported whole or not at all, as any import.
+    QString summary;
+    for (const DemoFile &file : demo) {
+        const Outcome imported = importCsv(*db, file.kind, file.csvUtf8);
+        if (!imported.ok) {
+            outcome.message = QStringLiteral("表已建好，但示例数据有误（%1）：%2").arg(importHeader(file.kind), imported.message);
+            return outcome;
+        }
+        summary += QStringLiteral("\n  %1").arg(imported.message);
+    }
+    outcome.ok = true;
+    outcome.message = QStringLiteral("已在考试数据库服务器 %1 上建立考试用的表。").arg(server.describe()) + summary;
+    return outcome;
+}
+
+Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
+{
+    Outcome outcome;
+    const QStringList tables = tablesToCopy(from);
+    for (const QString &table : tables) {
+        if (!isPlainName(table)) {
+            outcome.message = QStringLiteral("表名“%1”不能在文件和服务器之间通用，没有复制任何内容。").arg(printable(table));
+            return outcome;
+        }
+    }
+    exam::SqlOutcome step = to.beginWrite();
+    if (!step.ok()) {
+        outcome.message = QStringLiteral("目标数据库正忙或不能写入：%1").arg(step.message);
+        return outcome;
+    }
+    auto refuse = [&](const QString &why) {
+        to.execute(QStringLiteral("rollback"));
+        outcome.rows = 0;
+        outcome.message = why + QStringLiteral("\n没有复制任何内容。");
+        return outcome;
+    };
+    const QStringList targetMissing = exam::missingExamTables(to);
+    if (targetMissing.size() == kExamTables.size()) {
+        QString error;
+        if (!exam::createExamTables(to, &error))
+            return refuse(QStringLiteral("不能在目标数据库里建表：%1").arg(error));
+    } else if (!targetMissing.isEmpty()) {
+        return refuse(QStringLiteral("目标数据库只有一部分考试用的表（缺少：%1）。").arg(targetMissing.join(QStringLiteral("、"))));
+    }
+    QStringList summary;
+    for (const QString &table : tables) {
+        exam::ExamCursor rows = from.openCursor(QStringLiteral("select * from %1").arg(table));
+        if (!rows.isOpen())
+            return refuse(QStringLiteral("读不出表 %1：%2").arg(table, rows.error()));
+        const QStringList columns = rows.columnNames();
+        if (!to.hasTable(table) && table == QString::fromLatin1(kTeacherPasswordTable).toLower()) {
+            step = to.execute(teacherPasswordTableDefinition());
+            if (!step.ok())
+                return refuse(QStringLiteral("不能在目标数据库里建表 %1：%2").arg(table, step.message));
+        } else if (!to.hasTable(table)) {
+            QStringList definitions;
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                QVariant sample;
+                for (rows.moveFirst(); !rows.eof() && sample.isNull(); rows.moveNext())
+                    sample = rows.value(columns.at(c));
+                definitions << (to.isServer() ? columns.at(c) + QLatin1Char(' ') + serverType(sample) : columns.at(c));
+            }
+            step = to.execute(QStringLiteral("create table %1(%2)").arg(table, definitions.join(QStringLiteral(", "))));
+            if (!step.ok())
+                return refuse(QStringLiteral("不能在目标数据库里建表 %1：%2").arg(table, step.message));
+        }
+        exam::ExamCursor existing = to.openCursor(QStringLiteral("select count(*) as n from %1").arg(table));
+        if (!existing.isOpen())
+            return refuse(QStringLiteral("读不出目标数据库的表 %1：%2").arg(table, existing.error()));
+        if (existing.value(QStringLiteral("n")).toLongLong() > 0)
+            return refuse(QStringLiteral("目标数据库的表 %1 里已经有 %2 行。复制只往空的数据库里复制，不合并。")
+                              .arg(table)
+                              .arg(existing.value(QStringLiteral("n")).toLongLong()));
+        QStringList placeholders;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            placeholders << QStringLiteral("?");
+        const QString insert = QStringLiteral("insert into %1(%2) values(%3)")
+                                   .arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
+        int copied = 0;
+        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+            QVariantList values;
+            for (const QString &column : columns)
+                values << rows.value(column);
+            step = to.execute(insert, values);
+            if (!step.ok())
+                return refuse(QStringLiteral("表 %1 的第 %2 行复制不了：%3").arg(table).arg(copied + 1).arg(step.message));
+            ++copied;
+        }
+        outcome.rows += copied;
+        summary << QStringLiteral("%1 %2 行").arg(table).arg(copied);
+    }
+    step = to.execute(QStringLiteral("commit"));
+    if (!step.ok())
+        return refuse(QStringLiteral("不能写入目标数据库：%1").arg(step.message));
+    outcome.ok = true;
+    outcome.message = QStringLiteral("已从 %1 复制到 %2：%3。").arg(from.path(), to.path(), summary.join(QStringLiteral("，")));
+    return outcome;
+}
+
+Outcome copyServerToFile(exam::ExamConnection &server, const QString &path, const QString &password)
+{
+    Outcome outcome;
+    if (QFileInfo::exists(path)) {
+        outcome.message = QStringLiteral("“%1”已经存在。复制到文件时只建立新文件，请换一个文件名。").arg(path);
+        return outcome;
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        outcome.message = QStringLiteral("不能建立文件夹“%1”。").arg(QFileInfo(path).absolutePath());
+        return outcome;
+    }
+    const QString building = path + QStringLiteral(".new");
+    QFile::remove(building);
+    {
+        QString error;
+        std::unique_ptr<exam::ExamConnection> file = exam::ExamConnection::create(building, password, &error);
+        if (!file) {
+            outcome.message = QStringLiteral("不能建立数据库“%1”：%2").arg(path, error);
+            return outcome;
+        }
+        outcome = copyDatabase(server, *file);
+    }
+    if (!outcome.ok || !QFile::rename(building, path)) {
+        QFile::remove(building);
+        if (outcome.ok) {
+            outcome.ok = false;
+            outcome.message = QStringLiteral("不能写入“%1”。").arg(path);
+        }
+        return outcome;
+    }
+    outcome.message.replace(building, path);
+    return outcome;
+}
+
+Outcome runServerCommand(const QStringList &words, const exam::ExamLocation &location, const QString &databaseFile,
+                         const QString &password, const QList<DemoFile> &demo, const QString &passwordFile,
+                         const QDateTime &now, bool *understood)
+{
+    Outcome outcome;
+    *understood = false;
+    const QString command = words.value(0);
+    const bool init = command == QLatin1String("init") && words.size() == 1;
+    const bool toServer = command == QLatin1String("copy") && words.size() == 2 && words.at(1) == QLatin1String("to-server");
+    const bool toFile = command == QLatin1String("copy") && words.size() == 3 && words.at(1) == QLatin1String("to-file");
+    if (!init && !toServer && !toFile) {
+        outcome.message = QStringLiteral("--server 只和 init 一起用；copy 后面写 to-server 或 to-file 新文件。");
+        return outcome;
+    }
+    *understood = true;
+    if (!location.server) {
+        outcome.message = QStringLiteral("没有考试数据库服务器的连接设置：请在程序所在文件夹下的 DataBase/server.conf 里写上连接串"
+                                         "（例如 host=192.0.2.10 dbname=pellinor user=pellinor），或设置环境变量 %1。")
+                              .arg(QString::fromLatin1(exam::kServerSettingVariable));
+        return outcome;
+    }
+    if (!location.problem.isEmpty()) {
+        outcome.message = location.problem;
+        return outcome;
+    }
+    if (init)
+        return initServer(location, demo, passwordFile);
+    QString error;
+    std::unique_ptr<exam::ExamConnection> server = exam::ExamConnection::connectServer(location.connectionString, &error);
+    if (!server) {
+        outcome.message = error;
+        return outcome;
+    }
+    std::unique_ptr<exam::ExamConnection> file;
+    if (toServer) {
+        file = exam::openExamDatabase(databaseFile, password, &error);
+        if (!file) {
+            outcome.message = error;
+            return outcome;
+        }
+    }
+    exam::ExamConnection &source = toServer ? *file : *server;
+    if (!requireTeacherPassword(source, passwordFile, now, &error)) {
+        outcome.message = error + QStringLiteral("\n没有复制任何内容。");
+        return outcome;
+    }
+    if (toFile)
+        return copyServerToFile(*server, words.at(2), password);
+    return copyDatabase(*file, *server);
+}
+
+} // namespace ostrelin

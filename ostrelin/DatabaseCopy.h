@@ -1,0 +1,45 @@
+#pragma once
+// The classroom server's side of the exam-management program: making the exam tables
+// on a server, and copying a whole exam database between the file and a server.
+#include "Ostrelin.h"
+
+#include <QDateTime>
+
+namespace exam {
+class ExamConnection;
+struct ExamLocation;
+}
+
+namespace ostrelin {
+
+// Makes the exam tables on the server of `server` (with len(), the citext type for
+// student numbers and the table of delivered journal entries), guarded by a new
+// teacher password read from `passwordFile` or the terminal (asked before anything
+// is made), and fills them with the demo files. A server that already holds all the
+// exam tables is left alone (ok, "already"); one that holds only some of them is
+// refused, naming them.
+Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo, const QString &passwordFile);
+
+// Copies every table of `from` (the exam tables, the table of delivered journal
+// entries and any other table beside them) into `to`, whole or not at all: in one
+// write transaction of `to`, refused when a table there already holds rows, the exam
+// tables made first where `to` has none. The teacher password's table is made by its
+// own definition; any other table `to` lacks is made with the columns of `from` (on a
+// server typed from the first value found).
+Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to);
+
+// Copies the server's database into a new encrypted file at `path`, which must not
+// exist: built under a temporary name and given its name only when complete.
+Outcome copyServerToFile(exam::ExamConnection &server, const QString &path, const QString &password);
+
+// The server commands of the command line: "init --server", "copy to-server" (from
+// the file `databaseFile`) and "copy to-file NEW-FILE"; `location` is where the
+// connection setting points. A copy reads results, so it asks for the teacher
+// password of the database it copies from (`passwordFile` or the terminal), its
+// wait after wrong attempts counted from `now`.
+// *understood is false (with the reason) when `words` are none of these.
+Outcome runServerCommand(const QStringList &words, const exam::ExamLocation &location, const QString &databaseFile,
+                         const QString &password, const QList<DemoFile> &demo, const QString &passwordFile,
+                         const QDateTime &now, bool *understood);
+
+} // namespace ostrelin

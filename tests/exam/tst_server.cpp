@@ -1,0 +1,512 @@
+// The classroom server: statements that carry typed text only as bound values, fifty
+// students handing in within the same second, the server stopped during the exam and
+// the journal delivered exactly once when it is back (also by two programs at once),
+// a server that refuses the login, the connection setting, and ostrelin's init and
+// copy between the file and the server. Against a throw-away cluster of its own.
+#include "DatabaseCopy.h"
+#include "ExamBackend.h"
+#include "ExamConnection.h"
+#include "ExamDatabase.h"
+#include "ExamLocation.h"
+#include "ExamResults.h"
+#include "ExamStatements.h"
+#include "ExamTestDb.h"
+#include "LoginRules.h"
+#include "ResultJournal.h"
+#include "TeacherPassword.h"
+
+#include "Paths.h"
+#include "Seams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <latch>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace exam;
+
+Q_DECLARE_METATYPE(QVariantList)
+
+namespace {
+
+const QDate kDay(2003, 11, 3);
+const QString kTeacherPassword = QStringLiteral("kelm-teacher-7");
+
+ExamResult resultOf(const QString &studentId)
+{
+    return ExamResult{kDay, studentId, 842.5, QStringLiteral("判断题（47.5分/50分）it's")};
+}
+
+std::unique_ptr<ExamConnection> connectTo(const QString &connectionString)
+{
+    QString error;
+    std::unique_ptr<ExamConnection> db = ExamConnection::connectServer(connectionString, &error);
+    if (!db)
+        qWarning("%s", qPrintable(error));
+    return db;
+}
+
+// A new database on the cluster with the exam tables; its connection string.
+QString freshExamServer()
+{
+    const QString connection = createServerTestDatabase();
+    std::unique_ptr<ExamConnection> db = connectTo(connection);
+    QString error;
+    if (!db || !createExamTables(*db, &error))
+        qFatal("cannot make the exam tables: %s", qPrintable(error));
+    return connection;
+}
+
+// tblGrade as "key|student|date|total", in key order.
+QStringList gradeRows(ExamConnection &db)
+{
+    QStringList rows;
+    ExamCursor cursor = db.openCursor(QStringLiteral("select * from tblGrade order by Test_Date, len(Grade_Id), Grade_Id"));
+    for (; !cursor.eof(); cursor.moveNext())
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(cursor.value(QStringLiteral("Grade_Id")).toString(),
+                         cursor.value(QStringLiteral("Student_Id")).toString(),
+                         cursor.value(QStringLiteral("Test_Date")).toString(),
+                         formatNumber(cursor.value(QStringLiteral("TestSumGrade")).toDouble()));
+    return rows;
+}
+
+QStringList expectedKeys(int count)
+{
+    QStringList keys;
+    for (int n = 1; n <= count; ++n)
+        keys << QStringLiteral("CJ-2003-11-03-%1").arg(n);
+    return keys;
+}
+
+QStringList keysOf(const QStringList &rows)
+{
+    QStringList keys;
+    for (const QString &row : rows)
+        keys << row.section(QLatin1Char('|'), 0, 0);
+    return keys;
+}
+
+void writeFile(const QString &path, const QByteArray &content, int mode)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+}
+
+} // namespace
+
+class TestServer : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        testCluster();
+        setServerJournalFolder(dir_.filePath(QStringLiteral("journal")));
+    }
+
+    void cleanup()
+    {
+        closeExamDbForTesting();
+        platform::setApplicationPathForTesting(QString());
+        setResultDatabaseFile(QString());
+        qunsetenv(kServerSettingVariable);
+        if (!testCluster().isRunning())
+            QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
+    }
+
+    // What reaches the server: the statement with $n in place of every ? and every
+    // quoted text of a query, and the values beside it.
+    void statementsTravelBound_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("given");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QVariantList>("bound");
+        QTest::newRow("typed-number-only-bound")
+            << statements::studentLookup(QStringLiteral(" 2026001' or '1'='1 ")) << QVariantList{} << true
+            << "select * from tblStudent where Student_Id=$1" << QVariantList{QStringLiteral("2026001' or '1'='1")};
+        QTest::newRow("placeholders-numbered-among-texts")
+            << "insert into tblSubjectJudge values(?,'01',?,?)" << QVariantList{5, QStringLiteral("题"), QStringLiteral("1")}
+            << true << "insert into tblSubjectJudge values($1,$2,$3,$4)"
+            << QVariantList{5, QStringLiteral("01"), QStringLiteral("题"), QStringLiteral("1")};
+        QTest::newRow("day-key-date-bound")
+            << statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), kDay) << QVariantList{}
+            << true << "select count(*) as rsCount from tblGrade where Test_date=$1"
+            << QVariantList{QStringLiteral("2003/11/03")};
+        QTest::newRow("text-then-word") << "select 'a'as n" << QVariantList{} << true << "select $1 as n"
+                                        << QVariantList{QStringLiteral("a")};
+        QTest::newRow("quoted-name-kept") << "select \"x\" from t where y='z'" << QVariantList{} << true
+                                          << "select \"x\" from t where y=$1" << QVariantList{QStringLiteral("z")};
+        QTest::newRow("definition-keeps-its-texts") << "create table t(r text check (r in ('0','1')))" << QVariantList{}
+                                                    << true << "create table t(r text check (r in ('0','1')))"
+                                                    << QVariantList{};
+        QTest::newRow("too-few-values") << "select * from t where a=? and b=?" << QVariantList{1} << false << ""
+                                        << QVariantList{};
+        QTest::newRow("too-many-values") << "select 1" << QVariantList{1} << false << "" << QVariantList{};
+        QTest::newRow("unclosed-quote") << "select 'abc" << QVariantList{} << false << "" << QVariantList{};
+    }
+    void statementsTravelBound()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, given);
+        QFETCH(bool, ok);
+        QFETCH(QString, sent);
+        QFETCH(QVariantList, bound);
+        const ServerStatement statement = toServerStatement(sql, given);
+        QCOMPARE(statement.ok, ok);
+        if (!ok) {
+            QVERIFY(!statement.error.isEmpty());
+            return;
+        }
+        QCOMPARE(QString::fromUtf8(statement.text), sent);
+        QCOMPARE(statement.parameters, bound);
+    }
+
+    // Fifty students hand in within the same moment, each computer on its own
+    // connection: fifty rows, the keys 1 to 50 of the day, none lost, none doubled.
+    void fiftySubmitters()
+    {
+        constexpr int students = 50;
+        const QString connection = freshExamServer();
+        std::vector<std::unique_ptr<ExamConnection>> computers;
+        for (int i = 0; i < students; ++i) {
+            computers.push_back(connectTo(connection));
+            QVERIFY(computers.back());
+        }
+        std::vector<qint64> microseconds(students, 0);
+        QStringList failures[students];
+        std::latch ready(students);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < students; ++i) {
+            threads.emplace_back([&, i] {
+                ready.arrive_and_wait();
+                QElapsedTimer clock;
+                clock.start();
+                const StoredResult stored = StoreExamResult(computers[size_t(i)].get(), resultOf(QStringLiteral("S%1").arg(i)));
+                microseconds[size_t(i)] = clock.nsecsElapsed() / 1000;
+                if (stored.outcome != StoreOutcome::Stored)
+                    failures[i] << stored.error;
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        QStringList all;
+        for (const QStringList &failure : failures)
+            all += failure;
+        QVERIFY2(all.isEmpty(), qPrintable(all.join(u';')));
+
+        const QStringList rows = gradeRows(*computers.front());
+        QCOMPARE(keysOf(rows), expectedKeys(students));
+        QSet<QString> studentsStored;
+        for (const QString &row : rows)
+            studentsStored.insert(row.section(QLatin1Char('|'), 1, 1));
+        QCOMPARE(studentsStored.size(), students);
+        std::sort(microseconds.begin(), microseconds.end());
+        const qint64 p99 = microseconds[size_t((students * 99 + 99) / 100 - 1)];
+        qInfo("fifty concurrent hand-ins: p50 %.1f ms, p99 %.1f ms, slowest %.1f ms", microseconds[students / 2] / 1000.0,
+              p99 / 1000.0, microseconds.back() / 1000.0);
+        QVERIFY(microseconds.back() < 10'000'000);
+    }
+
+    // The server is stopped in the middle of an exam: hand-ins go to the local journal
+    // (on the open connection and without one), and the first hand-in after the
+    // restart stores its own result and delivers the waiting ones, each once.
+    void serverStoppedDuringExam()
+    {
+        const QString connection = freshExamServer();
+        const QString place = serverPlace(connection);
+        setResultDatabaseFile(place);
+        std::unique_ptr<ExamConnection> computer = connectTo(connection);
+        QVERIFY(computer);
+        QCOMPARE(StoreExamResult(computer.get(), resultOf(QStringLiteral("before"))).outcome, StoreOutcome::Stored);
+
+        QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
+        const StoredResult onLostConnection = StoreExamResult(computer.get(), resultOf(QStringLiteral("during-1")));
+        QCOMPARE(onLostConnection.outcome, StoreOutcome::Journaled);
+        QString refused;
+        QVERIFY2(!ExamConnection::connectServer(connection, &refused), qPrintable(connection));
+        QVERIFY2(refused.contains(QStringLiteral("连接不上考试数据库服务器")), qPrintable(refused));
+        QCOMPARE(StoreExamResult(nullptr, resultOf(QStringLiteral("during-2"))).outcome, StoreOutcome::Journaled);
+        QCOMPARE(pendingJournalEntries(place).size(), 2);
+
+        QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
+        const StoredResult after = StoreExamResult(computer.get(), resultOf(QStringLiteral("after")));
+        QCOMPARE(after.outcome, StoreOutcome::Stored);
+        QCOMPARE(pendingJournalEntries(place).size(), 0);
+        const QStringList rows = gradeRows(*computer);
+        QCOMPARE(keysOf(rows), expectedKeys(4));
+        QStringList students;
+        for (const QString &row : rows)
+            students << row.section(QLatin1Char('|'), 1, 1);
+        students.sort();
+        QCOMPARE(students, (QStringList{"after", "before", "during-1", "during-2"}));
+        // Delivering again finds nothing left to do.
+        QCOMPARE(deliverJournal(*computer).delivered, 0);
+        QCOMPARE(gradeRows(*computer).size(), 4);
+    }
+
+    // A journal of twenty results, delivered by two deliverers at the same moment
+    // (threads with their own connections, then two ostrelin processes): every
+    // result stored exactly once.
+    void twoDeliverersStoreOnce_data()
+    {
+        QTest::addColumn<bool>("programs");
+        QTest::newRow("two-connections") << false;
+        QTest::newRow("two-ostrelin-processes") << true;
+    }
+    void twoDeliverersStoreOnce()
+    {
+        QFETCH(bool, programs);
+        constexpr int results = 20;
+        const QString connection = freshExamServer();
+        ExamLocation location;
+        location.server = true;
+        location.connectionString = connection;
+        const QString place = location.journalName();
+        QTemporaryDir folder;
+        if (programs) {
+            // ostrelin keeps a server's journal in DataBase/ beside itself.
+            QVERIFY(QFile::copy(QStringLiteral(OSTRELIN_EXECUTABLE), folder.filePath(QStringLiteral("ostrelin"))));
+            setServerJournalFolder(folder.filePath(QStringLiteral("DataBase")));
+        }
+        setResultDatabaseFile(place);
+        for (int i = 0; i < results; ++i)
+            QCOMPARE(StoreExamResult(nullptr, resultOf(QStringLiteral("J%1").arg(i))).outcome, StoreOutcome::Journaled);
+        QCOMPARE(pendingJournalEntries(place).size(), results);
+
+        if (programs) {
+            QProcess first, second;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(kServerSettingVariable), connection);
+            for (QProcess *program : {&first, &second}) {
+                program->setProcessEnvironment(environment);
+                program->start(folder.filePath(QStringLiteral("ostrelin")), {QStringLiteral("list")});
+            }
+            for (QProcess *program : {&first, &second}) {
+                QVERIFY(program->waitForFinished(60000));
+                QVERIFY2(program->exitCode() == 0, program->readAllStandardError().constData());
+            }
+            setServerJournalFolder(dir_.filePath(QStringLiteral("journal")));
+            QVERIFY(QFile::exists(folder.filePath(QStringLiteral("DataBase/")
+                                                  + QFileInfo(journalFileBeside(place)).fileName())));
+        } else {
+            DeliveryReport reports[2];
+            std::latch ready(2);
+            auto deliver = [&](int which) {
+                ready.arrive_and_wait();
+                reports[which] = deliverJournalTo(location);
+            };
+            std::thread first(deliver, 0), second(deliver, 1);
+            first.join();
+            second.join();
+            QVERIFY2(reports[0].error.isEmpty() && reports[1].error.isEmpty(),
+                     qPrintable(reports[0].error + reports[1].error));
+            QCOMPARE(pendingJournalEntries(place).size(), 0);
+        }
+        std::unique_ptr<ExamConnection> db = connectTo(connection);
+        const QStringList rows = gradeRows(*db);
+        QCOMPARE(keysOf(rows), expectedKeys(results));
+        QSet<QString> students;
+        for (const QString &row : rows)
+            students.insert(row.section(QLatin1Char('|'), 1, 1));
+        QCOMPARE(students.size(), results);
+        QCOMPARE(countRows(*db, QStringLiteral("tblJournalDelivery")), results);
+    }
+
+    // A server that refuses the login (here: a role it does not know): the exam says
+    // its database cannot be reached, names the server, and a result goes to the journal.
+    void refusedLoginSaysUnreachable()
+    {
+        QTemporaryDir folder;
+        platform::setApplicationPathForTesting(folder.path());
+        writeFile(serverSettingFile(folder.path()),
+                  testCluster().connectionString(QStringLiteral("postgres"), QStringLiteral("no_such_role")).toUtf8(), 0600);
+        platform::ScopedSeams guard;
+        QList<platform::MessageRequest> shown;
+        platform::seams().messageBox = [&shown](const platform::MessageRequest &request) {
+            shown << request;
+            return platform::MessageAnswer::Ok;
+        };
+        QVERIFY(!openExamDbOrWarn());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"));
+        QVERIFY2(shown.first().detail.contains(QStringLiteral("连接不上考试数据库服务器"))
+                     && shown.first().detail.contains(QStringLiteral("no_such_role")),
+                 qPrintable(shown.first().detail));
+        QCOMPARE(CheckLogin(ExamDb(), QStringLiteral("2026001"), QStringLiteral("pw")).outcome,
+                 LoginOutcome::DatabaseUnavailable);
+        setResultDatabaseFile(currentExamLocation().journalName());
+        QCOMPARE(StoreExamResult(ExamDb(), resultOf(QStringLiteral("x"))).outcome, StoreOutcome::Journaled);
+        QCOMPARE(pendingJournalEntries(currentExamLocation().journalName()).size(), 1);
+    }
+
+    // The connection setting: DataBase/server.conf beside the program, readable by its
+    // owner only, overridden by PELLINOR_EXAM_SERVER; without either, the file.
+    void connectionSetting_data()
+    {
+        QTest::addColumn<QString>("content");   // of server.conf; "none": no file
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("connection");   // expected; empty with a problem
+        QTest::newRow("no-setting-is-the-file") << "none" << 0600 << "" << false << "";
+        QTest::newRow("owner-only-file") << "host=db.school dbname=pellinor user=exam\n" << 0600 << "" << true
+                                         << "host=db.school dbname=pellinor user=exam";
+        QTest::newRow("comment-lines-skipped") << "# classroom 3\nhost=db.school\n\ndbname=pellinor\n" << 0600 << ""
+                                               << true << "host=db.school dbname=pellinor";
+        QTest::newRow("group-readable-refused") << "host=db.school password=secret" << 0640 << "" << true << "";
+        QTest::newRow("world-readable-refused") << "host=db.school" << 0604 << "" << true << "";
+        QTest::newRow("empty-refused") << "# nothing yet\n" << 0600 << "" << true << "";
+        QTest::newRow("unreadable-string-refused") << "host=db.school dbname='pellinor" << 0600 << "" << true << "";
+        QTest::newRow("variable-overrides-file") << "host=db.school" << 0644 << "host=other dbname=x" << true
+                                                 << "host=other dbname=x";
+        QTest::newRow("variable-without-file") << "none" << 0600 << "postgresql://exam@db.school/pellinor" << true
+                                               << "postgresql://exam@db.school/pellinor";
+    }
+    void connectionSetting()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, mode);
+        QFETCH(QString, variable);
+        QFETCH(bool, server);
+        QFETCH(QString, connection);
+        QTemporaryDir folder;
+        if (content != QLatin1String("none"))
+            writeFile(serverSettingFile(folder.path()), content.toUtf8(), mode);
+        if (!variable.isEmpty())
+            qputenv(kServerSettingVariable, variable.toUtf8());
+        const QString file = folder.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+        const ExamLocation location = examLocation(folder.path(), file, kExamPassword);
+        QCOMPARE(location.server, server);
+        QCOMPARE(location.connectionString, connection.isEmpty() && server ? location.connectionString : connection);
+        QCOMPARE(location.problem.isEmpty(), !server || !connection.isEmpty());
+        if (!server)
+            QCOMPARE(location.journalName(), file);
+        else if (!connection.isEmpty())
+            QVERIFY(!location.journalName().contains(QLatin1String("secret")));
+        if (mode & 0077 && variable.isEmpty())
+            QVERIFY2(location.problem.contains(QLatin1String("chmod 600")), qPrintable(location.problem));
+    }
+
+    // init --server makes the tables once, with the teacher password; a second run
+    // leaves them and their rows alone.
+    void initServerOnce()
+    {
+        ExamLocation server;
+        server.server = true;
+        server.connectionString = createServerTestDatabase();
+        const QByteArray students = ostrelin::importHeader(ostrelin::ImportKind::Students).toUtf8()
+                                    + "\n2026001,王浩然,pw\nS2026A,李思琪,pw2\n";
+        const QString passwordFile = dir_.filePath(QStringLiteral("teacher.txt"));
+        writeFile(passwordFile, kTeacherPassword.toUtf8() + '\n', 0600);
+        const ostrelin::Outcome made =
+            ostrelin::initServer(server, {{ostrelin::ImportKind::Students, students}}, passwordFile);
+        QVERIFY2(made.ok, qPrintable(made.message));
+        std::unique_ptr<ExamConnection> db = connectTo(server.connectionString);
+        QVERIFY(missingExamTables(*db).isEmpty());
+        QCOMPARE(countRows(*db, QStringLiteral("tblStudent")), 2);
+        QCOMPARE(db->openCursor(statements::studentLookup(QStringLiteral("s2026a"))).recordCount(), 1);
+        QCOMPARE(ostrelin::checkTeacherPassword(*db, kTeacherPassword, QDateTime::currentDateTimeUtc()).check,
+                 ostrelin::PasswordCheck::Right);
+        const ostrelin::Outcome again =
+            ostrelin::initServer(server, {{ostrelin::ImportKind::Students, students}}, passwordFile);
+        QVERIFY2(again.ok && again.message.contains(QStringLiteral("没有改动")), qPrintable(again.message));
+        QCOMPARE(countRows(*db, QStringLiteral("tblStudent")), 2);
+    }
+
+    // copy moves everything between the file and a server, and back, whole or not at all.
+    void copyFileToServerAndBack()
+    {
+        const QString file = dir_.filePath(QStringLiteral("copy-from.mdb"));
+        {
+            QString error;
+            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, kExamPassword, &error);
+            QVERIFY(db && createExamTables(*db));
+            mustExecute(*db, QStringLiteral("insert into tblStudent values('S2026A','李思琪','pw')"));
+            mustExecute(*db, QStringLiteral("insert into tblSubjectJudge values(3,'01','题','1')"));
+            mustExecute(*db, QStringLiteral("insert into tblSubjectSelect values(2,'01','选','a','b','c','d','C')"));
+            mustExecute(*db, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("s2026a"), kDay, 47.5,
+                                                     QStringLiteral("备注")));
+            mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date,TestSumGrade) "
+                                            "values('CJ-2003-11-03-2','S2026A','2003/11/3',955)"));
+            mustExecute(*db, QStringLiteral("create table tblTeacher(Name text, Hash blob, Rounds integer)"));
+            mustExecute(*db, QStringLiteral("insert into tblTeacher values(?,?,?)"),
+                        {QStringLiteral("老师"), QByteArray("\x00\x01\xff", 3), 4});
+            QString stored;
+            QVERIFY2(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), &stored),
+                     qPrintable(stored));
+        }
+        QString error;
+        std::unique_ptr<ExamConnection> source = ExamConnection::open(file, kExamPassword, &error);
+        QVERIFY(source);
+        const QString connection = createServerTestDatabase();
+        std::unique_ptr<ExamConnection> server = connectTo(connection);
+        const ostrelin::Outcome copied = ostrelin::copyDatabase(*source, *server);
+        QVERIFY2(copied.ok, qPrintable(copied.message));
+        QCOMPARE(copied.rows, 7);
+        QCOMPARE(ostrelin::checkTeacherPassword(*server, kTeacherPassword, QDateTime::currentDateTimeUtc()).check,
+                 ostrelin::PasswordCheck::Right);
+        QCOMPARE(gradeRows(*server), (QStringList{"CJ-2003-11-03-1|s2026a|2003-11-03|47.5",
+                                                  "CJ-2003-11-03-2|S2026A|2003-11-03|955"}));
+        QCOMPARE(server->openCursor(statements::studentLookup(QStringLiteral("s2026a"))).recordCount(), 1);
+        ExamCursor teacher = server->openCursor(QStringLiteral("select * from tblTeacher"));
+        QCOMPARE(teacher.value(QStringLiteral("Hash")).toByteArray(), QByteArray("\x00\x01\xff", 3));
+        QCOMPARE(teacher.value(QStringLiteral("Rounds")).toLongLong(), 4);
+
+        // A second copy into the same server would merge: refused, nothing changed.
+        const ostrelin::Outcome twice = ostrelin::copyDatabase(*source, *server);
+        QVERIFY(!twice.ok);
+        QCOMPARE(countRows(*server, QStringLiteral("tblGrade")), 2);
+
+        const QString back = dir_.filePath(QStringLiteral("copy-back.mdb"));
+        const ostrelin::Outcome returned = ostrelin::copyServerToFile(*server, back, kExamPassword);
+        QVERIFY2(returned.ok, qPrintable(returned.message));
+        std::unique_ptr<ExamConnection> copy = openExamDatabase(back, kExamPassword, &error);
+        QVERIFY2(copy, qPrintable(error));
+        QCOMPARE(gradeRows(*copy), gradeRows(*server));
+        QCOMPARE(copy->openCursor(QStringLiteral("select * from tblTeacher")).value(QStringLiteral("hash")).toByteArray(),
+                 QByteArray("\x00\x01\xff", 3));
+        QCOMPARE(ostrelin::checkTeacherPassword(*copy, kTeacherPassword, QDateTime::currentDateTimeUtc()).check,
+                 ostrelin::PasswordCheck::Right);
+        QVERIFY(!ostrelin::copyServerToFile(*server, back, kExamPassword).ok);
+    }
+
+    void copyRefusedLeavesNothing()
+    {
+        const QString file = dir_.filePath(QStringLiteral("copy-bad.mdb"));
+        {
+            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, kExamPassword);
+            QVERIFY(db && createExamTables(*db));
+            mustExecute(*db, QStringLiteral("insert into tblStudent values('2026001','王浩然','pw')"));
+            mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-x','not a date')"));
+        }
+        std::unique_ptr<ExamConnection> source = ExamConnection::open(file, kExamPassword);
+        const QString connection = createServerTestDatabase();
+        std::unique_ptr<ExamConnection> server = connectTo(connection);
+        const ostrelin::Outcome copied = ostrelin::copyDatabase(*source, *server);
+        QVERIFY(!copied.ok);
+        QVERIFY2(copied.message.contains(QStringLiteral("tblgrade")), qPrintable(copied.message));
+        QVERIFY(server->tableNames().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestServer)
+#include "tst_server.moc"
