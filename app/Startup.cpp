@@ -13,8 +13,12 @@
 #include "frmsplash.h"
 
 #include <QApplication>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <memory>
+#include <stop_token>
 #include <thread>
 
 namespace app {
@@ -56,10 +60,20 @@ int runProgram(QApplication &application)
     ExamSession.SubjectId = QStringLiteral("01");
 
     // Results an earlier run could not store go into the exam database now, on a
-    // connection of its own beside the start; the program waits for it only at its end.
+    // connection of its own beside the start, and again every half minute while the
+    // program runs, so results journaled while a classroom server was away go in once
+    // it is back. The program waits for a delivery under way only at its end.
     const exam::ExamLocation examLocation = exam::currentExamLocation();
     exam::setResultDatabaseFile(examLocation.journalName());
-    std::jthread journalDelivery([examLocation] { exam::deliverJournalTo(examLocation); });
+    std::jthread journalDelivery([examLocation](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        while (!stop.stop_requested()) {
+            exam::deliverJournalTo(examLocation);
+            std::unique_lock lock(mutex);
+            wake.wait_for(lock, stop, std::chrono::seconds(30), [] { return false; });
+        }
+    });
 
     std::unique_ptr<frmmain> mainMenu;
     frmsplash *shownSplash = nullptr;

@@ -9,83 +9,56 @@ namespace exam {
 namespace {
 // Student numbers match without regard to case; question keys are whole numbers;
 // right answers are text ("1"/"0", "A"…"D"); Test_Date compares as a calendar date
-// whatever separators a date was written with.
-QStringList tableDefinitions()
+// whatever separators a date was written with. On a server student numbers are
+// citext, Test_Date is a real date column (it reads "2003/11/3" and "2003-11-03 10:15"
+// as the file does, and orders by the calendar) and scores are double precision
+// (printed in their shortest form); len() is made there as the file's function of the
+// same name, and tblJournalDelivery once here rather than by two deliverers racing.
+QStringList tableDefinitions(bool server)
 {
-    return {
-        QStringLiteral("create table tblStudent("
-                       "Student_Id text not null primary key collate nocase, "
-                       "StudentName text not null, "
-                       "TestPassword text not null)"),
-        QStringLiteral("create table tblSubjectJudge("
-                       "SubjectJudge_Id integer primary key, "
-                       "Subject_Id text not null, "
-                       "content text not null, "
-                       "Result text not null check (Result in ('0', '1')))"),
-        QStringLiteral("create table tblSubjectSelect("
-                       "SubjectSelect_Id integer primary key, "
-                       "Subject_Id text not null, "
-                       "content text not null, "
-                       "OptionA text not null, OptionB text not null, "
-                       "OptionC text not null, OptionD text not null, "
-                       "Result text not null check (Result in ('A', 'B', 'C', 'D')))"),
-        QStringLiteral("create table tblGrade("
-                       "Grade_Id text not null primary key, "
-                       "Student_Id text collate nocase, "
-                       "ExamPaper_Id text, "
-                       "Test_Date text collate %1, "
-                       "ExamPaperSumGrade numeric, "
-                       "TestSumGrade numeric, "
-                       "Remark text)").arg(QLatin1String(kDateCollation)),
-        QStringLiteral("create index idxGradeTestDate on tblGrade(Test_Date)"),
-        QStringLiteral("create index idxJudgeSubject on tblSubjectJudge(Subject_Id)"),
-        QStringLiteral("create index idxSelectSubject on tblSubjectSelect(Subject_Id)"),
-    };
-}
-
-// The same tables on a server. Student numbers are citext (compared without regard
-// to case), Test_Date is a real date column (it reads "2003/11/3" and
-// "2003-11-03 10:15" as the file does, and orders by the calendar), scores are
-// double precision (printed in their shortest form). len() is the file's function of
-// the same name; tblJournalDelivery is made here once rather than by two deliverers
-// racing for it.
-QStringList serverTableDefinitions()
-{
-    return {
-        QStringLiteral("create extension if not exists citext"),
-        QStringLiteral("create or replace function len(text) returns integer "
-                       "language sql immutable strict parallel safe as 'select char_length($1)'"),
-        QStringLiteral("create or replace function len(double precision) returns integer "
-                       "language sql immutable strict parallel safe as 'select char_length($1::text)'"),
-        QStringLiteral("create table tblStudent("
-                       "Student_Id citext not null primary key, "
-                       "StudentName text not null, "
-                       "TestPassword text not null)"),
-        QStringLiteral("create table tblSubjectJudge("
-                       "SubjectJudge_Id integer primary key, "
-                       "Subject_Id text not null, "
-                       "content text not null, "
-                       "Result text not null check (Result in ('0', '1')))"),
-        QStringLiteral("create table tblSubjectSelect("
-                       "SubjectSelect_Id integer primary key, "
-                       "Subject_Id text not null, "
-                       "content text not null, "
-                       "OptionA text not null, OptionB text not null, "
-                       "OptionC text not null, OptionD text not null, "
-                       "Result text not null check (Result in ('A', 'B', 'C', 'D')))"),
-        QStringLiteral("create table tblGrade("
-                       "Grade_Id text not null primary key, "
-                       "Student_Id citext, "
-                       "ExamPaper_Id text, "
-                       "Test_Date date, "
-                       "ExamPaperSumGrade double precision, "
-                       "TestSumGrade double precision, "
-                       "Remark text)"),
-        QStringLiteral("create index idxGradeTestDate on tblGrade(Test_Date)"),
-        QStringLiteral("create index idxJudgeSubject on tblSubjectJudge(Subject_Id)"),
-        QStringLiteral("create index idxSelectSubject on tblSubjectSelect(Subject_Id)"),
-        QStringLiteral("create table tblJournalDelivery(Journal_Id text not null primary key, Grade_Id text not null)"),
-    };
+    const QString studentNumber = server ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
+    const QString date = server ? QStringLiteral("date") : QStringLiteral("text collate %1").arg(QLatin1String(kDateCollation));
+    const QString score = server ? QStringLiteral("double precision") : QStringLiteral("numeric");
+    QStringList definitions;
+    if (server) {
+        definitions << QStringLiteral("create extension if not exists citext")
+                    << QStringLiteral("create or replace function len(text) returns integer "
+                                      "language sql immutable strict parallel safe as 'select char_length($1)'")
+                    << QStringLiteral("create or replace function len(double precision) returns integer "
+                                      "language sql immutable strict parallel safe as 'select char_length($1::text)'");
+    }
+    definitions
+        << QStringLiteral("create table tblStudent("
+                          "Student_Id %1 not null primary key, "
+                          "StudentName text not null, "
+                          "TestPassword text not null)").arg(studentNumber)
+        << QStringLiteral("create table tblSubjectJudge("
+                          "SubjectJudge_Id integer primary key, "
+                          "Subject_Id text not null, "
+                          "content text not null, "
+                          "Result text not null check (Result in ('0', '1')))")
+        << QStringLiteral("create table tblSubjectSelect("
+                          "SubjectSelect_Id integer primary key, "
+                          "Subject_Id text not null, "
+                          "content text not null, "
+                          "OptionA text not null, OptionB text not null, "
+                          "OptionC text not null, OptionD text not null, "
+                          "Result text not null check (Result in ('A', 'B', 'C', 'D')))")
+        << QStringLiteral("create table tblGrade("
+                          "Grade_Id text not null primary key, "
+                          "Student_Id %1, "
+                          "ExamPaper_Id text, "
+                          "Test_Date %2, "
+                          "ExamPaperSumGrade %3, "
+                          "TestSumGrade %3, "
+                          "Remark text)").arg(studentNumber, date, score)
+        << QStringLiteral("create index idxGradeTestDate on tblGrade(Test_Date)")
+        << QStringLiteral("create index idxJudgeSubject on tblSubjectJudge(Subject_Id)")
+        << QStringLiteral("create index idxSelectSubject on tblSubjectSelect(Subject_Id)");
+    if (server)
+        definitions << QStringLiteral("create table tblJournalDelivery("
+                                      "Journal_Id text not null primary key, Grade_Id text not null)");
+    return definitions;
 }
 } // namespace
 
@@ -95,7 +68,7 @@ bool createExamTables(ExamConnection &db, QString *error)
     // commits or rolls back; otherwise the tables come in a transaction of their own.
     const bool ownTransaction = !db.inTransaction();
     SqlOutcome outcome = ownTransaction ? db.execute(QStringLiteral("begin immediate")) : SqlOutcome();
-    for (const QString &definition : db.isServer() ? serverTableDefinitions() : tableDefinitions()) {
+    for (const QString &definition : tableDefinitions(db.isServer())) {
         if (!outcome.ok())
             break;
         outcome = db.execute(definition);

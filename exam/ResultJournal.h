@@ -39,7 +39,8 @@ struct StoredResult {
 // result is appended to the journal of the database, flushed to disk, and Journaled is
 // returned. Lost only when even the journal cannot be written, or when the result has
 // no valid date or a total that is not a number (the grading never makes those). With
-// a null db the journal is the one of resultDatabaseFile().
+// a null db the journal is the one of resultDatabaseFile(). On a server, a result
+// stored is followed by delivering what waits in the journal (the server is back).
 StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result);
 
 // The database the results of this process belong to when no connection is at hand:
