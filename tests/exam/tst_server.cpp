@@ -293,12 +293,20 @@ private slots:
         QCOMPARE(pendingJournalEntries(place).size(), results);
 
         if (programs) {
+            // ostrelin lists results only for the teacher.
+            std::unique_ptr<ExamConnection> db = connectTo(connection);
+            QString stored;
+            QVERIFY2(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), &stored),
+                     qPrintable(stored));
+            const QString passwordFile = folder.filePath(QStringLiteral("teacher.txt"));
+            writeFile(passwordFile, kTeacherPassword.toUtf8(), 0600);
             QProcess first, second;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QString::fromLatin1(kServerSettingVariable), connection);
             for (QProcess *program : {&first, &second}) {
                 program->setProcessEnvironment(environment);
-                program->start(folder.filePath(QStringLiteral("ostrelin")), {QStringLiteral("list")});
+                program->start(folder.filePath(QStringLiteral("ostrelin")),
+                               {QStringLiteral("list"), QStringLiteral("--password-file"), passwordFile});
             }
             for (QProcess *program : {&first, &second}) {
                 QVERIFY(program->waitForFinished(60000));
