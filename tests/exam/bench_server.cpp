@@ -32,6 +32,7 @@ constexpr int kHandInsPerClient = 20;
 
 struct Figures {
     int stored = 0;
+    QString firstError;   // why a hand-in was not stored, the first time it happened
     double p99Ms = 0;
     double seconds = 0;
 };
@@ -49,6 +50,7 @@ Figures handIns(const std::function<std::unique_ptr<ExamConnection>()> &connect)
     }
     std::vector<std::vector<qint64>> times(kClients);
     std::vector<int> stored(kClients, 0);
+    std::vector<QString> errors(kClients);
     std::latch ready(kClients + 1);
     std::vector<std::thread> threads;
     const QDate day = QDate::currentDate();
@@ -64,8 +66,8 @@ Figures handIns(const std::function<std::unique_ptr<ExamConnection>()> &connect)
                 times[size_t(c)].push_back(clock.nsecsElapsed());
                 if (result.stored)
                     ++stored[size_t(c)];
-                else
-                    std::fprintf(stderr, "client %d: %s\n", c, qPrintable(result.error));
+                else if (errors[size_t(c)].isEmpty())
+                    errors[size_t(c)] = result.error;
             }
         });
     }
@@ -80,6 +82,8 @@ Figures handIns(const std::function<std::unique_ptr<ExamConnection>()> &connect)
     for (int c = 0; c < kClients; ++c) {
         all.insert(all.end(), times[size_t(c)].begin(), times[size_t(c)].end());
         figures.stored += stored[size_t(c)];
+        if (figures.firstError.isEmpty())
+            figures.firstError = errors[size_t(c)];
     }
     std::sort(all.begin(), all.end());
     if (!all.empty())
@@ -92,6 +96,8 @@ void print(const char *engine, const Figures &figures)
     std::printf("%-7s %4d of %d stored  p99 %8.1f ms  %7.1f hand-ins/s  (%.2f s)\n", engine, figures.stored,
                 kClients * kHandInsPerClient, figures.p99Ms, figures.seconds > 0 ? figures.stored / figures.seconds : 0,
                 figures.seconds);
+    if (!figures.firstError.isEmpty())
+        std::printf("        not stored (the program would journal these): %s\n", qPrintable(figures.firstError));
 }
 
 } // namespace
