@@ -30,11 +30,11 @@ extern "C" void restoreTerminalAndStop(int signal)
     std::raise(signal);
 }
 
-// One line typed on the terminal without echo; nullopt at end of input.
+// One line typed on the terminal without echo; nullopt at end of input. Echo goes
+// off (and what was typed before is dropped) before the prompt shows, so nothing
+// typed after the prompt is lost or shown.
 std::optional<QString> readHiddenLine(const QString &prompt)
 {
-    std::fputs(prompt.toUtf8().constData(), stderr);
-    std::fflush(stderr);
     const bool terminal = ::tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
     void (*previousInterrupt)(int) = SIG_DFL;
     if (terminal) {
@@ -45,6 +45,8 @@ std::optional<QString> readHiddenLine(const QString &prompt)
         echoOff = 1;
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
+    std::fputs(prompt.toUtf8().constData(), stderr);
+    std::fflush(stderr);
     std::string line;
     bool ended = true;
     for (int c = std::fgetc(stdin); c != EOF; c = std::fgetc(stdin)) {
