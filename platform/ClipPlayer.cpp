@@ -1,7 +1,5 @@
 #include "ClipPlayer.h"
 
-#include "FfmpegLibrary.h"
-#include "FileSafety.h"
 #include "VideoDecoder.h"
 
 #include <QElapsedTimer>
@@ -17,7 +15,19 @@ namespace platform {
 namespace {
 
 constexpr double FallbackFrameRate = 15.0;   // frames a second, for a stream that does not say
-constexpr qint64 MaxClipFileBytes = qint64(512) << 20;
+
+// The ErrorMessage of an "open" that found nothing to play.
+QString openFailureMessage(const QString &path, const VideoDecoder::Failure &failure)
+{
+    using Cause = VideoDecoder::Failure::Cause;
+    if (failure.cause == Cause::File && failure.fileKind == FileKind::Missing)
+        return QStringLiteral("找不到视频文件：%1").arg(path);
+    if (failure.cause == Cause::File)
+        return QStringLiteral("无法播放视频文件：%1（%2）").arg(path, describeFileKind(failure.fileKind));
+    if (failure.cause == Cause::Library)
+        return QStringLiteral("无法加载视频解码器：%1").arg(failure.library);
+    return QStringLiteral("无法播放视频文件：%1").arg(path);
+}
 
 enum class Glyph { Back, Play, Pause, Stop };
 
@@ -173,27 +183,12 @@ void ClipPlayer::openClip()
         errorMessage_ = QStringLiteral("不支持的设备类型：%1").arg(deviceType_);
         return;
     }
-    // Only a regular file of a sane size: a FIFO or a device would block or
-    // flood the demuxer.
-    const FileCheck check = checkFile(fileName_, MaxClipFileBytes);
-    if (check.kind == FileKind::Missing) {
-        errorMessage_ = QStringLiteral("找不到视频文件：%1").arg(fileName_);
-        return;
-    }
-    if (!check.ok()) {
-        errorMessage_ = QStringLiteral("无法播放视频文件：%1（%2）").arg(fileName_, describeFileKind(check.kind));
-        return;
-    }
-    const FfmpegLibrary &av = ffmpeg();
-    if (!av.isLoaded()) {
-        errorMessage_ = QStringLiteral("无法加载视频解码器：%1").arg(av.errorString());
-        return;
-    }
-    d->decoder = VideoDecoder::open(av, fileName_, "avi");
+    VideoDecoder::Failure failure;
+    d->decoder = VideoDecoder::open(fileName_, "avi", &failure);
     QImage first;
     if (!d->decoder || !d->decoder->nextFrame(first)) {
+        errorMessage_ = openFailureMessage(fileName_, failure);
         d->decoder.reset();
-        errorMessage_ = QStringLiteral("无法播放视频文件：%1").arg(fileName_);
         return;
     }
     d->openPath = fileName_;
@@ -346,11 +341,7 @@ bool ClipPlayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == display_ && event->type() == QEvent::Paint && !image_.isNull()) {
         QPainter painter(display_);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSize shown = image_.size().scaled(display_->size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((display_->width() - shown.width()) / 2, (display_->height() - shown.height()) / 2),
-                           shown);
-        painter.drawImage(target, image_);
+        drawVideoFrame(painter, display_->rect(), image_);
         return true;
     }
     return QWidget::eventFilter(watched, event);

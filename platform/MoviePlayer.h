@@ -1,8 +1,8 @@
 #pragma once
 // Plays our movies (SWF files holding flv1 video) into a widget, with the
 // vocabulary the screens use: Movie, Playing, Loop, Rewind, StopPlay.
-// Decoding is FFmpeg's, loaded when the first movie is opened (FfmpegLibrary);
-// without it every movie leaves the player empty. Frames are shown at the
+// Decoding is the shared core (VideoDecoder) over FFmpeg loaded when the first
+// movie is opened; without it every movie leaves the player empty. Frames are shown at the
 // movie's own frame rate.
 #include <QImage>
 #include <QString>

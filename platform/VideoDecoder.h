@@ -1,12 +1,22 @@
 #pragma once
 // The decoding core under both players: one open video file (demuxer, decoder and
 // scaler) that hands out its frames in order as RGB images. The movie player
-// reads SWF files through it, the clip player AVI files. FFmpeg is reached
-// through the table loaded on first use (FfmpegLibrary).
+// reads SWF files through it, the clip player AVI files; each keeps only its own
+// vocabulary. FFmpeg is reached through the table loaded on first use
+// (FfmpegLibrary), and the file through the platform's file checks first, so a
+// FIFO or device never reaches the demuxer.
+//
+// Memory is bounded whatever the file says: a file above MaxFileBytes is refused,
+// a frame above 16 megapixels is refused before it is allocated, and a frame
+// larger than 2048 x 1536 is scaled down into that size while it is converted.
+#include "FileSafety.h"
+
 #include <QImage>
 #include <QString>
 #include <memory>
 
+class QPainter;
+class QRect;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -19,15 +29,26 @@ class FfmpegLibrary;
 
 class VideoDecoder {
 public:
-    // Opens `path` with the demuxer named `format` ("swf", "avi"). Nothing when
-    // FFmpeg is not loaded or the file cannot be decoded. The decoder calls
-    // through `av`, which must outlive it.
-    static std::unique_ptr<VideoDecoder> open(const FfmpegLibrary &av, const QString &path, const char *format);
+    static constexpr qint64 MaxFileBytes = qint64(512) << 20;
+
+    // Why open() gave nothing, for the player to put into words.
+    struct Failure {
+        enum class Cause { File, Library, Content };
+        Cause cause = Cause::Content;
+        FileKind fileKind = FileKind::Regular;   // Cause::File: what the path is instead
+        QString library;                          // Cause::Library: what could not be loaded
+    };
+
+    // Opens `path` with the demuxer named `format` ("swf", "avi"). Nothing, and
+    // the reason in *failure, when the path is no regular file of a sane size,
+    // FFmpeg cannot be loaded, or the file holds no video it can decode.
+    static std::unique_ptr<VideoDecoder> open(const QString &path, const char *format, Failure *failure = nullptr);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder &) = delete;
     VideoDecoder &operator=(const VideoDecoder &) = delete;
 
     // The next frame of the file. False at its end, or when the rest cannot be read.
+    // The image does not share its pixels with any other frame.
     bool nextFrame(QImage &image);
 
     // What the container says of the video stream: frames a second (0 when it
@@ -37,6 +58,7 @@ public:
 
 private:
     explicit VideoDecoder(const FfmpegLibrary &av) : av_(av) {}
+    bool findVideoStream();
     bool convert(QImage &image);
 
     const FfmpegLibrary &av_;
@@ -48,11 +70,15 @@ private:
     bool draining_ = false;
 
     SwsContext *scaler_ = nullptr;
-    int scalerWidth_ = 0;
+    int scalerWidth_ = 0;        // the decoded frame size and format the scaler was made for
     int scalerHeight_ = 0;
-    int scalerFormat_ = -1;      // AVPixelFormat the scaler was made for
-    unsigned char *buffer_ = nullptr;
-    int stride_ = 0;             // bytes a row of buffer_
+    int scalerFormat_ = -1;      // AVPixelFormat
+    int shownWidth_ = 0;         // the frame as converted: its own size, or scaled into the ceiling
+    int shownHeight_ = 0;
 };
+
+// Draws a frame into `area` as both players show it: scaled to fit keeping its
+// shape, centred, smoothly.
+void drawVideoFrame(QPainter &painter, const QRect &area, const QImage &frame);
 
 } // namespace platform

@@ -1,17 +1,31 @@
 #pragma once
-// A short AVI clip for the player and screen tests, made by the ffmpeg command:
-// its test pattern at 160 x 120, MPEG-4 video, `frames` frames at `rate` a second.
+// Test media made by the ffmpeg command, for the player and screen tests.
+#include <QDebug>
 #include <QProcess>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
-inline bool makeTestClip(const QString &path, int frames, int rate = 25)
+// Runs the ffmpeg command quietly; its standard output goes into *output when given.
+inline bool runFfmpeg(const QStringList &arguments, QByteArray *output = nullptr)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=160x120:rate=%1").arg(rate), QStringLiteral("-frames:v"),
-                  QString::number(frames), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-f"),
-                  QStringLiteral("avi"), path});
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        qWarning() << "ffmpeg failed:" << ffmpeg.readAllStandardError();
+        return false;
+    }
+    if (output)
+        *output = ffmpeg.readAllStandardOutput();
+    return true;
+}
+
+// A short AVI clip: the test pattern at `size`, MPEG-4 video, `frames` frames at
+// `rate` a second.
+inline bool makeTestClip(const QString &path, int frames, int rate = 25, QSize size = QSize(160, 120))
+{
+    return runFfmpeg({QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=size=%1x%2:rate=%3").arg(size.width()).arg(size.height()).arg(rate),
+                      QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-c:v"),
+                      QStringLiteral("mpeg4"), QStringLiteral("-f"), QStringLiteral("avi"), path});
 }

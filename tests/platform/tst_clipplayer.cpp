@@ -180,6 +180,50 @@ private slots:
         QVERIFY(!player.errorMessage().isEmpty());
     }
 
+    // The video is found among the file's streams by reading, and frames larger
+    // than any screen are scaled down while converted or refused before decoding.
+    void findsTheVideoAndBoundsItsFrames_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QSize>("frameSize");
+        QTest::addColumn<QSize>("shown");   // empty: refused
+        QTest::newRow("sound-stream-before-video") << "sound-first" << QSize(160, 120) << QSize(160, 120);
+        QTest::newRow("wide-scaled-into-ceiling") << "plain" << QSize(4096, 2304) << QSize(2048, 1152);
+        QTest::newRow("over-pixel-ceiling-refused") << "plain" << QSize(4352, 4352) << QSize();
+    }
+    void findsTheVideoAndBoundsItsFrames()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QSize, frameSize);
+        QFETCH(QSize, shown);
+        const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".avi"));
+        constexpr int frames = 3;
+        if (layout == QLatin1String("sound-first")) {
+            // Three frames of video and as long a sound, the sound as the file's first stream.
+            const QString seconds = QString::number(frames / 25.0);
+            QVERIFY(runFfmpeg({QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                               QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25:duration=") + seconds,
+                               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("sine=frequency=440:duration=") + seconds, QStringLiteral("-map"),
+                               QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("0:v"),
+                               QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-c:v"),
+                               QStringLiteral("mpeg4"), QStringLiteral("-f"), QStringLiteral("avi"), path}));
+        } else {
+            QVERIFY(makeTestClip(path, frames, 25, frameSize));
+        }
+        ClipPlayer player;
+        openClip(player, path);
+        QCOMPARE(player.mode() == ClipPlayer::Mode::NotOpen, shown.isEmpty());
+        QCOMPARE(player.currentImage().size(), shown.isEmpty() ? QSize(0, 0) : shown);
+        if (shown.isEmpty())
+            return;
+        QCOMPARE(player.frameRate(), 25.0);
+        player.setCommand(QStringLiteral("play"));
+        QTRY_COMPARE(player.mode(), ClipPlayer::Mode::Stopped);
+        QCOMPARE(player.length(), frames);
+        QCOMPARE(player.currentImage().size(), shown);
+    }
+
     void closeEmptiesTheDisplay()
     {
         QWidget display;

@@ -1,5 +1,6 @@
 #include "FfmpegLibrary.h"
 #include "MoviePlayer.h"
+#include "TestClip.h"
 #include "TestFiles.h"
 
 #include <QApplication>
@@ -25,19 +26,6 @@ struct Sample {
     int headerFrameCount;      // what the SWF header says (the ffmpeg muxer leaves 0 for jpeg frames)
     QList<QImage> reference;   // every frame, decoded by the ffmpeg command
 };
-
-bool runFfmpeg(const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments);
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-        qWarning() << "ffmpeg failed:" << ffmpeg.readAllStandardError();
-        return false;
-    }
-    if (output)
-        *output = ffmpeg.readAllStandardOutput();
-    return true;
-}
 
 // Mean difference of the colour channels, 0..255. Our frames match the ffmpeg
 // command's own conversion exactly; a wrong colour range differs by about 1.5.

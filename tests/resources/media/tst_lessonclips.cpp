@@ -3,7 +3,6 @@
 // to its last frame through the program's own decoder; the embedded ones are the
 // generated files byte for byte; the whole media set stays under 60 MB.
 #include "EmbeddedMedia.h"
-#include "FfmpegLibrary.h"
 #include "Scenes.h"
 #include "VideoDecoder.h"
 
@@ -54,7 +53,7 @@ private slots:
         QFETCH(QString, path);
         QVERIFY2(QFile::exists(path), qPrintable(path));
         QCOMPARE(codecOf(path), QStringLiteral("mpeg4"));
-        auto decoder = platform::VideoDecoder::open(platform::ffmpeg(), path, "avi");
+        auto decoder = platform::VideoDecoder::open(path, "avi");
         QVERIFY(decoder);
         const int frames = decoder->streamFrameCount();
         const double seconds = frames / decoder->streamFrameRate();
