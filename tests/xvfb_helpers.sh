@@ -1,5 +1,6 @@
 # Helpers of the real-window tests that drive the program with xdotool under Xvfb.
-# Sourced by the test scripts; wait_trace reads the program's output from $log.
+# Sourced by the test scripts; wait_trace reads the program's output from $log,
+# wait_exit sets $status, window_origin sets WX and WY.
 
 # Waits (at most $2 seconds) for a visible window titled exactly $1; prints its id.
 wait_window() {
@@ -30,4 +31,37 @@ window_origin() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     WX=$X
     WY=$Y
+}
+# Waits up to $1 seconds for process $2 (a child of this shell) to end; its exit
+# code lands in $status.
+wait_exit() {
+    local deadline=$((SECONDS + $1))
+    while kill -0 "$2" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+    status=0
+    wait "$2" || status=$?
+}
+# Clicks at ($2, $3) pixels inside window $1.
+click_in() {
+    window_origin "$1"
+    xdotool mousemove $((WX + $2)) $((WY + $3))
+    sleep 0.15
+    xdotool click 1
+    sleep 0.15
+}
+# Gives window $1 the keyboard and presses key $2 (there is no window manager).
+# A window that closes meanwhile (a splash leaving by itself) cannot hold it up.
+press() {
+    xdotool mousemove --window "$1" 5 5
+    timeout 5 xdotool windowfocus --sync "$1"
+    sleep 0.3
+    xdotool key "$2"
+}
+# A checksum of the screen's pixels in window $1 at ($2, $3), $4 x $5 in size.
+pixels() {
+    window_origin "$1"
+    ffmpeg -v error -f x11grab -video_size "$4x$5" -i "$DISPLAY+$((WX + $2)),$((WY + $3))" \
+        -frames:v 1 -f rawvideo -pix_fmt rgb24 - | md5sum | cut -d' ' -f1
 }

@@ -4,7 +4,7 @@
 # with its message box; Esc on the main menu ends the program and both movie
 # files beside the executable are gone.
 #   xvfb_mainmenu.sh <path of pellinor>
-set -euo pipefail
+set -u
 program=$1
 appdir=$(dirname "$program")
 work=$(mktemp -d)
@@ -22,47 +22,21 @@ export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR PELLINOR_SCALE
 export TMPDIR=$work
 
-# Waits up to $1 seconds for the process $2 to end; its exit code lands in $status.
-wait_exit() {
-  local deadline=$((SECONDS + $1))
-  while kill -0 "$2" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-  status=0
-  wait "$2" || status=$?
-}
-
-# The visible windows of process $1 titled "Pellinor3.0", waiting up to 30 s for one.
-windows_of() {
-  timeout 30 xdotool search --sync --all --onlyvisible --pid "$1" --name '^Pellinor3\.0$' 2>/dev/null || true
-}
-
-# Gives window $1 the keyboard and presses key $2 (there is no window manager).
-press() {
-  xdotool mousemove --window "$1" 20 20
-  xdotool windowfocus "$1"
-  xdotool key "$2"
-}
+# wait_window, wait_hidden, wait_exit, press
+source "$(dirname "$0")/../xvfb_helpers.sh"
 
 "$program" >"$work/first-out.txt" 2>"$work/first-err.txt" &
 pids+=($!); first=$!
 
-splash=$(windows_of "$first" | head -n1)
+splash=$(wait_window 'Pellinor3\.0' 30)
 [ -n "$splash" ] || fail "no splash window"
 xdotool getwindowgeometry "$splash" | grep -q 'Geometry: 445x298' || fail "the splash is not 445x298"
-press "$splash" space || true   # the splash also leaves by itself after about three seconds
-
-main=""
-deadline=$((SECONDS + 30))
-while [ -z "$main" ] && [ $SECONDS -lt $deadline ]; do
-  kill -0 "$first" 2>/dev/null || fail "the program ended before its main menu showed"
-  for w in $(windows_of "$first"); do
-    if xdotool getwindowgeometry "$w" | grep -q 'Geometry: 800x600'; then main=$w; fi
-  done
-  [ -n "$main" ] || sleep 0.1
-done
-[ -n "$main" ] || fail "no 800x600 main menu"
+press "$splash" space   # the splash also leaves by itself after about three seconds
+wait_hidden "$splash" 15 || fail "the splash did not hand over"
+kill -0 "$first" 2>/dev/null || fail "the program ended before its main menu showed"
+main=$(wait_window 'Pellinor3\.0' 30)
+[ -n "$main" ] || fail "no main menu"
+xdotool getwindowgeometry "$main" | grep -q 'Geometry: 800x600' || fail "the main menu is not 800x600"
 # The menu writes its movie files once it has been painted: give a busy machine time.
 for f in logo.swf main.swf; do
   deadline=$((SECONDS + 10))
@@ -72,7 +46,7 @@ done
 
 "$program" >"$work/second-out.txt" 2>"$work/second-err.txt" &
 pids+=($!); second=$!
-box=$(windows_of "$second" | head -n1)
+box=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$second" --name '^Pellinor3\.0$' 2>/dev/null | head -n1)
 [ -n "$box" ] || fail "the second copy showed no message box"
 press "$box" Return
 wait_exit 20 "$second" || fail "the second copy did not end after its message"

@@ -32,7 +32,7 @@ cp "$program" "$manager" "$app/" || fail "cannot copy the program"
 for media in avi sound; do ln -s "$(dirname "$program")/$media" "$app/$media"; done
 "$app/ostrelin" init --demo --password-file "$demo/teacher-password.txt" >"$work/init.txt" 2>&1 || { cat "$work/init.txt"; fail "no demo database"; }
 
-# wait_window, wait_hidden, wait_trace, window_origin
+# wait_window, wait_hidden, wait_trace, window_origin, click_in
 source "$(dirname "$0")/../xvfb_helpers.sh"
 # Waits (at most $2 seconds) for a visible window titled $1 other than those listed in $3.
 wait_new_window() {
@@ -45,14 +45,6 @@ wait_new_window() {
         tries=$((tries - 1))
     done
     return 1
-}
-# Clicks at ($2, $3) pixels inside window $1.
-click_in() {
-    window_origin "$1"
-    xdotool mousemove $((WX + $2)) $((WY + $3))
-    sleep 0.15
-    xdotool click 1
-    sleep 0.15
 }
 
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 PELLINOR_SCALE=1 PELLINOR_TRACE=1 PELLINOR_RANDOM_SEED=2026

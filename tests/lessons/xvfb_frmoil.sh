@@ -30,12 +30,10 @@ for f in "${files[@]}"; do
   [ -s "$work/app/flash/$f" ] || fail "flash/$f was not written at load"
 done
 
-# The movie area's pixels, hashed (the window's top-left corner and 700 x 500 of it).
-snap() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  ffmpeg -loglevel error -f x11grab -video_size 700x500 -i "$DISPLAY+$((X + 40)),$((Y + 20))" \
-    -frames:v 1 -f rawvideo - | md5sum | cut -d' ' -f1
-}
+# pixels
+source "$(dirname "$0")/../xvfb_helpers.sh"
+# The movie area's pixels, hashed (700 x 500 of the window from (40, 20)).
+snap() { pixels "$window" 40 20 700 500; }
 # Clicks the button whose centre is at design pixel ($1, $2) of the window.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.4; }
 advancing() { local a b; a=$(snap); sleep 0.5; b=$(snap); [ "$a" != "$b" ]; }
