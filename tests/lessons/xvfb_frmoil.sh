@@ -22,7 +22,7 @@ unset QT_SCALE_FACTOR PELLINOR_SCALE
 "$program" "$work/app" hydraulic >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '油路原理' 2>/dev/null | head -n1 || true)
+window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name '油路原理' 2>/dev/null | head -n1 || true)
 [ -n "$window" ] || fail "no hydraulic lesson window"
 xdotool getwindowgeometry "$window" | grep -q 'Geometry: 800x600' || fail "the lesson is not 800x600"
 files=(一档.swf 二档.swf 三档.swf 四档.swf 倒档.swf)
