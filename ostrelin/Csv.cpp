@@ -108,7 +108,22 @@ bool isPlainNumber(const QString &value)
     return number.match(value).hasMatch();
 }
 
+// What a field may start with that gets an apostrophe in front: a formula's first
+// characters, and the apostrophe itself.
+const QString &guardedStarts()
+{
+    static const QString starts = QStringLiteral("=+-@\t\r'");
+    return starts;
+}
+
 } // namespace
+
+QString csvValue(const QString &field)
+{
+    if (field.size() > 1 && field.front() == u'\'' && guardedStarts().contains(field.at(1)))
+        return field.mid(1);
+    return field;
+}
 
 QString csvField(const QString &rawValue)
 {
@@ -116,8 +131,7 @@ QString csvField(const QString &rawValue)
     // carriage return before one) as a formula. Such text gets a leading
     // apostrophe, which the spreadsheet shows as text and does not run.
     QString value = rawValue;
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!value.isEmpty() && formulaStarts.contains(value.front()) && !isPlainNumber(value))
+    if (!value.isEmpty() && guardedStarts().contains(value.front()) && !isPlainNumber(value))
         value.prepend(QLatin1Char('\''));
     const bool needsQuotes = value.contains(u',') || value.contains(u'"') || value.contains(u'\n')
                              || value.contains(u'\r') || value != value.trimmed();

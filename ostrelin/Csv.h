@@ -25,8 +25,12 @@ CsvParse parseCsv(const QByteArray &utf8);
 
 // One field as written: quoted only when it has to be, and with a leading
 // apostrophe when a spreadsheet would otherwise take it for a formula (it starts
-// with = + - @, a tab or a carriage return, and is not a plain number).
+// with = + - @, a tab or a carriage return, and is not a plain number) or when it
+// starts with an apostrophe itself, so that csvValue can tell the two apart.
 QString csvField(const QString &value);
+// The value a field read from a file stands for: csvField's apostrophe taken off
+// again, so an exported file imports as the rows it was written from.
+QString csvValue(const QString &field);
 // A whole line, ending in CRLF (what spreadsheets on the classroom machines expect).
 QString csvLine(const QStringList &fields);
 

@@ -247,7 +247,8 @@ QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvPars
         for (int c = 0; c < rule.columns.size(); ++c) {
             QString why;
             QString warning;
-            const QVariant value = checkedValue(rule.columns.at(c), record.fields.at(fieldOfColumn[c]), &why, &warning);
+            const QVariant value =
+                checkedValue(rule.columns.at(c), csvValue(record.fields.at(fieldOfColumn[c])), &why, &warning);
             if (!why.isEmpty()) {
                 *error = lineError(record.line, why);
                 return {};
@@ -303,7 +304,36 @@ QString importHeader(ImportKind kind)
     return columnNames(ruleFor(kind));
 }
 
-Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &csvUtf8)
+QString tableName(ImportKind kind)
+{
+    return ruleFor(kind).table;
+}
+
+QStringList columnNamesOf(ImportKind kind)
+{
+    return columnNames(ruleFor(kind)).split(QLatin1Char(','));
+}
+
+QString checkRecord(ImportKind kind, const QStringList &fields, QVariantList *values)
+{
+    const TableRule rule = ruleFor(kind);
+    if (fields.size() != rule.columns.size())
+        return QStringLiteral("应当有 %1 个字段，而不是 %2 个").arg(rule.columns.size()).arg(fields.size());
+    values->clear();
+    for (qsizetype c = 0; c < rule.columns.size(); ++c) {
+        QString why;
+        QString warning;
+        const QVariant value = checkedValue(rule.columns.at(c), fields.at(c), &why, &warning);
+        if (!why.isEmpty()) {
+            values->clear();
+            return why;
+        }
+        *values << value;
+    }
+    return {};
+}
+
+Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &csvUtf8, const Progress &progress)
 {
     const TableRule rule = ruleFor(kind);
     Outcome outcome;
@@ -334,7 +364,13 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
     exam::SqlOutcome step = db.execute(QStringLiteral("begin immediate"));
     if (!step.ok())
         return refuse(QStringLiteral("数据库正忙或不能写入：%1").arg(step.message));
+    int done = 0;
     for (const auto &[line, values] : rows) {
+        if (progress && !progress(done, int(rows.size()))) {
+            db.execute(QStringLiteral("rollback"));
+            return refuse(QStringLiteral("导入已取消。"));
+        }
+        ++done;
         step = db.execute(insert, values);
         if (!step.ok()) {
             db.execute(QStringLiteral("rollback"));
@@ -445,6 +481,15 @@ QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db
     return text + QStringLiteral("另有 %1 条成绩暂存在本机日志中，未交入数据库。").arg(pending.size());
 }
 
+QString backupNameBeside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = path + QLatin1Char('.') + stamp + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = path + QStringLiteral(".%1-%2.bak").arg(stamp).arg(n);
+    return name;
+}
+
 Outcome initDatabase(const QString &path, const QString &password, const QList<DemoFile> &demo, bool force,
                      const QString &teacherPasswordHash)
 {
@@ -491,12 +536,7 @@ Outcome initDatabase(const QString &path, const QString &password, const QList<D
 
     QString backup;
     if (target.exists()) {
-        backup = path + QLatin1Char('.') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
-                 + QStringLiteral(".bak");
-        for (int n = 2; QFileInfo::exists(backup); ++n)
-            backup = path + QStringLiteral(".%1-%2.bak")
-                                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-                                .arg(n);
+        backup = backupNameBeside(path);
         if (!QFile::rename(path, backup)) {
             QFile::remove(building);
             outcome.message = QStringLiteral("不能把旧数据库另存为“%1”，没有改动它。").arg(backup);

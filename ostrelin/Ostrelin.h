@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include <functional>
 
 namespace exam {
 class ExamConnection;
@@ -20,6 +23,17 @@ enum class ImportKind { Students, Judge, Select };
 bool importKindFromName(const QString &name, ImportKind *kind);
 // The header row an import file of this kind carries.
 QString importHeader(ImportKind kind);
+// The table a kind is stored in, and its columns in the header's order (the key first).
+QString tableName(ImportKind kind);
+QStringList columnNamesOf(ImportKind kind);
+
+// Checks one row's fields (in the header's order) by the rules of an import and
+// gives the values to store; the reason in words when a field is not acceptable.
+QString checkRecord(ImportKind kind, const QStringList &fields, QVariantList *values);
+
+// Told how far long work has come (rows done of rows in all); returning false
+// cancels it, and then nothing of it is kept.
+using Progress = std::function<bool(int done, int total)>;
 
 struct Outcome {
     bool ok = false;
@@ -42,8 +56,9 @@ QString printable(const QString &text, int maxLength = 60);
 // character, a field too long, a question key the grading cannot find, a subject
 // the exam never draws from) is reported with its line number, and then nothing of
 // the file is stored. A subject written "1" for "01" is stored as "01", with a
-// warning naming the line.
-Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &csvUtf8);
+// warning naming the line. Cancelled through `progress`, nothing is stored either.
+Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &csvUtf8,
+                  const Progress &progress = {});
 
 // The results (tblGrade) as a CSV file with a header row, in date and key order.
 Outcome exportGrades(exam::ExamConnection &db, const QString &filePath);
@@ -53,6 +68,10 @@ Outcome listGrades(exam::ExamConnection &db);
 // The results of a database still waiting in the local journal, as listGrades shows
 // them (names looked up when db is given); empty when there are none.
 QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db);
+
+// A name beside `path` that no file has yet: "<path>.<yyyyMMdd-HHmmss>.bak", with
+// "-2", "-3"… after the time when that is taken.
+QString backupNameBeside(const QString &path);
 
 struct DemoFile {
     ImportKind kind;

@@ -248,12 +248,20 @@ private slots:
         QTest::newRow("negative-number-kept") << "-12.5" << "-12.5";
         QTest::newRow("equals-inside-kept") << "a=b" << "a=b";
         QTest::newRow("chinese-kept") << "判断题（47.5分/50分）" << "判断题（47.5分/50分）";
+        QTest::newRow("apostrophe-first") << "'=1" << "''=1";
+        QTest::newRow("apostrophe-alone") << "'" << "''";
     }
     void exportedCellsAreNeverFormulas()
     {
         QFETCH(QString, value);
         QFETCH(QString, written);
         QCOMPARE(csvField(value), written);
+        // Read back, the field is the value again (a carriage return inside a field
+        // is read as the line break it stands for, so that row is left out).
+        if (!value.contains(u'\r')) {
+            const CsvParse csv = parseCsv(csvLine({value}).toUtf8());
+            QCOMPARE(csvValue(csv.records.value(0).fields.value(0)), value);
+        }
     }
 
     void exportedResultsCarryNoFormula()
@@ -755,7 +763,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("no-arguments-prints-usage") << QStringList{} << 0;
+        QTest::newRow("no-arguments-no-screen-prints-usage") << QStringList{} << 0;
+        QTest::newRow("help-prints-usage") << QStringList{"--help"} << 0;
         QTest::newRow("unknown-command") << QStringList{"frobnicate"} << 2;
         QTest::newRow("unknown-import-kind") << QStringList{"import", "teachers", "x.csv"} << 2;
         QTest::newRow("db-without-path") << QStringList{"list", "--db"} << 2;
@@ -768,10 +777,23 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QTemporaryDir here;
+        // Without arguments and with a screen, the teachers' window opens: on a
+        // terminal with no screen at all, the usage is printed instead.
+        QHash<QByteArray, QByteArray> screen;
+        if (arguments.isEmpty()) {
+            for (const QByteArray name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+                screen.insert(name, qgetenv(name.constData()));
+                qunsetenv(name.constData());
+            }
+        }
         const CliRun run = runOstrelin(arguments, here.path());
+        for (auto it = screen.cbegin(); it != screen.cend(); ++it) {
+            if (!it.value().isEmpty())
+                qputenv(it.key().constData(), it.value());
+        }
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY(!(run.out + run.err).isEmpty());
-        if (arguments.isEmpty())
+        if (exitCode == 0)
             QVERIFY(run.out.contains(QStringLiteral("ostrelin init")));
         QVERIFY(!QFile::exists(here.filePath(QStringLiteral("absent.mdb"))));
     }

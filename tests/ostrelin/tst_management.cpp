@@ -1,0 +1,434 @@
+// The data side of the teachers' window: the remark split into nine scores, the
+// results with their filters and summary, students and questions added, edited and
+// deleted, CSV round trips, new passwords, backup and restore, and long work that
+// is cancelled leaving nothing half done.
+#include "Backup.h"
+#include "Csv.h"
+#include "ExamConnection.h"
+#include "Grades.h"
+#include "ManagerFixture.h"
+#include "Records.h"
+#include "ResultJournal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ostrelin;
+
+Q_DECLARE_METATYPE(ostrelin::ImportKind)
+Q_DECLARE_METATYPE(ostrelin::GradeFilter)
+
+namespace {
+
+// Everything a table holds, in key order, to compare before and after.
+QList<QStringList> snapshot(exam::ExamConnection &db)
+{
+    QList<QStringList> all;
+    for (ImportKind kind : {ImportKind::Students, ImportKind::Judge, ImportKind::Select}) {
+        QList<QStringList> rows;
+        QString error;
+        if (!loadRecords(db, kind, &rows, &error))
+            qFatal("%s", qPrintable(error));
+        all += rows;
+    }
+    QList<GradeRow> grades;
+    QString error;
+    loadGrades(db, &grades, &error);
+    for (const GradeRow &row : grades)
+        all << gradeCells(row);
+    return all;
+}
+
+// A progress callback that cancels once `after` rows are done.
+Progress cancelAfter(int after)
+{
+    return [after](int done, int) { return done < after; };
+}
+
+} // namespace
+
+class TestManagement : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    int files_ = 0;
+
+    QString newPath() { return dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_)); }
+    std::unique_ptr<exam::ExamConnection> demoDb()
+    {
+        std::unique_ptr<exam::ExamConnection> db = createExamTestDb(newPath());
+        fillDemo(*db);
+        return db;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        // Results journaled by a test go beside its own database, never the program's.
+        exam::setResultDatabaseFile(dir_.filePath(QStringLiteral("none.mdb")));
+    }
+
+    void splitRemark_data()
+    {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QList<double>>("scores");   // empty: not a remark of the grading
+        const QString example = QStringLiteral(
+            "考试各个部分成绩：行星齿轮装配（45分/60分）C2总成装配（100分/120分）差速器装配（120分/120分）C4总成装配（75分/75分）"
+            "C1C3总成装配（200分/225分）总成装配（150分/180分）变矩器装配（60分/75分）判断题（47.5分/50分）选择题（45分/50分）");
+        QTest::newRow("grading-example") << example << QList<double>{45, 100, 120, 75, 200, 150, 60, 47.5, 45};
+        QTest::newRow("all-zero") << remarkOf({0, 0, 0, 0, 0, 0, 0, 0, 0}) << QList<double>{0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("full-marks") << remarkOf({60, 120, 120, 75, 225, 180, 75, 50, 50})
+                                    << QList<double>{60, 120, 120, 75, 225, 180, 75, 50, 50};
+        QTest::newRow("empty") << QString() << QList<double>{};
+        QTest::newRow("other-text") << QStringLiteral("补考") << QList<double>{};
+        QTest::newRow("section-missing") << QString(example).remove(QStringLiteral("判断题（47.5分/50分）"))
+                                         << QList<double>{};
+        QTest::newRow("score-not-number") << QString(example).replace(QStringLiteral("（45分/60分）"),
+                                                                      QStringLiteral("（四十五分/60分）"))
+                                          << QList<double>{};
+        QTest::newRow("negative-score") << QString(example).replace(QStringLiteral("（45分/60分）"),
+                                                                    QStringLiteral("（-5分/60分）"))
+                                        << QList<double>{};
+        QTest::newRow("above-full-marks") << QString(example).replace(QStringLiteral("（45分/60分）"),
+                                                                      QStringLiteral("（61分/60分）"))
+                                          << QList<double>{};
+        QTest::newRow("trailing-text") << example + QStringLiteral("作弊") << QList<double>{};
+        QTest::newRow("cut-short") << example.left(example.size() - 3) << QList<double>{};
+    }
+    void splitRemark()
+    {
+        QFETCH(QString, remark);
+        QFETCH(QList<double>, scores);
+        const std::optional<SectionScores> split = ostrelin::splitRemark(remark);
+        QCOMPARE(split.has_value(), !scores.isEmpty());
+        if (split)
+            QCOMPARE(QList<double>(split->begin(), split->end()), scores);
+    }
+
+    void gradesFiltered_data()
+    {
+        QTest::addColumn<GradeFilter>("filter");
+        QTest::addColumn<QStringList>("students");   // in the order shown
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<double>("highest");
+        QTest::newRow("everything") << GradeFilter{} << QStringList{"2026001", "2026002", "2026001", "2026003", "2026004"}
+                                    << (842.5 + 600 + 900 + 300 + 700) / 5 << 900.0;
+        QTest::newRow("one-day-any-date-form") << GradeFilter{QDate(2026, 3, 2), QDate(2026, 3, 2), {}, {}}
+                                               << QStringList{"2026001", "2026002"} << 721.25 << 842.5;
+        QTest::newRow("range-open-end") << GradeFilter{QDate(2026, 4, 1), {}, {}, {}}
+                                        << QStringList{"2026001", "2026003", "2026004"} << (900 + 300 + 700) / 3.0
+                                        << 900.0;
+        QTest::newRow("number-part") << GradeFilter{{}, {}, QStringLiteral(" 001 "), {}}
+                                     << QStringList{"2026001", "2026001"} << 871.25 << 900.0;
+        QTest::newRow("name") << GradeFilter{{}, {}, {}, QStringLiteral("李思琪")} << QStringList{"2026002"} << 600.0
+                              << 600.0;
+        QTest::newRow("date-and-number") << GradeFilter{QDate(2026, 4, 1), QDate(2026, 4, 30), "2026001", {}}
+                                         << QStringList{"2026001"} << 900.0 << 900.0;
+        QTest::newRow("nothing-matches") << GradeFilter{{}, {}, QStringLiteral("9999"), {}} << QStringList{} << 0.0
+                                         << 0.0;
+    }
+    void gradesFiltered()
+    {
+        QFETCH(GradeFilter, filter);
+        QFETCH(QStringList, students);
+        QFETCH(double, mean);
+        QFETCH(double, highest);
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        // A fifth result that the database could not take waits in the journal beside it.
+        exam::setResultDatabaseFile(db->path());
+        const exam::StoredResult journaled = exam::StoreExamResult(
+            nullptr, {QDate(2026, 6, 1), QStringLiteral("2026004"), 700, remarkOf({50, 100, 100, 50, 150, 100, 50, 50, 50})});
+        exam::setResultDatabaseFile(dir_.filePath(QStringLiteral("none.mdb")));
+        QCOMPARE(int(journaled.outcome), int(exam::StoreOutcome::Journaled));
+
+        QList<GradeRow> all;
+        QString error;
+        QVERIFY2(loadGrades(*db, &all, &error), qPrintable(error));
+        QCOMPARE(all.size(), 5);
+        QVERIFY(all.last().pending);
+        QVERIFY(!all.last().studentName.isEmpty());
+        QCOMPARE(gradeCells(all.last()).first(), QStringLiteral("（未交入数据库）"));
+        QVERIFY(!all.at(3).sections);   // the remark of another form keeps its text
+        QCOMPARE(gradeCells(all.at(3)).last(), QStringLiteral("旧格式的备注"));
+        QCOMPARE(gradeCells(all.at(0)).mid(4, 10),
+                 QStringList({"45", "100", "120", "75", "200", "150", "60", "47.5", "45", "842.5"}));
+
+        const QList<GradeRow> shown = filterGrades(all, filter);
+        QStringList numbers;
+        for (const GradeRow &row : shown)
+            numbers << row.studentId;
+        QCOMPARE(numbers, students);
+        const GradeSummary summary = summarize(shown);
+        QCOMPARE(summary.count, students.size());
+        QCOMPARE(summary.mean, mean);
+        QCOMPARE(summary.highest, highest);
+    }
+
+    void recordsEdited_data()
+    {
+        QTest::addColumn<ImportKind>("kind");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("edited");     // the added row changed
+        QTest::addColumn<QStringList>("refused");    // an edit the exam could not use
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("student") << ImportKind::Students << QStringList{"2026100", "赵一", "abc234"}
+                                 << QStringList{"2026100", "赵一鸣", "xyz789"} << QStringList{"2026100", "", "p"}
+                                 << "StudentName";
+        QTest::newRow("student-number-taken") << ImportKind::Students << QStringList{"2026101", "钱二", "abc234"}
+                                              << QStringList{"2026101", "钱二", "abc235"}
+                                              << QStringList{"2026001", "钱二", "abc234"} << "已经有了";
+        QTest::newRow("judge") << ImportKind::Judge << QStringList{"500", "01", "行星齿轮有三个构件。", "1"}
+                               << QStringList{"500", "01", "行星齿轮有四个构件。", "0"}
+                               << QStringList{"500", "01", "行星齿轮有四个构件。", "2"} << "Result";
+        QTest::newRow("select") << ImportKind::Select
+                                << QStringList{"500", "01", "几档？", "一", "二", "三", "四", "C"}
+                                << QStringList{"500", "01", "几个档？", "一", "二", "三", "四", "D"}
+                                << QStringList{"500", "01", "几个档？", "一", "二", "三", "四", "E"} << "Result";
+        QTest::newRow("select-key-not-number") << ImportKind::Select
+                                               << QStringList{"501", "01", "问", "一", "二", "三", "四", "A"}
+                                               << QStringList{"501", "01", "问", "一", "二", "三", "四", "B"}
+                                               << QStringList{"x1", "01", "问", "一", "二", "三", "四", "B"}
+                                               << "正整数";
+    }
+    void recordsEdited()
+    {
+        QFETCH(ImportKind, kind);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, edited);
+        QFETCH(QStringList, refused);
+        QFETCH(QString, reason);
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        QList<QStringList> before, rows;
+        QString error;
+        QVERIFY(loadRecords(*db, kind, &before, &error));
+
+        Outcome outcome = addRecord(*db, kind, added);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QVERIFY(loadRecords(*db, kind, &rows, &error));
+        QCOMPARE(rows.size(), before.size() + 1);
+        QVERIFY(rows.contains(added));
+        QVERIFY(!addRecord(*db, kind, added).ok);   // the same key twice
+
+        outcome = updateRecord(*db, kind, added.first(), edited);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QVERIFY(loadRecords(*db, kind, &rows, &error));
+        QVERIFY(rows.contains(edited) && !rows.contains(added));
+
+        outcome = updateRecord(*db, kind, added.first(), refused);
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.message.contains(reason), qPrintable(outcome.message));
+        QVERIFY(loadRecords(*db, kind, &rows, &error));
+        QVERIFY(rows.contains(edited));
+
+        outcome = deleteRecords(*db, kind, {edited.first()});
+        QVERIFY2(outcome.ok && outcome.rows == 1, qPrintable(outcome.message));
+        QVERIFY(loadRecords(*db, kind, &rows, &error));
+        QCOMPARE(rows, before);
+        QVERIFY(!updateRecord(*db, kind, edited.first(), edited).ok);   // gone: nothing to save into
+    }
+
+    void bankSizesAgainstMinimum()
+    {
+        std::unique_ptr<exam::ExamConnection> db = createExamTestDb(newPath());
+        QCOMPARE(bankSize(*db, ImportKind::Judge), 0);
+        QCOMPARE(nextQuestionKey(*db, ImportKind::Judge), 1);
+        fillDemo(*db);
+        QVERIFY(bankSize(*db, ImportKind::Judge) >= minimumBankSize(ImportKind::Judge));
+        QCOMPARE(minimumBankSize(ImportKind::Judge), 20);
+        QCOMPARE(minimumBankSize(ImportKind::Select), 10);
+        // Questions of another subject are no part of the exam's bank.
+        mustExecute(*db, QStringLiteral("insert into tblSubjectSelect values(900, '02', 'q', 'a', 'b', 'c', 'd', 'A')"));
+        QCOMPARE(bankSize(*db, ImportKind::Select), 32);
+        QCOMPARE(nextQuestionKey(*db, ImportKind::Select), 901);
+    }
+
+    void csvRoundTrip_data()
+    {
+        QTest::addColumn<ImportKind>("kind");
+        QTest::newRow("students") << ImportKind::Students;
+        QTest::newRow("judge") << ImportKind::Judge;
+        QTest::newRow("select") << ImportKind::Select;
+    }
+    void csvRoundTrip()
+    {
+        QFETCH(ImportKind, kind);
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        // Text that a CSV must quote, and a formula a spreadsheet must not run.
+        const QStringList awkward = kind == ImportKind::Students
+                                        ? QStringList{"2026200", "欧阳, \"小\"明", "=1+1"}
+                                        : kind == ImportKind::Judge
+                                              ? QStringList{"600", "01", "两行\n文字, 和\"引号\"", "1"}
+                                              : QStringList{"600", "01", "问\n题", "-1", "+2", "@3", "a,b", "D"};
+        QVERIFY(addRecord(*db, kind, awkward).ok);
+        const QString file = dir_.filePath(QStringLiteral("export-%1.csv").arg(QTest::currentDataTag()));
+        const Outcome exported = exportRecords(*db, kind, file);
+        QVERIFY2(exported.ok, qPrintable(exported.message));
+
+        std::unique_ptr<exam::ExamConnection> fresh = createExamTestDb(newPath());
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const Outcome imported = importCsv(*fresh, kind, csv.readAll());
+        QVERIFY2(imported.ok, qPrintable(imported.message));
+        QList<QStringList> original, copy;
+        QString error;
+        QVERIFY(loadRecords(*db, kind, &original, &error));
+        QVERIFY(loadRecords(*fresh, kind, &copy, &error));
+        QCOMPARE(copy, original);
+    }
+
+    void shownGradesExported()
+    {
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        QList<GradeRow> all;
+        QString error;
+        QVERIFY(loadGrades(*db, &all, &error));
+        const QString file = dir_.filePath(QStringLiteral("grades.csv"));
+        const QList<GradeRow> shown = filterGrades(all, {{}, {}, QStringLiteral("2026001"), {}});
+        QVERIFY(exportGradeRows(shown, file).ok);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const CsvParse parsed = parseCsv(csv.readAll());
+        QVERIFY(parsed.ok());
+        QCOMPARE(parsed.records.size(), 3);
+        QCOMPARE(parsed.records.at(0).fields, gradeHeadings());
+        QCOMPARE(parsed.records.at(2).fields, gradeCells(shown.at(1)));
+    }
+
+    void cancelledWorkLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("import") << "import";
+        QTest::newRow("new-passwords") << "passwords";
+        QTest::newRow("restore") << "restore";
+    }
+    void cancelledWorkLeavesNothing()
+    {
+        QFETCH(QString, work);
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        const QString backup = dir_.filePath(QStringLiteral("cancel-%1.mdb").arg(work));
+        if (work == QLatin1String("restore")) {
+            QVERIFY(backupDatabase(*db, kExamPassword, backup).ok);
+            QVERIFY(addRecord(*db, ImportKind::Students, {"2026300", "孙三", "pw3456"}).ok);
+        }
+        const QList<QStringList> before = snapshot(*db);
+        Outcome outcome;
+        if (work == QLatin1String("import")) {
+            QByteArray csv = "Student_Id,StudentName,TestPassword\n";
+            for (int i = 0; i < 3000; ++i)
+                csv += QStringLiteral("S%1,学生%1,pw%1\n").arg(i).toUtf8();
+            outcome = importCsv(*db, ImportKind::Students, csv, cancelAfter(1500));
+        } else if (work == QLatin1String("passwords")) {
+            QList<NewPassword> given;
+            outcome = renewPasswords(*db, {}, *QRandomGenerator::global(), &given, cancelAfter(10));
+            QVERIFY(given.isEmpty());
+        } else {
+            outcome = restoreDatabase(*db, kExamPassword, backup, backup + QStringLiteral(".safety"), cancelAfter(20));
+        }
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.message.contains(QStringLiteral("取消")), qPrintable(outcome.message));
+        QCOMPARE(snapshot(*db), before);
+    }
+
+    void newPasswords_data()
+    {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<int>("changed");
+        QTest::newRow("one") << QStringList{"2026002"} << 1;
+        QTest::newRow("two") << QStringList{"2026002", "2026003"} << 2;
+        QTest::newRow("all") << QStringList{} << 30;
+    }
+    void newPasswords()
+    {
+        QFETCH(QStringList, chosen);
+        QFETCH(int, changed);
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        QList<QStringList> before, after;
+        QString error;
+        QVERIFY(loadRecords(*db, ImportKind::Students, &before, &error));
+        QRandomGenerator random(7);
+        QList<NewPassword> given;
+        const Outcome outcome = renewPasswords(*db, chosen, random, &given);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QCOMPARE(given.size(), changed);
+        QVERIFY(loadRecords(*db, ImportKind::Students, &after, &error));
+        int differ = 0;
+        for (int i = 0; i < before.size(); ++i) {
+            if (before.at(i).at(2) == after.at(i).at(2))
+                continue;
+            ++differ;
+            const auto slip = std::find_if(given.begin(), given.end(),
+                                           [&](const NewPassword &p) { return p.studentId == after.at(i).at(0); });
+            QVERIFY(slip != given.end());
+            QCOMPARE(slip->password, after.at(i).at(2));
+            QCOMPARE(slip->studentName, after.at(i).at(1));
+            QVERIFY(QRegularExpression(QStringLiteral("^[a-hjkmnp-z2-9]{6}$")).match(slip->password).hasMatch());
+        }
+        QCOMPARE(differ, changed);
+    }
+
+    void backupAndRestore()
+    {
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        const QList<QStringList> original = snapshot(*db);
+        const QString backup = dir_.filePath(QStringLiteral("backup.mdb"));
+        Outcome outcome = backupDatabase(*db, kExamPassword, backup);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        // The backup opens like the database itself.
+        QVERIFY(exam::openExamDatabase(backup, kExamPassword, nullptr));
+
+        // A second backup to the same name keeps the first one aside.
+        QVERIFY(backupDatabase(*db, kExamPassword, backup).ok);
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("backup.mdb.*.bak")}).size(), 1);
+
+        QVERIFY(deleteRecords(*db, ImportKind::Judge, {"1", "2", "3"}).ok);
+        QVERIFY(addRecord(*db, ImportKind::Students, {"2026400", "周四", "pw4567"}).ok);
+        mustExecute(*db, QStringLiteral("delete from tblGrade"));
+        const QList<QStringList> changed = snapshot(*db);
+
+        const QString safety = dir_.filePath(QStringLiteral("before-restore.mdb"));
+        outcome = restoreDatabase(*db, kExamPassword, backup, safety);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        QCOMPARE(snapshot(*db), original);
+        // What was replaced is kept.
+        std::unique_ptr<exam::ExamConnection> kept = exam::openExamDatabase(safety, kExamPassword, nullptr);
+        QVERIFY(kept);
+        QCOMPARE(snapshot(*kept), changed);
+    }
+
+    void restoreRefusesWhatIsNoBackup_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("not-a-database") << "text";
+        QTest::newRow("other-password") << "password";
+    }
+    void restoreRefusesWhatIsNoBackup()
+    {
+        QFETCH(QString, shape);
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        const QList<QStringList> before = snapshot(*db);
+        const QString file = dir_.filePath(QStringLiteral("bad-%1.mdb").arg(shape));
+        if (shape == QLatin1String("text")) {
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("Student_Id,StudentName\n");
+        } else if (shape == QLatin1String("password")) {
+            std::unique_ptr<exam::ExamConnection> other = exam::ExamConnection::create(file, QStringLiteral("otherwords"));
+            QVERIFY(exam::createExamTables(*other));
+        }
+        const QString safety = file + QStringLiteral(".safety");
+        const Outcome outcome = restoreDatabase(*db, kExamPassword, file, safety);
+        QVERIFY(!outcome.ok);
+        QVERIFY2(outcome.message.contains(QStringLiteral("没有改动")), qPrintable(outcome.message));
+        QCOMPARE(snapshot(*db), before);
+        QVERIFY(!QFileInfo::exists(safety));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestManagement)
+#include "tst_management.moc"
