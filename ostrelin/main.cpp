@@ -13,6 +13,7 @@
 #include "Seams.h"
 #include "TeacherAccess.h"
 #include "TeacherPassword.h"
+#include "frmOstrelin.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -172,6 +173,10 @@ int changePassword(exam::ExamConnection &db, const QString &passwordFile, const 
 
 int main(int argc, char *argv[])
 {
+    // Without arguments a teacher started it (考核管理 on the main menu): the window;
+    // typed on a terminal with no screen, it prints its usage as before.
+    if (argc <= 1 && ostrelin::screenAvailable())
+        return ostrelin::runManagerWindow(argc, argv);
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     if (arguments.isEmpty()) {

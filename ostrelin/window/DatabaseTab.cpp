@@ -1,0 +1,155 @@
+#include "DatabaseTab.h"
+
+#include "Backup.h"
+#include "ExamConnection.h"
+#include "LongWork.h"
+#include "ManagerContext.h"
+#include "ManagerTexts.h"
+#include "ManagerWidgets.h"
+#include "Records.h"
+#include "ResultJournal.h"
+#include "XpButton.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ostrelin {
+
+DatabaseTab::DatabaseTab(ManagerContext *context, QWidget *parent) : QWidget(parent), context_(context)
+{
+    auto *layout = new QVBoxLayout(this);
+    path_ = new QLabel(this);
+    path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    path_->setWordWrap(true);
+    state_ = new QLabel(this);
+    state_->setWordWrap(true);
+    state_->setTextFormat(Qt::PlainText);
+    path_->setTextFormat(Qt::PlainText);
+    layout->addWidget(path_);
+    layout->addWidget(state_);
+    layout->addSpacing(16);
+
+    actions_ = new QVBoxLayout;
+    auto *demo = new platform::XpButton(texts::CreateDemo, this);
+    auto *empty = new platform::XpButton(texts::CreateEmpty, this);
+    auto *backup = new platform::XpButton(texts::BackUp, this);
+    auto *restore = new platform::XpButton(texts::Restore, this);
+    for (QPushButton *button : {backup, restore, demo, empty}) {
+        button->setFixedWidth(200);
+        actions_->addWidget(button);
+    }
+    auto *row = new QHBoxLayout;
+    row->addLayout(actions_);
+    row->addStretch(1);
+    layout->addLayout(row);
+    layout->addStretch(1);
+
+    auto create = [this](bool withDemo) {
+        if (QFileInfo::exists(context_->databaseFile()) && !confirm(this, texts::ConfirmCreate))
+            return;
+        report(this, createDatabase(withDemo));
+    };
+    connect(demo, &QPushButton::clicked, this, [create] { create(true); });
+    connect(empty, &QPushButton::clicked, this, [create] { create(false); });
+    connect(backup, &QPushButton::clicked, this, &DatabaseTab::chooseBackup);
+    connect(restore, &QPushButton::clicked, this, &DatabaseTab::chooseRestore);
+    connect(context_, &ManagerContext::changed, this, &DatabaseTab::reload);
+    reload();
+}
+
+void DatabaseTab::reload()
+{
+    path_->setText(texts::DatabaseFile + context_->databaseFile());
+    state_->setText(stateText());
+}
+
+QString DatabaseTab::stateText() const
+{
+    exam::ExamConnection *db = context_->db();
+    QString text;
+    if (!db) {
+        text = texts::DatabaseProblem.arg(context_->problem());
+    } else {
+        QList<QStringList> students;
+        QString error;
+        loadRecords(*db, ImportKind::Students, &students, &error);
+        exam::ExamCursor grades = db->openCursor(QStringLiteral("select count(*) as n from tblGrade"));
+        text = texts::DatabaseOpen.arg(students.size())
+                   .arg(bankSize(*db, ImportKind::Judge))
+                   .arg(bankSize(*db, ImportKind::Select))
+                   .arg(grades.isOpen() ? grades.value(QStringLiteral("n")).toInt() : -1);
+    }
+    const qsizetype pending = exam::pendingJournalEntries(context_->databaseFile()).size();
+    if (pending > 0)
+        text += QLatin1Char('\n') + texts::PendingInJournal.arg(pending);
+    return text;
+}
+
+Outcome DatabaseTab::createDatabase(bool demo)
+{
+    // The file is renamed aside by initDatabase; the connection to it goes first.
+    context_->close();
+    const Outcome outcome =
+        initDatabase(context_->databaseFile(), context_->password(), demo ? context_->demoFiles() : QList<DemoFile>(),
+                     true);
+    context_->reopen();
+    return outcome;
+}
+
+Outcome DatabaseTab::backUp(const QString &filePath)
+{
+    exam::ExamConnection *db = context_->db();
+    if (!db) {
+        Outcome outcome;
+        outcome.message = texts::NoDatabase;
+        return outcome;
+    }
+    LongWork work(this, texts::BackingUp);
+    return backupDatabase(*db, context_->password(), filePath, work.progress());
+}
+
+Outcome DatabaseTab::restore(const QString &backupFile)
+{
+    exam::ExamConnection *db = context_->db();
+    if (!db) {
+        // Nothing to replace row by row: the backup becomes the database, after a
+        // fresh empty one is made to take its rows (the broken file is kept aside).
+        const Outcome made = createDatabase(false);
+        if (!made.ok || !context_->db())
+            return made;
+        db = context_->db();
+    }
+    LongWork work(this, texts::Restoring);
+    const Outcome outcome = restoreDatabase(*db, context_->password(), backupFile,
+                                            backupNameBeside(context_->databaseFile()), work.progress());
+    context_->notifyChanged();
+    return outcome;
+}
+
+void DatabaseTab::chooseBackup()
+{
+    const QString suggested = QFileInfo(context_->databaseFile()).absolutePath() + QStringLiteral("/KORVANE-")
+                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm"))
+                              + QStringLiteral(".mdb");
+    const QString path = QFileDialog::getSaveFileName(this, texts::ChooseBackup, suggested, texts::BackupFilter);
+    if (!path.isEmpty())
+        report(this, backUp(path));
+}
+
+void DatabaseTab::chooseRestore()
+{
+    const QString path = QFileDialog::getOpenFileName(this, texts::ChooseRestore,
+                                                      QFileInfo(context_->databaseFile()).absolutePath(),
+                                                      texts::BackupFilter);
+    if (path.isEmpty())
+        return;
+    if (!confirm(this, texts::ConfirmRestore.arg(path, backupNameBeside(context_->databaseFile()))))
+        return;
+    report(this, restore(path));
+}
+
+} // namespace ostrelin

@@ -1,0 +1,52 @@
+#pragma once
+// What the tabs of the teachers' window share: the database's place and password,
+// the one open connection (null while there is no usable database), and the demo
+// data a new demo database is filled with.
+#include "Ostrelin.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace exam {
+class ExamConnection;
+}
+
+namespace ostrelin {
+
+class ManagerContext : public QObject {
+    Q_OBJECT
+public:
+    ManagerContext(const QString &databaseFile, const QString &password,
+                   std::function<QList<DemoFile>()> demoFiles, QObject *parent = nullptr);
+    ~ManagerContext() override;
+
+    QString databaseFile() const { return databaseFile_; }
+    QString password() const { return password_; }
+    QList<DemoFile> demoFiles() const { return demoFiles_ ? demoFiles_() : QList<DemoFile>(); }
+
+    exam::ExamConnection *db() const { return db_.get(); }
+    // Why db() is null; empty while it is open.
+    QString problem() const { return problem_; }
+
+    // Opens the database afresh (after it was made or replaced) and tells every tab.
+    void reopen();
+    // Closes the connection, e.g. before the file is replaced.
+    void close();
+    // Tells every tab that the data changed (reload what they show).
+    void notifyChanged() { emit changed(); }
+
+signals:
+    void changed();
+
+private:
+    QString databaseFile_;
+    QString password_;
+    std::function<QList<DemoFile>()> demoFiles_;
+    std::unique_ptr<exam::ExamConnection> db_;
+    QString problem_;
+};
+
+} // namespace ostrelin

@@ -1,0 +1,321 @@
+#include "RecordsTab.h"
+
+#include "ExamConnection.h"
+#include "FileSafety.h"
+#include "LongWork.h"
+#include "ManagerContext.h"
+#include "ManagerTexts.h"
+#include "ManagerWidgets.h"
+#include "RecordDialog.h"
+#include "XpButton.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace ostrelin {
+
+namespace {
+
+const QString kExamSubject = QStringLiteral("01");
+
+QString bankName(ImportKind kind)
+{
+    return kind == ImportKind::Judge ? texts::JudgeBank : texts::SelectBank;
+}
+
+Outcome noDatabase()
+{
+    Outcome outcome;
+    outcome.message = texts::NoDatabase;
+    return outcome;
+}
+
+} // namespace
+
+RecordsTab::RecordsTab(ManagerContext *context, const QList<ImportKind> &kinds, QWidget *parent)
+    : QWidget(parent), context_(context), kinds_(kinds)
+{
+    auto *layout = new QVBoxLayout(this);
+    const bool students = kinds_.first() == ImportKind::Students;
+    if (!students) {
+        bank_ = new QComboBox(this);
+        for (ImportKind kind : kinds_)
+            bank_->addItem(bankName(kind), int(kind));
+        auto *top = new QHBoxLayout;
+        top->addWidget(bank_);
+        top->addStretch(1);
+        layout->addLayout(top);
+    }
+    table_ = makeTable(this, texts::headingsOf(kinds_.first()));
+    layout->addWidget(table_, 1);
+    size_ = new QLabel(this);
+    size_->setWordWrap(true);
+    layout->addWidget(size_);
+
+    auto *buttons = new QHBoxLayout;
+    auto *add = new platform::XpButton(texts::Add, this);
+    auto *edit = new platform::XpButton(texts::Edit, this);
+    auto *remove = new platform::XpButton(texts::Delete, this);
+    auto *import = new platform::XpButton(texts::ImportCsv, this);
+    auto *exporting = new platform::XpButton(texts::ExportCsv, this);
+    for (QPushButton *button : {add, edit, remove})
+        buttons->addWidget(button);
+    buttons->addSpacing(12);
+    buttons->addWidget(import);
+    buttons->addWidget(exporting);
+    buttons->addStretch(1);
+    if (students) {
+        auto *renew = new platform::XpButton(texts::NewPassword, this);
+        auto *renewAll = new platform::XpButton(texts::NewPasswordsAll, this);
+        buttons->addWidget(renew);
+        buttons->addWidget(renewAll);
+        connect(renew, &QPushButton::clicked, this, [this] { renewChosen(false); });
+        connect(renewAll, &QPushButton::clicked, this, [this] { renewChosen(true); });
+    }
+    layout->addLayout(buttons);
+
+    connect(add, &QPushButton::clicked, this, [this] { runDialog(addDialog()); });
+    connect(edit, &QPushButton::clicked, this, [this] {
+        const QList<int> rows = selectedRows(table_);
+        if (rows.isEmpty())
+            warn(this, texts::NothingChosen);
+        else
+            runDialog(editDialog(rows.first()));
+    });
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row) { runDialog(editDialog(row)); });
+    connect(remove, &QPushButton::clicked, this, &RecordsTab::deleteChosen);
+    connect(import, &QPushButton::clicked, this, &RecordsTab::chooseImport);
+    connect(exporting, &QPushButton::clicked, this, &RecordsTab::chooseExport);
+    if (bank_)
+        connect(bank_, &QComboBox::currentIndexChanged, this, &RecordsTab::reload);
+    connect(context_, &ManagerContext::changed, this, &RecordsTab::reload);
+    reload();
+}
+
+ImportKind RecordsTab::kind() const
+{
+    return bank_ ? ImportKind(bank_->currentData().toInt()) : kinds_.first();
+}
+
+void RecordsTab::setKind(ImportKind kind)
+{
+    if (bank_)
+        bank_->setCurrentIndex(bank_->findData(int(kind)));
+}
+
+void RecordsTab::reload()
+{
+    rows_.clear();
+    const ImportKind shown = kind();
+    exam::ExamConnection *db = context_->db();
+    if (db) {
+        QString error;
+        if (!loadRecords(*db, shown, &rows_, &error))
+            warn(this, error);
+    }
+    const QStringList headings = texts::headingsOf(shown);
+    table_->clear();
+    table_->setColumnCount(int(headings.size()));
+    table_->setHorizontalHeaderLabels(headings);
+    table_->setRowCount(int(rows_.size()));
+    for (int r = 0; r < rows_.size(); ++r) {
+        for (int c = 0; c < rows_.at(r).size(); ++c) {
+            auto *item = new QTableWidgetItem(rows_.at(r).at(c).simplified());
+            item->setToolTip(rows_.at(r).at(c));
+            table_->setItem(r, c, item);
+        }
+    }
+    if (shown == ImportKind::Students) {
+        table_->setColumnWidth(0, 160);
+        table_->setColumnWidth(1, 240);
+    } else {
+        table_->setColumnWidth(0, 50);
+        table_->setColumnWidth(1, 40);
+        table_->setColumnWidth(2, shown == ImportKind::Judge ? 560 : 260);
+    }
+    size_->setText(sizeText());
+    const bool small = size_->text().contains(QStringLiteral("！"));
+    size_->setStyleSheet(small ? QStringLiteral("color: #b00000; font-weight: bold") : QString());
+}
+
+QString RecordsTab::sizeText() const
+{
+    exam::ExamConnection *db = context_->db();
+    if (!db)
+        return texts::NoDatabase;
+    if (kind() == ImportKind::Students)
+        return texts::StudentCount.arg(rows_.size());
+    QStringList lines;
+    for (ImportKind bank : kinds_) {
+        const int size = bankSize(*db, bank);
+        const int minimum = minimumBankSize(bank);
+        lines << (size < minimum ? texts::BankTooSmall.arg(bankName(bank)).arg(size).arg(minimum)
+                                 : texts::BankSize.arg(bankName(bank)).arg(size).arg(minimum));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList RecordsTab::rowFields(int row) const
+{
+    return rows_.value(row);
+}
+
+RecordDialog *RecordsTab::addDialog()
+{
+    const ImportKind shown = kind();
+    QStringList fields(texts::headingsOf(shown).size());
+    if (shown != ImportKind::Students) {
+        fields[0] = context_->db() ? QString::number(nextQuestionKey(*context_->db(), shown)) : QString();
+        fields[1] = kExamSubject;
+    } else {
+        fields[2] = newExamPassword(*QRandomGenerator::system());
+    }
+    return new RecordDialog(shown, texts::AddTitle, fields, [this, shown](const QStringList &entered) {
+        if (!context_->db())
+            return noDatabase();
+        const Outcome outcome = addRecord(*context_->db(), shown, entered);
+        if (outcome.ok)
+            context_->notifyChanged();
+        return outcome;
+    }, this);
+}
+
+RecordDialog *RecordsTab::editDialog(int row)
+{
+    const ImportKind shown = kind();
+    const QString key = rowFields(row).value(0);
+    return new RecordDialog(shown, texts::EditTitle, rowFields(row), [this, shown, key](const QStringList &entered) {
+        exam::ExamConnection *db = context_->db();
+        if (!db)
+            return noDatabase();
+        // A result is recorded under the number the student had: renaming orphans it, so ask.
+        if (shown == ImportKind::Students && entered.value(0).trimmed().compare(key, Qt::CaseInsensitive) != 0) {
+            const int results = resultCount(*db, key);
+            if (results > 0 && !confirm(this, texts::RenamedWithResults.arg(key).arg(results))) {
+                Outcome kept;
+                kept.message = texts::Cancel;
+                return kept;
+            }
+        }
+        const Outcome outcome = updateRecord(*db, shown, key, entered);
+        if (outcome.ok)
+            context_->notifyChanged();
+        return outcome;
+    }, this);
+}
+
+void RecordsTab::runDialog(RecordDialog *dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+}
+
+Outcome RecordsTab::importFile(const QString &filePath)
+{
+    exam::ExamConnection *db = context_->db();
+    if (!db)
+        return noDatabase();
+    platform::FileCheck check;
+    const std::optional<QByteArray> bytes = platform::readRegularFile(filePath, MaxImportFileBytes, &check);
+    if (!bytes) {
+        Outcome outcome;
+        outcome.message = texts::CannotRead.arg(filePath, platform::describeFileKind(check.kind));
+        return outcome;
+    }
+    LongWork work(this, texts::Importing);
+    const Outcome outcome = importCsv(*db, kind(), *bytes, work.progress());
+    if (outcome.ok)
+        context_->notifyChanged();
+    return outcome;
+}
+
+Outcome RecordsTab::exportFile(const QString &filePath)
+{
+    if (!context_->db())
+        return noDatabase();
+    return exportRecords(*context_->db(), kind(), filePath);
+}
+
+Outcome RecordsTab::deleteRows(const QList<int> &rows)
+{
+    if (!context_->db())
+        return noDatabase();
+    QStringList keys;
+    for (int row : rows)
+        keys << rowFields(row).value(0);
+    const Outcome outcome = deleteRecords(*context_->db(), kind(), keys);
+    if (outcome.ok)
+        context_->notifyChanged();
+    return outcome;
+}
+
+Outcome RecordsTab::renewPasswords(const QList<int> &rows)
+{
+    if (!context_->db())
+        return noDatabase();
+    QStringList ids;
+    for (int row : rows)
+        ids << rowFields(row).value(0);
+    LongWork work(this, texts::Working);
+    const Outcome outcome =
+        ostrelin::renewPasswords(*context_->db(), ids, *QRandomGenerator::system(), &lastPasswords_, work.progress());
+    if (outcome.ok)
+        context_->notifyChanged();
+    return outcome;
+}
+
+void RecordsTab::chooseImport()
+{
+    const QString path = QFileDialog::getOpenFileName(this, texts::ChooseImport, QString(), texts::CsvFilter);
+    if (!path.isEmpty())
+        report(this, importFile(path));
+}
+
+void RecordsTab::chooseExport()
+{
+    const QString path = QFileDialog::getSaveFileName(this, texts::ChooseExport, QString(), texts::CsvFilter);
+    if (!path.isEmpty())
+        report(this, exportFile(path));
+}
+
+void RecordsTab::deleteChosen()
+{
+    const QList<int> rows = selectedRows(table_);
+    if (rows.isEmpty()) {
+        warn(this, texts::NothingChosen);
+        return;
+    }
+    if (kind() == ImportKind::Students) {
+        int results = 0;
+        for (int row : rows)
+            results += context_->db() ? resultCount(*context_->db(), rowFields(row).value(0)) : 0;
+        if (!confirm(this, texts::ConfirmDeleteStudents.arg(rows.size()),
+                     results > 0 ? texts::StudentsHaveResults.arg(results) : QString()))
+            return;
+    } else if (!confirm(this, texts::ConfirmDeleteQuestions.arg(rows.size()))) {
+        return;
+    }
+    const Outcome outcome = deleteRows(rows);
+    if (!outcome.ok)
+        warn(this, outcome.message);
+}
+
+void RecordsTab::renewChosen(bool all)
+{
+    const QList<int> rows = all ? QList<int>() : selectedRows(table_);
+    if (!all && rows.isEmpty()) {
+        warn(this, texts::NothingChosen);
+        return;
+    }
+    if (!confirm(this, all ? texts::ConfirmAllPasswords : texts::ConfirmNewPasswords.arg(rows.size())))
+        return;
+    report(this, renewPasswords(rows));
+}
+
+} // namespace ostrelin

@@ -1,0 +1,216 @@
+// The teachers' window offscreen, over a real encrypted database: its tabs, the
+// results filtered, sorted, summed up and exported as shown, students and questions
+// edited through the forms and buttons, the bank warning, and the 数据库 tab making a
+// database where there was none.
+#include "Csv.h"
+#include "DatabaseTab.h"
+#include "GradesTab.h"
+#include "ManagerContext.h"
+#include "ManagerFixture.h"
+#include "RecordDialog.h"
+#include "RecordsTab.h"
+#include "Records.h"
+#include "Seams.h"
+#include "frmOstrelin.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ostrelin;
+
+namespace {
+
+QStringList column(QTableWidget *table, int col)
+{
+    QStringList texts;
+    for (int r = 0; r < table->rowCount(); ++r)
+        texts << table->item(r, col)->text();
+    return texts;
+}
+
+QPushButton *button(QWidget *tab, const QString &caption)
+{
+    for (QPushButton *b : tab->findChildren<QPushButton *>()) {
+        if (b->text() == caption)
+            return b;
+    }
+    qFatal("no button %s", qPrintable(caption));
+}
+
+} // namespace
+
+class TestManagerWindow : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    int files_ = 0;
+    platform::ScopedSeams seams_;
+    QStringList asked_;                                      // texts of the boxes shown
+    platform::MessageAnswer answer_ = platform::MessageAnswer::Yes;
+
+    std::unique_ptr<frmOstrelin> demoWindow()
+    {
+        const QString path = dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_));
+        fillDemo(*createExamTestDb(path));
+        return std::make_unique<frmOstrelin>(path, kExamPassword, demoFiles);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        platform::seams().messageBox = [this](const platform::MessageRequest &request) {
+            asked_ << request.text;
+            return request.buttons == platform::MessageButtons::YesNo ? answer_ : platform::MessageAnswer::Ok;
+        };
+    }
+    void init()
+    {
+        asked_.clear();
+        answer_ = platform::MessageAnswer::Yes;
+    }
+
+    void opensOnResults()
+    {
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        QCOMPARE(window->size(), QSize(800, 600));
+        QCOMPARE(window->windowTitle(), QStringLiteral("考核管理"));
+        QStringList tabs;
+        for (int i = 0; i < window->tabs()->count(); ++i)
+            tabs << window->tabs()->tabText(i);
+        QCOMPARE(tabs, QStringList({"成绩", "考生", "题库", "数据库"}));
+        QCOMPARE(window->tabs()->currentWidget(), window->grades());
+        QCOMPARE(window->students()->table()->rowCount(), 30);
+        QVERIFY(asked_.isEmpty());
+    }
+
+    void resultsFilteredSortedExported()
+    {
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        GradesTab *grades = window->grades();
+        QCOMPARE(grades->table()->rowCount(), 4);
+        QCOMPARE(grades->summaryText(), QStringLiteral("显示 4 条成绩　平均分 660.6　最高分 900"));
+
+        grades->setFilter({{}, {}, QStringLiteral("2026001"), {}});
+        QCOMPARE(column(grades->table(), 1), QStringList({"2026001", "2026001"}));
+        QCOMPARE(grades->summaryText(), QStringLiteral("显示 2 条成绩　平均分 871.3　最高分 900"));
+        // The split scores sort as numbers, not as texts ("100" after "60").
+        grades->setFilter({});
+        grades->table()->sortByColumn(5, Qt::AscendingOrder);
+        QCOMPARE(column(grades->table(), 5), QStringList({"", "60", "100", "120"}));
+
+        const QString file = dir_.filePath(QStringLiteral("shown.csv"));
+        QVERIFY(grades->exportCsv(file).ok);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const CsvParse parsed = parseCsv(csv.readAll());
+        QCOMPARE(parsed.records.size(), 5);
+        QCOMPARE(parsed.records.at(2).fields.at(5), QStringLiteral("60"));   // in the order shown
+    }
+
+    void studentAddedEditedDeleted()
+    {
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        RecordsTab *students = window->students();
+        std::unique_ptr<RecordDialog> add(students->addDialog());
+        QCOMPARE(add->fields().at(2).size(), 6);   // a random password is offered
+        add->setField(0, QStringLiteral("2026500"));
+        add->setField(1, QStringLiteral("吴五"));
+        QVERIFY(add->submit());
+        QCOMPARE(students->table()->rowCount(), 31);
+        QVERIFY(column(students->table(), 0).contains(QStringLiteral("2026500")));
+
+        const int row = int(column(students->table(), 0).indexOf(QStringLiteral("2026500")));
+        std::unique_ptr<RecordDialog> edit(students->editDialog(row));
+        edit->setField(1, QString());
+        QVERIFY(!edit->submit());
+        QVERIFY2(edit->refusal().contains(QStringLiteral("StudentName")), qPrintable(edit->refusal()));
+        edit->setField(1, QStringLiteral("吴五六"));
+        QVERIFY(edit->submit());
+        QCOMPARE(students->table()->item(row, 1)->text(), QStringLiteral("吴五六"));
+
+        // 删除 asks first; No keeps the student, Yes deletes.
+        students->table()->selectRow(row);
+        answer_ = platform::MessageAnswer::No;
+        button(students, QStringLiteral("删除(&D)"))->click();
+        QCOMPARE(students->table()->rowCount(), 31);
+        answer_ = platform::MessageAnswer::Yes;
+        students->table()->selectRow(row);
+        button(students, QStringLiteral("删除(&D)"))->click();
+        QCOMPARE(asked_.size(), 2);
+        QCOMPARE(students->table()->rowCount(), 30);
+        QVERIFY(!column(students->table(), 0).contains(QStringLiteral("2026500")));
+    }
+
+    void renamingStudentWithResultsAsks()
+    {
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        RecordsTab *students = window->students();
+        const int row = int(column(students->table(), 0).indexOf(QStringLiteral("2026001")));
+        std::unique_ptr<RecordDialog> edit(students->editDialog(row));
+        edit->setField(0, QStringLiteral("2026901"));
+        answer_ = platform::MessageAnswer::No;
+        QVERIFY(!edit->submit());
+        QCOMPARE(asked_.size(), 1);
+        QVERIFY(asked_.first().contains(QStringLiteral("2 条成绩")));
+        QVERIFY(column(students->table(), 0).contains(QStringLiteral("2026001")));
+    }
+
+    void questionEditedAndBankWarned()
+    {
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        RecordsTab *banks = window->banks();
+        banks->setKind(ImportKind::Select);
+        QCOMPARE(banks->table()->rowCount(), 32);
+        std::unique_ptr<RecordDialog> add(banks->addDialog());
+        QCOMPARE(add->fields().mid(0, 2), QStringList({"33", "01"}));   // the next key, the exam's subject
+        add->setField(2, QStringLiteral("变矩器的作用？"));
+        for (int option = 3; option < 7; ++option)
+            add->setField(option, QStringLiteral("选项%1").arg(option));
+        add->setField(7, QStringLiteral("C"));
+        QVERIFY(add->submit());
+        QCOMPARE(banks->table()->rowCount(), 33);
+        QCOMPARE(banks->table()->item(32, 7)->text(), QStringLiteral("C"));
+
+        banks->setKind(ImportKind::Judge);
+        QVERIFY(!banks->sizeText().contains(QStringLiteral("少于")));
+        QList<int> surplus;
+        for (int r = 19; r < banks->table()->rowCount(); ++r)
+            surplus << r;
+        QVERIFY(banks->deleteRows(surplus).ok);
+        QCOMPARE(banks->table()->rowCount(), 19);
+        QVERIFY2(banks->sizeText().contains(QStringLiteral("判断题只有 19 道，少于每份试卷要抽的 20 道")),
+                 qPrintable(banks->sizeText()));
+    }
+
+    void databaseMadeWhereThereWasNone()
+    {
+        const QString path = dir_.filePath(QStringLiteral("later/KORVANE.mdb"));
+        frmOstrelin window(path, kExamPassword, demoFiles);
+        QCOMPARE(window.tabs()->currentWidget(), window.database());
+        QVERIFY(!window.context()->db());
+        QCOMPARE(window.students()->table()->rowCount(), 0);
+        const Outcome made = window.database()->createDatabase(true);
+        QVERIFY2(made.ok, qPrintable(made.message));
+        QVERIFY(window.context()->db());
+        QCOMPARE(window.students()->table()->rowCount(), 30);
+        QVERIFY2(window.database()->stateText().contains(QStringLiteral("考生 30 名")),
+                 qPrintable(window.database()->stateText()));
+
+        // A backup, a change, and the backup restored through the tab.
+        const QString backup = dir_.filePath(QStringLiteral("tab-backup.mdb"));
+        QVERIFY(window.database()->backUp(backup).ok);
+        QVERIFY(window.students()->deleteRows({0, 1, 2}).ok);
+        QCOMPARE(window.students()->table()->rowCount(), 27);
+        const Outcome restored = window.database()->restore(backup);
+        QVERIFY2(restored.ok, qPrintable(restored.message));
+        QCOMPARE(window.students()->table()->rowCount(), 30);
+    }
+};
+
+QTEST_MAIN(TestManagerWindow)
+#include "tst_managerwindow.moc"
