@@ -197,6 +197,19 @@ QStringList gradeCells(const GradeRow &row)
     return cells;
 }
 
+QStringList reportHeadings()
+{
+    return gradeHeadings().mid(1, 13);
+}
+
+QStringList reportCells(const GradeRow &row)
+{
+    QStringList cells = gradeCells(row).mid(1, 13);
+    if (row.pending)
+        cells[2] += PendingMark;
+    return cells;
+}
+
 Outcome exportGradeRows(const QList<GradeRow> &rows, const QString &filePath)
 {
     Outcome outcome;

@@ -66,6 +66,13 @@ GradeSummary summarize(const QList<GradeRow> &rows);
 QStringList gradeHeadings();
 QStringList gradeCells(const GradeRow &row);
 
+// The printed report's columns (number, name, date, the nine section scores, the
+// total) and one row's cells; the date of a result still in the journal carries
+// PendingMark, which the report's head explains.
+inline const QString PendingMark = QStringLiteral("*");
+QStringList reportHeadings();
+QStringList reportCells(const GradeRow &row);
+
 // Writes rows (what the window shows) as a CSV file: the headings, then one line a
 // row. The file appears only once complete.
 Outcome exportGradeRows(const QList<GradeRow> &rows, const QString &filePath);

@@ -83,6 +83,8 @@ QString DatabaseTab::stateText() const
                    .arg(bankSize(*db, ImportKind::Select))
                    .arg(grades.isOpen() ? grades.value(QStringLiteral("n")).toInt() : -1);
     }
+    if (context_->delivered() > 0)
+        text += QLatin1Char('\n') + texts::DeliveredFromJournal.arg(context_->delivered());
     const qsizetype pending = exam::pendingJournalEntries(context_->databaseFile()).size();
     if (pending > 0)
         text += QLatin1Char('\n') + texts::PendingInJournal.arg(pending);

@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace ostrelin {
 
 namespace {
@@ -54,9 +56,14 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     filters->addWidget(new QLabel(texts::DateTo, this));
     filters->addWidget(to_);
     filters->addSpacing(8);
-    filters->addWidget(new QLabel(texts::StudentIdFilter, this));
+    // Alt + the marked letter puts the cursor into a filter, as on any form.
+    auto *studentIdLabel = new QLabel(texts::StudentIdLabel, this);
+    auto *nameLabel = new QLabel(texts::NameLabel, this);
+    studentIdLabel->setBuddy(studentId_);
+    nameLabel->setBuddy(name_);
+    filters->addWidget(studentIdLabel);
     filters->addWidget(studentId_, 1);
-    filters->addWidget(new QLabel(texts::NameFilter, this));
+    filters->addWidget(nameLabel);
     filters->addWidget(name_, 1);
     filters->addWidget(clear);
     layout->addLayout(filters);
@@ -181,6 +188,9 @@ void GradesTab::applyFilter()
     }
     table_->setSortingEnabled(true);
     summary_->setText(summaryText());
+    // For the real-window check: what the table shows after each change of the filter.
+    if (qEnvironmentVariableIsSet("PELLINOR_TRACE"))
+        std::fprintf(stderr, "ostrelin grades shown %d\n", int(shown_.size()));
 }
 
 QList<GradeRow> GradesTab::shownRows() const

@@ -2,6 +2,7 @@
 
 #include "ExamConnection.h"
 #include "ExamSchema.h"
+#include "ResultJournal.h"
 
 namespace ostrelin {
 
@@ -9,7 +10,7 @@ ManagerContext::ManagerContext(const QString &databaseFile, const QString &passw
                                std::function<QList<DemoFile>()> demoFiles, QObject *parent)
     : QObject(parent), databaseFile_(databaseFile), password_(password), demoFiles_(std::move(demoFiles))
 {
-    db_ = exam::openExamDatabase(databaseFile_, password_, &problem_);
+    open();
 }
 
 ManagerContext::~ManagerContext() = default;
@@ -17,9 +18,16 @@ ManagerContext::~ManagerContext() = default;
 void ManagerContext::reopen()
 {
     db_.reset();
+    open();
+    emit changed();
+}
+
+void ManagerContext::open()
+{
+    // Results an examination could not store go into the database before anything is shown.
+    delivered_ = exam::deliverJournalTo(databaseFile_, password_).delivered;
     problem_.clear();
     db_ = exam::openExamDatabase(databaseFile_, password_, &problem_);
-    emit changed();
 }
 
 void ManagerContext::close()

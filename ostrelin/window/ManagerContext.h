@@ -30,8 +30,11 @@ public:
     exam::ExamConnection *db() const { return db_.get(); }
     // Why db() is null; empty while it is open.
     QString problem() const { return problem_; }
+    // Results of the local journal that went into the database when it was opened.
+    int delivered() const { return delivered_; }
 
-    // Opens the database afresh (after it was made or replaced) and tells every tab.
+    // Opens the database afresh (after it was made or replaced), first delivering the
+    // results waiting in the local journal, and tells every tab.
     void reopen();
     // Closes the connection, e.g. before the file is replaced.
     void close();
@@ -42,11 +45,14 @@ signals:
     void changed();
 
 private:
+    void open();
+
     QString databaseFile_;
     QString password_;
     std::function<QList<DemoFile>()> demoFiles_;
     std::unique_ptr<exam::ExamConnection> db_;
     QString problem_;
+    int delivered_ = 0;
 };
 
 } // namespace ostrelin

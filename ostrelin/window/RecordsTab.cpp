@@ -263,8 +263,9 @@ Outcome RecordsTab::renewPasswords(const QList<int> &rows)
     for (int row : rows)
         ids << rowFields(row).value(0);
     LongWork work(this, texts::Working);
+    QList<NewPassword> given;
     const Outcome outcome =
-        ostrelin::renewPasswords(*context_->db(), ids, *QRandomGenerator::system(), &lastPasswords_, work.progress());
+        ostrelin::renewPasswords(*context_->db(), ids, *QRandomGenerator::system(), &given, work.progress());
     if (outcome.ok)
         context_->notifyChanged();
     return outcome;

@@ -34,8 +34,6 @@ public:
     Outcome exportFile(const QString &filePath);
     Outcome deleteRows(const QList<int> &rows);
     Outcome renewPasswords(const QList<int> &rows);   // empty: every student
-    // The passwords the last renewal gave, for the login slips.
-    QList<NewPassword> lastPasswords() const { return lastPasswords_; }
 
     // The form for a new row or for the row shown at `row`; the caller runs it.
     RecordDialog *addDialog();
@@ -55,7 +53,6 @@ private:
     QTableWidget *table_;
     QLabel *size_;
     QList<QStringList> rows_;
-    QList<NewPassword> lastPasswords_;
 };
 
 } // namespace ostrelin

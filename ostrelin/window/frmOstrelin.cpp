@@ -7,13 +7,13 @@
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
 #include "RecordsTab.h"
-#include "ResultJournal.h"
 #include "Scaling.h"
 #include "Theme.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -83,6 +83,15 @@ bool screenAvailable()
            || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+void frmOstrelin::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 int runManagerWindow(int argc, char *argv[])
 {
     app::ScreenQueryConnection screenQuery = app::prepareScaling();
@@ -92,14 +101,9 @@ int runManagerWindow(int argc, char *argv[])
 
     const exam::ConnectionSettings settings =
         exam::parseConnectionString(exam::examConnectionString(QCoreApplication::applicationDirPath()));
-    // Results an examination could not store go into the database before they are shown.
-    const exam::DeliveryReport delivery = exam::deliverJournalTo(settings.dataSource, settings.password);
-
     frmOstrelin window(settings.dataSource, settings.password, demoFromResources);
     platform::centreOnScreen(&window);
     window.show();
-    if (delivery.delivered > 0)
-        inform(&window, texts::DeliveredFromJournal.arg(delivery.delivered));
     return application.exec();
 }
 

@@ -31,6 +31,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Esc closes the window, as it closes the program's other screens.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ManagerContext *context_;

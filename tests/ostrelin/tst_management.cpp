@@ -157,6 +157,10 @@ private slots:
         QCOMPARE(gradeCells(all.at(3)).last(), QStringLiteral("旧格式的备注"));
         QCOMPARE(gradeCells(all.at(0)).mid(4, 10),
                  QStringList({"45", "100", "120", "75", "200", "150", "60", "47.5", "45", "842.5"}));
+        QCOMPARE(reportCells(all.at(0)), QStringList({"2026001", "王浩然", "2026-03-02", "45", "100", "120", "75", "200",
+                                                      "150", "60", "47.5", "45", "842.5"}));
+        QCOMPARE(reportCells(all.last()).mid(2, 2), QStringList({"2026-06-01*", "50"}));
+        QCOMPARE(reportHeadings().size(), reportCells(all.at(3)).size());
 
         const QList<GradeRow> shown = filterGrades(all, filter);
         QStringList numbers;

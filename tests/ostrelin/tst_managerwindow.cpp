@@ -86,6 +86,11 @@ private slots:
         QCOMPARE(window->tabs()->currentWidget(), window->grades());
         QCOMPARE(window->students()->table()->rowCount(), 30);
         QVERIFY(asked_.isEmpty());
+        // Esc closes it, as it closes the program's other screens.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
     }
 
     void resultsFilteredSortedExported()
@@ -144,6 +149,30 @@ private slots:
         QCOMPARE(asked_.size(), 2);
         QCOMPARE(students->table()->rowCount(), 30);
         QVERIFY(!column(students->table(), 0).contains(QStringLiteral("2026500")));
+    }
+
+    void importThroughTheTab()
+    {
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        RecordsTab *students = window->students();
+        const QString bad = dir_.filePath(QStringLiteral("bad-students.csv"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Student_Id,StudentName,TestPassword\n2026600,郑六,pw6789\n2026601,,pw\n");
+        file.close();
+        const Outcome refused = students->importFile(bad);
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.message.contains(QStringLiteral("第 3 行")), qPrintable(refused.message));
+        QCOMPARE(students->table()->rowCount(), 30);
+
+        const QString exported = dir_.filePath(QStringLiteral("students-out.csv"));
+        QVERIFY(students->exportFile(exported).ok);
+        QVERIFY(students->deleteRows({0, 1}).ok);
+        QCOMPARE(students->table()->rowCount(), 28);
+        // The two deleted come back from the export; the 28 others are already there.
+        const Outcome again = students->importFile(exported);
+        QVERIFY(!again.ok);
+        QCOMPARE(students->table()->rowCount(), 28);
     }
 
     void renamingStudentWithResultsAsks()
