@@ -177,6 +177,13 @@ GradeSummary summarize(const QList<GradeRow> &rows)
     return summary;
 }
 
+QString GradeSummary::describe() const
+{
+    return QStringLiteral("%1 条成绩　平均分 %2　最高分 %3")
+        .arg(count)
+        .arg(numberText(qRound(mean * 10) / 10.0), numberText(highest));
+}
+
 QStringList gradeHeadings()
 {
     return {QStringLiteral("成绩编号"), QStringLiteral("学号"),   QStringLiteral("姓名"),  QStringLiteral("考试日期"),

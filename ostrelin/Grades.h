@@ -59,6 +59,8 @@ struct GradeSummary {
     int count = 0;
     double mean = 0;      // 0 when there are no rows
     double highest = 0;   // 0 when there are no rows
+    // "N 条成绩　平均分 M　最高分 H", the mean to one decimal place.
+    QString describe() const;
 };
 GradeSummary summarize(const QList<GradeRow> &rows);
 

@@ -1,10 +1,10 @@
 #include "GradesTab.h"
 
 #include "ExamConnection.h"
-#include "ExamStatements.h"
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
+#include "Printing.h"
 #include "Seams.h"
 #include "Theme.h"
 #include "XpButton.h"
@@ -84,9 +84,13 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     auto *buttons = new QHBoxLayout;
     auto *refresh = new platform::XpButton(texts::Refresh, this);
     auto *csv = new platform::XpButton(texts::ExportCsv, this);
+    auto *pdf = new platform::XpButton(texts::ExportPdf, this);
+    auto *preview = new platform::XpButton(texts::PrintPreview, this);
     buttons->addWidget(refresh);
     buttons->addStretch(1);
     buttons->addWidget(csv);
+    buttons->addWidget(pdf);
+    buttons->addWidget(preview);
     layout->addLayout(buttons);
 
     connect(useDates_, &QCheckBox::toggled, this, [this](bool on) {
@@ -101,6 +105,8 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     connect(clear, &QPushButton::clicked, this, [this] { setFilter({}); });
     connect(refresh, &QPushButton::clicked, this, &GradesTab::reload);
     connect(csv, &QPushButton::clicked, this, &GradesTab::chooseCsv);
+    connect(pdf, &QPushButton::clicked, this, &GradesTab::choosePdf);
+    connect(preview, &QPushButton::clicked, this, &GradesTab::openPreview);
     connect(context_, &ManagerContext::changed, this, &GradesTab::reload);
     reload();
 }
@@ -206,9 +212,7 @@ QList<GradeRow> GradesTab::shownRows() const
 
 QString GradesTab::summaryText() const
 {
-    const GradeSummary summary = summarize(shown_);
-    QString text = texts::Summary.arg(summary.count)
-                       .arg(exam::formatNumber(qRound(summary.mean * 10) / 10.0), exam::formatNumber(summary.highest));
+    QString text = texts::Summary.arg(summarize(shown_).describe());
     const auto pending = std::count_if(shown_.begin(), shown_.end(), [](const GradeRow &row) { return row.pending; });
     if (pending > 0)
         text += texts::SummaryPending.arg(pending);
@@ -218,6 +222,23 @@ QString GradesTab::summaryText() const
 Outcome GradesTab::exportCsv(const QString &filePath)
 {
     return exportGradeRows(shownRows(), filePath);
+}
+
+Outcome GradesTab::exportPdf(const QString &filePath)
+{
+    return writeResultsPdf({shownRows(), filter()}, filePath, this);
+}
+
+void GradesTab::openPreview()
+{
+    previewResults({shownRows(), filter()}, this);
+}
+
+void GradesTab::choosePdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, texts::ChooseExport, QString(), texts::PdfFilter);
+    if (!path.isEmpty())
+        report(this, exportPdf(path));
 }
 
 void GradesTab::chooseCsv()

@@ -30,10 +30,13 @@ public:
     QTableWidget *table() const { return table_; }
 
     Outcome exportCsv(const QString &filePath);
+    Outcome exportPdf(const QString &filePath);
+    void openPreview();
 
 private:
     void applyFilter();
     void chooseCsv();
+    void choosePdf();
 
     ManagerContext *context_;
     QList<GradeRow> all_;

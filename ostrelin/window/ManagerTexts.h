@@ -27,8 +27,10 @@ inline const QString Refresh = QStringLiteral("刷新(&R)");
 inline const QString ExportCsv = QStringLiteral("导出 CSV(&E)");
 inline const QString ExportPdf = QStringLiteral("导出 PDF(&F)");
 inline const QString PrintPreview = QStringLiteral("打印预览(&P)");
-// Shown under the table: count, mean and highest total of the rows shown, then the journal's.
-inline const QString Summary = QStringLiteral("显示 %1 条成绩　平均分 %2　最高分 %3");
+// Under the table: count, mean and highest total of the rows shown, then the journal's;
+// under the printed report's last row: the same of the rows printed.
+inline const QString Summary = QStringLiteral("显示 %1");
+inline const QString ReportSummary = QStringLiteral("共 %1");
 inline const QString SummaryPending = QStringLiteral("　（其中 %1 条暂存在本机日志中，尚未交入数据库）");
 inline const QString PendingMark = QStringLiteral("（未交入数据库）");
 inline const QString PendingTip = QStringLiteral("这条成绩暂存在本机日志中，数据库能写入时会自动补交。");

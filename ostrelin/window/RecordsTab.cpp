@@ -6,6 +6,7 @@
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
+#include "Printing.h"
 #include "RecordDialog.h"
 #include "XpButton.h"
 
@@ -73,8 +74,12 @@ RecordsTab::RecordsTab(ManagerContext *context, const QList<ImportKind> &kinds, 
     if (students) {
         auto *renew = new platform::XpButton(texts::NewPassword, this);
         auto *renewAll = new platform::XpButton(texts::NewPasswordsAll, this);
+        auto *slipsButton = new platform::XpButton(texts::LoginSlips, this);
         buttons->addWidget(renew);
         buttons->addWidget(renewAll);
+        buttons->addWidget(slipsButton);
+        connect(slipsButton, &QPushButton::clicked, this,
+                [this] { previewLoginSlips({slips(selectedRows(table_))}, this); });
         connect(renew, &QPushButton::clicked, this, [this] { renewChosen(false); });
         connect(renewAll, &QPushButton::clicked, this, [this] { renewChosen(true); });
     }
@@ -271,6 +276,16 @@ Outcome RecordsTab::renewPasswords(const QList<int> &rows)
     return outcome;
 }
 
+QList<NewPassword> RecordsTab::slips(const QList<int> &rows) const
+{
+    QList<NewPassword> slips;
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (rows.isEmpty() || rows.contains(r))
+            slips.append({rows_.at(r).value(0), rows_.at(r).value(1), rows_.at(r).value(2)});
+    }
+    return slips;
+}
+
 void RecordsTab::chooseImport()
 {
     const QString path = QFileDialog::getOpenFileName(this, texts::ChooseImport, QString(), texts::CsvFilter);
@@ -316,7 +331,11 @@ void RecordsTab::renewChosen(bool all)
     }
     if (!confirm(this, all ? texts::ConfirmAllPasswords : texts::ConfirmNewPasswords.arg(rows.size())))
         return;
-    report(this, renewPasswords(rows));
+    const Outcome outcome = renewPasswords(rows);
+    if (!outcome.ok)
+        warn(this, outcome.message);
+    else if (confirm(this, outcome.message, texts::PrintSlipsNow))
+        previewLoginSlips({slips(rows)}, this);
 }
 
 } // namespace ostrelin

@@ -34,6 +34,8 @@ public:
     Outcome exportFile(const QString &filePath);
     Outcome deleteRows(const QList<int> &rows);
     Outcome renewPasswords(const QList<int> &rows);   // empty: every student
+    // The login slips of these students (empty: every student), with their passwords as stored.
+    QList<NewPassword> slips(const QList<int> &rows) const;
 
     // The form for a new row or for the row shown at `row`; the caller runs it.
     RecordDialog *addDialog();

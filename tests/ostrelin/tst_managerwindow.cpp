@@ -7,6 +7,7 @@
 #include "GradesTab.h"
 #include "ManagerContext.h"
 #include "ManagerFixture.h"
+#include "PrintFixtures.h"
 #include "RecordDialog.h"
 #include "RecordsTab.h"
 #include "Records.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -115,6 +117,24 @@ private slots:
         const CsvParse parsed = parseCsv(csv.readAll());
         QCOMPARE(parsed.records.size(), 5);
         QCOMPARE(parsed.records.at(2).fields.at(5), QStringLiteral("60"));   // in the order shown
+    }
+
+    void shownResultsToPdf()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils (pdfinfo, pdftotext) are not installed");
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        GradesTab *grades = window->grades();
+        grades->setFilter({{}, {}, QStringLiteral("2026001"), {}});
+        const QString file = dir_.filePath(QStringLiteral("shown.pdf"));
+        const Outcome written = grades->exportPdf(file);
+        QVERIFY2(written.ok, qPrintable(written.message));
+        QCOMPARE(printtest::pdfPageCount(file), 1);
+        const QString text = printtest::pdfPageText(file, 1);
+        QCOMPARE(text.count(QStringLiteral("2026001")), 3);   // the filter in the head and two rows
+        QVERIFY(!text.contains(QStringLiteral("2026002")));
+        QVERIFY2(text.contains(QStringLiteral("学号含“2026001”")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("共 2 条成绩")), qPrintable(text));
     }
 
     void studentAddedEditedDeleted()
