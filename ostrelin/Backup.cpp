@@ -3,6 +3,7 @@
 #include "ExamConnection.h"
 #include "ExamSchema.h"
 #include "Records.h"
+#include "TeacherPassword.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,9 @@ namespace {
 // The exam's own tables first, then those other parts of the program keep beside them.
 const QStringList kExamTables = {QStringLiteral("tblStudent"), QStringLiteral("tblSubjectJudge"),
                                  QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")};
-const QStringList kTablesBeside = {QStringLiteral("tblJournalDelivery")};
+const QStringList kTablesBeside = {QStringLiteral("tblJournalDelivery"), QLatin1String(kTeacherPasswordTable)};
+// Kept as they are by a restore: the teacher who restores keeps the password they signed in with.
+const QStringList kKeptByRestore = {QLatin1String(kTeacherPasswordTable)};
 
 struct TableRows {
     QString table;
@@ -115,7 +118,9 @@ Outcome backupDatabase(exam::ExamConnection &db, const QString &password, const 
         for (const TableRows &table : tables) {
             if (ok && !kExamTables.contains(table.table)) {
                 const exam::SqlOutcome made = copy->execute(
-                    QStringLiteral("create table %1(%2)").arg(table.table, table.columns.join(QLatin1Char(','))));
+                    table.table == QLatin1String(kTeacherPasswordTable)
+                        ? teacherPasswordTableDefinition()
+                        : QStringLiteral("create table %1(%2)").arg(table.table, table.columns.join(QLatin1Char(','))));
                 ok = made.ok();
                 error = made.message;
             }
@@ -163,7 +168,7 @@ Outcome restoreDatabase(exam::ExamConnection &db, const QString &password, const
         QStringList shared;
         const QStringList present = backupTables(db);
         for (const QString &table : backupTables(*source)) {
-            if (present.contains(table))
+            if (present.contains(table) && !kKeptByRestore.contains(table))
                 shared << table;
         }
         if (!readTables(*source, shared, &tables, &error))

@@ -27,7 +27,7 @@ Outcome backupDatabase(exam::ExamConnection &db, const QString &password, const 
                        const Progress &progress = {});
 
 // Replaces every row of db's tables by those of the backup at `backupFile`, in one
-// transaction. The backup is checked first (it must open with `password` and hold
+// transaction; the teacher password stays as it is. The backup is checked first (it must open with `password` and hold
 // the exam's tables); then db is backed up to `safetyCopy`, and only when that
 // succeeded is anything replaced. Cancelled or failed, db is left as it was.
 Outcome restoreDatabase(exam::ExamConnection &db, const QString &password, const QString &backupFile,

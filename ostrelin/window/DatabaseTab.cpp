@@ -8,6 +8,8 @@
 #include "ManagerWidgets.h"
 #include "Records.h"
 #include "ResultJournal.h"
+#include "TeacherPassword.h"
+#include "TeacherSignIn.h"
 #include "XpButton.h"
 
 #include <QDateTime>
@@ -33,17 +35,18 @@ DatabaseTab::DatabaseTab(ManagerContext *context, QWidget *parent) : QWidget(par
     layout->addWidget(state_);
     layout->addSpacing(16);
 
-    actions_ = new QVBoxLayout;
+    auto *actions = new QVBoxLayout;
     auto *demo = new platform::XpButton(texts::CreateDemo, this);
     auto *empty = new platform::XpButton(texts::CreateEmpty, this);
     auto *backup = new platform::XpButton(texts::BackUp, this);
     auto *restore = new platform::XpButton(texts::Restore, this);
-    for (QPushButton *button : {backup, restore, demo, empty}) {
+    auto *teacherPassword = new platform::XpButton(texts::ChangeTeacherPassword, this);
+    for (QPushButton *button : {backup, restore, demo, empty, teacherPassword}) {
         button->setFixedWidth(200);
-        actions_->addWidget(button);
+        actions->addWidget(button);
     }
     auto *row = new QHBoxLayout;
-    row->addLayout(actions_);
+    row->addLayout(actions);
     row->addStretch(1);
     layout->addLayout(row);
     layout->addStretch(1);
@@ -57,6 +60,12 @@ DatabaseTab::DatabaseTab(ManagerContext *context, QWidget *parent) : QWidget(par
     connect(empty, &QPushButton::clicked, this, [create] { create(false); });
     connect(backup, &QPushButton::clicked, this, &DatabaseTab::chooseBackup);
     connect(restore, &QPushButton::clicked, this, &DatabaseTab::chooseRestore);
+    connect(teacherPassword, &QPushButton::clicked, this, [this] {
+        if (context_->db())
+            changeTeacherPasswordDialog(*context_->db(), this);
+        else
+            warn(this, texts::NoDatabase);
+    });
     connect(context_, &ManagerContext::changed, this, &DatabaseTab::reload);
     reload();
 }
@@ -93,11 +102,18 @@ QString DatabaseTab::stateText() const
 
 Outcome DatabaseTab::createDatabase(bool demo)
 {
+    // The new database keeps the teacher password the teacher signed in with.
+    const std::optional<QString> hash =
+        context_->db() ? storedTeacherPasswordHash(*context_->db()) : std::optional<QString>();
+    if (!hash || !isUsableHash(*hash)) {
+        Outcome refused;
+        refused.message = texts::NoTeacherPasswordToKeep;
+        return refused;
+    }
     // The file is renamed aside by initDatabase; the connection to it goes first.
     context_->close();
-    const Outcome outcome =
-        initDatabase(context_->databaseFile(), context_->password(), demo ? context_->demoFiles() : QList<DemoFile>(),
-                     true);
+    const Outcome outcome = initDatabase(context_->databaseFile(), context_->password(),
+                                         demo ? context_->demoFiles() : QList<DemoFile>(), true, *hash);
     context_->reopen();
     return outcome;
 }
@@ -118,12 +134,9 @@ Outcome DatabaseTab::restore(const QString &backupFile)
 {
     exam::ExamConnection *db = context_->db();
     if (!db) {
-        // Nothing to replace row by row: the backup becomes the database, after a
-        // fresh empty one is made to take its rows (the broken file is kept aside).
-        const Outcome made = createDatabase(false);
-        if (!made.ok || !context_->db())
-            return made;
-        db = context_->db();
+        Outcome outcome;
+        outcome.message = texts::NoDatabase;
+        return outcome;
     }
     LongWork work(this, texts::Restoring);
     const Outcome outcome = restoreDatabase(*db, context_->password(), backupFile,

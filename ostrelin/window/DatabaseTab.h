@@ -1,13 +1,13 @@
 #pragma once
 // 数据库: where the database is and what it holds, a new demo or empty database,
-// backing it up to a file and restoring it from one. Nothing is ever overwritten
-// without a copy kept first.
+// backing it up to a file and restoring it from one, and the change of the teacher
+// password. Nothing is ever overwritten without a copy kept first, and the teacher
+// password stays what it is through all of them.
 #include "Ostrelin.h"
 
 #include <QWidget>
 
 class QLabel;
-class QVBoxLayout;
 
 namespace ostrelin {
 
@@ -25,8 +25,6 @@ public:
     Outcome backUp(const QString &filePath);
     Outcome restore(const QString &backupFile);
 
-    // Where the teacher-password button goes (added by the sign-in's owner).
-    QVBoxLayout *actions() const { return actions_; }
 
 private:
     void chooseBackup();
@@ -35,7 +33,6 @@ private:
     ManagerContext *context_;
     QLabel *path_;
     QLabel *state_;
-    QVBoxLayout *actions_;
 };
 
 } // namespace ostrelin

@@ -111,12 +111,16 @@ inline const QString BackUp = QStringLiteral("备份到文件(&B)…");
 inline const QString Restore = QStringLiteral("从备份恢复(&S)…");
 inline const QString ChangeTeacherPassword = QStringLiteral("修改教师密码…");
 inline const QString ConfirmCreate =
-    QStringLiteral("要建立新的考试数据库吗？现在的数据库不会删除，会先改名另存为 .bak 备份。");
+    QStringLiteral("要建立新的考试数据库吗？现在的数据库不会删除，会先改名另存为 .bak 备份；教师密码不变。");
 inline const QString ConfirmRestore =
-    QStringLiteral("要用备份“%1”替换数据库里的全部考生、题目和成绩吗？\n现在的数据库会先备份到 %2。");
+    QStringLiteral("要用备份“%1”替换数据库里的全部考生、题目和成绩吗？\n现在的数据库会先备份到 %2。教师密码不变。");
 inline const QString ChooseBackup = QStringLiteral("备份到文件");
 inline const QString ChooseRestore = QStringLiteral("选择备份文件");
 inline const QString BackupFilter = QStringLiteral("考试数据库备份 (*.mdb *.bak);;所有文件 (*)");
+inline const QString MakeDatabaseOnTerminal =
+    QStringLiteral("请在终端运行 ostrelin init 建立考试数据库（同时设定教师密码），或用 ostrelin init --force 重建（原来的文件会先另存为 .bak 备份）。");
+inline const QString NoTeacherPasswordToKeep =
+    QStringLiteral("没有建立：现在的数据库里读不到教师密码，新数据库无法沿用它。请在终端运行 ostrelin init --force。");
 inline const QString NoDatabase = QStringLiteral("还没有可用的考试数据库。请在“数据库”页建立一个，或从备份恢复。");
 inline const QString DatabaseProblem = QStringLiteral("考试数据库打不开：%1");
 

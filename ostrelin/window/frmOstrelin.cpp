@@ -1,6 +1,8 @@
 #include "frmOstrelin.h"
 
 #include "DatabaseTab.h"
+#include "ExamConnection.h"
+#include "ExamSchema.h"
 #include "ExamStatements.h"
 #include "GradesTab.h"
 #include "ManagerContext.h"
@@ -8,6 +10,7 @@
 #include "ManagerWidgets.h"
 #include "RecordsTab.h"
 #include "Scaling.h"
+#include "TeacherSignIn.h"
 #include "Theme.h"
 #include "WindowPlacement.h"
 
@@ -101,9 +104,23 @@ int runManagerWindow(int argc, char *argv[])
 
     const exam::ConnectionSettings settings =
         exam::parseConnectionString(exam::examConnectionString(QCoreApplication::applicationDirPath()));
+    // Nothing of the database is shown before the teacher password was typed. A
+    // database that cannot be opened holds no password to check against: the
+    // window stays shut and says how the database is made anew.
+    {
+        QString problem;
+        std::unique_ptr<exam::ExamConnection> db = exam::openExamDatabase(settings.dataSource, settings.password, &problem);
+        if (!db) {
+            warn(nullptr, texts::DatabaseProblem.arg(problem) + QLatin1Char('\n') + texts::MakeDatabaseOnTerminal);
+            return 1;
+        }
+        if (!signInTeacher(*db))
+            return 0;
+    }
     frmOstrelin window(settings.dataSource, settings.password, demoFromResources);
     platform::centreOnScreen(&window);
     window.show();
+    window.activateWindow();   // started from the main menu, it takes the keyboard from it
     return application.exec();
 }
 

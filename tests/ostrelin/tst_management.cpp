@@ -9,6 +9,7 @@
 #include "ManagerFixture.h"
 #include "Records.h"
 #include "ResultJournal.h"
+#include "TeacherPassword.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -378,12 +379,18 @@ private slots:
     void backupAndRestore()
     {
         std::unique_ptr<exam::ExamConnection> db = demoDb();
+        QString error;
+        const QString firstHash = hashTeacherPassword(QStringLiteral("laoshi-first"));
+        QVERIFY(storeTeacherPasswordHash(*db, firstHash, &error));
         const QList<QStringList> original = snapshot(*db);
         const QString backup = dir_.filePath(QStringLiteral("backup.mdb"));
         Outcome outcome = backupDatabase(*db, kExamPassword, backup);
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
-        // The backup opens like the database itself.
-        QVERIFY(exam::openExamDatabase(backup, kExamPassword, nullptr));
+        // The backup opens like the database itself, teacher password included.
+        std::unique_ptr<exam::ExamConnection> copy = exam::openExamDatabase(backup, kExamPassword, nullptr);
+        QVERIFY(copy);
+        QCOMPARE(storedTeacherPasswordHash(*copy), std::optional<QString>(firstHash));
+        copy.reset();
 
         // A second backup to the same name keeps the first one aside.
         QVERIFY(backupDatabase(*db, kExamPassword, backup).ok);
@@ -392,12 +399,16 @@ private slots:
         QVERIFY(deleteRecords(*db, ImportKind::Judge, {"1", "2", "3"}).ok);
         QVERIFY(addRecord(*db, ImportKind::Students, {"2026400", "周四", "pw4567"}).ok);
         mustExecute(*db, QStringLiteral("delete from tblGrade"));
+        const QString laterHash = hashTeacherPassword(QStringLiteral("laoshi-later"));
+        QVERIFY(storeTeacherPasswordHash(*db, laterHash, &error));
         const QList<QStringList> changed = snapshot(*db);
 
         const QString safety = dir_.filePath(QStringLiteral("before-restore.mdb"));
         outcome = restoreDatabase(*db, kExamPassword, backup, safety);
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         QCOMPARE(snapshot(*db), original);
+        // The teacher who restores keeps the password they signed in with.
+        QCOMPARE(storedTeacherPasswordHash(*db), std::optional<QString>(laterHash));
         // What was replaced is kept.
         std::unique_ptr<exam::ExamConnection> kept = exam::openExamDatabase(safety, kExamPassword, nullptr);
         QVERIFY(kept);

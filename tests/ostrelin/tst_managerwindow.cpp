@@ -12,8 +12,11 @@
 #include "RecordsTab.h"
 #include "Records.h"
 #include "Seams.h"
+#include "TeacherPassword.h"
 #include "frmOstrelin.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -236,16 +239,35 @@ private slots:
                  qPrintable(banks->sizeText()));
     }
 
-    void databaseMadeWhereThereWasNone()
+    void databaseMadeAnewBackedUpRestored()
     {
-        const QString path = dir_.filePath(QStringLiteral("later/KORVANE.mdb"));
+        // Without a database there is no teacher password to carry into a new one.
+        const QString missing = dir_.filePath(QStringLiteral("later/KORVANE.mdb"));
+        frmOstrelin nothing(missing, kExamPassword, demoFiles);
+        QCOMPARE(nothing.tabs()->currentWidget(), nothing.database());
+        QCOMPARE(nothing.students()->table()->rowCount(), 0);
+        QVERIFY(nothing.database()->stateText().contains(QStringLiteral("打不开")));
+        QVERIFY(!nothing.database()->createDatabase(true).ok);
+        QVERIFY(!QFileInfo::exists(missing));
+
+        // An empty database made anew from the demo one keeps its teacher password.
+        const QString path = dir_.filePath(QStringLiteral("KORVANE.mdb"));
+        QString error;
+        {
+            std::unique_ptr<exam::ExamConnection> db = createExamTestDb(path);
+            fillDemo(*db);
+            QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(QStringLiteral("laoshi-4T65E")), &error));
+        }
         frmOstrelin window(path, kExamPassword, demoFiles);
-        QCOMPARE(window.tabs()->currentWidget(), window.database());
-        QVERIFY(!window.context()->db());
+        const std::optional<QString> hash = storedTeacherPasswordHash(*window.context()->db());
+        const Outcome empty = window.database()->createDatabase(false);
+        QVERIFY2(empty.ok, qPrintable(empty.message));
         QCOMPARE(window.students()->table()->rowCount(), 0);
-        const Outcome made = window.database()->createDatabase(true);
-        QVERIFY2(made.ok, qPrintable(made.message));
-        QVERIFY(window.context()->db());
+        QCOMPARE(window.grades()->table()->rowCount(), 0);
+        QCOMPARE(storedTeacherPasswordHash(*window.context()->db()), hash);
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("KORVANE.mdb.*.bak")}).size(), 1);
+        const Outcome demo = window.database()->createDatabase(true);
+        QVERIFY2(demo.ok, qPrintable(demo.message));
         QCOMPARE(window.students()->table()->rowCount(), 30);
         QVERIFY2(window.database()->stateText().contains(QStringLiteral("考生 30 名")),
                  qPrintable(window.database()->stateText()));
