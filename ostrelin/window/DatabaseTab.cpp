@@ -51,6 +51,9 @@ DatabaseTab::DatabaseTab(ManagerContext *context, QWidget *parent) : QWidget(par
     layout->addLayout(row);
     layout->addStretch(1);
 
+    // A server's tables are made on the server (ostrelin init --server), never from here.
+    demo->setVisible(!context_->location().server);
+    empty->setVisible(!context_->location().server);
     auto create = [this](bool withDemo) {
         if (QFileInfo::exists(context_->databaseFile()) && !confirm(this, texts::ConfirmCreate))
             return;
@@ -72,7 +75,8 @@ DatabaseTab::DatabaseTab(ManagerContext *context, QWidget *parent) : QWidget(par
 
 void DatabaseTab::reload()
 {
-    path_->setText(texts::DatabaseFile + context_->databaseFile());
+    path_->setText((context_->location().server ? texts::DatabaseServer : texts::DatabaseFile)
+                   + context_->location().describe());
     state_->setText(stateText());
 }
 
@@ -94,7 +98,7 @@ QString DatabaseTab::stateText() const
     }
     if (context_->delivered() > 0)
         text += QLatin1Char('\n') + texts::DeliveredFromJournal.arg(context_->delivered());
-    const qsizetype pending = exam::pendingJournalEntries(context_->databaseFile()).size();
+    const qsizetype pending = exam::pendingJournalEntries(context_->location().journalName()).size();
     if (pending > 0)
         text += QLatin1Char('\n') + texts::PendingInJournal.arg(pending);
     return text;

@@ -1,14 +1,13 @@
 #include "ManagerContext.h"
 
 #include "ExamConnection.h"
-#include "ExamSchema.h"
 #include "ResultJournal.h"
 
 namespace ostrelin {
 
-ManagerContext::ManagerContext(const QString &databaseFile, const QString &password,
-                               std::function<QList<DemoFile>()> demoFiles, QObject *parent)
-    : QObject(parent), databaseFile_(databaseFile), password_(password), demoFiles_(std::move(demoFiles))
+ManagerContext::ManagerContext(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
+                               QObject *parent)
+    : QObject(parent), location_(location), demoFiles_(std::move(demoFiles))
 {
     open();
 }
@@ -25,9 +24,9 @@ void ManagerContext::reopen()
 void ManagerContext::open()
 {
     // Results an examination could not store go into the database before anything is shown.
-    delivered_ = exam::deliverJournalTo(databaseFile_, password_).delivered;
+    delivered_ = exam::deliverJournalTo(location_).delivered;
     problem_.clear();
-    db_ = exam::openExamDatabase(databaseFile_, password_, &problem_);
+    db_ = exam::openExamLocation(location_, &problem_);
 }
 
 void ManagerContext::close()

@@ -1,7 +1,9 @@
 #pragma once
-// What the tabs of the teachers' window share: the database's place and password,
-// the one open connection (null while there is no usable database), and the demo
-// data a new demo database is filled with.
+// What the tabs of the teachers' window share: where the database is (the file, or
+// the classroom server the connection setting names), the one open connection (null
+// while there is no usable database), and the demo data a new demo database is
+// filled with.
+#include "ExamLocation.h"
 #include "Ostrelin.h"
 
 #include <QObject>
@@ -19,12 +21,15 @@ namespace ostrelin {
 class ManagerContext : public QObject {
     Q_OBJECT
 public:
-    ManagerContext(const QString &databaseFile, const QString &password,
-                   std::function<QList<DemoFile>()> demoFiles, QObject *parent = nullptr);
+    ManagerContext(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
+                   QObject *parent = nullptr);
     ~ManagerContext() override;
 
-    QString databaseFile() const { return databaseFile_; }
-    QString password() const { return password_; }
+    const exam::ExamLocation &location() const { return location_; }
+    // The database file: the database itself, or on a server the place beside which
+    // backups and safety copies are kept.
+    QString databaseFile() const { return location_.file; }
+    QString password() const { return location_.password; }
     QList<DemoFile> demoFiles() const { return demoFiles_ ? demoFiles_() : QList<DemoFile>(); }
 
     exam::ExamConnection *db() const { return db_.get(); }
@@ -47,8 +52,7 @@ signals:
 private:
     void open();
 
-    QString databaseFile_;
-    QString password_;
+    exam::ExamLocation location_;
     std::function<QList<DemoFile>()> demoFiles_;
     std::unique_ptr<exam::ExamConnection> db_;
     QString problem_;

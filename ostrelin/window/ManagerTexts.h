@@ -102,6 +102,7 @@ inline const QString Restoring = QStringLiteral("正在恢复……");
 
 // 数据库
 inline const QString DatabaseFile = QStringLiteral("数据库文件：");
+inline const QString DatabaseServer = QStringLiteral("考试数据库服务器：");
 inline const QString DatabaseOpen = QStringLiteral("数据库正常。考生 %1 名，判断题 %2 道，选择题 %3 道，成绩 %4 条。");
 inline const QString PendingInJournal = QStringLiteral("本机日志中还有 %1 条成绩尚未交入数据库。");
 inline const QString DeliveredFromJournal = QStringLiteral("打开时已把本机日志中暂存的 %1 条成绩交入数据库。");

@@ -2,7 +2,6 @@
 
 #include "DatabaseTab.h"
 #include "ExamConnection.h"
-#include "ExamSchema.h"
 #include "ExamStatements.h"
 #include "GradesTab.h"
 #include "ManagerContext.h"
@@ -44,13 +43,19 @@ QList<DemoFile> demoFromResources()
 
 frmOstrelin::frmOstrelin(const QString &databaseFile, const QString &password,
                          std::function<QList<DemoFile>()> demoFiles, QWidget *parent)
+    : frmOstrelin(exam::fileLocation(databaseFile, password), std::move(demoFiles), parent)
+{
+}
+
+frmOstrelin::frmOstrelin(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
+                         QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmOstrelin"));
     setWindowTitle(texts::WindowTitle);
     setFixedSize(DesignWidth, DesignHeight);
     setFont(art::theme::font(13));
-    context_ = new ManagerContext(databaseFile, password, std::move(demoFiles), this);
+    context_ = new ManagerContext(location, std::move(demoFiles), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, BannerHeight + 6, 8, 8);
@@ -107,17 +112,21 @@ int runManagerWindow(int argc, char *argv[])
     // Nothing of the database is shown before the teacher password was typed. A
     // database that cannot be opened holds no password to check against: the
     // window stays shut and says how the database is made anew.
+    // The file, or the classroom server when the connection setting names one.
+    const exam::ExamLocation location =
+        exam::examLocation(QCoreApplication::applicationDirPath(), settings.dataSource, settings.password);
     {
-        QString problem;
-        std::unique_ptr<exam::ExamConnection> db = exam::openExamDatabase(settings.dataSource, settings.password, &problem);
+        QString problem = location.problem;
+        std::unique_ptr<exam::ExamConnection> db = problem.isEmpty() ? exam::openExamLocation(location, &problem) : nullptr;
         if (!db) {
-            warn(nullptr, texts::DatabaseProblem.arg(problem) + QLatin1Char('\n') + texts::MakeDatabaseOnTerminal);
+            warn(nullptr, texts::DatabaseProblem.arg(problem)
+                              + (location.server ? QString() : QLatin1Char('\n') + texts::MakeDatabaseOnTerminal));
             return 1;
         }
         if (!signInTeacher(*db))
             return 0;
     }
-    frmOstrelin window(settings.dataSource, settings.password, demoFromResources);
+    frmOstrelin window(location, demoFromResources);
     platform::centreOnScreen(&window);
     window.show();
     window.activateWindow();   // started from the main menu, it takes the keyboard from it

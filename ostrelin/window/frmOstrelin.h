@@ -1,6 +1,7 @@
 #pragma once
 // The teachers' window of the exam-management program: 成绩, 考生, 题库 and 数据库
 // on tabs under the program's banner, designed at 800 x 600 like every screen.
+#include "ExamLocation.h"
 #include "Ostrelin.h"
 
 #include <QWidget>
@@ -17,10 +18,13 @@ class RecordsTab;
 class frmOstrelin : public QWidget {
     Q_OBJECT
 public:
-    // The window over the database at `databaseFile`; it opens the database itself
-    // and shows what is wrong with it on the 数据库 tab when it cannot.
-    frmOstrelin(const QString &databaseFile, const QString &password,
-                std::function<QList<DemoFile>()> demoFiles, QWidget *parent = nullptr);
+    // The window over the database at `location`; it opens the database itself and
+    // shows what is wrong with it on the 数据库 tab when it cannot.
+    frmOstrelin(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
+                QWidget *parent = nullptr);
+    // The same over a database file.
+    frmOstrelin(const QString &databaseFile, const QString &password, std::function<QList<DemoFile>()> demoFiles,
+                QWidget *parent = nullptr);
 
     ManagerContext *context() const { return context_; }
     QTabWidget *tabs() const { return tabs_; }
