@@ -54,26 +54,8 @@ with open(database + ".journal.jsonl", "w", encoding="utf-8") as journal:
                                   "reason": "test"}, ensure_ascii=False) + "\n")
 PY
 
-# wait_window, wait_hidden, wait_trace, window_origin
+# wait_window, wait_hidden, wait_trace, wait_exit, click_in, press
 source "$(dirname "$0")/../xvfb_helpers.sh"
-# Clicks at ($2, $3) pixels inside window $1.
-click_in() {
-    window_origin "$1"
-    xdotool mousemove $((WX + $2)) $((WY + $3))
-    sleep 0.15
-    xdotool click 1
-    sleep 0.15
-}
-# Waits (at most $2 seconds) for process $1 to end.
-wait_gone() {
-    local tries=$(($2 * 10))
-    while [ $tries -gt 0 ]; do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
 # Starts the management program from the main menu: 考核管理 is Image1(3) at 480, 5835,
 # 1740 x 465 twips. Prints the sign-in's window id.
 start_manager() {
@@ -109,9 +91,7 @@ wait_trace 'ostrelin grades shown 140' 10 || fail "成绩 does not show the 140 
 
 # Alt+N puts the cursor into the student number filter.
 sleep 0.4
-xdotool mousemove --window "$window" 400 300
-xdotool windowfocus "$window"
-xdotool key alt+n
+press "$window" alt+n
 xdotool type --delay 40 '2026001'
 wait_trace 'ostrelin grades shown 100' 10 || fail "the filter by student number does not show the 100 results of 2026001"
 
@@ -137,7 +117,7 @@ pages=$(grep -o 'ostrelin preview closed at page 3 of [0-9]*' "$log" | tail -n 1
 # Esc closes the window and ends the management program.
 xdotool key Escape
 wait_hidden "$window" 10 || fail "Esc did not close the window"
-wait_gone "$manager_pid" 10 || fail "the management program did not end with its window"
+wait_exit 10 "$manager_pid" || fail "the management program did not end with its window"
 
 # A wrong password: refused, nothing shown; closing the sign-in ends the program.
 built=$(grep -c 'ostrelin grades shown' "$log")
@@ -152,6 +132,6 @@ xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$signin" || fail
 [ -z "$(xdotool search --onlyvisible --name '^考核管理$' 2>/dev/null)" ] || fail "a wrong password showed the window"
 xdotool key Escape
 wait_hidden "$signin" 10 || fail "Esc did not close the sign-in"
-wait_gone "$manager_pid" 10 || fail "closing the sign-in did not end the management program"
+wait_exit 10 "$manager_pid" || fail "closing the sign-in did not end the management program"
 [ "$(grep -c 'ostrelin grades shown' "$log")" -eq "$built" ] || fail "the window was built after a wrong password"
 echo "PASS: signed in, 140 results delivered, 100 of 2026001 filtered, preview paged to 3 of $pages, wrong password showed nothing"
