@@ -106,7 +106,10 @@ Outcome backupDatabase(exam::ExamConnection &db, const QString &password, const 
 {
     QList<TableRows> tables;
     QString error;
-    if (!inTransaction(db, [&](QString *why) { return readTables(db, backupTables(db), &tables, why); }, &error))
+    // Found before the transaction: on a server a probe for an absent table would
+    // spoil the transaction it ran in.
+    const QStringList present = backupTables(db);
+    if (!inTransaction(db, [&](QString *why) { return readTables(db, present, &tables, why); }, &error))
         return failed(QStringLiteral("没有备份：%1").arg(error));
 
     // Built under a temporary name, so a half-written backup never takes the real name.
