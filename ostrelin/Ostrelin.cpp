@@ -270,7 +270,14 @@ QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvPars
     return rows;
 }
 
-QString exportText(const QVariant &value)
+const QStringList kGradeColumns = {
+    QStringLiteral("Grade_Id"), QStringLiteral("Student_Id"), QStringLiteral("ExamPaper_Id"),
+    QStringLiteral("Test_Date"), QStringLiteral("ExamPaperSumGrade"), QStringLiteral("TestSumGrade"),
+    QStringLiteral("Remark")};
+
+} // namespace
+
+QString fieldText(const QVariant &value)
 {
     if (value.isNull())
         return {};
@@ -278,13 +285,6 @@ QString exportText(const QVariant &value)
         return exam::formatNumber(value.toDouble());
     return value.toString();
 }
-
-const QStringList kGradeColumns = {
-    QStringLiteral("Grade_Id"), QStringLiteral("Student_Id"), QStringLiteral("ExamPaper_Id"),
-    QStringLiteral("Test_Date"), QStringLiteral("ExamPaperSumGrade"), QStringLiteral("TestSumGrade"),
-    QStringLiteral("Remark")};
-
-} // namespace
 
 bool importKindFromName(const QString &name, ImportKind *kind)
 {
@@ -407,7 +407,7 @@ Outcome exportGrades(exam::ExamConnection &db, const QString &filePath)
     for (; !grades.eof(); grades.moveNext()) {
         QStringList fields;
         for (const QString &column : kGradeColumns)
-            fields << exportText(grades.value(column));
+            fields << fieldText(grades.value(column));
         text += csvLine(fields);
         ++outcome.rows;
     }
@@ -437,15 +437,15 @@ Outcome listGrades(exam::ExamConnection &db)
     QString text;
     for (; !grades.eof(); grades.moveNext()) {
         text += QStringLiteral("%1  %2  %3  %4  %5/%6\n    %7\n")
-                    .arg(exportText(grades.value(QStringLiteral("Grade_Id"))),
-                         exportText(grades.value(QStringLiteral("Student_Id"))),
+                    .arg(fieldText(grades.value(QStringLiteral("Grade_Id"))),
+                         fieldText(grades.value(QStringLiteral("Student_Id"))),
                          grades.value(QStringLiteral("StudentName")).isNull()
                              ? QStringLiteral("（不在学生表中）")
-                             : exportText(grades.value(QStringLiteral("StudentName"))),
-                         exportText(grades.value(QStringLiteral("Test_Date"))),
-                         exportText(grades.value(QStringLiteral("TestSumGrade"))),
-                         exportText(grades.value(QStringLiteral("ExamPaperSumGrade"))),
-                         exportText(grades.value(QStringLiteral("Remark"))));
+                             : fieldText(grades.value(QStringLiteral("StudentName"))),
+                         fieldText(grades.value(QStringLiteral("Test_Date"))),
+                         fieldText(grades.value(QStringLiteral("TestSumGrade"))),
+                         fieldText(grades.value(QStringLiteral("ExamPaperSumGrade"))),
+                         fieldText(grades.value(QStringLiteral("Remark"))));
         ++outcome.rows;
     }
     grades.close();

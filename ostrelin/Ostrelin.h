@@ -31,6 +31,10 @@ QStringList columnNamesOf(ImportKind kind);
 // gives the values to store; the reason in words when a field is not acceptable.
 QString checkRecord(ImportKind kind, const QStringList &fields, QVariantList *values);
 
+// A stored value as a CSV file or a table shows it: a number in its plain shortest
+// form (955, 47.5), nothing for a null.
+QString fieldText(const QVariant &value);
+
 // Told how far long work has come (rows done of rows in all); returning false
 // cancels it, and then nothing of it is kept.
 using Progress = std::function<bool(int done, int total)>;

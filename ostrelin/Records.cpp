@@ -2,7 +2,6 @@
 
 #include "Csv.h"
 #include "ExamConnection.h"
-#include "ExamStatements.h"
 #include "QuestionDraw.h"
 
 #include <QRandomGenerator>
@@ -23,15 +22,6 @@ bool isBank(ImportKind kind)
 QString keyColumn(ImportKind kind)
 {
     return columnNamesOf(kind).first();
-}
-
-QString cellText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return exam::formatNumber(value.toDouble());
-    return value.toString();
 }
 
 Outcome failed(const QString &message)
@@ -92,7 +82,7 @@ bool loadRecords(exam::ExamConnection &db, ImportKind kind, QList<QStringList> *
     for (; !cursor.eof(); cursor.moveNext()) {
         QStringList row;
         for (const QString &column : columns)
-            row << cellText(cursor.value(column));
+            row << fieldText(cursor.value(column));
         rows->append(row);
     }
     return true;
