@@ -65,3 +65,14 @@ pixels() {
     ffmpeg -v error -f x11grab -video_size "$4x$5" -i "$DISPLAY+$((WX + $2)),$((WY + $3))" \
         -frames:v 1 -f rawvideo -pix_fmt rgb24 - | md5sum | cut -d' ' -f1
 }
+# Makes $app below $work: copies of pellinor ($1) and ostrelin ($2) with the media
+# beside them, and a fresh demo database under the demo teacher password of the demo
+# folder $3. Stops the script through its fail when that cannot be done.
+make_demo_app() {
+    app=$work/app
+    mkdir -p "$app/flash"
+    cp "$1" "$2" "$app/" || fail "cannot copy the program"
+    for media in avi sound; do ln -s "$(dirname "$1")/$media" "$app/$media"; done
+    "$app/ostrelin" init --demo --password-file "$3/teacher-password.txt" >"$work/init.txt" 2>&1 \
+        || { cat "$work/init.txt"; fail "no demo database"; }
+}

@@ -25,15 +25,10 @@ fail() {
     exit 1
 }
 
-# The program's folder: its own copy, the media beside it, a fresh demo database.
-app=$work/app
-mkdir -p "$app/flash"
-cp "$program" "$manager" "$app/" || fail "cannot copy the program"
-for media in avi sound; do ln -s "$(dirname "$program")/$media" "$app/$media"; done
-"$app/ostrelin" init --demo --password-file "$demo/teacher-password.txt" >"$work/init.txt" 2>&1 || { cat "$work/init.txt"; fail "no demo database"; }
-
-# wait_window, wait_hidden, wait_trace, window_origin, click_in
+# wait_window, wait_hidden, wait_trace, window_origin, click_in, make_demo_app
 source "$(dirname "$0")/../xvfb_helpers.sh"
+# The program's folder: its own copy, the media beside it, a fresh demo database.
+make_demo_app "$program" "$manager" "$demo"
 # Waits (at most $2 seconds) for a visible window titled $1 other than those listed in $3.
 wait_new_window() {
     local tries=$(($2 * 10)) id

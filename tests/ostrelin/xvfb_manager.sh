@@ -30,14 +30,11 @@ fail() {
     exit 1
 }
 
+# wait_window, wait_hidden, wait_trace, wait_exit, click_in, press, make_demo_app
+source "$(dirname "$0")/../xvfb_helpers.sh"
 # The program's folder: its own copy, the media beside it, a fresh demo database.
-app=$work/app
-mkdir -p "$app/flash"
-cp "$program" "$manager" "$app/" || fail "cannot copy the program"
-for media in avi sound; do ln -s "$(dirname "$program")/$media" "$app/$media"; done
+make_demo_app "$program" "$manager" "$demo"
 password=$(head -n 1 "$demo/teacher-password.txt")
-"$app/ostrelin" init --demo --password-file "$demo/teacher-password.txt" >"$work/init.txt" 2>&1 \
-    || { cat "$work/init.txt"; fail "no demo database"; }
 # 140 results the database could not take, 100 of them of 2026001.
 python3 - "$app/DataBase/KORVANE.mdb" <<'PY' || fail "cannot write the journal"
 import json, sys
@@ -54,8 +51,6 @@ with open(database + ".journal.jsonl", "w", encoding="utf-8") as journal:
                                   "reason": "test"}, ensure_ascii=False) + "\n")
 PY
 
-# wait_window, wait_hidden, wait_trace, wait_exit, click_in, press
-source "$(dirname "$0")/../xvfb_helpers.sh"
 # Starts the management program from the main menu: 考核管理 is Image1(3) at 480, 5835,
 # 1740 x 465 twips. Prints the sign-in's window id.
 start_manager() {
