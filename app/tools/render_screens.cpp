@@ -1,7 +1,8 @@
 // Renders every screen of the program to PNG files, offscreen, at a chosen scale:
 //   render_screens <folder> [scale]
-// Files: splash.png, mainmenu.png, mainmenu-hover.png, about.png, assembly-menu.png
-// and one file per exercise window (exercise-<window>.png). Scale 1 gives the
+// Files: splash.png, mainmenu.png, mainmenu-hover.png, about.png, assembly-menu.png,
+// one file per exercise window (exercise-<window>.png), and the teachers' window's
+// tabs (management-<tab>.png). Scale 1 gives the
 // 800 x 600 design pixels; 2 shows how crisp the pictures stay when scaled.
 #include "ExerciseWindow.h"
 #include "Scaling.h"
@@ -18,7 +19,15 @@
 #include "frmsplash.h"
 #include "frmzczp.h"
 
+#include "ExamConnection.h"
+#include "ExamResults.h"
+#include "ExamStatements.h"
+#include "TeacherPassword.h"
+#include "frmOstrelin.h"
+
 #include <QApplication>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -56,6 +65,50 @@ void movePointerOver(QWidget *target)
     QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(target, &move);
+}
+
+// The teachers' window over a demo database of its own with a few results: one
+// file per tab (management-results, -students, -banks, -database).
+bool renderManagerWindow(const QString &folder)
+{
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("KORVANE.mdb"));
+    const QString password = exam::parseConnectionString(exam::examConnectionString(scratch.path())).password;
+    QList<ostrelin::DemoFile> demo;
+    for (const auto &[kind, name] : {std::pair{ostrelin::ImportKind::Students, "students"},
+                                     std::pair{ostrelin::ImportKind::Judge, "judge"},
+                                     std::pair{ostrelin::ImportKind::Select, "select"}}) {
+        QFile file(QStringLiteral(OSTRELIN_DEMO_FOLDER "/%1.csv").arg(QLatin1String(name)));
+        demo.append({kind, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()});
+    }
+    const ostrelin::Outcome made =
+        ostrelin::initDatabase(path, password, demo, false, ostrelin::hashTeacherPassword(QStringLiteral("demo-teacher")));
+    if (!made.ok) {
+        std::fprintf(stderr, "render_screens: %s\n", qPrintable(made.message));
+        return false;
+    }
+    {
+        std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::open(path, password);
+        const QString remark = QStringLiteral(
+            "考试各个部分成绩：行星齿轮装配（%1分/60分）C2总成装配（100分/120分）差速器装配（120分/120分）"
+            "C4总成装配（75分/75分）C1C3总成装配（200分/225分）总成装配（150分/180分）变矩器装配（60分/75分）"
+            "判断题（47.5分/50分）选择题（45分/50分）");
+        const QStringList students{QStringLiteral("2026001"), QStringLiteral("2026002"), QStringLiteral("2026003")};
+        for (int i = 0; i < 9; ++i) {
+            const double planetary = 15 * (i % 5);
+            exam::RecordExamResult(*db, QDate(2026, 6, 1 + i / 3), students.at(i % 3), 797.5 + planetary,
+                                   remark.arg(planetary));
+        }
+    }
+    ostrelin::frmOstrelin window(path, password, {});
+    const QStringList tabs{QStringLiteral("results"), QStringLiteral("students"), QStringLiteral("banks"),
+                           QStringLiteral("database")};
+    bool ok = true;
+    for (int tab = 0; tab < tabs.size(); ++tab) {
+        window.tabs()->setCurrentIndex(tab);
+        ok &= save(&window, folder, QStringLiteral("management-") + tabs.at(tab));
+    }
+    return ok;
 }
 
 } // namespace
@@ -150,5 +203,6 @@ int main(int argc, char *argv[])
         }
         mainMenu.hide();
     }   // the main menu's movie files are deleted with it
+    ok &= renderManagerWindow(folder);
     return ok ? 0 : 1;
 }

@@ -71,6 +71,7 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     table_ = makeTable(this, gradeHeadings());
     table_->setSortingEnabled(true);
     table_->setColumnWidth(0, 124);
+    table_->setColumnWidth(1, 72);
     table_->setColumnWidth(2, 64);
     table_->setColumnWidth(3, 84);
     for (int c = FirstScoreColumn; c <= TotalColumn; ++c)
