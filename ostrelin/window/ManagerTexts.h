@@ -87,6 +87,7 @@ inline const QString ConfirmNewPasswords = QStringLiteral("确定要给 %1 名�
 inline const QString ConfirmAllPasswords = QStringLiteral("确定要给全部考生换新的考试密码吗？旧密码将不能再登录。");
 inline const QString RenamedWithResults =
     QStringLiteral("考生“%1”已有 %2 条成绩，成绩记在原学号下；改了学号后这些成绩不再显示该考生的姓名。确定要改吗？");
+inline const QString NumberKept = QStringLiteral("学号没有改；改回原来的学号后再按确定，其余的修改就会保存。");
 inline const QString CsvFilter = QStringLiteral("CSV 文件 (*.csv)");
 inline const QString PdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
 inline const QString ChooseImport = QStringLiteral("选择要导入的 CSV 文件");

@@ -131,7 +131,11 @@ void RecordsTab::reload()
     table_->setRowCount(int(rows_.size()));
     for (int r = 0; r < rows_.size(); ++r) {
         for (int c = 0; c < rows_.at(r).size(); ++c) {
-            auto *item = new QTableWidgetItem(rows_.at(r).at(c).simplified());
+            QString shownText = rows_.at(r).at(c).simplified();
+            // A true/false answer in words as well as its digit.
+            if (shown == ImportKind::Judge && c == rows_.at(r).size() - 1)
+                shownText = shownText == QLatin1String("1") ? texts::JudgeTrue : texts::JudgeFalse;
+            auto *item = new QTableWidgetItem(shownText);
             item->setToolTip(rows_.at(r).at(c));
             table_->setItem(r, c, item);
         }
@@ -204,7 +208,7 @@ RecordDialog *RecordsTab::editDialog(int row)
             const int results = resultCount(*db, key);
             if (results > 0 && !confirm(this, texts::RenamedWithResults.arg(key).arg(results))) {
                 Outcome kept;
-                kept.message = texts::Cancel;
+                kept.message = texts::NumberKept;
                 return kept;
             }
         }

@@ -229,6 +229,7 @@ private slots:
         QCOMPARE(banks->table()->item(32, 7)->text(), QStringLiteral("C"));
 
         banks->setKind(ImportKind::Judge);
+        QCOMPARE(banks->table()->item(0, 3)->text(), QStringLiteral("0 错误"));   // the demo's first statement is false
         QVERIFY(!banks->sizeText().contains(QStringLiteral("少于")));
         QList<int> surplus;
         for (int r = 19; r < banks->table()->rowCount(); ++r)
