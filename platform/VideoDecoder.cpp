@@ -205,7 +205,7 @@ bool VideoDecoder::convert(QImage &image)
         shownHeight_ = shown.height();
     }
     // Converted straight into the image handed out: no copy of the pixels.
-    QImage converted = scalerTarget(shownWidth_, shownHeight_);
+    QImage converted = writableTarget();
     if (converted.isNull())
         return false;
     uint8_t *destination[4] = {converted.bits(), nullptr, nullptr, nullptr};
@@ -213,8 +213,21 @@ bool VideoDecoder::convert(QImage &image)
     if (av_.sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, destination, destinationStride)
         != shownHeight_)
         return false;
+    recent_[nextRecent_] = converted;
+    nextRecent_ = (nextRecent_ + 1) % 2;
     image = std::move(converted);
     return true;
+}
+
+// A frame-sized image nobody else holds: a recent frame's buffer whose receiver
+// has let go of it, else a new one.
+QImage VideoDecoder::writableTarget()
+{
+    for (QImage &recent : recent_) {
+        if (!recent.isNull() && recent.isDetached() && recent.size() == QSize(shownWidth_, shownHeight_))
+            return std::exchange(recent, QImage());
+    }
+    return scalerTarget(shownWidth_, shownHeight_);
 }
 
 void drawVideoFrame(QPainter &painter, const QRect &area, const QImage &frame)

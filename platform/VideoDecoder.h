@@ -60,6 +60,7 @@ private:
     explicit VideoDecoder(const FfmpegLibrary &av) : av_(av) {}
     bool findVideoStream();
     bool convert(QImage &image);
+    QImage writableTarget();
 
     const FfmpegLibrary &av_;
     AVFormatContext *format_ = nullptr;
@@ -75,6 +76,10 @@ private:
     int scalerFormat_ = -1;      // AVPixelFormat
     int shownWidth_ = 0;         // the frame as converted: its own size, or scaled into the ceiling
     int shownHeight_ = 0;
+    // The last frames handed out. Once its receiver has let go of one, its buffer
+    // takes the next frame: a fresh buffer a frame would fault in every page anew.
+    QImage recent_[2];
+    int nextRecent_ = 0;
 };
 
 // Draws a frame into `area` as both players show it: scaled to fit keeping its
