@@ -76,3 +76,21 @@ make_demo_app() {
     "$app/ostrelin" init --demo --password-file "$3/teacher-password.txt" >"$work/init.txt" 2>&1 \
         || { cat "$work/init.txt"; fail "no demo database"; }
 }
+# For a script that starts the program itself at the program's own scale: makes
+# $work, a private folder that is also TMPDIR (so the single-instance lock is
+# this run's own); kills the processes listed in $pids and removes $work at exit.
+# fail shows the reason and every $work/*.txt and ends the script (a script that
+# keeps its output elsewhere defines its own fail after sourcing this file).
+use_private_work_folder() {
+    work=$(mktemp -d)
+    pids=()
+    trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+    export QT_QPA_PLATFORM=xcb TMPDIR=$work
+    unset QT_SCALE_FACTOR PELLINOR_SCALE
+}
+fail() {
+    local f
+    echo "FAIL: $*" >&2
+    for f in "$work"/*.txt; do echo "--- $f" >&2; cat "$f" >&2; done
+    exit 1
+}

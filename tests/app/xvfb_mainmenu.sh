@@ -7,23 +7,10 @@
 set -u
 program=$1
 appdir=$(dirname "$program")
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; for f in "$work"/*.txt; do echo "--- $f" >&2; cat "$f" >&2; done; exit 1; }
-
 # The scale is the program's own choice: 1 on this 1024 x 768 screen.
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR PELLINOR_SCALE
-export TMPDIR=$work
-
-# wait_window, wait_hidden, wait_exit, press
+# wait_window, wait_hidden, wait_exit, press, use_private_work_folder, fail
 source "$(dirname "$0")/../xvfb_helpers.sh"
+use_private_work_folder
 
 "$program" >"$work/first-out.txt" 2>"$work/first-err.txt" &
 pids+=($!); first=$!

@@ -8,22 +8,9 @@
 #   xvfb_principles.sh <path of pellinor>
 set -u
 program=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; for f in "$work"/*.txt; do echo "--- $f" >&2; cat "$f" >&2; done; exit 1; }
-
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR PELLINOR_SCALE
-export TMPDIR=$work   # the single-instance lock of this copy only
-
-# wait_window, wait_hidden, wait_exit, click_in, press, pixels
+# wait_window, wait_hidden, wait_exit, click_in, press, pixels, use_private_work_folder, fail
 source "$(dirname "$0")/../xvfb_helpers.sh"
+use_private_work_folder
 
 "$program" >"$work/out.txt" 2>"$work/err.txt" &
 pids+=($!); pid=$!
