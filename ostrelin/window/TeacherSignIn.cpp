@@ -8,6 +8,7 @@
 #include "Twips.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,6 +24,12 @@ namespace {
 QRect pixels(const Place &p) { return platform::twipsRect(p.left, p.top, p.width, p.height); }
 
 QString text(const char16_t *words) { return QString::fromUtf16(words); }
+
+// The hourglass while a password is hashed (about a third of a second).
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
 
 // How often the countdown looks at the clock: often enough that the seconds shown
 // change on time.
@@ -150,7 +157,10 @@ void TeacherSignIn::signIn()
         txtPassword_->setFocus();
         return;
     }
-    const SignInResult result = checkTeacherPassword(db_, txtPassword_->text(), platform::seams().now());
+    const SignInResult result = [this] {
+        BusyCursor busy;
+        return checkTeacherPassword(db_, txtPassword_->text(), platform::seams().now());
+    }();
     txtPassword_->clear();
     if (result.check == PasswordCheck::Right) {
         accept();
@@ -220,6 +230,7 @@ void TeacherPasswordChange::change()
         txtNew_->setFocus();
         return;
     }
+    BusyCursor busy;
     if (!db_) {
         hash_ = hashTeacherPassword(txtNew_->text());
         if (hash_.isEmpty()) {
