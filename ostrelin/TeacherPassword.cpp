@@ -60,17 +60,17 @@ QString timeText(const QDateTime &time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// Whether the table exists: asked of the file's catalogue, and of the server's
-// when the file's is not there. Nullopt when neither answers.
+// Whether the table exists, asked of the engine's own catalogue. Nullopt when the
+// catalogue does not answer. Only the right engine is asked: on a server a failing
+// statement would spoil the transaction the caller may be in.
 std::optional<bool> tableExists(exam::ExamConnection &db)
 {
-    for (const QString &sql :
-         {QStringLiteral("select count(*) as n from sqlite_master where type='table' and lower(name)=lower(?)"),
-          QStringLiteral("select count(*) as n from information_schema.tables where lower(table_name)=lower(?)")}) {
-        exam::ExamCursor found = db.openCursor(sql, {kTable});
-        if (found.isOpen() && !found.eof())
-            return found.value(QStringLiteral("n")).toInt() > 0;
-    }
+    const QString sql = db.isServer()
+        ? QStringLiteral("select count(*) as n from information_schema.tables where lower(table_name)=lower(?)")
+        : QStringLiteral("select count(*) as n from sqlite_master where type='table' and lower(name)=lower(?)");
+    exam::ExamCursor found = db.openCursor(sql, {kTable});
+    if (found.isOpen() && !found.eof())
+        return found.value(QStringLiteral("n")).toInt() > 0;
     return std::nullopt;
 }
 
@@ -85,12 +85,18 @@ struct StoredRow {
 StoredRow readRow(exam::ExamConnection &db)
 {
     StoredRow row;
+    // Asked first: reading an absent table would spoil a caller's transaction on a server.
+    const std::optional<bool> exists = tableExists(db);
+    if (exists == false) {
+        row.state = PasswordCheck::Missing;
+        return row;
+    }
     exam::ExamCursor cursor = db.openCursor(
         QStringLiteral("select PasswordHash, FailedAttempts, LastFailure from %1 where Teacher_Id = ?").arg(kTable),
         {kRowId});
     if (!cursor.isOpen()) {
         row.error = cursor.error();
-        row.state = tableExists(db) == false ? PasswordCheck::Missing : PasswordCheck::Unreadable;
+        row.state = PasswordCheck::Unreadable;
         return row;
     }
     if (cursor.eof()) {

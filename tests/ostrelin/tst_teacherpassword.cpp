@@ -34,9 +34,13 @@ private:
     QTemporaryDir dir_;
     int files_ = 0;
 
-    std::unique_ptr<exam::ExamConnection> freshDb()
+    // A new database; its path (the name a test reopens it by) in *path.
+    std::unique_ptr<exam::ExamConnection> freshDb(QString *path = nullptr)
     {
-        return createExamTestDb(dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_)));
+        const QString file = dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_));
+        if (path)
+            *path = file;
+        return createExamTestDb(file);
     }
 
 private slots:
@@ -106,6 +110,21 @@ private slots:
         QCOMPARE(exam::missingExamTables(*db), QStringList());
     }
 
+    // A backup, a restore or a copy asks for the password's state inside its own
+    // transaction; the question must not spoil it (on a server a failed statement
+    // aborts the transaction it runs in).
+    void stateAskedInsideATransaction()
+    {
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        QVERIFY(db->beginWrite().ok());
+        QCOMPARE(teacherPasswordState(*db), PasswordCheck::Missing);
+        QString error;
+        QVERIFY2(storeTeacherPasswordHash(*db, hashTeacherPassword(kRight), &error), qPrintable(error));
+        const exam::SqlOutcome committed = db->execute(QStringLiteral("commit"));
+        QVERIFY2(committed.ok(), qPrintable(committed.message));
+        QCOMPARE(checkTeacherPassword(*db, kRight, kStart).check, PasswordCheck::Right);
+    }
+
     void newPassword_data()
     {
         QTest::addColumn<QString>("password");
@@ -163,7 +182,8 @@ private slots:
     // lasts even the right password is not taken.
     void waitAfterWrongAttempts()
     {
-        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        QString path;
+        std::unique_ptr<exam::ExamConnection> db = freshDb(&path);
         QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(kRight), nullptr));
         const QString wrong = QStringLiteral("wrong-guess");
         QDateTime now = kStart;
@@ -182,9 +202,9 @@ private slots:
         now = now.addMSecs(2000);
         QCOMPARE(checkTeacherPassword(*db, wrong, now).waitMs, 4000);
         // Reopened, as the next start of the program would: the wait is still there.
-        const QString path = db->path();
         db.reset();
-        db = exam::ExamConnection::open(path, kExamPassword);
+        db = reopenExamTestDb(path);
+        QVERIFY(db);
         QCOMPARE(checkTeacherPassword(*db, kRight, now.addMSecs(3999)).check, PasswordCheck::Waiting);
         // A clock set back is not waited for (the teacher would wait as long as it was moved).
         QCOMPARE(remainingWaitMs(*db, now.addSecs(-3600)), 0);
