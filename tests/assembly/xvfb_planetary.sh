@@ -16,15 +16,15 @@ cleanup() {
     rm -f "$log"
 }
 trap cleanup EXIT
+# wait_window, wait_hidden, wait_trace, window_origin
+source "$(dirname "$0")/../xvfb_helpers.sh"
+# This script's output is kept outside a work folder: its own fail shows it.
 fail() {
     echo "FAIL: $*"
     echo "--- program output ---"
     cat "$log"
     exit 1
 }
-
-# wait_window, wait_hidden, wait_trace, window_origin
-source "$(dirname "$0")/../xvfb_helpers.sh"
 # Drags from ($1,$2) to ($3,$4) (screen pixels) in steps, the last step coming
 # from $5 pixels to the right of the end point ($5 < 0: from the left).
 drag() {

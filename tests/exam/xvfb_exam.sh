@@ -18,12 +18,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output ---"
-    cat "$log" 2>/dev/null
-    exit 1
-}
 
 # wait_window, wait_hidden, wait_trace, window_origin, click_in, make_demo_app
 source "$(dirname "$0")/../xvfb_helpers.sh"

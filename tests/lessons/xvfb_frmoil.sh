@@ -14,7 +14,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; cat "$work"/*.txt >&2 || true; exit 1; }
+# fail, pixels
+source "$(dirname "$0")/../xvfb_helpers.sh"
 
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR PELLINOR_SCALE
@@ -30,8 +31,6 @@ for f in "${files[@]}"; do
   [ -s "$work/app/flash/$f" ] || fail "flash/$f was not written at load"
 done
 
-# pixels
-source "$(dirname "$0")/../xvfb_helpers.sh"
 # The movie area's pixels, hashed (700 x 500 of the window from (40, 20)).
 snap() { pixels "$window" 40 20 700 500; }
 # Clicks the button whose centre is at design pixel ($1, $2) of the window.

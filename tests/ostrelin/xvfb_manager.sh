@@ -23,12 +23,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output ---"
-    cat "$log" 2>/dev/null
-    exit 1
-}
 
 # wait_window, wait_hidden, wait_trace, wait_exit, click_in, press, make_demo_app
 source "$(dirname "$0")/../xvfb_helpers.sh"

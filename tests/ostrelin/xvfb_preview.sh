@@ -15,7 +15,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; cat "$log" "$work/err.txt" >&2; exit 1; }
 source "$(dirname "$0")/../xvfb_helpers.sh"
 
 export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
