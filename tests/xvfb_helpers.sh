@@ -94,3 +94,14 @@ fail() {
     for f in "$work"/*.txt; do echo "--- $f" >&2; cat "$f" >&2; done
     exit 1
 }
+# Clicks through the splash of the program just started (a click hands over at once)
+# and sets $menu to the main menu's window.
+reach_main_menu() {
+    local splash
+    splash=$(wait_window 'Pellinor3\.0' 30)
+    [ -n "$splash" ] || fail "no splash window"
+    click_in "$splash" 200 150
+    wait_hidden "$splash" 15 || fail "the splash did not hand over"
+    menu=$(wait_window 'Pellinor3\.0' 15)
+    [ -n "$menu" ] || fail "no main menu"
+}

@@ -16,7 +16,7 @@ cleanup() {
     rm -f "$log"
 }
 trap cleanup EXIT
-# wait_window, wait_hidden, wait_trace, window_origin
+# wait_window, wait_hidden, wait_trace, window_origin, reach_main_menu
 source "$(dirname "$0")/../xvfb_helpers.sh"
 # This script's output is kept outside a work folder: its own fail shows it.
 fail() {
@@ -50,13 +50,7 @@ export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 PELLINOR_SCALE=1 PELLINOR_TRACE=1 P
 pid=$!
 
 # The splash: a click hands over to the main menu at once.
-splash=$(wait_window 'Pellinor3\.0' 30)
-[ -n "$splash" ] || fail "no splash window"
-window_origin "$splash"
-xdotool mousemove $((WX + 400)) $((WY + 300)) click 1
-wait_hidden "$splash" 15 || fail "the splash did not hand over"
-menu=$(wait_window 'Pellinor3\.0' 15)
-[ -n "$menu" ] || fail "no main menu"
+reach_main_menu
 
 # 总成装配 on the main menu: Image1(2) at 480, 3855, 1740 x 465 twips.
 window_origin "$menu"

@@ -19,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_window, wait_hidden, wait_trace, window_origin, click_in, make_demo_app
+# wait_window, wait_hidden, wait_trace, window_origin, click_in, make_demo_app, reach_main_menu
 source "$(dirname "$0")/../xvfb_helpers.sh"
 # The program's folder: its own copy, the media beside it, a fresh demo database.
 make_demo_app "$program" "$manager" "$demo"
@@ -42,12 +42,7 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data   # its own setting
 "$app/pellinor" >/dev/null 2>"$log" &
 pid=$!
 
-splash=$(wait_window 'Pellinor3\.0' 30)
-[ -n "$splash" ] || fail "no splash window"
-click_in "$splash" 200 150
-wait_hidden "$splash" 15 || fail "the splash did not hand over"
-menu=$(wait_window 'Pellinor3\.0' 15)
-[ -n "$menu" ] || fail "no main menu"
+reach_main_menu
 sleep 0.5
 
 # 考核 on the main menu: Image1(4) at 480, 5115, 1740 x 465 twips.

@@ -8,19 +8,15 @@
 #   xvfb_principles.sh <path of pellinor>
 set -u
 program=$1
-# wait_window, wait_hidden, wait_exit, click_in, press, pixels, use_private_work_folder, fail
+# wait_window, wait_hidden, wait_exit, click_in, press, pixels, use_private_work_folder, fail, reach_main_menu
 source "$(dirname "$0")/../xvfb_helpers.sh"
 use_private_work_folder
 
 "$program" >"$work/out.txt" 2>"$work/err.txt" &
 pids+=($!); pid=$!
 
-splash=$(wait_window 'Pellinor3\.0' 30)
-[ -n "$splash" ] || fail "no splash window"
-click_in "$splash" 200 150                    # a click hands over at once
-wait_hidden "$splash" 15 || fail "the splash did not hand over"
-main=$(wait_window 'Pellinor3\.0' 15)
-[ -n "$main" ] || fail "no main menu"
+reach_main_menu
+main=$menu
 
 click_in "$main" 90 232                       # 原理介绍
 menu=$(wait_window '别克4T65E自动变速箱--<原理介绍>' 30)

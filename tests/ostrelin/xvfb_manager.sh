@@ -24,7 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_window, wait_hidden, wait_trace, wait_exit, click_in, press, make_demo_app
+# wait_window, wait_hidden, wait_trace, wait_exit, click_in, press, make_demo_app, reach_main_menu
 source "$(dirname "$0")/../xvfb_helpers.sh"
 # The program's folder: its own copy, the media beside it, a fresh demo database.
 make_demo_app "$program" "$manager" "$demo"
@@ -58,12 +58,7 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data   # its own setting
 "$app/pellinor" >/dev/null 2>"$log" &
 pid=$!
 
-splash=$(wait_window 'Pellinor3\.0' 30)
-[ -n "$splash" ] || fail "no splash window"
-click_in "$splash" 200 150
-wait_hidden "$splash" 15 || fail "the splash did not hand over"
-menu=$(wait_window 'Pellinor3\.0' 15)
-[ -n "$menu" ] || fail "no main menu"
+reach_main_menu
 sleep 0.5
 
 # The right password: the window opens on 成绩 with the journal's results delivered.
