@@ -1,5 +1,6 @@
 #include "ExamConnection.h"
 
+#include "DateText.h"
 #include "ExamBackend.h"
 
 #include "FileSafety.h"
@@ -9,6 +10,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -37,92 +39,14 @@ void sqlLen(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_int64(context, QString::fromUtf8(text, bytes).size());
 }
 
-// Skips a time of day after a date: " h:mm", " h:mm:ss" or "Thh:mm:ss", seconds
-// with a fraction, blanks and a zone (Z, +08:00) after it. False when what follows
-// is not such a time.
-bool skipTimeOfDay(const char *text, int at, int bytes)
-{
-    if (at >= bytes)
-        return true;
-    if (text[at] != ' ' && text[at] != 'T')
-        return false;
-    ++at;
-    while (at < bytes && text[at] == ' ')
-        ++at;
-    int fields = 0;
-    while (fields < 3) {
-        int digits = 0;
-        while (at < bytes && text[at] >= '0' && text[at] <= '9' && digits < 2) {
-            ++at;
-            ++digits;
-        }
-        if (digits == 0)
-            return false;
-        ++fields;
-        if (at < bytes && text[at] == ':' && fields < 3) {
-            ++at;
-            continue;
-        }
-        break;
-    }
-    if (fields < 2)
-        return false;
-    if (at < bytes && text[at] == '.') {
-        ++at;
-        while (at < bytes && text[at] >= '0' && text[at] <= '9')
-            ++at;
-    }
-    while (at < bytes && text[at] == ' ')
-        ++at;
-    if (at < bytes && (text[at] == 'Z' || text[at] == '+' || text[at] == '-')) {
-        ++at;
-        while (at < bytes && ((text[at] >= '0' && text[at] <= '9') || text[at] == ':'))
-            ++at;
-    }
-    return at == bytes;
-}
-
-// The day a text names when it is a date written year first: yyyy-m-d, yyyy/m/d or
-// yyyy.m.d, one or two digits for month and day, blanks around allowed, a time of
-// day after it ignored. Invalid otherwise. Parsed by hand: the collation runs for
-// every comparison of the column.
-QDate calendarDate(const char *text, int bytes)
-{
-    int at = 0;
-    while (at < bytes && text[at] == ' ')
-        ++at;
-    while (bytes > at && text[bytes - 1] == ' ')
-        --bytes;
-    int parts[3] = {0, 0, 0};
-    const int maxDigits[3] = {4, 2, 2};
-    char separator = 0;
-    for (int part = 0; part < 3; ++part) {
-        if (part > 0) {
-            if (at >= bytes || (text[at] != '-' && text[at] != '/' && text[at] != '.'))
-                return {};
-            if (part == 2 && text[at] != separator)
-                return {};
-            separator = text[at++];
-        }
-        int digits = 0;
-        while (at < bytes && text[at] >= '0' && text[at] <= '9' && digits < maxDigits[part]) {
-            parts[part] = parts[part] * 10 + (text[at++] - '0');
-            ++digits;
-        }
-        if (digits == 0 || (part == 0 && digits != 4))
-            return {};
-    }
-    if (!skipTimeOfDay(text, at, bytes))
-        return {};
-    return QDate(parts[0], parts[1], parts[2]);
-}
-
 // Dates first, in calendar order; then every other text in byte order. A total order,
-// as an index needs.
+// as an index needs. This is the collation files of the previous version declared
+// for Test_Date: it stays known to the connection so such a file can be read and
+// converted (ExamFileUpgrade.h), and is never used by a table made now.
 int compareCalendarDates(void *, int leftBytes, const void *left, int rightBytes, const void *right)
 {
-    const QDate leftDate = calendarDate(static_cast<const char *>(left), leftBytes);
-    const QDate rightDate = calendarDate(static_cast<const char *>(right), rightBytes);
+    const QDate leftDate = readDateText(static_cast<const char *>(left), leftBytes);
+    const QDate rightDate = readDateText(static_cast<const char *>(right), rightBytes);
     if (leftDate.isValid() && rightDate.isValid()) {
         const qint64 difference = leftDate.toJulianDay() - rightDate.toJulianDay();
         return difference < 0 ? -1 : difference > 0 ? 1 : 0;
@@ -134,6 +58,215 @@ int compareCalendarDates(void *, int leftBytes, const void *left, int rightBytes
     if (byBytes != 0)
         return byBytes;
     return leftBytes - rightBytes;
+}
+
+// exam_day(x): x as the file keeps a date (storedDateText); anything that is not a
+// text stays as it is. The connection's own triggers use it.
+void sqlExamDay(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, arguments[0]);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const int bytes = sqlite3_value_bytes(arguments[0]);
+    const QDate day = readDateText(text, bytes);
+    if (!day.isValid()) {
+        sqlite3_result_value(context, arguments[0]);
+        return;
+    }
+    const QByteArray iso = day.toString(Qt::ISODate).toLatin1();
+    sqlite3_result_text(context, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
+}
+
+// Keeps Test_Date in the one spelling of a day whatever writes it through this
+// connection (an insert with a literal or a bound value, a copy, a restore, an
+// update): "2003/11/3" and "2003-11-03 10:15" are stored "2003-11-03". TEMP
+// triggers live in this connection only, so the file carries nothing of the
+// program and other tools write it as they please (the next opening puts their
+// spellings right, see ExamFileUpgrade.h).
+const char *const kDateTriggers[] = {
+    "create temp trigger if not exists exam_grade_day_insert after insert on main.tblGrade "
+    "when new.Test_Date is not exam_day(new.Test_Date) "
+    "begin update tblGrade set Test_Date = exam_day(new.Test_Date) where rowid = new.rowid; end",
+    "create temp trigger if not exists exam_grade_day_update after update of Test_Date on main.tblGrade "
+    "when new.Test_Date is not exam_day(new.Test_Date) "
+    "begin update tblGrade set Test_Date = exam_day(new.Test_Date) where rowid = new.rowid; end",
+};
+
+// Installs the triggers when the file has tblGrade; false when it has none (yet).
+bool installDateTriggers(sqlite3 *db)
+{
+    sqlite3_stmt *probe = nullptr;
+    if (sqlite3_prepare_v2(db, "select 1 from main.sqlite_master where type = 'table' and name = 'tblGrade' collate nocase",
+                           -1, &probe, nullptr) != SQLITE_OK)
+        return false;
+    const bool present = sqlite3_step(probe) == SQLITE_ROW;
+    sqlite3_finalize(probe);
+    if (!present)
+        return false;
+    for (const char *trigger : kDateTriggers) {
+        if (sqlite3_exec(db, trigger, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+// A statement that makes tblGrade or gives a table that name (a conversion renames
+// the rebuilt table), after which the triggers are installed.
+bool makesGradeTable(const QString &sql)
+{
+    static const QRegularExpression making(QStringLiteral("^\\s*(create|alter)\\s+table\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return making.match(sql).hasMatch() && sql.contains(QLatin1String("tblgrade"), Qt::CaseInsensitive);
+}
+
+// One token of a statement, as far as the date translation needs to know it.
+struct Token {
+    enum Kind { Word, Text, Parameter, Operator, Other } kind = Other;
+    qsizetype start = 0;
+    qsizetype end = 0;       // one past the last character
+    int parameter = -1;      // the index of a ? among the statement's values
+    QString word;            // a word or quoted name, in lower case; an operator as written
+};
+
+QList<Token> tokenize(const QString &sql)
+{
+    QList<Token> tokens;
+    int parameters = 0;
+    const qsizetype n = sql.size();
+    qsizetype at = 0;
+    while (at < n) {
+        const QChar c = sql.at(at);
+        Token token;
+        token.start = at;
+        if (c.isSpace()) {
+            ++at;
+            continue;
+        }
+        if (c == u'-' && at + 1 < n && sql.at(at + 1) == u'-') {
+            while (at < n && sql.at(at) != u'\n')
+                ++at;
+            continue;
+        }
+        if (c == u'/' && at + 1 < n && sql.at(at + 1) == u'*') {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), at + 2);
+            at = close < 0 ? n : close + 2;
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar closing = c == u'[' ? QChar(u']') : c;
+            ++at;
+            while (at < n) {
+                if (sql.at(at) == closing) {
+                    if (closing != u']' && at + 1 < n && sql.at(at + 1) == closing) {
+                        at += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++at;
+            }
+            at = std::min(at + 1, n);
+            token.kind = c == u'\'' ? Token::Text : Token::Word;
+            if (token.kind == Token::Word)
+                token.word = sql.mid(token.start + 1, at - token.start - 2).toLower();
+        } else if (c.isLetterOrNumber() || c == u'_') {
+            while (at < n && (sql.at(at).isLetterOrNumber() || sql.at(at) == u'_' || sql.at(at) == u'$'))
+                ++at;
+            token.kind = Token::Word;
+            token.word = sql.mid(token.start, at - token.start).toLower();
+        } else if (c == u'?') {
+            ++at;
+            while (at < n && sql.at(at).isDigit())
+                ++at;
+            token.kind = Token::Parameter;
+            token.parameter = parameters++;
+        } else if (c == u'=' || c == u'<' || c == u'>' || c == u'!') {
+            ++at;
+            while (at < n && (sql.at(at) == u'=' || sql.at(at) == u'>'))
+                ++at;
+            token.kind = Token::Operator;
+            token.word = sql.mid(token.start, at - token.start);
+        } else {
+            ++at;
+            token.word = QString(c);
+        }
+        token.end = at;
+        tokens << token;
+    }
+    return tokens;
+}
+
+// The statements were written for an engine that compared Test_Date as a date:
+// "where Test_date='2003/11/03'" finds the rows of 3 November 2003, which the file
+// keeps as "2003-11-03". So a date text that a statement compares Test_Date with
+// (=, <>, <, >, between … and …, in (…)), written in place or bound to a ?, is
+// given as the file keeps that day. A text that names no day is left alone and
+// matches only itself. The statement's own text stays as the caller wrote it.
+QString translateDates(const QString &sql, QVariantList *parameters)
+{
+    if (!sql.contains(QLatin1String("test_date"), Qt::CaseInsensitive))
+        return sql;
+    const QList<Token> tokens = tokenize(sql);
+    QList<qsizetype> operands;   // indexes of the tokens compared with Test_Date
+    auto operandAt = [&](qsizetype i) {
+        if (i < tokens.size() && (tokens[i].kind == Token::Text || tokens[i].kind == Token::Parameter))
+            operands << i;
+    };
+    static const QStringList comparisons = {QStringLiteral("="), QStringLiteral("=="), QStringLiteral("<>"),
+                                            QStringLiteral("!="), QStringLiteral("<"),  QStringLiteral("<="),
+                                            QStringLiteral(">"),  QStringLiteral(">=")};
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind != Token::Word || tokens[i].word != QLatin1String("test_date"))
+            continue;
+        qsizetype next = i + 1;
+        if (tokens[next].kind == Token::Word && tokens[next].word == QLatin1String("not"))
+            ++next;
+        if (next >= tokens.size())
+            break;
+        const Token &how = tokens[next];
+        if (how.kind == Token::Operator && comparisons.contains(how.word)) {
+            operandAt(next + 1);
+        } else if (how.kind == Token::Word && how.word == QLatin1String("between")) {
+            operandAt(next + 1);
+            if (next + 2 < tokens.size() && tokens[next + 2].word == QLatin1String("and"))
+                operandAt(next + 3);
+        } else if (how.kind == Token::Word && how.word == QLatin1String("in") && next + 1 < tokens.size()
+                   && tokens[next + 1].word == QLatin1String("(")) {
+            for (qsizetype k = next + 2; k < tokens.size() && tokens[k].word != QLatin1String(")"); k += 2) {
+                operandAt(k);
+                if (k + 1 < tokens.size() && tokens[k + 1].word != QLatin1String(","))
+                    break;
+            }
+        }
+    }
+    QString translated;
+    qsizetype copied = 0;
+    for (qsizetype index : operands) {
+        const Token &operand = tokens[index];
+        if (operand.kind == Token::Parameter) {
+            if (operand.parameter < parameters->size()) {
+                QVariant &value = (*parameters)[operand.parameter];
+                if (value.typeId() == QMetaType::QDate)
+                    value = value.toDate().toString(Qt::ISODate);
+                else if (value.typeId() == QMetaType::QString)
+                    value = storedDateText(value.toString());
+            }
+            continue;
+        }
+        const QString body = sql.mid(operand.start + 1, operand.end - operand.start - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        const QDate day = readDateText(body);
+        if (!day.isValid())
+            continue;
+        translated += QStringView(sql).mid(copied, operand.start - copied);
+        translated += QLatin1Char('\'') + day.toString(Qt::ISODate) + QLatin1Char('\'');
+        copied = operand.end;
+    }
+    if (copied == 0)
+        return sql;
+    translated += QStringView(sql).mid(copied);
+    return translated;
 }
 
 QVariant columnValue(sqlite3_stmt *statement, int column)
@@ -223,8 +356,10 @@ struct Prepared {
 
 // Prepares exactly one statement and binds its parameters. Text after the first
 // statement is refused, so nothing pasted into a statement can add a second one.
-void prepare(sqlite3 *db, const QString &sql, const QVariantList &parameters, Prepared &out)
+void prepare(sqlite3 *db, const QString &statement, const QVariantList &values, Prepared &out)
 {
+    QVariantList parameters = values;
+    const QString sql = translateDates(statement, &parameters);
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = nullptr;
     out.code = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &out.statement, &tail);
@@ -362,6 +497,9 @@ SqlOutcome SqliteBackend::execute(const QString &sql, const QVariantList &parame
         return fileOutcome(sqlite3_extended_errcode(db_), lastError(db_));
     SqlOutcome outcome;
     outcome.changes = sqlite3_changes(db_);
+    // A tblGrade made now keeps its dates from its first row on.
+    if (makesGradeTable(sql))
+        installDateTriggers(db_);
     return outcome;
 }
 
@@ -397,10 +535,13 @@ std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &pa
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_create_function(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr, nullptr);
-    sqlite3_create_collation(db, kDateCollation, SQLITE_UTF8, nullptr, compareCalendarDates);
+    sqlite3_create_collation(db, kPreviousDateCollation, SQLITE_UTF8, nullptr, compareCalendarDates);
+    sqlite3_create_function(db, "exam_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlExamDay, nullptr,
+                            nullptr);
     // The first read proves the password: a wrong one (or none) reads "file is not a database".
     if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(db, lastError(db));
+    installDateTriggers(db);
     return std::make_unique<SqliteBackend>(db);
 }
 

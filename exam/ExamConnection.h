@@ -3,7 +3,9 @@
 // database is an encrypted SQLite file, or a classroom's PostgreSQL server; both
 // answer the examination's statements the way they were written for: len(), student
 // numbers matched without regard to case, dates compared as dates, and concurrent
-// writers wait for each other instead of failing.
+// writers wait for each other instead of failing. The file needs nothing of this
+// program to be read or written by another tool: dates are kept in one spelling
+// ("yyyy-mm-dd", see DateText.h), which the connection writes and compares by.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,11 +16,11 @@ struct sqlite3;
 
 namespace exam {
 
-// The collation of date columns: "2003-11-03", "2003/11/03", "2003/11/3" and
-// "2003-11-03 10:15:00" are the same day (a time of day, as a spreadsheet or
-// another tool may have written it, is ignored); texts that are not dates sort
-// after every date, as themselves.
-inline constexpr char kDateCollation[] = "CALENDAR_DATE";
+// The collation files of the previous version declared for tblGrade.Test_Date. A
+// file that needs it can be read by this program alone; the connection still knows
+// it so such a file opens, and is converted to plain text dates when it is first
+// opened as the exam's database (ExamFileUpgrade.h). No table is made with it.
+inline constexpr char kPreviousDateCollation[] = "CALENDAR_DATE";
 
 // Why a statement did not run, in terms that mean the same for both engines.
 enum class SqlProblem {

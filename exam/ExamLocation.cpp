@@ -1,6 +1,7 @@
 #include "ExamLocation.h"
 
 #include "ExamConnection.h"
+#include "ExamFileUpgrade.h"
 #include "ExamSchema.h"
 
 #include "FileSafety.h"
@@ -135,15 +136,24 @@ bool isServerPlace(const QString &name)
     return name.startsWith(kPlacePrefix);
 }
 
-std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, QString *error)
+std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, QString *error, QString *notice)
 {
+    if (notice)
+        notice->clear();
     if (!location.problem.isEmpty()) {
         if (error)
             *error = location.problem;
         return nullptr;
     }
-    if (!location.server)
-        return openExamDatabase(location.file, location.password, error);
+    if (!location.server) {
+        std::unique_ptr<ExamConnection> db = openExamDatabase(location.file, location.password, error);
+        if (db) {
+            const FileUpgrade upgrade = upgradeExamFile(*db);
+            if (notice)
+                *notice = upgrade.describe(location.file);
+        }
+        return db;
+    }
     std::unique_ptr<ExamConnection> db = ExamConnection::connectServer(location.connectionString, error);
     if (!db)
         return nullptr;

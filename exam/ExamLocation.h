@@ -44,6 +44,9 @@ bool isServerPlace(const QString &name);
 
 // Opens the exam database of a location and checks it holds the exam's tables. Null on
 // failure, with one sentence in Chinese naming the file or the server and the problem.
-std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, QString *error);
+// A file of the previous version is converted here (ExamFileUpgrade.h); what was
+// done, or why a needed conversion was not, goes to *notice (empty otherwise).
+std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, QString *error,
+                                                 QString *notice = nullptr);
 
 } // namespace exam

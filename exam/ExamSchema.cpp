@@ -8,8 +8,13 @@ namespace exam {
 
 namespace {
 // Student numbers match without regard to case; question keys are whole numbers;
-// right answers are text ("1"/"0", "A"…"D"); Test_Date compares as a calendar date
-// whatever separators a date was written with. On a server student numbers are
+// right answers are text ("1"/"0", "A"…"D"). In the file Test_Date is plain text in
+// one spelling, "yyyy-mm-dd": the connection stores every date written to it so and
+// compares the statements' dates so (DateText.h), which makes text order calendar
+// order and needs nothing of this program, so that the stock sqlcipher shell and
+// any other SQLCipher tool read, check and write the file. (A collation of our own
+// would have done the comparing, but every other tool then fails on the column,
+// its index and an integrity check.) On a server student numbers are
 // citext, Test_Date is a real date column (it reads "2003/11/3" and "2003-11-03 10:15"
 // as the file does, and orders by the calendar) and scores are double precision
 // (printed in their shortest form); len() is made there as the file's function of the
@@ -17,7 +22,7 @@ namespace {
 QStringList tableDefinitions(bool server)
 {
     const QString studentNumber = server ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
-    const QString date = server ? QStringLiteral("date") : QStringLiteral("text collate %1").arg(QLatin1String(kDateCollation));
+    const QString date = server ? QStringLiteral("date") : QStringLiteral("text");
     const QString score = server ? QStringLiteral("double precision") : QStringLiteral("numeric");
     QStringList definitions;
     if (server) {

@@ -1,0 +1,109 @@
+#include "DateText.h"
+
+namespace exam {
+
+namespace {
+
+template <typename Char>
+bool isDigit(Char c)
+{
+    return c >= Char('0') && c <= Char('9');
+}
+
+// Skips a time of day after a date: " h:mm", " h:mm:ss" or "Thh:mm:ss", seconds
+// with a fraction, blanks and a zone (Z, +08:00) after it. False when what follows
+// is not such a time.
+template <typename Char>
+bool skipTimeOfDay(const Char *text, int at, int length)
+{
+    if (at >= length)
+        return true;
+    if (text[at] != Char(' ') && text[at] != Char('T'))
+        return false;
+    ++at;
+    while (at < length && text[at] == Char(' '))
+        ++at;
+    int fields = 0;
+    while (fields < 3) {
+        int digits = 0;
+        while (at < length && isDigit(text[at]) && digits < 2) {
+            ++at;
+            ++digits;
+        }
+        if (digits == 0)
+            return false;
+        ++fields;
+        if (at < length && text[at] == Char(':') && fields < 3) {
+            ++at;
+            continue;
+        }
+        break;
+    }
+    if (fields < 2)
+        return false;
+    if (at < length && text[at] == Char('.')) {
+        ++at;
+        while (at < length && isDigit(text[at]))
+            ++at;
+    }
+    while (at < length && text[at] == Char(' '))
+        ++at;
+    if (at < length && (text[at] == Char('Z') || text[at] == Char('+') || text[at] == Char('-'))) {
+        ++at;
+        while (at < length && (isDigit(text[at]) || text[at] == Char(':')))
+            ++at;
+    }
+    return at == length;
+}
+
+template <typename Char>
+QDate readDate(const Char *text, int length)
+{
+    int at = 0;
+    while (at < length && text[at] == Char(' '))
+        ++at;
+    while (length > at && text[length - 1] == Char(' '))
+        --length;
+    int parts[3] = {0, 0, 0};
+    const int maxDigits[3] = {4, 2, 2};
+    Char separator = 0;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0) {
+            if (at >= length || (text[at] != Char('-') && text[at] != Char('/') && text[at] != Char('.')))
+                return {};
+            if (part == 2 && text[at] != separator)
+                return {};
+            separator = text[at++];
+        }
+        int digits = 0;
+        while (at < length && isDigit(text[at]) && digits < maxDigits[part]) {
+            parts[part] = parts[part] * 10 + int(text[at++] - Char('0'));
+            ++digits;
+        }
+        if (digits == 0 || (part == 0 && digits != 4))
+            return {};
+    }
+    if (!skipTimeOfDay(text, at, length))
+        return {};
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+} // namespace
+
+QDate readDateText(QStringView text)
+{
+    return readDate(text.utf16(), int(text.size()));
+}
+
+QDate readDateText(const char *utf8, int bytes)
+{
+    return readDate(utf8, bytes);
+}
+
+QString storedDateText(const QString &text)
+{
+    const QDate day = readDateText(text);
+    return day.isValid() ? day.toString(Qt::ISODate) : text;
+}
+
+} // namespace exam

@@ -1,0 +1,67 @@
+// The one rule for date texts: what it reads as a day, as the file's connection
+// applies it (the day lookup of the key generator finds a row whatever spelling it
+// was written in, and the file keeps that day as "yyyy-mm-dd").
+#include "DateText.h"
+#include "DateTextCases.h"
+#include "ExamConnection.h"
+#include "ExamSchema.h"
+#include "ExamStatements.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace exam;
+
+class TestDateText : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ExamConnection> db_;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        db_ = ExamConnection::create(dir_.filePath(QStringLiteral("dates.mdb")), QStringLiteral("prawdukelm"), &error);
+        QVERIFY2(db_ && createExamTables(*db_, &error), qPrintable(error));
+    }
+
+    void rule_data() { addDateTextCases(); }
+    void rule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, day);
+        QCOMPARE(readDateText(text), QDate::fromString(day, Qt::ISODate));
+        const QByteArray utf8 = text.toUtf8();
+        QCOMPARE(readDateText(utf8.constData(), int(utf8.size())), QDate::fromString(day, Qt::ISODate));
+        QCOMPARE(storedDateText(text), day.isEmpty() ? text : day);
+    }
+
+    // Written through the connection in any spelling, a date is kept as its day and
+    // found by the key generator's statement for that day; a text that names no day
+    // is kept as it was written.
+    void fileKeepsTheDay_data() { addDateTextCases(); }
+    void fileKeepsTheDay()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, day);
+        QVERIFY(db_->execute(QStringLiteral("delete from tblGrade")).ok());
+        const SqlOutcome inserted =
+            db_->execute(QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-2003-11-03-1',?)"), {text});
+        QVERIFY2(inserted.ok(), qPrintable(inserted.message));
+        ExamCursor stored = db_->openCursor(QStringLiteral("select Test_Date from tblGrade"));
+        QCOMPARE(stored.value(QStringLiteral("Test_Date")).toString(), day.isEmpty() ? text : day);
+        if (day.isEmpty())
+            return;
+        ExamCursor count = db_->openCursor(statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"),
+                                                                     QDate::fromString(day, Qt::ISODate)));
+        QCOMPARE(count.value(QStringLiteral("rsCount")).toInt(), 1);
+        // Changed later in another spelling, it is kept as its day again.
+        QVERIFY(db_->execute(QStringLiteral("update tblGrade set Test_Date = trim(?)"), {text}).ok());
+        QCOMPARE(db_->openCursor(QStringLiteral("select Test_Date from tblGrade")).value(QStringLiteral("Test_Date")).toString(),
+                 day);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDateText)
+#include "tst_datetext.moc"
