@@ -5,6 +5,7 @@
 #include "Ostrelin.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -22,20 +23,22 @@ using SectionScores = std::array<double, 9>;
 // The nine section scores of a remark written by the grading, in its order
 // (planetary … multiple choice). Nothing when the remark is not in that form
 // (another text, a section missing or out of order, a score that is no number,
-// negative or above the section's full marks).
-std::optional<SectionScores> splitRemark(const QString &remark);
+// negative or above the section's full marks). Quick enough for every result at once.
+std::optional<SectionScores> splitRemark(QStringView remark);
 
 struct GradeRow {
     QString gradeId;        // empty for a result still in the journal
     QString studentId;
     QString studentName;    // empty when the number is not in tblStudent
+    QString examPaperId;
     QDate date;             // invalid when the stored date is not a date
-    QString dateText;       // the date as stored
+    QString dateText;       // the day as "yyyy-mm-dd", or the stored text when it names no day
     double total = 0;
     double fullMarks = 955;
     QString remark;
     std::optional<SectionScores> sections;
     bool pending = false;   // waiting in the local journal, not yet in the database
+    QStringList stored;     // tblGrade's columns (storedGradeColumns()) as stored; empty when pending
 };
 
 // Every result, in date and key order, then the journal's results of the same
@@ -78,5 +81,71 @@ QStringList reportCells(const GradeRow &row);
 // Writes rows (what the window shows) as a CSV file: the headings, then one line a
 // row. The file appears only once complete.
 Outcome exportGradeRows(const QList<GradeRow> &rows, const QString &filePath);
+
+// The order results are shown in: a column of gradeHeadings() and a direction, ties
+// broken by date and key; column -1 is date and key, as the results were stored.
+struct GradeOrder {
+    int column = -1;
+    Qt::SortOrder direction = Qt::AscendingOrder;
+};
+
+// The results a filter and an order choose, for a table of any length: the database
+// filters and orders them, and only the key and total of each are held (a few dozen
+// bytes a result); a result's other columns are read, a block of results at a time,
+// when it is asked for. Results still in the local journal follow the database's in
+// their own order. Works on the file and on the server alike.
+class GradeTable {
+public:
+    explicit GradeTable(exam::ExamConnection *db = nullptr) : db_(db) {}
+
+    // Chooses the results; false with the reason when the database cannot be read.
+    bool select(const GradeFilter &filter, const GradeOrder &order, QString *error);
+    // Forgets the results read and what is kept about them; select() reads them afresh.
+    void forget();
+
+    int rowCount() const { return int(keys_.size() + pending_.size()); }
+    // The result at `index` (0 … rowCount() - 1), read with its block when not held.
+    GradeRow row(int index);
+    // The Grade_Id of the result at `index`; empty for one still in the journal.
+    QString gradeIdAt(int index) const;
+    bool isPending(int index) const { return index >= keys_.size() && index < rowCount(); }
+    GradeSummary summary() const { return summary_; }
+    int pendingCount() const { return int(pending_.size()); }
+    // Whether a chosen result has a remark in another form than the grading's, whose
+    // text then has its own column.
+    bool hasOtherRemarks() const { return otherRemarks_ > 0; }
+    // The first and last day of the database's results (invalid when there are none).
+    bool dayRange(QDate *first, QDate *last, QString *error);
+
+    // Results read at a time; how many blocks are held at most.
+    static constexpr int BlockRows = 100;
+    static constexpr int HeldBlocks = 40;
+
+private:
+    bool readBlock(int block);
+    bool orderBySections(int section, Qt::SortOrder direction, QString *error);
+
+    exam::ExamConnection *db_;
+    QStringList keys_;
+    QList<GradeRow> pending_;
+    GradeSummary summary_;
+    int otherRemarks_ = 0;
+    QHash<int, QList<GradeRow>> blocks_;
+    QList<int> blockUse_;                 // least recently used first
+    QHash<QString, SectionScores> sections_;   // by key, read once for ordering by a section
+    bool sectionsRead_ = false;
+};
+
+// The two ways results are written as CSV. Table: the columns of the results table
+// (gradeHeadings(), numbers and names, the nine sections split out), as the window
+// shows and exports them and `ostrelin export --table` writes them. Stored: tblGrade's
+// seven columns as stored, as `ostrelin export` writes them (results still in the
+// journal are not in tblGrade and are left out).
+enum class GradeCsv { Table, Stored };
+QStringList storedGradeColumns();
+
+// Writes every result of the table in its order, a block at a time, with progress;
+// the file appears only once complete, and not at all when cancelled.
+Outcome exportGradeTable(GradeTable &table, GradeCsv format, const QString &filePath, const Progress &progress = {});
 
 } // namespace ostrelin

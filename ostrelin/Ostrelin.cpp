@@ -2,8 +2,10 @@
 
 #include "Csv.h"
 #include "ExamConnection.h"
+#include "ExamFileUpgrade.h"
 #include "ExamSchema.h"
 #include "ExamStatements.h"
+#include "Grades.h"
 #include "ResultJournal.h"
 #include "TeacherPassword.h"
 
@@ -270,10 +272,6 @@ QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvPars
     return rows;
 }
 
-const QStringList kGradeColumns = {
-    QStringLiteral("Grade_Id"), QStringLiteral("Student_Id"), QStringLiteral("ExamPaper_Id"),
-    QStringLiteral("Test_Date"), QStringLiteral("ExamPaperSumGrade"), QStringLiteral("TestSumGrade"),
-    QStringLiteral("Remark")};
 
 } // namespace
 
@@ -396,17 +394,18 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
 Outcome exportGrades(exam::ExamConnection &db, const QString &filePath)
 {
     Outcome outcome;
+    const QStringList columns = storedGradeColumns();
     exam::ExamCursor grades = db.openCursor(
         QStringLiteral("select %1 from tblGrade order by Test_Date, len(Grade_Id), Grade_Id")
-            .arg(kGradeColumns.join(QLatin1Char(','))));
+            .arg(columns.join(QLatin1Char(','))));
     if (!grades.isOpen()) {
         outcome.message = QStringLiteral("读不出成绩：%1").arg(grades.error());
         return outcome;
     }
-    QString text = QString(QChar(0xFEFF)) + csvLine(kGradeColumns);
+    QString text = QString(QChar(0xFEFF)) + csvLine(columns);
     for (; !grades.eof(); grades.moveNext()) {
         QStringList fields;
-        for (const QString &column : kGradeColumns)
+        for (const QString &column : columns)
             fields << fieldText(grades.value(column));
         text += csvLine(fields);
         ++outcome.rows;
@@ -483,11 +482,7 @@ QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db
 
 QString backupNameBeside(const QString &path)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = path + QLatin1Char('.') + stamp + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = path + QStringLiteral(".%1-%2.bak").arg(stamp).arg(n);
-    return name;
+    return exam::backupNameBeside(path);
 }
 
 Outcome initDatabase(const QString &path, const QString &password, const QList<DemoFile> &demo, bool force,

@@ -8,6 +8,7 @@
 #include "ExamSchema.h"
 #include "ExamStatements.h"
 #include "FileSafety.h"
+#include "Grades.h"
 #include "Ostrelin.h"
 #include "ResultJournal.h"
 #include "Seams.h"
@@ -54,7 +55,9 @@ const QString kUsage = QStringLiteral(
     "      students: %1\n"
     "      judge:    %2\n"
     "      select:   %3\n"
-    "  ostrelin export 文件.csv [--db 文件]    把成绩（tblGrade）导出为 CSV 文件\n"
+    "  ostrelin export [--table] 文件.csv [--db 文件]\n"
+    "      把成绩导出为 CSV 文件：不加 --table 时是 tblGrade 原样的七列（Grade_Id、Student_Id…Remark）；\n"
+    "      加 --table 时是“成绩表”，与考核管理窗口“成绩”页导出的相同（学号、姓名、各部分成绩分列、总分）。\n"
     "  ostrelin list [--db 文件]               列出全部成绩\n"
     "  ostrelin password [--db 文件] [--new-password-file 文件]   更改教师密码\n"
     "import、export、list 和 password 都要教师密码（成绩和答案只给老师看）。密码在终端上输入，\n"
@@ -188,7 +191,7 @@ int main(int argc, char *argv[])
     const exam::ConnectionSettings settings =
         exam::parseConnectionString(exam::examConnectionString(QCoreApplication::applicationDirPath()));
     QString databasePath = settings.dataSource;
-    bool demo = false, force = false, ifMissing = false, server = false, databaseGiven = false;
+    bool demo = false, force = false, ifMissing = false, server = false, databaseGiven = false, asTable = false;
     QString passwordFile, newPasswordFile;
     QStringList words;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -214,6 +217,8 @@ int main(int argc, char *argv[])
             force = true;
         } else if (argument == QLatin1String("--server")) {
             server = true;
+        } else if (argument == QLatin1String("--table")) {
+            asTable = true;
         } else if (argument == QLatin1String("--if-missing")) {
             ifMissing = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -227,11 +232,14 @@ int main(int argc, char *argv[])
         }
     }
     const QString command = words.value(0);
-    // A file named with --db is used as it is; otherwise the connection setting may
-    // name the classroom server.
+    // Where the connection setting points: the classroom server, or the file.
+    const exam::ExamLocation configured =
+        exam::examLocation(QCoreApplication::applicationDirPath(), databasePath, settings.password);
+    // A file named with --db is used as it is; otherwise the setting decides. The
+    // server commands always take the server from the setting, and a copy to it
+    // the file from --db.
     const exam::ExamLocation location =
-        databaseGiven ? exam::fileLocation(databasePath, settings.password)
-                      : exam::examLocation(QCoreApplication::applicationDirPath(), databasePath, settings.password);
+        databaseGiven ? exam::fileLocation(databasePath, settings.password) : configured;
 
     // Results an examination could not store go into the database at every command.
     auto deliverJournal = [&] {
@@ -256,7 +264,7 @@ int main(int argc, char *argv[])
 
     if (server || command == QLatin1String("copy") || (location.server && command == QLatin1String("init"))) {
         bool understood = false;
-        const ostrelin::Outcome outcome = ostrelin::runServerCommand(words, location, databasePath, settings.password,
+        const ostrelin::Outcome outcome = ostrelin::runServerCommand(words, configured, databasePath, settings.password,
                                                                      demoFiles(), passwordFile,
                                                                      platform::seams().now(), &understood);
         if (!understood) {
@@ -315,8 +323,10 @@ int main(int argc, char *argv[])
     deliverJournal();
     // Checked before any work: a damaged, foreign or incomplete file is named
     // here, not discovered half-way through as an engine's message.
-    QString error;
-    std::unique_ptr<exam::ExamConnection> db = exam::openExamLocation(location, &error);
+    QString error, notice;
+    std::unique_ptr<exam::ExamConnection> db = exam::openExamLocation(location, &error, &notice);
+    if (!notice.isEmpty())
+        say(stderr, notice);
     if (!db) {
         const bool missing = platform::checkFile(databasePath, -1).kind == platform::FileKind::Missing;
         if (location.server)
@@ -349,6 +359,15 @@ int main(int argc, char *argv[])
             return 1;
         }
         return finish(ostrelin::importCsv(*db, kind, *bytes));
+    }
+    if (command == QLatin1String("export") && asTable) {
+        // The results table as the teachers' window shows and exports it.
+        ostrelin::GradeTable table(db.get());
+        if (QString error; !table.select({}, {}, &error)) {
+            say(stderr, error);
+            return 1;
+        }
+        return finish(ostrelin::exportGradeTable(table, ostrelin::GradeCsv::Table, words.at(1)));
     }
     if (command == QLatin1String("export"))
         return finish(ostrelin::exportGrades(*db, words.at(1)));

@@ -497,6 +497,41 @@ private slots:
         QVERIFY(!ostrelin::copyServerToFile(*server, back, kExamPassword).ok);
     }
 
+    // `ostrelin copy to-server --db FILE` copies that file to the server the
+    // connection setting names (--db names the file, never the place of the copy).
+    void copyNamedFileToServerFromCommandLine()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("room-7.mdb"));
+        {
+            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, kExamPassword);
+            QVERIFY(db && createExamTables(*db));
+            mustExecute(*db, QStringLiteral("insert into tblStudent values('2026001','王浩然','pw')"));
+            mustExecute(*db, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("2026001"), kDay,
+                                                     842.5, QStringLiteral("备注")));
+            QString stored;
+            QVERIFY2(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), &stored),
+                     qPrintable(stored));
+        }
+        const QString passwordFile = folder.filePath(QStringLiteral("teacher.txt"));
+        writeFile(passwordFile, kTeacherPassword.toUtf8() + '\n', 0600);
+        const QString connection = createServerTestDatabase();
+        QProcess copy;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kServerSettingVariable), connection);
+        copy.setProcessEnvironment(environment);
+        copy.start(QStringLiteral(OSTRELIN_EXECUTABLE), {QStringLiteral("copy"), QStringLiteral("to-server"),
+                                                         QStringLiteral("--db"), file, QStringLiteral("--password-file"),
+                                                         passwordFile});
+        QVERIFY(copy.waitForFinished(60000));
+        const QString said = QString::fromUtf8(copy.readAllStandardOutput() + copy.readAllStandardError());
+        QVERIFY2(copy.exitCode() == 0, qPrintable(said));
+        QVERIFY2(said.contains(file), qPrintable(said));
+        std::unique_ptr<ExamConnection> server = connectTo(connection);
+        QCOMPARE(gradeRows(*server), QStringList{"CJ-2003-11-03-1|2026001|2003-11-03|842.5"});
+        QCOMPARE(countRows(*server, QStringLiteral("tblStudent")), 1);
+    }
+
     void copyRefusedLeavesNothing()
     {
         const QString file = dir_.filePath(QStringLiteral("copy-bad.mdb"));

@@ -4,6 +4,7 @@
 // is cancelled leaving nothing half done.
 #include "Backup.h"
 #include "Csv.h"
+#include "DateTextCases.h"
 #include "ExamConnection.h"
 #include "Grades.h"
 #include "ManagerFixture.h"
@@ -172,6 +173,123 @@ private slots:
         QCOMPARE(summary.count, students.size());
         QCOMPARE(summary.mean, mean);
         QCOMPARE(summary.highest, highest);
+    }
+
+    // The same filters chosen by the database, a block of rows read at a time: the
+    // same results in the same order, the same summary.
+    void gradeTableFiltered_data() { gradesFiltered_data(); }
+    void gradeTableFiltered()
+    {
+        QFETCH(GradeFilter, filter);
+        QFETCH(QStringList, students);
+        QFETCH(double, mean);
+        QFETCH(double, highest);
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        exam::setResultDatabaseFile(db->path());
+        exam::StoreExamResult(nullptr, {QDate(2026, 6, 1), QStringLiteral("2026004"), 700,
+                                        remarkOf({50, 100, 100, 50, 150, 100, 50, 50, 50})});
+        exam::setResultDatabaseFile(dir_.filePath(QStringLiteral("none.mdb")));
+
+        GradeTable table(db.get());
+        QString error;
+        QVERIFY2(table.select(filter, {}, &error), qPrintable(error));
+        QStringList numbers;
+        for (int r = 0; r < table.rowCount(); ++r)
+            numbers << table.row(r).studentId;
+        QCOMPARE(numbers, students);
+        QCOMPARE(table.summary().count, students.size());
+        QCOMPARE(table.summary().mean, mean);
+        QCOMPARE(table.summary().highest, highest);
+        // The journal's result is last and has no key; the others carry theirs.
+        for (int r = 0; r < table.rowCount(); ++r)
+            QCOMPARE(table.gradeIdAt(r).isEmpty(), table.row(r).pending);
+        QCOMPARE(table.hasOtherRemarks(), students.contains(QStringLiteral("2026003")));
+    }
+
+    // The window reads a stored date by the database's own rule: the day it names,
+    // or, for a text that names none, the text itself (and no day to filter by).
+    void windowReadsDatesByTheRule_data() { addDateTextCases(); }
+    void windowReadsDatesByTheRule()
+    {
+        SKIP_ON_SERVER("a server's date column takes dates only, read by the server");
+        QFETCH(QString, text);
+        QFETCH(QString, day);
+        std::unique_ptr<exam::ExamConnection> db = createExamTestDb(newPath());
+        mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date,TestSumGrade) values('k','1',?,1)"),
+                    {text});
+        GradeTable table(db.get());
+        QString error;
+        QVERIFY2(table.select({}, {}, &error), qPrintable(error));
+        QCOMPARE(table.row(0).date, QDate::fromString(day, Qt::ISODate));
+        QCOMPARE(table.row(0).dateText, day.isEmpty() ? text : day);
+        if (!day.isEmpty()) {
+            const QDate named = QDate::fromString(day, Qt::ISODate);
+            QVERIFY(table.select({named, named, {}, {}}, {}, &error));
+            QCOMPARE(table.rowCount(), 1);
+        }
+    }
+
+    void gradeTableOrdered_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("keys");
+        const QString a = QStringLiteral("CJ-2026-03-02-1"), b = QStringLiteral("CJ-2026-03-02-2"),
+                      c = QStringLiteral("CJ-2026-04-10-1"), d = QStringLiteral("CJ-2026-05-01-1");
+        QTest::newRow("stored-order") << -1 << false << QStringList{a, b, c, d};
+        QTest::newRow("date-newest-first") << 3 << true << QStringList{d, c, b, a};
+        QTest::newRow("total-highest-first") << 13 << true << QStringList{c, a, b, d};
+        QTest::newRow("name") << 2 << false << QStringList{d, b, a, c};   // 张, 李, 王, 王 by code point
+        // A section orders by its score; a result without one comes first, as an empty cell.
+        QTest::newRow("section-c2") << 5 << false << QStringList{d, b, a, c};
+        QTest::newRow("section-c2-descending") << 5 << true << QStringList{c, a, b, d};
+        QTest::newRow("section-true-false") << 11 << false << QStringList{d, b, a, c};
+    }
+    void gradeTableOrdered()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, descending);
+        QFETCH(QStringList, keys);
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        GradeTable table(db.get());
+        QString error;
+        QVERIFY2(table.select({}, {column, descending ? Qt::DescendingOrder : Qt::AscendingOrder}, &error),
+                 qPrintable(error));
+        QStringList shown;
+        for (int r = 0; r < table.rowCount(); ++r)
+            shown << table.gradeIdAt(r);
+        QCOMPARE(shown, keys);
+    }
+
+    // Both CSV forms of the same results, block by block.
+    void gradeTableExported()
+    {
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        GradeTable table(db.get());
+        QString error;
+        QVERIFY(table.select({{}, {}, QStringLiteral("2026001"), {}}, {13, Qt::DescendingOrder}, &error));
+        const QString shown = dir_.filePath(QStringLiteral("table.csv"));
+        QVERIFY(exportGradeTable(table, GradeCsv::Table, shown).ok);
+        QFile file(shown);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const CsvParse parsed = parseCsv(file.readAll());
+        QCOMPARE(parsed.records.size(), 3);
+        QCOMPARE(parsed.records.at(0).fields, gradeHeadings());
+        QCOMPARE(parsed.records.at(1).fields, gradeCells(table.row(0)));
+        QCOMPARE(parsed.records.at(1).fields.at(13), QStringLiteral("900"));
+
+        const QString stored = dir_.filePath(QStringLiteral("stored.csv"));
+        QVERIFY(exportGradeTable(table, GradeCsv::Stored, stored).ok);
+        QFile storedFile(stored);
+        QVERIFY(storedFile.open(QIODevice::ReadOnly));
+        const CsvParse storedRows = parseCsv(storedFile.readAll());
+        QCOMPARE(storedRows.records.at(0).fields, storedGradeColumns());
+        QCOMPARE(storedRows.records.at(1).fields.mid(0, 6),
+                 QStringList({"CJ-2026-04-10-1", "2026001", "01", "2026-04-10", "955", "900"}));
+        // Cancelled, no file.
+        const QString cancelled = dir_.filePath(QStringLiteral("cancelled.csv"));
+        QVERIFY(!exportGradeTable(table, GradeCsv::Table, cancelled, cancelAfter(0)).ok);
+        QVERIFY(!QFileInfo::exists(cancelled));
     }
 
     void recordsEdited_data()
