@@ -177,8 +177,11 @@ void frmLogIn::refuse(const QString &text, QLineEdit *focus)
     request.icon = platform::MessageIcon::Exclamation;
     request.buttons = platform::MessageButtons::Ok;
     platform::showMessage(request);
-    if (focus)
+    if (focus) {
+        // Selected even when the box had the focus already, so what is typed next replaces it.
         focus->setFocus();
+        platform::SelectAllText(focus);
+    }
 }
 
 void frmLogIn::logIn()
@@ -189,7 +192,8 @@ void frmLogIn::logIn()
     case LoginOutcome::PasswordMissing: refuse(PasswordMissing, txtPassword_); return;
     case LoginOutcome::UnknownNumber: refuse(UnknownNumber, txtUserName_); return;
     case LoginOutcome::WrongPassword: refuse(WrongPassword, txtPassword_); return;
-    case LoginOutcome::DatabaseUnavailable: refuse(DatabaseUnavailable, nullptr); return;
+    // The typed password stays: Enter in its box tries again.
+    case LoginOutcome::DatabaseUnavailable: refuse(DatabaseUnavailable, txtPassword_); return;
     case LoginOutcome::Accepted: break;
     }
     // A new exam starts from zero: no section of the previous student's paper carries over.
@@ -263,8 +267,14 @@ bool frmLogIn::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        if (!txtUserName_->text().trimmed().isEmpty())
-            txtPassword_->setFocus();
+        // The window coming up with a stored number waits for the password. Only its
+        // first activation: the window is active again whenever one of its own message
+        // boxes closes, and the focus a refusal gave must stay where it was put.
+        if (!activatedOnce_) {
+            activatedOnce_ = true;
+            if (!txtUserName_->text().trimmed().isEmpty())
+                txtPassword_->setFocus();
+        }
         break;
     case QEvent::MouseMove:
         showLinkHovered(false);

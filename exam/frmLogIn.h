@@ -40,6 +40,7 @@ private:
     QLabel *lblHttp_ = nullptr;
     QPixmap instructions_;
     bool leaving_ = false;
+    bool activatedOnce_ = false;
 };
 
 } // namespace exam

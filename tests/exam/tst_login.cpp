@@ -15,10 +15,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace exam;
 
@@ -137,33 +139,59 @@ void LoginTest::windowMessages_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("databaseThere");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("empty-number") << "" << "abc" << login::NumberMissing << "txtUserName";
-    QTest::newRow("empty-password") << "2026001" << " " << login::PasswordMissing << "txtPassword";
-    QTest::newRow("unknown-number") << "2026999" << "abc" << login::UnknownNumber << "txtUserName";
-    QTest::newRow("wrong-password") << "2026001" << "abc" << login::WrongPassword << "txtPassword";
+    QTest::newRow("empty-number") << "" << "abc" << true << login::NumberMissing << "txtUserName";
+    QTest::newRow("empty-password") << "2026001" << " " << true << login::PasswordMissing << "txtPassword";
+    QTest::newRow("unknown-number") << "2026999" << "abc" << true << login::UnknownNumber << "txtUserName";
+    QTest::newRow("wrong-password") << "2026001" << "abc" << true << login::WrongPassword << "txtPassword";
+    // Enter in the password box tries again once the database answers.
+    QTest::newRow("database-unavailable") << "2026001" << "tpq9vr" << false << login::DatabaseUnavailable
+                                          << "txtPassword";
 }
 
 void LoginTest::windowMessages()
 {
     QFETCH(QString, number);
     QFETCH(QString, password);
+    QFETCH(bool, databaseThere);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QTemporaryDir empty;
+    if (!databaseThere)
+        platform::setApplicationPathForTesting(empty.path());
+    // A real box, answered with Enter: closing it gives the login window back its
+    // activation, as on the desktop, and that must not move the focus the refusal set.
+    platform::seams().messageBox = [this](const platform::MessageRequest &request) {
+        shown_ << request;
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()), 5000);
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        });
+        return platform::realSeams().messageBox(request);
+    };
     frmLogIn w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.findChild<QLineEdit *>("txtUserName")->setText(number);
+    auto *numberBox = w.findChild<QLineEdit *>("txtUserName");
+    numberBox->setText(number);
     w.findChild<QLineEdit *>("txtPassword")->setText(password);
     w.findChild<QPushButton *>("cmdLog")->click();
+    platform::setApplicationPathForTesting(dir_.path());
     QCOMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].text, message);
     QCOMPARE(shown_[0].caption, login::Caption);
     QCOMPARE(shown_[0].icon, platform::MessageIcon::Exclamation);
     QCOMPARE(shown_[0].buttons, platform::MessageButtons::Ok);
     QVERIFY(w.isVisible());
+    // The desktop gives the window its activation back once the box has gone.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    // The box's text is selected, so the next number or password replaces it.
+    auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QTRY_COMPARE(focused->selectedText(), focused->text());
 }
 
 void LoginTest::successStartsFromZero()
