@@ -1,9 +1,11 @@
 #include "FlexGrid.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace platform {
 
@@ -37,6 +39,31 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
     setTextElideMode(Qt::ElideNone);
     setRowCount(0);
     setColumnCount(0);
+    // By the pixel, so that a row can stop just below the fixed rows.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    fixedView_ = new QTableView(this);
+    fixedView_->setObjectName(QStringLiteral("FixedRows"));
+    fixedView_->setModel(model());
+    fixedView_->horizontalHeader()->hide();
+    fixedView_->verticalHeader()->hide();
+    fixedView_->setFocusPolicy(Qt::NoFocus);
+    fixedView_->setSelectionMode(QAbstractItemView::NoSelection);
+    fixedView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fixedView_->setFrameShape(QFrame::NoFrame);
+    fixedView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedView_->setWordWrap(true);
+    fixedView_->setTextElideMode(Qt::ElideNone);
+    fixedView_->viewport()->installEventFilter(this);
+    fixedView_->hide();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, fixedView_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncFixedRows(); });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row) {
+        if (row < fixedRows_)
+            syncFixedRows();
+    });
 }
 
 void FlexGrid::setRows(int rows)
@@ -50,6 +77,7 @@ void FlexGrid::setRows(int rows)
     for (int r = before; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
             cell(r, c);
+    syncFixedRows();
 }
 
 void FlexGrid::setCols(int cols)
@@ -71,6 +99,7 @@ void FlexGrid::setFixedRows(int rows)
             delete takeItem(r, c);
             cell(r, c);
         }
+    syncFixedRows();
 }
 
 QTableWidgetItem *FlexGrid::cell(int row, int col)
@@ -132,7 +161,17 @@ void FlexGrid::AddItem(const QString &tabSeparatedTexts)
 
 int FlexGrid::ColWidth(int col) const { return pixelsToTwips(columnWidth(col)); }
 
-void FlexGrid::setColWidth(int col, int twips) { setColumnWidth(col, twipsToPixels(twips)); }
+void FlexGrid::setColWidth(int col, int twips)
+{
+    setColumnWidth(col, twipsToPixels(twips));
+    syncFixedRows();
+}
+
+void FlexGrid::setColHidden(int col, bool hidden)
+{
+    setColumnHidden(col, hidden);
+    syncFixedRows();
+}
 
 void FlexGrid::setColCheckBoxes(int col, bool checkBoxes)
 {
@@ -207,6 +246,8 @@ void FlexGrid::updateMerges(int row)
         start = end;
     }
     mergeStarts_.insert(row, starts);
+    if (row < fixedRows_)
+        syncFixedRows();
 }
 
 void FlexGrid::setEditable(bool editable)
@@ -233,6 +274,73 @@ void FlexGrid::FitRowHeights()
         }
         setRowHeight(r, height);
     }
+    syncFixedRows();
+}
+
+int FlexGrid::fixedRowsHeight() const
+{
+    int height = 0;
+    for (int r = 0; r < qMin(fixedRows_, rowCount()); ++r)
+        height += rowHeight(r);
+    return height;
+}
+
+void FlexGrid::syncFixedRows()
+{
+    if (!fixedView_)
+        return;   // still being made
+    const int height = qMin(fixedRowsHeight(), viewport()->height());
+    if (height <= 0 || columnCount() == 0) {
+        fixedView_->hide();
+        return;
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        fixedView_->setColumnWidth(c, columnWidth(c));
+        fixedView_->setColumnHidden(c, isColumnHidden(c));
+    }
+    fixedView_->clearSpans();
+    for (int r = 0; r < qMin(fixedRows_, rowCount()); ++r) {
+        fixedView_->setRowHeight(r, rowHeight(r));
+        // Left to right, the first cell of a merged run is where its span starts.
+        for (int c = 0; c < columnCount();) {
+            const int span = columnSpan(r, c);
+            if (span > 1)
+                fixedView_->setSpan(r, c, 1, span);
+            c += qMax(1, span);
+        }
+    }
+    const QRect area = viewport()->geometry();
+    fixedView_->setGeometry(area.x(), area.y(), area.width(), height);
+    fixedView_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    fixedView_->show();
+    fixedView_->raise();
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    syncFixedRows();
+}
+
+void FlexGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid() || index.row() < fixedRows_)
+        return;
+    const int covered = fixedRowsHeight();
+    const int top = rowViewportPosition(index.row());
+    if (top < covered)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - (covered - top));
+}
+
+bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wheel over the fixed rows scrolls the rows below them.
+    if (watched == fixedView_->viewport() && event->type() == QEvent::Wheel) {
+        QApplication::sendEvent(viewport(), event);
+        return true;
+    }
+    return QTableWidget::eventFilter(watched, event);
 }
 
 void FlexGrid::editCheckBox(int row, int col)

@@ -1,7 +1,8 @@
 #pragma once
 // A grid of text cells over QTableWidget that speaks the vocabulary of the exam's
 // question pages: cells by row and column (TextMatrix), Rows/Cols, fixed header rows
-// that are ordinary rows 0 … FixedRows-1, appended rows, column widths in twips,
+// that are ordinary rows 0 … FixedRows-1 and stay in sight at the top while the other
+// rows scroll under them, appended rows, column widths in twips,
 // hidden columns, a background colour over a cell range, check-box columns, merging
 // of equal neighbouring cells in flagged rows, the current row, and the events
 // BeforeEdit (which can refuse an edit), AfterEdit and Click.
@@ -37,7 +38,7 @@ public:
     int ColWidth(int col) const;                 // twips
     void setColWidth(int col, int twips);
     bool ColHidden(int col) const { return isColumnHidden(col); }
-    void setColHidden(int col, bool hidden) { setColumnHidden(col, hidden); }
+    void setColHidden(int col, bool hidden);
     bool ColCheckBoxes(int col) const { return checkColumns_.contains(col); }
     void setColCheckBoxes(int col, bool checkBoxes);   // empties the column's boxes
 
@@ -65,6 +66,9 @@ public:
     // Makes every row tall enough for its texts wrapped in their (merged) cells.
     void FitRowHeights();
 
+    // Keeps a row scrolled to clear of the fixed rows that cover the top of the view.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // Before the user edits a cell: set *cancel to refuse the edit.
     void BeforeEdit(int row, int col, bool *cancel);
@@ -77,12 +81,21 @@ protected:
     void commitData(QWidget *editor) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QTableWidgetItem *cell(int row, int col);
+    int fixedRowsHeight() const;
+    // Gives the view of the fixed rows the grid's widths, heights, spans and place.
+    void syncFixedRows();
     void updateMerges(int row);
     void editCheckBox(int row, int col);
 
+    // The fixed rows drawn once more, from the same cells, over the top of the
+    // viewport: the rows below scroll under it. It takes no focus and its clicks
+    // choose nothing, as a click on a header does nothing.
+    QTableView *fixedView_ = nullptr;
     int fixedRows_ = 1;
     bool editable_ = false;
     QSet<int> checkColumns_;

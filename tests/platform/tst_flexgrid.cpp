@@ -2,6 +2,7 @@
 // current row and the edit and click events, driven with real mouse clicks.
 #include "FlexGrid.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +25,7 @@ private slots:
     void textEditAskedFirst();
     void widthsAndColours();
     void rowHeightsFitWrappedTexts();
+    void fixedRowStaysInSight();
 };
 
 namespace {
@@ -326,6 +328,49 @@ void TestFlexGrid::rowHeightsFitWrappedTexts()
     QVERIFY(grid.rowHeight(2) >= 4 * grid.fontMetrics().height());
     QVERIFY(grid.rowHeight(3) > oneLine);
     QVERIFY(grid.rowHeight(3) < grid.rowHeight(2));
+}
+
+void TestFlexGrid::fixedRowStaysInSight()
+{
+    ShownGrid shown(40, 3);
+    FlexGrid &grid = shown.grid;
+    grid.setMergeRow(0, true);
+    grid.setTextMatrix(0, 0, QStringLiteral("序号"));
+    grid.setTextMatrix(0, 1, QStringLiteral("题目内容"));
+    grid.setTextMatrix(0, 2, QStringLiteral("题目内容"));
+    grid.setCellBackColor(0, 0, 0, 2, QColor(224, 224, 224));
+    for (int r = 1; r <= 40; ++r)
+        grid.setTextMatrix(r, 1, QString::number(r));
+    grid.setCurrentCell(3, 1);
+    QSignalSpy clicks(&grid, &FlexGrid::Click);
+    const QRect header(grid.viewport()->geometry().topLeft(), QSize(grid.viewport()->width(), grid.rowHeight(0)));
+    const QImage before = grid.grab(header).toImage();
+
+    grid.scrollTo(grid.model()->index(40, 1));
+    QVERIFY(grid.verticalScrollBar()->value() > grid.rowHeight(0));
+    QVERIFY(grid.rowViewportPosition(40) + grid.rowHeight(40) <= grid.viewport()->height());
+    QCOMPARE(grid.grab(header).toImage(), before);   // merged, coloured, in its place
+
+    // A click on the header chooses nothing of the row scrolled under it.
+    const QPoint onHeader = header.center();
+    QWidget *hit = grid.childAt(onHeader);
+    QVERIFY(hit);
+    QVERIFY(hit != grid.viewport());
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&grid, onHeader));
+    QCOMPARE(grid.Row(), 3);
+    QCOMPARE(clicks.size(), 0);
+
+    // The row under the header, made current (a click above it, an arrow key), comes
+    // into sight just below it.
+    const int covered = grid.rowAt(grid.rowHeight(0) / 2);
+    QVERIFY(covered > 3);
+    grid.setCurrentCell(covered, 1);
+    QCOMPARE(grid.rowViewportPosition(covered), grid.rowHeight(0));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Up);
+    QCOMPARE(grid.Row(), covered - 1);
+    QCOMPARE(grid.rowViewportPosition(covered - 1), grid.rowHeight(0));
+    QCOMPARE(grid.grab(header).toImage(), before);
 }
 
 QTEST_MAIN(TestFlexGrid)
