@@ -6,6 +6,8 @@
 #include "Seams.h"
 #include "frmExamSelectTexts.h"
 
+#include <QKeyEvent>
+
 namespace exam {
 
 using namespace selectpage;
@@ -15,6 +17,7 @@ frmExamSelect::frmExamSelect(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmExamSelect"));
     connect(VSFlexGrid1(), &platform::FlexGrid::Click, this, &frmExamSelect::VSFlexGrid1_Click);
+    VSFlexGrid1()->installEventFilter(this);
     LoadQuestions();
     showStudentName();
 }
@@ -75,6 +78,35 @@ void frmExamSelect::VSFlexGrid1_Click()
     for (int option = q + 1; option <= q + int(OptionLetters.size()); ++option)
         grid->setCellBackColor(option, LetterColumn, option, AnswerColumn,
                                option == r ? ChosenOption : OtherOption);
+}
+
+bool frmExamSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == VSFlexGrid1() && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up: moveToOption(-1); return true;
+        case Qt::Key_Down: moveToOption(1); return true;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: VSFlexGrid1_Click(); return true;
+        default: break;
+        }
+    }
+    return QuestionPageFrame::eventFilter(watched, event);
+}
+
+void frmExamSelect::moveToOption(int step)
+{
+    // Past question rows and the header to the next option row; at either end the
+    // current row stays. Before any row, Down starts at option A of question 1.
+    platform::FlexGrid *grid = VSFlexGrid1();
+    int r = qMax(0, grid->Row()) + step;
+    while (r > 0 && r < grid->Rows() && r % RowsPerQuestion == 1)
+        r += step;
+    if (r <= 0 || r >= grid->Rows())
+        return;
+    const int col = grid->Col() >= LetterColumn && grid->Col() <= AnswerColumn ? grid->Col() : int(LetterColumn);
+    grid->setCurrentCell(r, col);
 }
 
 } // namespace exam

@@ -18,10 +18,16 @@ public:
 
     void imgPrevPage_Click();
 
+protected:
+    // The grid's keys: Up and Down go from option row to option row, Space or Enter
+    // chooses the option as a click does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void pageButtonClicked() override { imgPrevPage_Click(); }
     void LoadQuestions();
     void VSFlexGrid1_Click();
+    void moveToOption(int step);
 };
 
 } // namespace exam

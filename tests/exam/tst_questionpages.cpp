@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,11 @@ private slots:
     void hoverPictures();
     void noWayOutButTheButtons();
     void switchingKeepsAnswers();
+    void headerStaysInSight_data();
+    void headerStaysInSight();
+    void choiceKeys_data();
+    void choiceKeys();
+    void judgeKeys();
 };
 
 namespace {
@@ -452,6 +458,117 @@ void TestQuestionPages::switchingKeepsAnswers()
     QVERIFY(fixture.shown.size() >= 2);
     QCOMPARE(fixture.shown[1].text,
              QStringLiteral("是非题未答数量：19\r\n选择题未答数量：9\r\n确定要交卷吗？"));
+}
+
+void TestQuestionPages::headerStaysInSight_data()
+{
+    QTest::addColumn<bool>("choicePage");
+    QTest::newRow("true-false-page") << false;
+    QTest::newRow("choice-page") << true;
+}
+
+void TestQuestionPages::headerStaysInSight()
+{
+    QFETCH(bool, choicePage);
+    QuestionBankFixture fixture(20, 10);
+    {
+        // Statements of three lines: neither page's questions fit in its grid.
+        auto db = reopenExamTestDb(fixture.dir.filePath(QStringLiteral("DataBase/KORVANE.mdb")));
+        const QString longer = QStringLiteral("变速器在二档时，中间离合器和二档离合器同时接合，前进离合器分离。").repeated(3);
+        mustExecute(*db, QStringLiteral("update tblSubjectJudge set content = content || ?"), {longer});
+        mustExecute(*db, QStringLiteral("update tblSubjectSelect set content = content || ?"), {longer});
+    }
+    std::unique_ptr<QuestionPageFrame> page;
+    if (choicePage)
+        page = std::make_unique<frmExamSelect>();
+    else
+        page = std::make_unique<frmExamBoolean>();
+    shownPage(*page);
+    FlexGrid *grid = page->VSFlexGrid1();
+    const QRect header(grid->viewport()->geometry().topLeft(), QSize(grid->viewport()->width(), grid->rowHeight(0)));
+    const QImage before = grid->grab(header).toImage();
+
+    const int last = grid->Rows() - 1;
+    grid->scrollTo(grid->model()->index(last, 1));
+    QVERIFY(grid->verticalScrollBar()->value() > 0);
+    QVERIFY(grid->rowViewportPosition(0) + grid->rowHeight(0) <= 0);   // the header's own row went by
+    QVERIFY(grid->rowViewportPosition(last) + grid->rowHeight(last) <= grid->viewport()->height());
+    QCOMPARE(grid->grab(header).toImage(), before);
+
+    // A row scrolled to from below lands under the header, not behind it.
+    const int second = choicePage ? 2 : 1;
+    grid->scrollTo(grid->model()->index(second, 1));
+    QCOMPARE(grid->rowViewportPosition(second), grid->rowHeight(0));
+    QCOMPARE(grid->grab(header).toImage(), before);
+}
+
+void TestQuestionPages::choiceKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("question");           // 0 … 9: where the letter goes
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("highlightedRow");
+
+    const int down = Qt::Key_Down, up = Qt::Key_Up;
+    QTest::newRow("down-from-nothing-reaches-option-A") << QList<int>{down, Qt::Key_Space} << 0 << "A" << 2;
+    QTest::newRow("enter-chooses-as-space-does") << QList<int>{down, down, Qt::Key_Return} << 0 << "B" << 3;
+    QTest::newRow("down-skips-the-next-question-row")
+        << QList<int>{down, down, down, down, down, Qt::Key_Space} << 1 << "A" << 7;
+    QTest::newRow("up-skips-the-question-row")
+        << QList<int>{down, down, down, down, down, up, Qt::Key_Enter} << 0 << "D" << 5;
+    QTest::newRow("up-at-the-first-option-stays") << QList<int>{down, up, up, Qt::Key_Space} << 0 << "A" << 2;
+    QTest::newRow("another-option-moves-the-choice")
+        << QList<int>{down, Qt::Key_Space, down, down, Qt::Key_Space} << 0 << "C" << 4;
+    QList<int> toTheEnd(41, down);
+    toTheEnd << Qt::Key_Space;
+    QTest::newRow("down-at-the-last-option-stays") << toTheEnd << 9 << "D" << 50;
+}
+
+void TestQuestionPages::choiceKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, question);
+    QFETCH(QString, letter);
+    QFETCH(int, highlightedRow);
+    QuestionBankFixture fixture(20, 10);
+    frmExamSelect page;
+    shownPage(page);
+    FlexGrid *grid = page.VSFlexGrid1();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QCOMPARE(QApplication::focusWidget(), grid);
+    for (int key : keys)
+        QTest::keyClick(grid, Qt::Key(key));
+    const int q = 5 * question + 1;
+    QCOMPARE(grid->TextMatrix(q, 3), letter);
+    for (int row = q + 1; row <= q + 4; ++row)
+        QCOMPARE(grid->CellBackColor(row, 2), row == highlightedRow ? Cyan : White);
+    int answered = 0;
+    for (const ChoiceAnswerCells &answer : page.answers())
+        answered += !answer.letterCell.isEmpty();
+    QCOMPARE(answered, 1);
+    // The chosen row is in sight below the header.
+    QVERIFY(grid->rowViewportPosition(highlightedRow) >= grid->rowHeight(0));
+    QVERIFY(grid->rowViewportPosition(highlightedRow) + grid->rowHeight(highlightedRow) <= grid->viewport()->height());
+}
+
+void TestQuestionPages::judgeKeys()
+{
+    // Page 8 answers with the arrows and Space: a tick, then the tick moved.
+    QuestionBankFixture fixture(20, 10);
+    frmExamBoolean page;
+    shownPage(page);
+    FlexGrid *grid = page.VSFlexGrid1();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(grid->TextMatrix(2, 1), QStringLiteral("-1"));
+    QCOMPARE(grid->TextMatrix(2, 2), QString());
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(grid->TextMatrix(2, 1), QString());
+    QCOMPARE(grid->TextMatrix(2, 2), QStringLiteral("-1"));
+    QCOMPARE(grid->TextMatrix(1, 1), QString());
 }
 
 QTEST_MAIN(TestQuestionPages)
