@@ -80,6 +80,7 @@ int runProgram(QApplication &application)
     // Ended by the system: as if each window were closed, the main menu last of all.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, [&] {
+        platform::MarkProgramEnding();
         if (!mainMenu) {
             if (shownSplash)
                 shownSplash->close();   // as Esc: the program ends without its main menu

@@ -287,7 +287,10 @@ bool frmLogIn::event(QEvent *event)
 
 void frmLogIn::closeEvent(QCloseEvent *event)
 {
-    // The window's close box asks as the cancel button does.
+    // The window's close box asks as the cancel button does; a program the system
+    // ends closes without asking.
+    if (platform::ProgramEnding())
+        leaving_ = true;
     if (leaving_) {
         event->accept();
         return;
@@ -299,7 +302,9 @@ void frmLogIn::closeEvent(QCloseEvent *event)
 void frmLogIn::reject()
 {
     // Escape asks as the cancel button does.
-    if (!leaving_)
+    if (platform::ProgramEnding())
+        QDialog::reject();
+    else if (!leaving_)
         askToCancel();
 }
 

@@ -110,4 +110,12 @@ bool OpenWebAddress(const QUrl &url)
     return seams().openUrl(url);
 }
 
+namespace {
+bool programEnding = false;   // the user-interface thread's alone
+}
+
+void MarkProgramEnding() { programEnding = true; }
+
+bool ProgramEnding() { return programEnding; }
+
 } // namespace platform

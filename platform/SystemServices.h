@@ -45,4 +45,10 @@ bool StartProgramBeside(const QString &name);
 // Opens a web address through the desktop, with no shell in between.
 bool OpenWebAddress(const QUrl &url);
 
+// The system has asked the program to end (shutdown, logout, kill): from then on a
+// window that would ask before closing closes without asking, since nobody may be
+// there to answer and the system waits only so long.
+void MarkProgramEnding();
+bool ProgramEnding();
+
 } // namespace platform
