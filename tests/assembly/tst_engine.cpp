@@ -1,6 +1,8 @@
 // The rules of the assembly engine against the real catalogue: target test, side
-// rule, failures and system fitting, scoring, progress texts, views, clock, shuffle.
+// rule, failures and system fitting, scoring, progress texts, views, clock, shuffle;
+// and the same rules reached by keyboard.
 #include "ExerciseEngine.h"
+#include "KeyboardCarry.h"
 
 #include <QTest>
 
@@ -107,6 +109,51 @@ QPointF position(const ExerciseEngine &e, int k)
     return QPointF(e.screen().parts[k].left, e.screen().parts[k].top);
 }
 
+// Arrows until the pointer (the carried part's centre) is over part k's target, the
+// last arrow coming from `side` ("left": a Right arrow, "right": a Left arrow), fine
+// (Shift) or not. The pointer ends less than one step past the target's centre.
+void arrowsOntoTarget(KeyboardCarry &carry, const ExerciseDefinition &d, int k, const QString &side, bool fine)
+{
+    const TwipsRect &t = d.parts[k].target;
+    const QPointF centre(t.left + t.width / 2.0, t.top + t.height / 2.0);
+    const double step = KeyboardCarry::StepTwips;
+    while (carry.pointer().y() < centre.y() - step / 2)
+        carry.step(CarryDirection::Down, false);
+    while (carry.pointer().y() > centre.y() + step / 2)
+        carry.step(CarryDirection::Up, false);
+    const double last = fine ? carry.fineStepTwips() : step;
+    // Where the last arrow starts: `last` beyond the centre on the approach side.
+    const double from = side == "right" ? centre.x() + last : centre.x() - last;
+    const double sign = side == "right" ? 1.0 : -1.0;
+    while ((carry.pointer().x() - from) * sign > step)
+        carry.step(sign > 0 ? CarryDirection::Left : CarryDirection::Right, false);
+    while ((carry.pointer().x() - from) * sign <= 0)
+        carry.step(sign > 0 ? CarryDirection::Right : CarryDirection::Left, false);
+    carry.step(sign > 0 ? CarryDirection::Left : CarryDirection::Right, fine);
+}
+
+// Keys as a student presses them on part k: "pick" (Enter: picked up), "drop"
+// (Enter: put down where it is), "esc" (carried back to its slot), "down" (one Down
+// arrow), "over-left" / "over-right" (arrows onto its target, the last one coming
+// from that side; "-fine": the last one with Shift).
+void pressKeys(KeyboardCarry &carry, const ExerciseDefinition &d, int k, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (key == "pick")
+            QVERIFY(carry.pickUp(k));
+        else if (key == "drop")
+            carry.drop();
+        else if (key == "esc")
+            carry.putBack();
+        else if (key == "down")
+            carry.step(CarryDirection::Down, false);
+        else if (key.startsWith("over-"))
+            arrowsOntoTarget(carry, d, k, key.section('-', 1, 1), key.endsWith("-fine"));
+        else
+            QFAIL(qPrintable("unknown key " + key));
+    }
+}
+
 } // namespace
 
 class EngineTest : public QObject {
@@ -151,6 +198,10 @@ private slots:
     void tickWhileScoreMessageOpen();
     void lostReleaseEndsDrag_data();
     void lostReleaseEndsDrag();
+    void keyboardCarry_data();
+    void keyboardCarry();
+    void keyboardStepsFollowTheScale_data();
+    void keyboardStepsFollowTheScale();
 };
 
 void EngineTest::centreInTarget_data()
@@ -825,6 +876,121 @@ void EngineTest::lostReleaseEndsDrag()
     drag(e, 1, nowhere + QPoint(100, 0), nowhere);
     QCOMPARE(position(e, 1), slot1);
     QCOMPARE(position(e, 0), slot0);
+}
+
+void EngineTest::keyboardCarry_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<double>("scale");       // device pixels per design pixel
+    QTest::addColumn<bool>("pageOneRule");   // the exam's page 1: from the left, 100 twips forgiven
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("step");           // parts fitted afterwards
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("record");         // FailureRecord[0]
+    const QStringList fromRight{"pick", "over-right", "drop"}, fromLeft{"pick", "over-left", "drop"};
+    const QStringList fromRightFine{"pick", "over-right-fine", "drop"}, fromLeftFine{"pick", "over-left-fine", "drop"};
+    QTest::newRow("from-right-part-scale-1") << "frmzpxgear" << 0 << 1.0 << false << fromRight << 1 << 0 << 0;
+    QTest::newRow("from-right-part-fine-scale-1.5") << "frmzpxgear" << 0 << 1.5 << false << fromRightFine << 1 << 0 << 0;
+    QTest::newRow("from-left-part-scale-1") << "frmzc_wk" << 0 << 1.0 << false << fromLeft << 1 << 0 << 0;
+    QTest::newRow("from-left-part-fine-scale-1.5") << "frmzc_wk" << 0 << 1.5 << false << fromLeftFine << 1 << 0 << 0;
+    QTest::newRow("from-right-part-scale-1.5") << "frmzpc4" << 0 << 1.5 << false << fromRight << 1 << 0 << 0;
+    QTest::newRow("wrong-side-refused") << "frmzpxgear" << 0 << 1.0 << false << fromLeft << 0 << 1 << 0;
+    QTest::newRow("wrong-side-fine-refused-scale-1.5") << "frmzc_wk" << 0 << 1.5 << false << fromRightFine << 0 << 1 << 0;
+    QTest::newRow("last-arrow-down-from-left-refused")
+        << "frmzc_wk" << 0 << 1.0 << false << QStringList{"pick", "over-left", "down", "drop"} << 0 << 1 << 0;
+    QTest::newRow("last-arrow-down-from-right-fits")
+        << "frmzpxgear" << 0 << 1.0 << false << QStringList{"pick", "over-left", "down", "drop"} << 1 << 0 << 0;
+    QTest::newRow("exempt-part-either-side") << "frmzpcsq" << 0 << 1.0 << false << fromLeft << 1 << 0 << 0;
+    QTest::newRow("page-1-fine-step-left-forgiven")
+        << "frmzpxgear" << 0 << 1.0 << true << fromRightFine << 1 << 0 << 0;
+    QTest::newRow("page-1-step-left-refused") << "frmzpxgear" << 0 << 1.0 << true << fromRight << 0 << 1 << 0;
+    QTest::newRow("pick-and-drop-in-tray-fails") << "frmzpxgear" << 0 << 1.0 << false << QStringList{"pick", "drop"}
+                                                 << 0 << 1 << 0;
+    QTest::newRow("third-failure-fits")
+        << "frmzpxgear" << 1 << 1.0 << false << QStringList{"pick", "drop", "pick", "over-right", "drop", "pick", "drop"}
+        << 1 << 0 << 3;
+    QTest::newRow("esc-returns-it-over-target") << "frmzpxgear" << 0 << 1.0 << false
+                                                << QStringList{"pick", "over-right", "esc"} << 0 << 1 << 0;
+    QTest::newRow("esc-third-time-fits") << "frmzpxgear" << 0 << 1.5 << false
+                                         << QStringList{"pick", "esc", "pick", "esc", "pick", "over-left", "esc"}
+                                         << 1 << 0 << 3;
+}
+
+void EngineTest::keyboardCarry()
+{
+    QFETCH(QString, window);
+    QFETCH(int, part);
+    QFETCH(double, scale);
+    QFETCH(bool, pageOneRule);
+    QFETCH(QStringList, keys);
+    QFETCH(int, step);
+    QFETCH(int, failures);
+    QFETCH(int, record);
+    const ExerciseDefinition &d = *exerciseDefinition(window);
+    RunSettings settings = RunSettings::practice(d);
+    if (pageOneRule) {
+        settings.approachSide = ApproachSide::FromLeft;
+        settings.directionTolerance = 100.0f;
+    }
+    Run run(d, settings);
+    KeyboardCarry carry(run.engine);
+    carry.setScale(scale);
+    const QPointF slot = position(run.engine, part);
+    pressKeys(carry, d, part, keys);
+    QVERIFY(!carry.carrying());
+    QVERIFY(!run.engine.state().Dragging);
+    QCOMPARE(run.engine.state().Step, qint16(step));
+    QCOMPARE(run.engine.state().FailCount, qint16(failures));
+    QCOMPARE(run.engine.state().FailureRecord[0], qint16(record));
+    // A part that was not fitted lies in its slot again; a fitted one is gone.
+    QCOMPARE(run.engine.screen().parts[part].visible, !(step == 1 && part == 0));
+    QCOMPARE(position(run.engine, part), slot);
+    QVERIFY(!run.engine.screen().targetShown[part]);
+}
+
+void EngineTest::keyboardStepsFollowTheScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<float>("fine");   // twips: one device pixel
+    QTest::newRow("scale-1") << 1.0 << 15.0f;
+    QTest::newRow("scale-1.5") << 1.5 << 10.0f;
+    QTest::newRow("scale-2") << 2.0 << 7.5f;
+}
+
+void EngineTest::keyboardStepsFollowTheScale()
+{
+    QFETCH(double, scale);
+    QFETCH(float, fine);
+    Run run("frmzpxgear");
+    KeyboardCarry carry(run.engine);
+    carry.setScale(scale);
+    QCOMPARE(carry.fineStepTwips(), fine);
+    QVERIFY(carry.pickUp(2));
+    const QPointF start = position(run.engine, 2);
+    // Picked up, the part has not moved: the pointer is at its centre.
+    carry.step(CarryDirection::Right, false);
+    QCOMPARE(position(run.engine, 2), start + QPointF(KeyboardCarry::StepTwips, 0));
+    QVERIFY(!run.engine.state().DirectionOk);   // approached from the right: a step right breaks it
+    carry.step(CarryDirection::Left, true);
+    QCOMPARE(position(run.engine, 2), start + QPointF(KeyboardCarry::StepTwips - fine, 0));
+    QVERIFY(run.engine.state().DirectionOk);
+    carry.step(CarryDirection::Up, true);
+    QCOMPARE(position(run.engine, 2), start + QPointF(KeyboardCarry::StepTwips - fine, -fine));
+    // Against the edge of the screen a step moves nothing and is no movement.
+    for (int i = 0; i < 100; ++i)
+        carry.step(CarryDirection::Left, false);
+    QCOMPARE(carry.pointer().x(), 0.0);
+    carry.step(CarryDirection::Right, true);
+    QVERIFY(!run.engine.state().DirectionOk);
+    for (int i = 0; i < 200; ++i)
+        carry.step(CarryDirection::Right, false);
+    QCOMPARE(carry.pointer().x(), 12000.0);
+    carry.step(CarryDirection::Up, false);
+    QVERIFY(run.engine.state().DirectionOk);   // a vertical movement is not to the right
+    carry.step(CarryDirection::Right, false);  // held against the right edge: no movement
+    QVERIFY(run.engine.state().DirectionOk);
+    QCOMPARE(carry.pointer().x(), 12000.0);
 }
 
 QTEST_APPLESS_MAIN(EngineTest)
