@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "Accessibility.h"
 #include "AppArt.h"
 #include "BenchProbe.h"
 #include "Bitmaps.h"
@@ -37,6 +38,11 @@ constexpr int MainHeightTwips = 9000;
 
 constexpr std::size_t slot(MainMenuControl control) { return std::size_t(control); }
 
+// The frame round the picture that has the keyboard focus: on the background, just
+// outside the picture, in the colour of the assembly screens' focus frame.
+const QColor FocusBlue(0, 84, 190);
+constexpr int FocusGap = 1, FocusBand = 3;
+
 bool isMenuButton(MainMenuControl control)
 {
     return slot(control) < std::size_t(app::MenuButtonCount);
@@ -57,6 +63,7 @@ frmmain::frmmain(QWidget *parent)
     setFixedSize(platform::twipsSize(MainWidthTwips, MainHeightTwips));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAccessibleDescription(QString::fromUtf16(app::MainMenuKeyboardHelp));
 
     Shape1 = new platform::ShapeOutline(this, art::theme::Navy);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -74,10 +81,20 @@ frmmain::frmmain(QWidget *parent)
         label->setCursor(hand);
         if (design.tooltip)
             label->setToolTip(QString::fromUtf16(design.tooltip));
+        // Pictures that work as buttons: Tab reaches them, Enter or Space clicks.
+        assembly::access::setRole(label, design.control == MainMenuControl::imgHttp ? QAccessible::Link
+                                                                                      : QAccessible::Button);
+        label->setAccessibleName(design.name ? QString::fromUtf16(design.name) : art::makerSiteHost());
+        label->setFocusPolicy(Qt::TabFocus);
         label->installEventFilter(this);
         pictures_[slot(design.control)] = label;
         showPicture(design.control, false);
     }
+    for (std::size_t i = 1; i < app::MainMenuTabOrder.size(); ++i)
+        setTabOrder(picture(app::MainMenuTabOrder[i - 1]), picture(app::MainMenuTabOrder[i]));
+    // The menu itself holds the focus at first: no picture shows a focus frame until
+    // the student presses Tab.
+    setFocus(Qt::OtherFocusReason);
 
     // Form_Load runs once the window has been painted (paintEvent): writing the
     // movie files (a safe write of 1.7 MB, synced to disk) and loading the movie
@@ -152,6 +169,23 @@ bool frmmain::eventFilter(QObject *watched, QEvent *event)
             controlClick(control);
         return true;
     }
+    case QEvent::KeyPress: {
+        // Enter or Space on the focused picture is its click; other keys (Esc) go on
+        // to the menu.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (!press)
+            return false;
+        if (!key->isAutoRepeat())
+            controlClick(control);
+        return true;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Move:
+    case QEvent::Resize:
+        update();   // the focus frame is drawn on the background
+        return false;
     default:
         return QWidget::eventFilter(watched, event);
     }
@@ -289,6 +323,16 @@ void frmmain::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, art::mainMenuBackground());
+    const auto focused = std::find(pictures_.begin(), pictures_.end(), focusWidget());
+    if (focused != pictures_.end() && (*focused)->hasFocus()) {
+        const int out = FocusGap + FocusBand;
+        const QRect r = (*focused)->geometry().adjusted(-out, -out, out, out);
+        const QRect inner = r.adjusted(FocusBand, FocusBand, -FocusBand, -FocusBand);
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), FocusBand), FocusBlue);
+        painter.fillRect(QRect(r.left(), inner.bottom() + 1, r.width(), FocusBand), FocusBlue);
+        painter.fillRect(QRect(r.left(), inner.top(), FocusBand, inner.height()), FocusBlue);
+        painter.fillRect(QRect(inner.right() + 1, inner.top(), FocusBand, inner.height()), FocusBlue);
+    }
     if (!painted_) {
         painted_ = true;
         bench::benchMark("main-painted");

@@ -1,6 +1,8 @@
 #include "ExerciseWindow.h"
 #include "WindowPlacement.h"
 
+#include "Accessibility.h"
+
 #include "assembly/AssemblyArt.h"
 #include "Bitmaps.h"
 #include "PictureControl.h"
@@ -11,9 +13,11 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -40,6 +44,8 @@ QRect pixels(const TwipsRect &r) { return twipsRect(r.left, r.top, r.width, r.he
 int wholeTwips(float twips) { return int(std::lround(twips)); }
 
 QPixmap bitmapOrNull(int number) { return art::hasBitmap(number) ? art::bitmap(number) : QPixmap(); }
+
+bool isActivationKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space; }
 
 } // namespace
 
@@ -86,7 +92,8 @@ ExerciseWindow::ExerciseWindow(const ExerciseDefinition &definition, RunSettings
                                QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog),
       engine_(definition, std::move(settings)),
-      options_(options)
+      options_(options),
+      carry_(engine_)
 {
     setObjectName(definition.window);
     setWindowTitle(definition.window);
@@ -94,6 +101,10 @@ ExerciseWindow::ExerciseWindow(const ExerciseDefinition &definition, RunSettings
     setFocusPolicy(Qt::StrongFocus);
     platform::centreOnParent(this);
     buildControls();
+    describeControls();
+    // The window itself holds the focus at first, so that no part shows a focus frame
+    // until the student presses Tab.
+    setFocus(Qt::OtherFocusReason);
     engine_.setDisplay(this);
     // Show the design positions before the first start, then start.
     for (int k = 0; k < engine_.definition().partCount(); ++k) {
@@ -210,6 +221,9 @@ void ExerciseWindow::buildControls()
         connect(image3_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetPlain); });
         connect(imgReset_, &PictureControl::clicked, this, [this] {
             engine_.ResetExercise(platform::seams().randomSeed(), platform::seams().monotonicMs());
+            access::setDescription(label3_, QString());   // the score of the last run
+            for (int k = 0; k < int(parts_.size()); ++k)
+                describePart(k);
             traceTray();
         });
         image3_->setMouseTracking(true);
@@ -222,6 +236,10 @@ void ExerciseWindow::buildControls()
         part->setToolTip(d.parts[k].partName);
         part->setPlaceholderText(d.parts[k].partName);
         connect(part, &PictureControl::pressed, this, [this, k, part](QPoint, Qt::MouseButtons held) {
+            // A part carried by keyboard is put down by keyboard: the mouse cannot end
+            // that carry unjudged.
+            if (carry_.carrying())
+                return;
             // A lone button going down while a drag is still open: that drag's
             // release never came (it went to another window), so end it first.
             if (engine_.state().Dragging && held.toInt() == Qt::LeftButton)
@@ -233,13 +251,10 @@ void ExerciseWindow::buildControls()
             pointerMoved(k, QPointF(part->mapTo(this, QPoint(0, 0))) + local);
         });
         connect(part, &PictureControl::released, this, [this, k] {
-            const qint16 stepBefore = engine_.state().Step;
-            const bool wasDragging = engine_.state().Dragging;
-            engine_.ReleasePart(k);
-            if (wasDragging && !closing_)
-                trace(QStringLiteral("release part %1 expected %2 step %3 failures %4")
-                          .arg(k).arg(stepBefore).arg(engine_.state().Step).arg(engine_.state().FailCount));
+            if (!carry_.carrying())
+                releasePart(k, false, false);
         });
+        part->installEventFilter(this);
         parts_.push_back(part);
     }
     for (int k = 0; k < d.partCount(); ++k) {
@@ -261,6 +276,45 @@ void ExerciseWindow::buildControls()
     connect(timer1_, &QTimer::timeout, this, [this] { engine_.TickClock(platform::seams().monotonicMs()); });
 }
 
+void ExerciseWindow::describeControls()
+{
+    const ExerciseDefinition &d = engine_.definition();
+    setAccessibleDescription(texts::KeyboardHelp);
+
+    // The assembly picture: Tab reaches it after the parts; Enter or Space shows the
+    // next view, as a click does. Its focus frame goes round the assembly area.
+    access::setRole(picture1_, QAccessible::Graphic);
+    picture1_->setAccessibleName(texts::AssemblyPictureName);
+    picture1_->setAccessibleDescription(texts::AssemblyPictureHelp);
+    picture1_->setFocusPolicy(Qt::TabFocus);
+    picture1_->setFocusFrameRect(pixels(d.shape2));
+
+    label2_->setAccessibleDescription(engine_.settings().timeLimitSeconds > 0
+                                          ? texts::ClockWithLimit.arg(engine_.settings().timeLimitSeconds / 60)
+                                          : texts::ClockName);
+
+    for (int k = 0; k < d.partCount(); ++k) {
+        access::setRole(parts_[k], QAccessible::Button);
+        parts_[k]->setAccessibleName(d.parts[k].partName);
+        parts_[k]->setFocusPolicy(Qt::TabFocus);
+        describePart(k);
+        access::setRole(targets_[k], QAccessible::Graphic);
+        targets_[k]->setAccessibleName(texts::TargetName.arg(d.parts[k].partName));
+    }
+    if (imgReset_) {
+        addKeyboardButton(imgReset_, texts::ResetName);
+        addKeyboardButton(imgExit_, texts::ReturnToolTip);
+    }
+}
+
+void ExerciseWindow::addKeyboardButton(PictureControl *button, const QString &accessibleName)
+{
+    access::setRole(button, QAccessible::Button);
+    button->setAccessibleName(accessibleName);
+    button->setFocusPolicy(Qt::TabFocus);
+    buttons_.push_back(button);
+}
+
 void ExerciseWindow::pointerMoved(int k, QPointF inWindow)
 {
     if (!engine_.state().Dragging)
@@ -270,6 +324,141 @@ void ExerciseWindow::pointerMoved(int k, QPointF inWindow)
     // device precision: at a scale of 1.5 a one-device-pixel movement is 10 twips,
     // and rounding it to a whole design pixel would lose or reverse it.
     engine_.DragStep(k, platform::pixelsToTwips(inWindow));
+}
+
+void ExerciseWindow::releasePart(int k, bool byKeyboard, bool putBack)
+{
+    const ExerciseState &state = engine_.state();
+    if (!state.Dragging || state.DraggedPart != k)
+        return;
+    const int expected = state.Step;
+    access::setPressed(parts_[k], false);
+    if (!byKeyboard)
+        engine_.ReleasePart(k);
+    else if (putBack)
+        carry_.putBack();
+    else
+        carry_.drop();
+    if (closing_)
+        return;   // the exam page has moved on
+    trace(QStringLiteral("release part %1 expected %2 step %3 failures %4")
+              .arg(k).arg(expected).arg(state.Step).arg(state.FailCount));
+
+    // What the drop did, as the screen shows it: the part gone from the tray (fitted),
+    // the expected part gone (fitted by the system at the third failure), or the part
+    // back in its slot.
+    const ExerciseDefinition &d = engine_.definition();
+    const std::vector<PartOnScreen> &onScreen = engine_.screen().parts;
+    QString outcome;
+    if (!onScreen[k].visible && state.lastFit == FitKind::ByStudent)
+        outcome = texts::DropFitted.arg(d.parts[k].partName);
+    else if (expected >= 0 && expected < d.partCount() && !onScreen[expected].visible)
+        outcome = texts::DropFittedBySystem.arg(d.parts[expected].partName);
+    else
+        outcome = texts::DropFailed.arg(d.parts[k].partName).arg(state.FailCount);
+    // The part that holds the focus now says it first (the focus moves on from a part
+    // that was fitted).
+    const int focused = partIndex(focusWidget());
+    if (focused != k)
+        describePart(k);
+    if (focused >= 0)
+        describePart(focused, outcome);
+    trace(QStringLiteral("said %1").arg(outcome));
+}
+
+void ExerciseWindow::pickUpByKeyboard(int k)
+{
+    carry_.setScale(devicePixelRatioF());
+    parts_[k]->raise();   // the carried part passes over the others
+    if (!carry_.pickUp(k))
+        return;
+    access::setPressed(parts_[k], true);
+    describePart(k);
+    trace(QStringLiteral("pick up part %1").arg(k));
+}
+
+void ExerciseWindow::describePart(int k, const QString &outcome)
+{
+    const bool carried = carry_.carrying() && carry_.part() == k;
+    access::setPressed(parts_[k], carried);
+    QString where = texts::PartInTray;
+    if (carried) {
+        const QRect area = pixels(engine_.definition().shape2);
+        const QPoint centre = parts_[k]->geometry().center();
+        where = texts::PartCarried.arg(engine_.screen().targetShown[k] ? texts::OverOwnTarget
+                                       : area.contains(centre)          ? texts::InAssemblyArea
+                                                                        : texts::OutsideAssemblyArea);
+    }
+    access::setDescription(parts_[k], outcome.isEmpty() ? where : outcome + where);
+}
+
+int ExerciseWindow::partIndex(const QWidget *widget) const
+{
+    const auto found = std::find(parts_.begin(), parts_.end(), widget);
+    return found == parts_.end() ? -1 : int(found - parts_.begin());
+}
+
+std::vector<QWidget *> ExerciseWindow::focusOrder() const
+{
+    const ExerciseDefinition &d = engine_.definition();
+    const int rows = qMax(1, d.trayRows);
+    const std::vector<qint16> &slotOrder = engine_.state().SlotOrder;
+    std::vector<int> order(parts_.size());
+    for (int k = 0; k < int(order.size()); ++k)
+        order[k] = k;
+    // By tray slot, not by where a part is drawn: a part being dropped is still on the
+    // assembly when its fitting hides it and the focus moves on from it.
+    auto slotOf = [&](int k) { return k % rows < int(slotOrder.size()) ? int(slotOrder[k % rows]) : k % rows; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return std::pair(a / rows, slotOf(a)) < std::pair(b / rows, slotOf(b));
+    });
+    std::vector<QWidget *> widgets;
+    for (int k : order)
+        widgets.push_back(parts_[k]);
+    widgets.push_back(picture1_);
+    widgets.insert(widgets.end(), buttons_.begin(), buttons_.end());
+    return widgets;
+}
+
+bool ExerciseWindow::focusNextPrevChild(bool next)
+{
+    // The carried part keeps the focus until it is put down.
+    if (carry_.carrying())
+        return true;
+    const std::vector<QWidget *> order = focusOrder();
+    const int n = int(order.size());
+    const auto found = std::find(order.begin(), order.end(), focusWidget());
+    // From the window itself the first Tab goes to the first control, Shift+Tab to the last.
+    int at = found == order.end() ? (next ? -1 : n) : int(found - order.begin());
+    for (int i = 0; i < n; ++i) {
+        at = (at + (next ? 1 : -1) + n) % n;
+        QWidget *candidate = order[at];
+        if (candidate->isVisibleTo(this) && candidate->isEnabled()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);   // nothing left to go to
+    return true;
+}
+
+bool ExerciseWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const int k = partIndex(static_cast<QWidget *>(watched));
+    // A part that loses the focus forgets what the last drop did: that news is told once.
+    if (event->type() == QEvent::FocusOut && k >= 0)
+        describePart(k);
+    if (event->type() == QEvent::FocusIn && k >= 0)
+        trace(QStringLiteral("focus part %1").arg(k));
+    return QDialog::eventFilter(watched, event);
+}
+
+void ExerciseWindow::showEvent(QShowEvent *event)
+{
+    // The window's name for a screen reader is its title as shown (the exam's pages
+    // change it after the window is made).
+    setAccessibleName(label1_->text());
+    QDialog::showEvent(event);
 }
 
 void ExerciseWindow::pictureChanged()
@@ -297,6 +486,9 @@ void ExerciseWindow::partChanged(int k)
 void ExerciseWindow::targetChanged(int k)
 {
     targets_[k]->setVisible(engine_.screen().targetShown[k]);
+    // The yellow frame tells a carried part it is over its target; so does its description.
+    if (carry_.carrying() && carry_.part() == k)
+        describePart(k);
 }
 
 void ExerciseWindow::textsChanged()
@@ -325,6 +517,8 @@ void ExerciseWindow::clockRunningChanged()
 void ExerciseWindow::showScoreMessage(const QString &text)
 {
     trace(QStringLiteral("score %1").arg(text));
+    // The score stays with the progress text for a screen reader once the box is gone.
+    access::setDescription(label3_, text);
     platform::MessageRequest request;
     request.parent = this;
     request.text = text;
@@ -342,16 +536,54 @@ void ExerciseWindow::closeRequested()
 
 void ExerciseWindow::keyPressEvent(QKeyEvent *event)
 {
-    // The window takes every key itself: its controls never hold the focus.
-    if (event->key() == Qt::Key_Escape && options_.practiceControls)
-        engine_.CloseExercise();
+    // The window takes every key itself, whichever control has the focus.
     event->accept();
+    const int key = event->key();
+    const bool activation = isActivationKey(key) && !event->isAutoRepeat();
+    if (carry_.carrying()) {
+        const int k = carry_.part();
+        const bool fine = event->modifiers() & Qt::ShiftModifier;
+        switch (key) {
+        case Qt::Key_Left: carry_.step(CarryDirection::Left, fine); break;
+        case Qt::Key_Right: carry_.step(CarryDirection::Right, fine); break;
+        case Qt::Key_Up: carry_.step(CarryDirection::Up, fine); break;
+        case Qt::Key_Down: carry_.step(CarryDirection::Down, fine); break;
+        case Qt::Key_Escape: releasePart(k, true, true); return;
+        default:
+            if (activation)
+                releasePart(k, true, false);
+            return;
+        }
+        describePart(k);
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        // Practice: the window closes. The exam's pages are left only by their buttons.
+        if (options_.practiceControls)
+            engine_.CloseExercise();
+        return;
+    }
+    if (!activation)
+        return;
+    QWidget *focused = focusWidget();
+    if (const int k = partIndex(focused); k >= 0)
+        pickUpByKeyboard(k);
+    else if (focused == picture1_)
+        engine_.CycleView();
+    else if (std::find(buttons_.begin(), buttons_.end(), focused) != buttons_.end())
+        static_cast<PictureControl *>(focused)->click();
 }
 
 bool ExerciseWindow::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
+        // A drag the window lost while in the background ends unjudged, whether the
+        // mouse or the keyboard was carrying the part.
+        const int carried = carry_.carrying() ? carry_.part() : -1;
         engine_.ActivateExercise();
+        if (carried >= 0)
+            describePart(carried);
+    }
     return QDialog::event(event);
 }
 

@@ -8,6 +8,15 @@
 
 namespace assembly {
 
+namespace {
+
+// The focus frame: a dark blue band with a white line inside it, clear on light
+// and dark pictures alike.
+const QColor FocusBlue(0, 84, 190);
+constexpr int FocusBand = 3;
+
+} // namespace
+
 PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
 {
     // The picture covers the control: Qt need not paint what lies below it.
@@ -43,15 +52,39 @@ void PictureControl::setPainter(std::function<void(QPainter &, const QRect &)> p
     update();
 }
 
+void PictureControl::setFocusFrameRect(const QRect &rect)
+{
+    focusFrameRect_ = rect;
+    update();
+}
+
+void PictureControl::paintFocusFrame(QPainter &p) const
+{
+    if (!hasFocus())
+        return;
+    const QRectF r = focusFrameRect_.isEmpty() ? QRectF(rect()) : QRectF(focusFrameRect_);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(FocusBlue, FocusBand - 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal half = (FocusBand - 1) / 2.0;
+    p.drawRect(r.adjusted(half, half, -half, -half));
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRect(r.adjusted(FocusBand - 0.5, FocusBand - 0.5, -FocusBand + 0.5, -FocusBand + 0.5));
+    p.restore();
+}
+
 void PictureControl::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (painter_) {
         painter_(p, rect());
+        paintFocusFrame(p);
         return;
     }
     if (!picture_.isNull()) {
         p.drawPixmap(rect(), picture_);
+        paintFocusFrame(p);
         return;
     }
     // A missing picture must not leave a hole the student cannot find.
@@ -61,6 +94,7 @@ void PictureControl::paintEvent(QPaintEvent *)
     p.setPen(art::theme::Ink);
     p.setFont(art::theme::font(11));
     p.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, placeholderText_);
+    paintFocusFrame(p);
 }
 
 void PictureControl::mousePressEvent(QMouseEvent *event)

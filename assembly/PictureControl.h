@@ -2,7 +2,8 @@
 // A picture control of the assembly screens: shows one picture stretched to its
 // size (or a labelled placeholder when the picture is missing), and reports the
 // mouse in its own pixels. Used for the part pictures, the picture buttons, the
-// banner and the strip.
+// banner and the strip. A control that takes the keyboard focus (Tab) shows a frame
+// while it has it, so that a student working by keyboard sees where it is.
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -23,6 +24,11 @@ public:
     void setPlaceholderText(const QString &text);
     // Draws the control itself instead of showing a picture (banner, strip).
     void setPainter(std::function<void(QPainter &, const QRect &)> painter);
+    // Where the focus frame goes while the control has the keyboard focus, in the
+    // control's pixels; empty (the default): along the control's own edges.
+    void setFocusFrameRect(const QRect &rect);
+    // What a click does, for the keyboard (Enter or Space on the focused control).
+    void click() { emit clicked(); }
 
 signals:
     // `held`: every button down once this one went down.
@@ -41,9 +47,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void paintFocusFrame(QPainter &p) const;
+
     QPixmap picture_;
     QString placeholderText_;
     std::function<void(QPainter &, const QRect &)> painter_;
+    QRect focusFrameRect_;
     bool pressedHere_ = false;
     int bitmapNumber_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "frmzczp.h"
 #include "WindowPlacement.h"
 
+#include "Accessibility.h"
 #include "assembly/AssemblyArt.h"
 #include "Bitmaps.h"
 #include "ExerciseDefinition.h"
@@ -23,10 +24,17 @@ frmzczp::frmzczp(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);   // background moves restore the highlighted button
     platform::centreOnParent(this);
+    setAccessibleName(assembly::texts::MenuName);
+    setAccessibleDescription(art::assemblyMenuInstructions() + QLatin1Char('\n') + assembly::texts::MenuKeyboardHelp);
 
+    // The order of the table is the Tab order: the exercises top to bottom, then the
+    // return arrow.
     for (const Button &b : buttons()) {
         auto *control = new PictureControl(this);
         control->setObjectName(QStringLiteral("Image1(%1)").arg(b.index));
+        assembly::access::setRole(control, QAccessible::Button);
+        control->setAccessibleName(QString::fromUtf16(b.words));
+        control->setFocusPolicy(Qt::TabFocus);
         control->setGeometry(platform::twipsRect(b.left, b.top, b.width, b.height));
         control->setCursor(Qt::PointingHandCursor);
         control->setMouseTracking(true);
@@ -43,6 +51,9 @@ frmzczp::frmzczp(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
         connect(control, &PictureControl::clicked, this, [this, index] { buttonClicked(index); });
         image1_[index] = control;
     }
+    // The menu itself holds the focus at first: no button shows a focus frame until
+    // the student presses Tab or an arrow.
+    setFocus(Qt::OtherFocusReason);
 }
 
 const frmzczp::Button &frmzczp::buttonAt(int index) const
@@ -98,9 +109,45 @@ void frmzczp::buttonClicked(int index)
 
 void frmzczp::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape)
-        accept();
     event->accept();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        accept();
+        break;
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        break;
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->isAutoRepeat())
+            break;
+        for (const Button &b : buttons()) {
+            if (image1_[b.index] == focusWidget()) {
+                buttonClicked(b.index);
+                break;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmzczp::focusNextPrevChild(bool next)
+{
+    const int n = int(buttons().size());
+    int at = next ? -1 : n;   // from the menu itself: the first button, or the last
+    for (int i = 0; i < n; ++i) {
+        if (image1_[buttons()[i].index] == focusWidget())
+            at = i;
+    }
+    at = (at + (next ? 1 : -1) + n) % n;
+    image1_[buttons()[at].index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void frmzczp::paintEvent(QPaintEvent *)

@@ -1,7 +1,9 @@
 #pragma once
 // The assembly menu: the instructions on its background, a column of eight picture
 // buttons that each open an exercise window modally, and the return arrow.
-// Escape or the arrow closes it.
+// Escape or the arrow closes it. By keyboard: Tab, Shift+Tab or the up and down
+// arrows go through the buttons (top to bottom, then the arrow), Enter or Space
+// presses the focused one.
 #include <QDialog>
 #include <array>
 
@@ -20,6 +22,7 @@ public:
         int left, top, width, height;
         int plainPicture, highlightedPicture;
         const char *window;   // the exercise it opens; nullptr: the return arrow
+        const char16_t *words;   // the words on the picture, its name for a screen reader
     };
     static const std::array<Button, 9> &buttons();   // top to bottom as on screen
 
@@ -29,6 +32,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab, Shift+Tab and the arrows go round the buttons in the order of the table.
+    bool focusNextPrevChild(bool next) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

@@ -117,6 +117,9 @@ void ExamAssemblyPage::addFurniture()
     });
     QObject::connect(imgNext_, &assembly::PictureControl::clicked, imgNext_, [this] { next(); });
     QObject::connect(imgSubmit_, &assembly::PictureControl::clicked, imgSubmit_, [this] { askToHandIn(); });
+    // Tab reaches them after the parts and the assembly picture; Enter or Space presses them.
+    w.addKeyboardButton(imgNext_, NextButtonName);
+    w.addKeyboardButton(imgSubmit_, SubmitButtonName);
 }
 
 PageExit ExamAssemblyPage::exec()

@@ -10,6 +10,9 @@ namespace exam {
 inline const QString StudentNamePrefix = QStringLiteral("考生:");
 inline const QString PageLabelText = QStringLiteral("考卷共9页\\第  页");
 inline const QString HandInQuestion = QStringLiteral("确定要交卷吗？");
+// The words on the page buttons, their names for a screen reader.
+inline const QString NextButtonName = QStringLiteral("下一页");
+inline const QString SubmitButtonName = QStringLiteral("交卷");
 inline const QColor PageNumberRed{255, 0, 0};
 
 // The section title in the banner: at Top 540, on its right-hand side.

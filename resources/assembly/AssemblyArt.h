@@ -18,6 +18,9 @@ QImage renderPartPicture(const QString &window, int k, qreal devicePixelRatio = 
 // The assembly menu's 800 x 600 background: banner and the instructions panel.
 QPixmap assemblyMenuBackground();
 QImage renderAssemblyMenuBackground(qreal devicePixelRatio = 1.0);
+// The words of the menu's instructions panel as text, one heading or line a line,
+// for a screen reader.
+QString assemblyMenuInstructions();
 
 // The banner 总成装配 / Assembly across the top of an exercise window (800 x 61)
 // and the strip along its bottom (800 x 46).

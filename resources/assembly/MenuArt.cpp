@@ -1,9 +1,11 @@
 #include "MenuArt.h"
+#include "AssemblyArt.h"
 
 #include "Theme.h"
 #include "Twips.h"
 
 #include <QPainter>
+#include <QStringList>
 #include <QTextOption>
 #include <array>
 
@@ -156,6 +158,15 @@ void paintAssemblyMenuBackground(QPainter &p)
     y += 10;
     heading(RequirementsHeading);
     paragraph(RequirementsParagraph, false);
+}
+
+QString assemblyMenuInstructions()
+{
+    QStringList lines{InstructionsHeading, BasicsHeading};
+    for (const QString &text : BasicsLines)
+        lines << text;
+    lines << RequirementsHeading << RequirementsParagraph;
+    return lines.join(QLatin1Char('\n'));
 }
 
 void paintExerciseBanner(QPainter &p)

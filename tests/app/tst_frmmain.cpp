@@ -11,6 +11,8 @@
 #include "frmmain.h"
 #include "frmzczp.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -425,6 +427,53 @@ private slots:
         // The menu keeps its hover state across the modal screen.
         QCOMPARE(menu.picture(controlNamed(control))->property("bitmap").toInt(),
                  app::MainMenuPictures[std::size_t(controlNamed(control))].highlightedBitmap);
+        QVERIFY(menu.isVisible());
+    }
+
+    void keyboardOpens_data()
+    {
+        // Tab presses from the menu itself (negative: Shift+Tab), then Enter.
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("name");   // of the focused picture, for a screen reader
+        QTest::newRow("tab-1-structure-lesson") << 1 << "frmjg" << "基本结构";
+        QTest::newRow("tab-3-assembly-menu") << 3 << "frmzczp" << "总成装配";
+        QTest::newRow("backtab-2-about-box") << -2 << "frmAbout" << "关于软件";
+    }
+    void keyboardOpens()
+    {
+        QFETCH(int, tabs);
+        QFETCH(QString, screen);
+        QFETCH(QString, name);
+        frmmain menu;
+        menu.show();
+        menu.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QCOMPARE(QApplication::focusWidget(), &menu);   // no focus frame before the first Tab
+        for (int i = 0; i < qAbs(tabs); ++i)
+            QTest::keyClick(QApplication::focusWidget(), tabs > 0 ? Qt::Key_Tab : Qt::Key_Backtab);
+        QWidget *focused = QApplication::focusWidget();
+        QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(focused);
+        QCOMPARE(picture->text(QAccessible::Name), name);
+        QCOMPARE(picture->role(), QAccessible::Button);
+        // The focus frame stands on the background just outside the picture.
+        const QPoint corner = focused->geometry().topLeft() - QPoint(3, 3);
+        QCOMPARE(menu.grab().toImage().pixelColor(corner), QColor(0, 84, 190));
+        QString opened;
+        QTimer watcher;
+        watcher.setInterval(10);
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            watcher.stop();
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        });
+        watcher.start();
+        QTest::keyClick(focused, Qt::Key_Return);
+        watcher.stop();
+        QCOMPARE(opened, screen);
         QVERIFY(menu.isVisible());
     }
 

@@ -1,5 +1,6 @@
 // The exercise window and the assembly menu, driven like a student would: mouse
-// events on the real widgets, carrying the pointer's position.
+// events on the real widgets, carrying the pointer's position; keys sent where the
+// keyboard focus is; a finger on a touch screen.
 #include "Bitmaps.h"
 #include "ExerciseWindow.h"
 #include "PictureControl.h"
@@ -7,6 +8,8 @@
 #include "Seams.h"
 #include "frmzczp.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -66,6 +69,51 @@ void dragOntoTarget(ExerciseWindow &w, Pointer &pointer, int k, int fromSide)
     QTest::mouseRelease(part, Qt::LeftButton, {}, part->mapFromGlobal(pointer.global));
 }
 
+// A key as the keyboard gives it: to the widget that has the focus.
+void key(QWidget *window, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : window, Qt::Key(code), modifiers);
+}
+
+void showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// Tab until `control` has the focus (at most once round everything).
+void tabTo(QWidget &window, QWidget *control)
+{
+    for (int i = 0; i < 40 && QApplication::focusWidget() != control; ++i)
+        key(&window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control);
+}
+
+// Arrow keys until the carried part k is over its target, the last arrow coming from
+// the right (fromRight) or from the left.
+void arrowsOntoTarget(ExerciseWindow &w, int k, bool fromRight)
+{
+    const TwipsRect &t = w.engine().definition().parts[k].target;
+    const QPointF centre(t.left + t.width / 2.0, t.top + t.height / 2.0);
+    const KeyboardCarry &carry = w.keyboardCarry();
+    const double step = KeyboardCarry::StepTwips;
+    while (carry.pointer().y() < centre.y() - step / 2)
+        key(&w, Qt::Key_Down);
+    while (carry.pointer().y() > centre.y() + step / 2)
+        key(&w, Qt::Key_Up);
+    const double sign = fromRight ? 1.0 : -1.0;
+    const double from = centre.x() + sign * step;
+    while ((carry.pointer().x() - from) * sign > step)
+        key(&w, fromRight ? Qt::Key_Left : Qt::Key_Right);
+    while ((carry.pointer().x() - from) * sign <= 0)
+        key(&w, fromRight ? Qt::Key_Right : Qt::Key_Left);
+    key(&w, fromRight ? Qt::Key_Left : Qt::Key_Right);
+}
+
+QAccessibleInterface *accessible(QWidget *widget) { return QAccessible::queryAccessibleInterface(widget); }
+
 } // namespace
 
 class WindowTest : public QObject {
@@ -100,6 +148,17 @@ private slots:
     void lostReleaseEndsDrag();
     void textClicksKeepView_data();
     void textClicksKeepView();
+    void keyboardFocusOrder_data();
+    void keyboardFocusOrder();
+    void keyboardCompletesExercise();
+    void keyboardEscape_data();
+    void keyboardEscape();
+    void keyboardButtonsOfTheOwner();
+    void accessibleNamesAndRoles();
+    void touchDragFitsPart_data();
+    void touchDragFitsPart();
+    void menuByKeyboard_data();
+    void menuByKeyboard();
 
 private:
     platform::ScopedSeams *seams_ = nullptr;
@@ -554,6 +613,303 @@ void WindowTest::textClicksKeepView()
     QVERIFY(target);
     QTest::mouseClick(target, Qt::LeftButton, {}, control == "Picture1" ? QPoint(400, 300) : QPoint(3, 3));
     QCOMPARE(w.engine().screen().picture != before, cycles);
+}
+
+void WindowTest::keyboardFocusOrder_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("one-column") << "frmzpxgear";
+    QTest::newRow("two-columns") << "frmzpc2";
+    QTest::newRow("three-columns") << "frmzpc1c3";
+}
+
+void WindowTest::keyboardFocusOrder()
+{
+    QFETCH(QString, window);
+    ExerciseWindow w(*exerciseDefinition(window));
+    showActive(w);
+    // Nobody shows a focus frame before the first Tab.
+    QCOMPARE(QApplication::focusWidget(), &w);
+    // The tray as it lies on screen: column by column, each top to bottom.
+    QList<QWidget *> expected;
+    for (int k = 0; k < w.engine().definition().partCount(); ++k)
+        expected << w.part(k);
+    std::sort(expected.begin(), expected.end(), [](QWidget *a, QWidget *b) {
+        return std::pair(a->x(), a->y()) < std::pair(b->x(), b->y());
+    });
+    expected << w.workArea() << w.findChild<QWidget *>("imgReset") << w.findChild<QWidget *>("imgExit(6)");
+    QList<QWidget *> forwards;
+    for (int i = 0; i < expected.size() + 1; ++i) {
+        key(&w, Qt::Key_Tab);
+        forwards << QApplication::focusWidget();
+    }
+    QCOMPARE(forwards, expected + QList<QWidget *>{expected.first()});   // round again
+    // The focused part wears the focus frame; the others do not.
+    const QColor focusBlue(0, 84, 190);
+    QCOMPARE(expected.first()->grab().toImage().pixelColor(0, 0), focusBlue);
+    QVERIFY(expected.at(1)->grab().toImage().pixelColor(0, 0) != focusBlue);
+    key(&w, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), expected.last());
+
+    // A fitted part leaves the order; the carried one keeps the focus.
+    tabTo(w, w.part(0));
+    key(&w, Qt::Key_Return);
+    QVERIFY(w.keyboardCarry().carrying());
+    key(&w, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.part(0));
+    key(&w, Qt::Key_Escape);
+    QVERIFY(!w.keyboardCarry().carrying());
+}
+
+void WindowTest::keyboardCompletesExercise()
+{
+    // The mouse's scoreMessage run by keys: one failed attempt at part 0, then every
+    // part onto its target from the right: 55 points, the same message.
+    ExerciseWindow w(*exerciseDefinition("frmzpxgear"));
+    showActive(w);
+    const ExerciseDefinition &d = w.engine().definition();
+    auto *label3 = w.findChild<QLabel *>("Label3");
+    tabTo(w, w.part(2));
+    const QRect slot2 = w.part(2)->geometry();
+    key(&w, Qt::Key_Space);
+    QVERIFY(accessible(w.part(2))->state().pressed);
+    QVERIFY(accessible(w.part(2))->text(QAccessible::Description).startsWith("已拿起，在装配区外"));
+    key(&w, Qt::Key_Right);
+    QCOMPARE(w.part(2)->geometry(), slot2.translated(10, 0));   // the picture follows
+    key(&w, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(w.part(2)->geometry(), slot2.translated(11, 0));
+    key(&w, Qt::Key_Space);
+    QCOMPARE(w.part(2)->geometry(), slot2);
+    QCOMPARE(w.engine().state().FailCount, qint16(1));
+    QVERIFY(!accessible(w.part(2))->state().pressed);
+    QCOMPARE(accessible(w.part(2))->text(QAccessible::Description),
+             "反作用太阳轮及鼓总成未装上，已放回零件盘，本步已失败1次。在零件盘中，按Enter或空格键拿起");
+
+    for (int k = 0; k < 4; ++k) {
+        tabTo(w, w.part(k));
+        key(&w, Qt::Key_Return);
+        arrowsOntoTarget(w, k, true);
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("Shape1(%1)").arg(k))->isVisible());
+        QVERIFY(accessible(w.part(k))->text(QAccessible::Description).startsWith("已拿起，在安装位置上"));
+        key(&w, Qt::Key_Return);
+        QVERIFY(!w.part(k)->isVisible());
+        if (k < 3) {
+            // The focus has gone on to a part in the tray, which says what happened.
+            const int focused = int(std::find_if(d.parts.begin(), d.parts.end(), [&](const PartDefinition &p) {
+                return accessible(QApplication::focusWidget())->text(QAccessible::Name) == p.partName;
+            }) - d.parts.begin());
+            QVERIFY(focused < 4 && w.part(focused)->isVisible());
+            QCOMPARE(accessible(w.part(focused))->text(QAccessible::Description),
+                     d.parts[k].partName + "已装上。在零件盘中，按Enter或空格键拿起");
+        }
+    }
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].text, d.scoreHead + "55" + d.scoreTail);
+    QCOMPARE(label3->text(), w.engine().ProgressText(3));
+    QCOMPARE(accessible(label3)->text(QAccessible::Description), messages_[0].text);
+    // The focus has gone on from the last part to the assembly picture: Enter shows
+    // the next view; Tab goes on to 重装, and Enter restarts.
+    QCOMPARE(QApplication::focusWidget(), w.workArea());
+    const int before = w.engine().screen().picture;
+    key(&w, Qt::Key_Return);
+    QVERIFY(w.engine().screen().picture != before);   // the next view
+    key(&w, Qt::Key_Tab);
+    key(&w, Qt::Key_Return);   // 重装
+    QVERIFY(w.part(0)->isVisible());
+    QVERIFY(accessible(label3)->text(QAccessible::Description).isEmpty());
+}
+
+void WindowTest::keyboardEscape_data()
+{
+    QTest::addColumn<bool>("practice");
+    QTest::addColumn<bool>("carrying");
+    QTest::addColumn<bool>("open");        // afterwards
+    QTest::addColumn<int>("failures");
+    QTest::newRow("practice-nothing-carried-closes") << true << false << false << 0;
+    QTest::newRow("practice-carried-goes-back") << true << true << true << 1;
+    QTest::newRow("exam-nothing-carried-stays") << false << false << true << 0;
+    QTest::newRow("exam-carried-goes-back") << false << true << true << 1;
+}
+
+void WindowTest::keyboardEscape()
+{
+    QFETCH(bool, practice);
+    QFETCH(bool, carrying);
+    QFETCH(bool, open);
+    QFETCH(int, failures);
+    const ExerciseDefinition &d = *exerciseDefinition("frmzpc4");
+    ExerciseWindow::Options options;
+    options.practiceControls = practice;
+    options.desktopMayClose = practice;
+    ExerciseWindow w(d, RunSettings::practice(d), options);
+    showActive(w);
+    tabTo(w, w.part(0));
+    const QRect slot = w.part(0)->geometry();
+    if (carrying) {
+        key(&w, Qt::Key_Enter);
+        arrowsOntoTarget(w, 0, true);   // over its target from the right side: Esc does not fit it
+    }
+    key(&w, Qt::Key_Escape);
+    QCOMPARE(w.isVisible(), open);
+    QCOMPARE(w.engine().screen().closed, !open);
+    QCOMPARE(w.engine().state().Step, qint16(0));
+    QCOMPARE(w.engine().state().FailCount, qint16(failures));
+    QCOMPARE(w.part(0)->geometry(), slot);
+    QVERIFY(messages_.isEmpty());
+}
+
+void WindowTest::keyboardButtonsOfTheOwner()
+{
+    // The exam's pages add 下一页 and 交卷: after the parts and the picture in the Tab
+    // order, pressed by Enter or Space; no return or restart in exam mode.
+    const ExerciseDefinition &d = *exerciseDefinition("frmzpxgear");
+    ExerciseWindow::Options options;
+    options.practiceControls = false;
+    ExerciseWindow w(d, RunSettings::practice(d), options);
+    auto *next = new PictureControl(w.workArea());
+    auto *submit = new PictureControl(w.workArea());
+    w.addKeyboardButton(next, "下一页");
+    w.addKeyboardButton(submit, "交卷");
+    QStringList pressed;
+    connect(next, &PictureControl::clicked, this, [&] { pressed << "next"; });
+    connect(submit, &PictureControl::clicked, this, [&] { pressed << "submit"; });
+    showActive(w);
+    key(&w, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), submit);
+    key(&w, Qt::Key_Space);
+    key(&w, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), next);
+    key(&w, Qt::Key_Return);
+    key(&w, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), w.workArea());
+    QCOMPARE(pressed, (QStringList{"submit", "next"}));
+    QCOMPARE(accessible(submit)->role(), QAccessible::Button);
+    QCOMPARE(accessible(submit)->text(QAccessible::Name), QStringLiteral("交卷"));
+}
+
+void WindowTest::accessibleNamesAndRoles()
+{
+    ExerciseWindow w(*exerciseDefinition("frmzpxgear"));
+    showActive(w);
+    const ExerciseDefinition &d = w.engine().definition();
+    QAccessibleInterface *window = accessible(&w);
+    QCOMPARE(window->text(QAccessible::Name), d.title);
+    QVERIFY(window->text(QAccessible::Description).contains("Tab"));
+    // What a screen reader finds under the assembly picture, by name.
+    QAccessibleInterface *picture = accessible(w.workArea());
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("装配图"));
+    QMap<QString, QAccessible::Role> roles;
+    QMap<QString, QString> descriptions;
+    for (int i = 0; i < picture->childCount(); ++i) {
+        QAccessibleInterface *child = picture->child(i);
+        const QString name = child->text(QAccessible::Name);
+        if (!name.isEmpty()) {
+            roles[name] = child->role();
+            descriptions[name] = child->text(QAccessible::Description);
+        }
+    }
+    for (const PartDefinition &p : d.parts) {
+        QCOMPARE(roles.value(p.partName), QAccessible::Button);
+        QCOMPARE(descriptions.value(p.partName), QStringLiteral("在零件盘中，按Enter或空格键拿起"));
+        QCOMPARE(roles.value(p.partName + "的安装位置"), QAccessible::Graphic);
+    }
+    QCOMPARE(roles.value("重装"), QAccessible::Button);
+    QCOMPARE(roles.value("返回"), QAccessible::Button);
+    QCOMPARE(roles.value(d.title), QAccessible::StaticText);   // Label1
+    QCOMPARE(roles.value("00:00:00"), QAccessible::StaticText);   // the clock
+    QCOMPARE(descriptions.value("00:00:00"), QStringLiteral("用时"));
+    // A target is shown only while the carried part's centre is over it.
+    QVERIFY(accessible(w.findChild<QWidget *>("Shape1(0)"))->state().invisible);
+    // The press action of a screen reader is the Return key: it picks the part up.
+    QAccessibleInterface *part = accessible(w.part(1));
+    QVERIFY(part->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    part->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(w.keyboardCarry().carrying());
+    QCOMPARE(w.keyboardCarry().part(), 1);
+    QVERIFY(part->state().pressed);
+}
+
+void WindowTest::touchDragFitsPart_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("fromSide");   // pixels of the last movement's start, right of the target
+    QTest::addColumn<bool>("fitted");
+    QTest::newRow("planetary-from-right") << "frmzpxgear" << 40 << true;
+    QTest::newRow("planetary-from-left") << "frmzpxgear" << -40 << false;
+}
+
+void WindowTest::touchDragFitsPart()
+{
+    // A finger on a touch screen: Qt turns the touch the parts do not take into the
+    // mouse press, moves and release of a drag.
+    QFETCH(QString, window);
+    QFETCH(int, fromSide);
+    QFETCH(bool, fitted);
+    ExerciseWindow w(*exerciseDefinition(window));
+    showActive(w);
+    QPointingDevice *screen = QTest::createTouchDevice();
+    const QPoint start = w.part(0)->geometry().center();
+    const QPoint target = twipsToWindow(targetCentreTwips(w.engine().definition(), 0));
+    QTest::touchEvent(&w, screen).press(0, start, &w);
+    QVERIFY(w.engine().state().Dragging);
+    QTest::touchEvent(&w, screen).move(0, target + QPoint(fromSide, 0), &w);
+    QTest::touchEvent(&w, screen).move(0, target, &w);
+    QTest::touchEvent(&w, screen).release(0, target, &w);
+    QVERIFY(!w.engine().state().Dragging);
+    QCOMPARE(w.engine().state().Step, qint16(fitted ? 1 : 0));
+    QCOMPARE(w.engine().state().FailCount, qint16(fitted ? 0 : 1));
+    QCOMPARE(w.part(0)->isVisible(), !fitted);
+}
+
+void WindowTest::menuByKeyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("opened");   // the exercise Enter opens; empty: the menu closes
+    QTest::newRow("first-tab-planetary") << QList<int>{Qt::Key_Tab} << "frmzpxgear";
+    QTest::newRow("down-arrows-differential") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << "frmzpcsq";
+    QTest::newRow("tab-order-down-the-column") << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab}
+                                               << "frmzpc4";
+    QTest::newRow("up-from-top-wraps-to-housing") << QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Up} << "frmzc_wk";
+    QTest::newRow("backtab-return-arrow-closes") << QList<int>{Qt::Key_Backtab} << QString();
+}
+
+void WindowTest::menuByKeyboard()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, opened);
+    frmzczp menu;
+    showActive(menu);
+    QCOMPARE(QApplication::focusWidget(), &menu);
+    QCOMPARE(accessible(&menu)->text(QAccessible::Name), QStringLiteral("总成装配"));
+    QVERIFY(accessible(&menu)->text(QAccessible::Description).contains("装配顺序和装配方向错误"));
+    for (int code : keys)
+        key(&menu, code);
+    QString seen;
+    QTimer probe;
+    probe.setInterval(20);
+    connect(&probe, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == &menu)
+            return;
+        probe.stop();
+        seen = modal->objectName();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    probe.start();
+    auto *focused = qobject_cast<PictureControl *>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QCOMPARE(accessible(focused)->role(), QAccessible::Button);
+    key(&menu, Qt::Key_Return);
+    probe.stop();
+    QCOMPARE(seen, opened);
+    QCOMPARE(menu.isVisible(), !opened.isEmpty());
+    // A screen reader names the button by the words on its picture.
+    const auto &table = frmzczp::buttons();
+    const auto button = std::find_if(table.begin(), table.end(), [&](const frmzczp::Button &b) {
+        return opened.isEmpty() ? !b.window : b.window && opened == QLatin1String(b.window);
+    });
+    QCOMPARE(accessible(focused)->text(QAccessible::Name), QString::fromUtf16(button->words));
 }
 
 QTEST_MAIN(WindowTest)
