@@ -14,6 +14,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth xdotool
   poppler-utils   # pdfinfo and pdftotext read the printed documents back in the tests
+  dbus-daemon at-spi2-core python3-dbus python3-gi   # a test reads the program as a screen reader does
 )
 missing=()
 for p in "${packages[@]}"; do
