@@ -151,6 +151,8 @@ private slots:
     void keyboardFocusOrder_data();
     void keyboardFocusOrder();
     void keyboardCompletesExercise();
+    void keyboardCompletesEveryExercise_data();
+    void keyboardCompletesEveryExercise();
     void keyboardEscape_data();
     void keyboardEscape();
     void keyboardButtonsOfTheOwner();
@@ -717,6 +719,32 @@ void WindowTest::keyboardCompletesExercise()
     key(&w, Qt::Key_Return);   // 重装
     QVERIFY(w.part(0)->isVisible());
     QVERIFY(accessible(label3)->text(QAccessible::Description).isEmpty());
+}
+
+void WindowTest::keyboardCompletesEveryExercise_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const ExerciseDefinition *d : allExercises())
+        QTest::newRow(qPrintable(d->window)) << d->window;
+}
+
+void WindowTest::keyboardCompletesEveryExercise()
+{
+    // Every part in its order, each brought onto its target from its exercise's side:
+    // the full score, as with the mouse.
+    QFETCH(QString, window);
+    ExerciseWindow w(*exerciseDefinition(window));
+    showActive(w);
+    const ExerciseDefinition &d = w.engine().definition();
+    for (int k = 0; k < d.partCount(); ++k) {
+        tabTo(w, w.part(k));
+        key(&w, Qt::Key_Space);
+        arrowsOntoTarget(w, k, d.approachSide == ApproachSide::FromRight);
+        key(&w, Qt::Key_Space);
+        QVERIFY2(!w.part(k)->isVisible(), qPrintable(QStringLiteral("part %1").arg(k)));
+    }
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].text, d.scoreHead + QString::number(d.maximumScore()) + d.scoreTail);
 }
 
 void WindowTest::keyboardEscape_data()
