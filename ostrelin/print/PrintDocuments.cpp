@@ -1,16 +1,14 @@
 #include "PrintDocuments.h"
 
+#include "PageCanvas.h"
 #include "PrintDocumentTexts.h"
 
 #include "Seams.h"
 #include "Theme.h"
 
 #include <QFontMetricsF>
-#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -21,19 +19,6 @@ namespace {
 
 using namespace art::theme;
 
-// Documents are laid out in tenths of a point, whatever the device's resolution:
-// fine enough that text measured at that size places exactly when scaled.
-constexpr qreal UnitsPerPoint = 10;
-constexpr qreal pt(qreal points) { return points * UnitsPerPoint; }
-
-QFont documentFont(qreal points, bool bold = false)
-{
-    QFont f = font(pt(points), bold);
-    // Metrics unhinted, so that widths measured here scale to the device as they are.
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
-}
-
 QFont passwordFont(qreal points)
 {
     // The monospaced cut of the program's face: each letter of a password stands
@@ -43,93 +28,6 @@ QFont passwordFont(qreal points)
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     return f;
-}
-
-constexpr int TextFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
-
-qreal textHeight(const QFont &font, qreal width, const QString &text)
-{
-    const QFontMetricsF metrics(font);
-    if (text.isEmpty())
-        return metrics.height();
-    return metrics.boundingRect(QRectF(0, 0, qMax<qreal>(width, 1), 1e9), TextFlags, text).height();
-}
-
-qreal textWidth(const QFont &font, const QString &text)
-{
-    return QFontMetricsF(font).horizontalAdvance(text);
-}
-
-// A painter on the device, scaled to document units, and the page's printable area
-// in those units. Not valid when the device cannot be painted on.
-class PageCanvas {
-public:
-    explicit PageCanvas(QPagedPaintDevice &device) : device_(device), ranges_(device.pageRanges())
-    {
-        if (!painter_.begin(&device))
-            return;
-        const qreal dpiX = device.logicalDpiX(), dpiY = device.logicalDpiY();
-        painter_.scale(dpiX / (72.0 * UnitsPerPoint), dpiY / (72.0 * UnitsPerPoint));
-        area_ = QRectF(0, 0, device.width() * 72.0 * UnitsPerPoint / dpiX,
-                       device.height() * 72.0 * UnitsPerPoint / dpiY);
-        painter_.setRenderHint(QPainter::Antialiasing);
-        painter_.setRenderHint(QPainter::TextAntialiasing);
-        ok_ = true;
-    }
-    bool ok() const { return ok_; }
-    QPainter &painter() { return painter_; }
-    QRectF area() const { return area_; }
-    // Begins page `page` (1-based), false when it is not to be drawn: a printer asked
-    // for some pages only gets those. A device that cannot start a new page marks
-    // the canvas failed.
-    bool beginPage(int page)
-    {
-        if (!ranges_.isEmpty() && !ranges_.contains(page))
-            return false;
-        if (printed_ > 0 && !device_.newPage()) {
-            failed_ = true;
-            return false;
-        }
-        ++printed_;
-        return true;
-    }
-    bool failed() const { return failed_; }
-    int printed() const { return printed_; }
-    void end() { painter_.end(); }
-
-private:
-    QPagedPaintDevice &device_;
-    QPainter painter_;
-    QPageRanges ranges_;
-    QRectF area_;
-    bool ok_ = false;
-    bool failed_ = false;
-    int printed_ = 0;
-};
-
-QString pageNumberText(int page, int pages)
-{
-    return texts::PageNumber.arg(page).arg(pages);
-}
-
-void drawPageNumber(QPainter &p, const QRectF &area, int page, int pages)
-{
-    const QFont f = documentFont(9);
-    p.setFont(f);
-    p.setPen(Ink);
-    const qreal h = QFontMetricsF(f).height();
-    p.drawText(QRectF(area.left(), area.bottom() - h, area.width(), h), Qt::AlignCenter,
-               pageNumberText(page, pages));
-}
-
-qreal footerHeight()
-{
-    return QFontMetricsF(documentFont(9)).height() + pt(6);
-}
-
-bool reportProgress(const PrintProgress &progress, int done, int total)
-{
-    return !progress || progress(done, total);
 }
 
 // ---------------------------------------------------------------------------
@@ -483,43 +381,6 @@ PaintOutcome paintSlips(PageCanvas &doc, const LoginSlips &slips, const PrintPro
         drawPageNumber(p, area, page + 1, pages);
     }
     return {PaintStatus::Painted, doc.printed(), {}};
-}
-
-template <typename Paint>
-PaintOutcome paintOn(QPagedPaintDevice &device, Paint paint)
-{
-    PageCanvas doc(device);
-    if (!doc.ok())
-        return {PaintStatus::Failed, 0, texts::DeviceFailed};
-    PaintOutcome outcome = paint(doc);
-    doc.end();
-    return outcome;
-}
-
-template <typename Paint>
-PaintOutcome writePdf(const QString &filePath, const QPageLayout &layout, const QString &title, Paint paint)
-{
-    // Written beside the target under a temporary name and put in its place only
-    // when complete; anything else is discarded with the temporary file.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return {PaintStatus::Failed, 0, texts::CannotWrite.arg(filePath, file.errorString())};
-    PaintOutcome outcome;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(layout);
-        writer.setResolution(600);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Pellinor 3.0"));
-        outcome = paintOn(writer, paint);
-    }
-    if (outcome.status != PaintStatus::Painted) {
-        file.cancelWriting();
-        return outcome;
-    }
-    if (!file.commit())
-        return {PaintStatus::Failed, 0, texts::CannotWrite.arg(filePath, file.errorString())};
-    return outcome;
 }
 
 } // namespace
