@@ -4,6 +4,8 @@
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
+#include "PaperDialog.h"
+#include "PaperTexts.h"
 #include "Printing.h"
 #include "Seams.h"
 #include "Theme.h"
@@ -87,7 +89,9 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     auto *csv = new platform::XpButton(texts::ExportCsv, this);
     auto *pdf = new platform::XpButton(texts::ExportPdf, this);
     auto *preview = new platform::XpButton(texts::PrintPreview, this);
+    auto *paper = new platform::XpButton(texts::ViewPaper, this);
     buttons->addWidget(refresh);
+    buttons->addWidget(paper);
     buttons->addStretch(1);
     buttons->addWidget(csv);
     buttons->addWidget(pdf);
@@ -108,6 +112,16 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     connect(csv, &QPushButton::clicked, this, &GradesTab::chooseCsv);
     connect(pdf, &QPushButton::clicked, this, &GradesTab::choosePdf);
     connect(preview, &QPushButton::clicked, this, &GradesTab::openPreview);
+    // A result opens its paper: the button for the chosen row, or a double click on one.
+    connect(paper, &QPushButton::clicked, this, [this] {
+        const QList<int> rows = selectedRows(table_);
+        if (rows.isEmpty())
+            warn(this, texts::NothingChosen);
+        else
+            showPaper(context_, gradeIdAt(rows.first()), this);
+    });
+    connect(table_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row) { showPaper(context_, gradeIdAt(row), this); });
     connect(context_, &ManagerContext::changed, this, &GradesTab::reload);
     reload();
 }
@@ -209,6 +223,12 @@ QList<GradeRow> GradesTab::shownRows() const
             rows << shown_.at(item->data(Qt::UserRole).toInt());
     }
     return rows;
+}
+
+QString GradesTab::gradeIdAt(int tableRow) const
+{
+    const QTableWidgetItem *item = table_->item(tableRow, 0);
+    return item ? shown_.value(item->data(Qt::UserRole).toInt()).gradeId : QString();
 }
 
 QString GradesTab::summaryText() const

@@ -27,6 +27,8 @@ public:
     // The rows the table shows, in the order it shows them (after sorting).
     QList<GradeRow> shownRows() const;
     QString summaryText() const;
+    // The key of the result a table row shows; empty for one still in the journal.
+    QString gradeIdAt(int tableRow) const;
     QTableWidget *table() const { return table_; }
 
     Outcome exportCsv(const QString &filePath);
