@@ -1,5 +1,6 @@
 #pragma once
-// The words of a student's paper as the teachers' window shows and prints it.
+// The words of a student's paper as the teachers' window shows and prints it, and
+// of the bank tab's counts of how each question was answered.
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +35,10 @@ inline const QString PaperPending =
     QStringLiteral("这条成绩还暂存在本机日志中，尚未交入数据库；交入数据库后才能查看试卷。");
 inline const QString PaperPdfWritten = QStringLiteral("已把试卷写成 PDF（%1 页）：%2");
 inline const QString Close = QStringLiteral("关闭(&C)");
+
+// The bank tab: per question, papers it was drawn in, of those answered right, and the share.
+inline const QStringList StatsHeadings = {QStringLiteral("抽到次数"), QStringLiteral("答对次数"),
+                                          QStringLiteral("答对率")};
+inline const QString StatsTip = QStringLiteral("这道题在已交的试卷中被抽到 %1 次，答对 %2 次");
 
 } // namespace ostrelin::texts

@@ -1,5 +1,6 @@
 #include "RecordsTab.h"
 
+#include "BankStats.h"
 #include "ExamConnection.h"
 #include "FileSafety.h"
 #include "LongWork.h"
@@ -146,7 +147,9 @@ void RecordsTab::reload()
     } else {
         table_->setColumnWidth(0, 50);
         table_->setColumnWidth(1, 40);
-        table_->setColumnWidth(2, shown == ImportKind::Judge ? 560 : 260);
+        table_->setColumnWidth(2, shown == ImportKind::Judge ? 380 : 220);
+        if (db)
+            addQuestionStatsColumns(table_, *db, shown, this);
     }
     size_->setText(sizeText());
     const bool small = size_->text().contains(QStringLiteral("！"));

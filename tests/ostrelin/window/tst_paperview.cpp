@@ -1,6 +1,7 @@
 // A result's paper in the teachers' window, offscreen over a real database holding
 // stored papers: opened from the results tab (button and double click), an older
-// result that says it has no questions, and the printed paper read back from its PDF.
+// result that says it has no questions, the questions' counts on the bank tab, and
+// the printed paper read back from its PDF.
 #include "GradesTab.h"
 #include "ManagerContext.h"
 #include "ManagerFixture.h"
@@ -8,6 +9,7 @@
 #include "PaperFixture.h"
 #include "PaperTexts.h"
 #include "PrintFixtures.h"
+#include "RecordsTab.h"
 #include "Seams.h"
 #include "frmOstrelin.h"
 
@@ -214,6 +216,40 @@ private slots:
         showPaper(manager->context(), QString(), manager.get());
         QCOMPARE(shown_.size(), 1);
         QCOMPARE(shown_[0].text, texts::PaperPending);
+    }
+
+    void bankShowsCounts_data()
+    {
+        QTest::addColumn<bool>("choiceBank");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("counts");   // drawn, right, rate
+        QTest::newRow("judge-answered-wrong-once") << false << "3" << QStringList{"1", "0", "0%"};
+        QTest::newRow("judge-right-in-both-papers") << false << "12" << QStringList{"2", "2", "100%"};
+        QTest::newRow("judge-never-drawn") << false << "45" << QStringList{"0", "0", "—"};
+        QTest::newRow("choice-right-once-of-twice") << true << "10" << QStringList{"2", "1", "50%"};
+        QTest::newRow("choice-never-drawn") << true << "15" << QStringList{"0", "0", "—"};
+    }
+    void bankShowsCounts()
+    {
+        QFETCH(bool, choiceBank);
+        QFETCH(QString, key);
+        QFETCH(QStringList, counts);
+        std::unique_ptr<frmOstrelin> manager = window();
+        RecordsTab *banks = manager->banks();
+        banks->setKind(choiceBank ? ImportKind::Select : ImportKind::Judge);
+        QTableWidget *table = banks->table();
+        const int columns = table->columnCount();
+        QCOMPARE(columns, (choiceBank ? 8 : 4) + 3);
+        QStringList headings;
+        for (int c = columns - 3; c < columns; ++c)
+            headings << table->horizontalHeaderItem(c)->text();
+        QCOMPARE(headings, texts::StatsHeadings);
+        const int row = rowOf(table, 0, key);
+        QVERIFY(row >= 0);
+        QCOMPARE(rowTexts(table, row).mid(columns - 3), counts);
+        // The bank's own columns are still the bank's.
+        QCOMPARE(rowTexts(table, row).first(), key);
+        QVERIFY(shown_.isEmpty());
     }
 
     void paperPrinted_data()
