@@ -194,6 +194,7 @@ public:
 private:
     // Runs a statement; the result (null on failure) is the caller's to clear.
     PGresult *run(const QString &sql, const QVariantList &parameters, SqlOutcome *outcome);
+    PGresult *runOnce(const QString &sql, const QVariantList &parameters, SqlOutcome *outcome);
     bool reconnect(SqlOutcome *outcome);
 
     PGconn *connection_;
@@ -230,6 +231,19 @@ bool ServerBackend::reconnect(SqlOutcome *outcome)
 }
 
 PGresult *ServerBackend::run(const QString &sql, const QVariantList &parameters, SqlOutcome *outcome)
+{
+    // A server that restarted since the last statement fails the next one on the old
+    // connection. Outside a transaction nothing was lost with it, so the statement
+    // runs once more on a new connection before anything is reported.
+    PGresult *result = runOnce(sql, parameters, outcome);
+    if (result || !outcome->unavailable() || lostInTransaction_ || PQstatus(connection_) == CONNECTION_OK)
+        return result;
+    if (!reconnect(outcome))
+        return nullptr;
+    return runOnce(sql, parameters, outcome);
+}
+
+PGresult *ServerBackend::runOnce(const QString &sql, const QVariantList &parameters, SqlOutcome *outcome)
 {
     *outcome = SqlOutcome();
     if (PQstatus(connection_) != CONNECTION_OK) {
