@@ -57,7 +57,7 @@ int runProgram(QApplication &application)
         return RefusedExitCode;
     }
 
-    ExamSession.SubjectId = QStringLiteral("01");
+    ExamSubjectId = QStringLiteral("01");
 
     // Results an earlier run could not store go into the exam database now, on a
     // connection of its own beside the start, and again every half minute while the

@@ -4,7 +4,7 @@
 #include "AppArt.h"
 #include "BenchProbe.h"
 #include "Bitmaps.h"
-#include "ExamPaper.h"
+#include "RunExam.h"
 #include "Helpers.h"
 #include "MakerSite.h"
 #include "MoviePlayer.h"

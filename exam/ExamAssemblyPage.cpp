@@ -1,6 +1,8 @@
 #include "ExamAssemblyPage.h"
 
 #include "ExamPageTexts.h"
+#include "ExamPaper.h"
+#include "Grading.h"
 
 #include "ExamArt.h"
 #include "ExerciseWindow.h"
@@ -35,20 +37,20 @@ QLabel *whiteLabel(QWidget *parent, const QString &name, const QString &text, co
 
 } // namespace
 
-ExamAssemblyPage::ExamAssemblyPage(const AssemblyTestPage &page, std::function<void(QWidget *)> handIn,
-                                   QWidget *parent)
-    : page_(page), handIn_(std::move(handIn))
+ExamAssemblyPage::ExamAssemblyPage(const AssemblyTestPage &page, ExamPaper &paper, QWidget *parent, HandIn handIn)
+    : page_(page), paper_(paper), handIn_(handIn ? std::move(handIn) : HandIn(GradeAndRecordExam))
 {
     assembly::RunSettings settings = examRunSettings(page_);
     settings.completed = [this](int score) {
         // The message has been acknowledged: the score is written, the clock has
         // stopped, and the paper moves on.
-        ExamSession.*(page_.score) = score;
+        paper_.setSectionScore(page_.score, score);
         next();
     };
     settings.timeUp = [this] {
         // Not while the student is being asked whether to hand in: the limit takes
-        // effect at the first tick after the answer No.
+        // effect at the first tick after the answer No. Once the paper is being handed
+        // in, never: no page opens after a hand-in.
         if (!handInQuestionOpen_)
             next();
     };
@@ -78,7 +80,7 @@ void ExamAssemblyPage::addFurniture()
     // A little smaller than the practice title, so that it sits in the banner above its rule.
     title->setFont(art::theme::font(19, true));
 
-    QLabel *name = whiteLabel(area, QStringLiteral("lblStudentName"), StudentNamePrefix + ExamSession.StudentName);
+    QLabel *name = whiteLabel(area, QStringLiteral("lblStudentName"), StudentNamePrefix + paper_.session().StudentName);
     name->setGeometry(twipsRect(StudentNameLeft, FurnitureTop, page_.studentNameWidth, FurnitureHeight));
     // Our face is wider than the design's: a long name grows to the right, up to the
     // page label, rather than be cut.
@@ -130,12 +132,16 @@ PageExit ExamAssemblyPage::exec()
 
 void ExamAssemblyPage::next()
 {
+    if (paper_.handInStarted()) {
+        finish(PageExit::HandedIn);
+        return;
+    }
     finish(PageExit::Next);
 }
 
 void ExamAssemblyPage::askToHandIn()
 {
-    if (left_)
+    if (left_ || paper_.handInStarted())
         return;
     platform::MessageRequest request;
     request.parent = window_.get();
@@ -148,15 +154,24 @@ void ExamAssemblyPage::askToHandIn()
     handInQuestionOpen_ = false;
     if (answer != platform::MessageAnswer::Yes || left_)
         return;
-    if (handIn_)
-        handIn_(window_.get());
+    // The exam is over from this moment: a tick while the summary is open, or a
+    // grading that fails, leaves the page handed in, never on to the next one.
+    paper_.beginHandIn();
+    exit_ = PageExit::HandedIn;
+    handIn_(paper_, window_.get());
     finish(PageExit::HandedIn);
 }
 
 void ExamAssemblyPage::finish(PageExit exit)
 {
-    if (left_)
+    if (paper_.handInStarted())
+        exit = PageExit::HandedIn;
+    if (left_) {
+        // A page left by a tick during the hand-in is still a handed-in page.
+        if (exit == PageExit::HandedIn)
+            exit_ = exit;
         return;
+    }
     left_ = true;
     exit_ = exit;
     // Closes the window and with it the clock; the page object is discarded by the

@@ -21,12 +21,16 @@ namespace exam {
 
 enum class PageExit { Next, HandedIn };
 
+class ExamPaper;
+
 class ExamAssemblyPage {
 public:
-    // `handIn` grades and records the paper (with the page still on screen) once the
-    // student has confirmed the hand-in.
-    ExamAssemblyPage(const AssemblyTestPage &page, std::function<void(QWidget *page)> handIn,
-                     QWidget *parent = nullptr);
+    using HandIn = std::function<void(ExamPaper &paper, QWidget *page)>;
+    // The page shows and writes `paper`. `handIn` grades and records the paper (with the
+    // page still on screen) once the student has confirmed the hand-in; by default
+    // GradeAndRecordExam.
+    ExamAssemblyPage(const AssemblyTestPage &page, ExamPaper &paper, QWidget *parent = nullptr,
+                     HandIn handIn = {});
     ~ExamAssemblyPage();
 
     // Shows the page modally until it is left.
@@ -44,7 +48,8 @@ private:
     void finish(PageExit exit);
 
     AssemblyTestPage page_;
-    std::function<void(QWidget *)> handIn_;
+    ExamPaper &paper_;
+    HandIn handIn_;
     std::unique_ptr<assembly::ExerciseWindow> window_;
     assembly::PictureControl *imgNext_ = nullptr;
     assembly::PictureControl *imgSubmit_ = nullptr;

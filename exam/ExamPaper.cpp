@@ -1,35 +1,96 @@
 #include "ExamPaper.h"
 
-#include "AssemblyTestPages.h"
-#include "ExamAssemblyPage.h"
-#include "ExamDatabase.h"
-#include "Grading.h"
-#include "QuestionPages.h"
-#include "frmLogIn.h"
+#include "ResultJournal.h"
+
+#include <QUuid>
 
 namespace exam {
 
-void RunExam(QWidget *parent)
+namespace {
+
+void keepDraw(PaperQuestions &page, QuestionDrawResult draw)
 {
-    if (!openExamDbOrWarn(parent))
-        return;
-    {
-        frmLogIn login(parent);
-        if (login.exec() != QDialog::Accepted)
-            return;
-    }
-    RunExamPaper(parent);
+    page.outcome = draw.outcome;
+    page.questions = std::move(draw.questions);
 }
 
-void RunExamPaper(QWidget *parent)
+} // namespace
+
+ExamPaper::ExamPaper(ExamConnection *db, const ExamSessionState &student)
+    : sittingId_(QUuid::createUuid().toString(QUuid::WithoutBraces)), db_(db)
 {
-    for (const AssemblyTestPage &page : assemblyTestPages()) {
-        // Only one assembly page exists at a time: each is discarded before the next opens.
-        const PageExit exit = ExamAssemblyPage(page, GradeAndRecordExam, parent).exec();
-        if (exit == PageExit::HandedIn)
-            return;
-    }
-    RunQuestionPages(parent);
+    session_.SubjectId = student.SubjectId;
+    session_.StudentId = student.StudentId;
+    session_.StudentName = student.StudentName;
+}
+
+void ExamPaper::drawQuestions(quint32 judgeSeed, quint32 choiceSeed)
+{
+    keepDraw(judge_, DrawJudgeQuestions(db_, session_.SubjectId, judgeSeed));
+    keepDraw(choice_, DrawSelectQuestions(db_, session_.SubjectId, choiceSeed));
+}
+
+void ExamPaper::drawJudgeAgainIfUnread(quint32 seed)
+{
+    if (judge_.outcome == DrawOutcome::BankUnreadable && !handInStarted_)
+        keepDraw(judge_, DrawJudgeQuestions(db_, session_.SubjectId, seed));
+}
+
+void ExamPaper::drawChoiceAgainIfUnread(quint32 seed)
+{
+    if (choice_.outcome == DrawOutcome::BankUnreadable && !handInStarted_)
+        keepDraw(choice_, DrawSelectQuestions(db_, session_.SubjectId, seed));
+}
+
+void ExamPaper::answerJudge(int index, bool isTrue)
+{
+    if (handInStarted_ || index < 0 || index >= int(judge_.questions.size()))
+        return;
+    judge_.questions[size_t(index)].answer = isTrue ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void ExamPaper::answerChoice(int index, const QString &letter)
+{
+    static const QStringList letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                     QStringLiteral("D")};
+    if (handInStarted_ || index < 0 || index >= int(choice_.questions.size()) || !letters.contains(letter))
+        return;
+    choice_.questions[size_t(index)].answer = letter;
+}
+
+void ExamPaper::setSectionScore(double ExamSessionState::*section, double score)
+{
+    if (!handInStarted_ && section)
+        session_.*section = score;
+}
+
+bool ExamPaper::beginHandIn()
+{
+    if (handInStarted_)
+        return false;
+    handInStarted_ = true;
+    return true;
+}
+
+GradedPaper ExamPaper::grade() const
+{
+    return GradePaper(judge_.questions, choice_.questions, session_);
+}
+
+ExamResult ExamPaper::result(const QDate &date) const
+{
+    const GradedPaper graded = grade();
+    ExamResult result;
+    result.id = sittingId_;
+    result.date = date;
+    result.studentId = session_.StudentId;
+    result.total = graded.total;
+    result.remark = graded.remark;
+    result.sections = graded.sections;
+    result.judge = judge_.questions;
+    result.choice = choice_.questions;
+    result.hasSheet = true;
+    return result;
 }
 
 } // namespace exam

@@ -1,17 +1,73 @@
 #pragma once
-// The exam from the main menu's 考核: the exam database opened before anything takes
-// input, the login, the seven assembly tests one after the other (each closed for good
-// when it is left), then the true/false and multiple-choice pages, until the paper is
-// handed in.
-class QWidget;
+// One sitting of the exam, from the login to the hand-in: the student, the seven
+// assembly section scores, the questions drawn for pages 8 and 9 with their right
+// answers, the answers as the student gives them, and the connection the sitting
+// reads from. The pages show and change it; the grading reads nothing else.
+//
+// Once the hand-in has begun the paper is closed: no score, answer or page changes
+// it any more, whatever the clock or a message loop does meanwhile.
+#include "ExamScoring.h"
+#include "ExamSession.h"
+#include "QuestionDraw.h"
+
+#include <QDate>
+#include <QString>
 
 namespace exam {
 
-// The whole exam, modally over `parent`. Returns when the paper has been handed in,
-// the login was cancelled, or the database cannot be opened (after its message).
-void RunExam(QWidget *parent);
+class ExamConnection;
+struct ExamResult;
 
-// The paper after a successful login: pages 1 to 9.
-void RunExamPaper(QWidget *parent);
+struct PaperQuestions {
+    DrawOutcome outcome = DrawOutcome::BankUnreadable;
+    std::vector<DrawnQuestion> questions;   // in page order
+};
+
+class ExamPaper {
+public:
+    // `student` holds the subject, the student's number and name; its section scores
+    // start at zero whatever it holds. `db` may be null (a test of the pages alone).
+    ExamPaper(ExamConnection *db, const ExamSessionState &student);
+
+    // Unique to this sitting: the result's id in the journal, so one sitting gives
+    // one row however often its storing is tried.
+    QString sittingId() const { return sittingId_; }
+    const ExamSessionState &session() const { return session_; }
+    ExamConnection *connection() const { return db_; }
+
+    // Draws both question pages' questions with their right answers (the true/false
+    // page's first, as the pages are shown). Called right after the login, while the
+    // database is known to answer.
+    void drawQuestions(quint32 judgeSeed, quint32 choiceSeed);
+    // A page whose bank could not be read at the start tries again when it is shown.
+    void drawJudgeAgainIfUnread(quint32 seed);
+    void drawChoiceAgainIfUnread(quint32 seed);
+
+    const PaperQuestions &judge() const { return judge_; }
+    const PaperQuestions &choice() const { return choice_; }
+
+    // The student's answers; an index outside the drawn questions, or an answer after
+    // the hand-in began, changes nothing.
+    void answerJudge(int index, bool isTrue);
+    void answerChoice(int index, const QString &letter);
+    // Written by an assembly page when its test is completed.
+    void setSectionScore(double ExamSessionState::*section, double score);
+
+    // True the first time: the paper is then closed. Later calls return false.
+    bool beginHandIn();
+    bool handInStarted() const { return handInStarted_; }
+
+    GradedPaper grade() const;
+    // The result of this sitting on `date`, with its answer sheet, ready to store.
+    ExamResult result(const QDate &date) const;
+
+private:
+    QString sittingId_;
+    ExamConnection *db_ = nullptr;
+    ExamSessionState session_;
+    PaperQuestions judge_;
+    PaperQuestions choice_;
+    bool handInStarted_ = false;
+};
 
 } // namespace exam

@@ -6,7 +6,25 @@
 
 namespace exam {
 
+QString gradeAnswerTableDefinition()
+{
+    // One row per question of a stored paper, as it was drawn and answered: the
+    // teacher can read a paper back long after the bank has changed.
+    return QStringLiteral("create table if not exists tblGradeAnswer("
+                          "Grade_Id text not null, "
+                          "Kind text not null check (Kind in ('judge', 'choice')), "
+                          "Position integer not null, "
+                          "Question_Id integer not null, "
+                          "Content text not null, "
+                          "OptionA text, OptionB text, OptionC text, OptionD text, "
+                          "Answer text not null, "
+                          "RightAnswer text not null, "
+                          "Correct integer not null check (Correct in (0, 1)), "
+                          "primary key (Grade_Id, Kind, Position))");
+}
+
 namespace {
+
 // Student numbers match without regard to case; question keys are whole numbers;
 // right answers are text ("1"/"0", "A"…"D"). In the file Test_Date is plain text in
 // one spelling, "yyyy-mm-dd": the connection stores every date written to it so and
@@ -60,6 +78,7 @@ QStringList tableDefinitions(bool server)
         << QStringLiteral("create index idxGradeTestDate on tblGrade(Test_Date)")
         << QStringLiteral("create index idxJudgeSubject on tblSubjectJudge(Subject_Id)")
         << QStringLiteral("create index idxSelectSubject on tblSubjectSelect(Subject_Id)");
+    definitions << gradeAnswerTableDefinition();
     if (server)
         definitions << QStringLiteral("create table tblJournalDelivery("
                                       "Journal_Id text not null primary key, Grade_Id text not null)");

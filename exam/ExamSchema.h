@@ -15,6 +15,14 @@ class ExamConnection;
 // the reason on failure.
 bool createExamTables(ExamConnection &db, QString *error = nullptr);
 
+// The answers of each stored paper: Grade_Id, Kind ("judge" or "choice"), Position
+// (the question's number on its page, 1 … 20 or 1 … 10), Question_Id (the bank key as
+// drawn), Content and OptionA … OptionD (the texts the student saw; no options for a
+// true/false statement), Answer (given: "1"/"0" or "A" … "D", empty when unanswered),
+// RightAnswer (the bank's answer at the sitting) and Correct (1 or 0). Made with the
+// other tables, and added to a database made before it ("create table if not exists").
+QString gradeAnswerTableDefinition();
+
 // The four tables the examination reads and writes that `db` lacks (names as the
 // program writes them); empty when the file holds them all.
 QStringList missingExamTables(ExamConnection &db);

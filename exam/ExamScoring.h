@@ -1,7 +1,9 @@
 #pragma once
-// Scoring a handed-in paper without its pages: the answers as the two question
-// grids hold them, checked against the stored answers, the nine section scores,
-// the total and the remark that records them.
+// Scoring a handed-in paper from the paper alone: the answers as the student gave
+// them, checked against the right answers drawn with the questions, the nine section
+// scores, the total and the remark that records them. Nothing here reads a database.
+#include "QuestionDraw.h"
+
 #include <QString>
 #include <array>
 #include <vector>
@@ -10,36 +12,22 @@ struct ExamSessionState;
 
 namespace exam {
 
-class ExamConnection;
+inline constexpr double PointsPerJudge = 2.5;
+inline constexpr double PointsPerChoice = 5;
 
-// One true/false question as its grid row reads: the two check-box cells ("-1" when
-// ticked) and the question key.
-struct JudgeAnswerCells {
-    QString trueCell;
-    QString falseCell;
-    QString keyCell;
-};
-// One multiple-choice question: the chosen letter (empty while unanswered) and the key.
-struct ChoiceAnswerCells {
-    QString letterCell;
-    QString keyCell;
-};
-struct AnswerSheet {
-    std::vector<JudgeAnswerCells> judge;     // questions 1 … 20
-    std::vector<ChoiceAnswerCells> choice;   // questions 1 … 10
-};
-
-int CountUnansweredJudge(const AnswerSheet &sheet);
-int CountUnansweredChoice(const AnswerSheet &sheet);
+// The questions of a page left unanswered: a page whose bank was too small shows none
+// of its `questionsOnPage`, and all of them count.
+int CountUnanswered(const std::vector<DrawnQuestion> &questions, int questionsOnPage);
 
 // 2.5 points per right true/false answer, 5 per right choice. A question without an
-// answer, without a readable key or whose stored answer cannot be read scores nothing.
-double ScoreJudge(ExamConnection *db, const std::vector<JudgeAnswerCells> &answers);
-double ScoreChoice(ExamConnection *db, const std::vector<ChoiceAnswerCells> &answers);
+// answer, or whose right answer is unknown, scores nothing.
+double ScoreJudge(const std::vector<DrawnQuestion> &questions);
+double ScoreChoice(const std::vector<DrawnQuestion> &questions);
 
 // The nine section scores in the order the remark and the total take them: the seven
 // assembly sections, then true/false and multiple choice.
 using SectionScores = std::array<double, 9>;
+inline constexpr int AssemblySectionCount = 7;
 SectionScores CollectSectionScores(const ExamSessionState &session, double trueFalseScore, double choiceScore);
 // The sum, added in section order.
 double TotalScore(const SectionScores &scores);
@@ -48,11 +36,13 @@ QString ComposeRemark(const SectionScores &scores);
 struct GradedPaper {
     int unansweredJudge = 0;
     int unansweredChoice = 0;
-    double trueFalseScore = 0;
-    double choiceScore = 0;
+    SectionScores sections{};
     double total = 0;
     QString remark;
+    double trueFalseScore() const { return sections[7]; }
+    double choiceScore() const { return sections[8]; }
 };
-GradedPaper GradePaper(ExamConnection *db, const AnswerSheet &sheet, const ExamSessionState &session);
+GradedPaper GradePaper(const std::vector<DrawnQuestion> &judge, const std::vector<DrawnQuestion> &choice,
+                       const ExamSessionState &session);
 
 } // namespace exam

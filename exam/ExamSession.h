@@ -1,7 +1,7 @@
 #pragma once
-// The process-wide exam state: the subject, the logged-in student and the seven
-// assembly section scores (whole points held in doubles), written by the exam
-// pages and read by the grading.
+// The record of one sitting: the subject, the logged-in student and the seven
+// assembly section scores (whole points held in doubles). Each paper holds its own
+// (ExamPaper); the exam pages write the sections through it and the grading reads them.
 #include <QString>
 
 struct ExamSessionState {
@@ -17,5 +17,6 @@ struct ExamSessionState {
     double TorqueConverterScore = 0;  // of 75
 };
 
-// The one instance for the life of the process.
-inline ExamSessionState ExamSession;
+// The subject of this program's exams, set at start-up; the login copies it into the
+// paper it starts.
+inline QString ExamSubjectId = QStringLiteral("01");

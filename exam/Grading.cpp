@@ -1,15 +1,13 @@
 #include "Grading.h"
-#include "ExamDatabase.h"
+#include "ExamConnection.h"
 #include "ExamPageTexts.h"
-#include "ExamScoring.h"
-#include "ExamSession.h"
+#include "ExamPaper.h"
 #include "ExamStatements.h"
 #include "GradingTexts.h"
-#include "QuestionPages.h"
 #include "ResultJournal.h"
 #include "Seams.h"
-#include "frmExamBoolean.h"
-#include "frmExamSelect.h"
+
+#include <QApplication>
 
 namespace exam {
 
@@ -24,6 +22,15 @@ void tell(QWidget *parent, const QString &text)
     platform::showMessage(message);
 }
 
+// The hourglass while the result goes to the database: a locked file or a slow server
+// may hold the hand-in for a few seconds.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
 } // namespace
 
 QString HandInSummary(int unansweredJudge, int unansweredChoice)
@@ -34,35 +41,37 @@ QString HandInSummary(int unansweredJudge, int unansweredChoice)
            + QString::number(unansweredChoice) + lineBreak + HandInQuestion;
 }
 
-void GradeAndRecordExam(QWidget *parent)
+void GradeAndRecordExam(ExamPaper &paper, QWidget *parent)
 {
-    AnswerSheet sheet;
-    sheet.judge = ExamBooleanPage().answers();
-    sheet.choice = ExamSelectPage().answers();
+    // From here on no tick, page or answer changes the paper.
+    paper.beginHandIn();
+    const ExamResult result = paper.result(platform::seams().now().date());
+    const GradedPaper graded = paper.grade();
+
+    // Before the student is shown anything: a crash from here on loses nothing.
+    ExamConnection *db = paper.connection();
+    const WrittenAhead ahead = writeResultAhead(db ? db->path() : resultDatabaseFile(), result);
 
     // The summary only informs: however it is closed, the paper is handed in.
-    tell(parent, HandInSummary(CountUnansweredJudge(sheet), CountUnansweredChoice(sheet)));
+    tell(parent, HandInSummary(graded.unansweredJudge, graded.unansweredChoice));
 
-    ExamConnection *db = ExamDb();
-    const GradedPaper paper = GradePaper(db, sheet, ExamSession);
-    ExamResult result;
-    result.date = platform::seams().now().date();
-    result.studentId = ExamSession.StudentId;
-    result.total = paper.total;
-    result.remark = paper.remark;
-    const StoredResult stored = StoreExamResult(db, result);
+    StoredResult stored;
+    {
+        BusyCursor busy;
+        stored = storeResultWrittenAhead(db, result, ahead);
+    }
     if (stored.outcome == StoreOutcome::Journaled)
         tell(parent, gradingtexts::ResultJournaled);
     else if (stored.outcome == StoreOutcome::Lost)
         tell(parent, gradingtexts::ResultLost + QStringLiteral("\r\n") + gradingtexts::LostStudentLabel
                          + result.studentId + QStringLiteral("  ") + gradingtexts::LostTotalLabel
                          + formatNumber(result.total) + QStringLiteral("\r\n") + result.remark);
-
-    DiscardQuestionPages();
 }
 
-bool HandInIfConfirmed(QWidget *page)
+bool HandInIfConfirmed(ExamPaper &paper, QWidget *page)
 {
+    if (paper.handInStarted())
+        return true;
     platform::MessageRequest question;
     question.parent = page;
     question.text = HandInQuestion;
@@ -70,8 +79,8 @@ bool HandInIfConfirmed(QWidget *page)
     question.buttons = platform::MessageButtons::YesNo;
     question.defaultButton = platform::MessageAnswer::No;
     if (platform::showMessage(question) != platform::MessageAnswer::Yes)
-        return false;
-    GradeAndRecordExam(page);
+        return paper.handInStarted();
+    GradeAndRecordExam(paper, page);
     return true;
 }
 

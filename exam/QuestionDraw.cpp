@@ -23,6 +23,11 @@ std::vector<int> DrawQuestionNumbers(int count, int bankSize, quint32 seed)
     return drawn;
 }
 
+QString answerText(const QVariant &result)
+{
+    return result.isNull() ? QString() : result.toString().trimmed();
+}
+
 namespace {
 
 QuestionDrawResult drawQuestions(ExamConnection *db, const QString &sizeSql, const QString &bankSql,
@@ -54,6 +59,9 @@ QuestionDrawResult drawQuestions(ExamConnection *db, const QString &sizeSql, con
         DrawnQuestion question;
         question.key = bank.value(keyColumn);
         question.content = bank.value(QStringLiteral("content")).toString();
+        // The right answer comes with the question, while the bank is known to answer:
+        // grading never goes back to the database.
+        question.rightAnswer = answerText(bank.value(QStringLiteral("Result")));
         if (withOptions)
             for (const char *option : {"OptionA", "OptionB", "OptionC", "OptionD"})
                 question.options.append(bank.value(QLatin1String(option)).toString());

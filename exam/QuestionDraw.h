@@ -18,11 +18,22 @@ inline constexpr int SelectQuestionCount = 10;
 // Needs 0 <= count <= bankSize.
 std::vector<int> DrawQuestionNumbers(int count, int bankSize, quint32 seed);
 
+// One question of a paper, as drawn and as answered. Answers are "1" (true, 正确) or
+// "0" (false, 错误) for a true/false statement and "A" … "D" for a choice question;
+// empty while unanswered.
 struct DrawnQuestion {
     QVariant key;          // SubjectJudge_Id or SubjectSelect_Id
     QString content;
     QStringList options;   // A, B, C, D (multiple choice only)
+    QString rightAnswer;   // the bank's Result when the question was drawn
+    QString answer;        // the student's
+
+    bool answered() const { return !answer.isEmpty(); }
+    bool isRight() const { return answered() && answer == rightAnswer; }
 };
+
+// The bank's Result as an answer: a stored number 1 reads "1", blanks are dropped.
+QString answerText(const QVariant &result);
 
 enum class DrawOutcome {
     Drawn,

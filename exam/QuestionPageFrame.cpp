@@ -1,5 +1,5 @@
 #include "QuestionPageFrame.h"
-#include "ExamSession.h"
+#include "ExamPaper.h"
 #include "FlexGrid.h"
 #include "Grading.h"
 #include "PictureControl.h"
@@ -50,8 +50,8 @@ assembly::PictureControl *makeButton(QWidget *parent, const QString &name, const
 
 } // namespace
 
-QuestionPageFrame::QuestionPageFrame(const Design &design, QWidget *parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), design_(design)
+QuestionPageFrame::QuestionPageFrame(const Design &design, ExamPaper &paper, QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), design_(design), paper_(paper)
 {
     setWindowTitle(design.caption);
     setFixedSize(800, 600);
@@ -100,7 +100,7 @@ QuestionPageFrame::QuestionPageFrame(const Design &design, QWidget *parent)
 
 void QuestionPageFrame::showStudentName()
 {
-    studentName_->setText(StudentNamePrefix + ExamSession.StudentName);
+    studentName_->setText(StudentNamePrefix + paper_.session().StudentName);
     studentName_->adjustSize();
 }
 
@@ -118,7 +118,7 @@ bool QuestionPageFrame::warnWhenNotDrawn(DrawOutcome outcome, const QString &too
 
 void QuestionPageFrame::imgSubmit_Click()
 {
-    if (HandInIfConfirmed(this))
+    if (HandInIfConfirmed(paper_, this))
         done(HandedIn);
 }
 

@@ -21,6 +21,8 @@ class FlexGrid;
 
 namespace exam {
 
+class ExamPaper;
+
 // What exec() of a question page returns: how the student left it.
 enum QuestionPageExit { LeftForNextPage = 2, LeftForPreviousPage = 3, HandedIn = 4 };
 
@@ -46,8 +48,11 @@ public:
     // paper and leaves the page handed in.
     void imgSubmit_Click();
 
+    ExamPaper &paper() const { return paper_; }
+
 protected:
-    QuestionPageFrame(const Design &design, QWidget *parent);
+    // The page shows `paper`'s questions and writes the student's answers into it.
+    QuestionPageFrame(const Design &design, ExamPaper &paper, QWidget *parent);
     // The page button's work (下一页 or 上一页).
     virtual void pageButtonClicked() = 0;
     // Shows "考生:" and the student's name.
@@ -64,6 +69,7 @@ private:
     void pointerOverBackground();
 
     Design design_;
+    ExamPaper &paper_;
     assembly::PictureControl *picture1_ = nullptr;
     platform::FlexGrid *grid_ = nullptr;
     QLabel *studentName_ = nullptr;

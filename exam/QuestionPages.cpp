@@ -1,28 +1,18 @@
 #include "QuestionPages.h"
+#include "ExamPaper.h"
 #include "FlexGrid.h"
 #include "WindowPlacement.h"
 #include "frmExamBoolean.h"
 #include "frmExamSelect.h"
 
 #include <QPointer>
+#include <memory>
 #include <QTimer>
 #include <cstdio>
 
 namespace exam {
 
 namespace {
-
-QPointer<frmExamBoolean> &booleanPage()
-{
-    static QPointer<frmExamBoolean> page;
-    return page;
-}
-
-QPointer<frmExamSelect> &selectPage()
-{
-    static QPointer<frmExamSelect> page;
-    return page;
-}
 
 // With PELLINOR_TRACE set, a page that comes up writes where each visible answer cell
 // is (window pixels) and the question key of its row, so that a real-window test
@@ -49,43 +39,25 @@ void traceCells(QuestionPageFrame *page)
 
 } // namespace
 
-frmExamBoolean &ExamBooleanPage()
-{
-    if (!booleanPage())
-        booleanPage() = new frmExamBoolean;
-    return *booleanPage();
-}
-
-frmExamSelect &ExamSelectPage()
-{
-    if (!selectPage())
-        selectPage() = new frmExamSelect;
-    return *selectPage();
-}
-
-bool QuestionPagesExist() { return booleanPage() || selectPage(); }
-
-void DiscardQuestionPages()
-{
-    // The page that handed the paper in is still running its click handler, so the
-    // pages go once control is back in the event loop.
-    if (booleanPage())
-        booleanPage()->deleteLater();
-    if (selectPage())
-        selectPage()->deleteLater();
-    booleanPage() = nullptr;
-    selectPage() = nullptr;
-}
-
-void RunQuestionPages(QWidget *parent)
+void RunQuestionPages(ExamPaper &paper, QWidget *parent)
 {
     // The page that opened these may be closed while they run: place over it only
     // while it is there.
     const QPointer<QWidget> opener = parent;
+    std::unique_ptr<frmExamBoolean> booleanPage;
+    std::unique_ptr<frmExamSelect> selectPage;
     bool onChoicePage = false;
-    for (;;) {
-        QuestionPageFrame *page = onChoicePage ? static_cast<QuestionPageFrame *>(&ExamSelectPage())
-                                               : static_cast<QuestionPageFrame *>(&ExamBooleanPage());
+    while (!paper.handInStarted()) {
+        QuestionPageFrame *page = nullptr;
+        if (onChoicePage) {
+            if (!selectPage)
+                selectPage = std::make_unique<frmExamSelect>(paper);
+            page = selectPage.get();
+        } else {
+            if (!booleanPage)
+                booleanPage = std::make_unique<frmExamBoolean>(paper);
+            page = booleanPage.get();
+        }
         platform::centreOver(page, opener);
         QTimer::singleShot(0, page, [page] { traceCells(page); });
         const int exit = page->exec();

@@ -3,6 +3,7 @@
 #include "ExamConnection.h"
 #include "ExamLocation.h"
 #include "ExamResults.h"
+#include "ExamSchema.h"
 #include "ExamStatements.h"
 
 #include "FileSafety.h"
@@ -12,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
@@ -41,6 +44,9 @@ constexpr int kDeliveryBusyTimeoutMs = 2000;
 
 const QString kKindResult = QStringLiteral("result");
 const QString kKindDelivered = QStringLiteral("delivered");
+const QString kKindRefused = QStringLiteral("refused");
+// The reason an entry carries while its hand-in is still storing it.
+const QString kWrittenAhead = QStringLiteral("written ahead of storing");
 
 QMutex &databaseFileMutex()
 {
@@ -196,10 +202,32 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
     return true;
 }
 
+// A sheet's questions as the journal keeps them: [key, answer given] in page order.
+QJsonArray sheetRecord(const std::vector<DrawnQuestion> &questions)
+{
+    QJsonArray sheet;
+    for (const DrawnQuestion &question : questions)
+        sheet.append(QJsonArray{QJsonValue::fromVariant(question.key), question.answer});
+    return sheet;
+}
+
+std::vector<DrawnQuestion> sheetQuestions(const QJsonArray &sheet)
+{
+    std::vector<DrawnQuestion> questions;
+    for (const QJsonValue &value : sheet) {
+        const QJsonArray pair = value.toArray();
+        DrawnQuestion question;
+        question.key = pair.at(0).toVariant();
+        question.answer = pair.at(1).toString();
+        questions.push_back(question);
+    }
+    return questions;
+}
+
 QJsonObject resultRecord(const QString &id, const QString &databaseFile, const ExamResult &result,
                          const QString &reason)
 {
-    return QJsonObject{
+    QJsonObject record{
         {QStringLiteral("kind"), kKindResult},
         {QStringLiteral("id"), id},
         {QStringLiteral("database"), databaseName(databaseFile)},
@@ -208,6 +236,25 @@ QJsonObject resultRecord(const QString &id, const QString &databaseFile, const E
         {QStringLiteral("total"), result.total},
         {QStringLiteral("remark"), result.remark},
         {QStringLiteral("written"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("reason"), reason},
+    };
+    if (result.hasSheet) {
+        QJsonArray sections;
+        for (double score : result.sections)
+            sections.append(score);
+        record.insert(QStringLiteral("sections"), sections);
+        record.insert(QStringLiteral("judge"), sheetRecord(result.judge));
+        record.insert(QStringLiteral("choice"), sheetRecord(result.choice));
+    }
+    return record;
+}
+
+// Why an entry written ahead did not reach the database at its hand-in.
+QJsonObject refusedRecord(const QString &id, const QString &reason)
+{
+    return QJsonObject{
+        {QStringLiteral("kind"), kKindRefused},
+        {QStringLiteral("id"), id},
         {QStringLiteral("reason"), reason},
     };
 }
@@ -248,7 +295,7 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &record, QSt
 // database of one file name); empty, it keeps all (the journal beside a database
 // belongs to it, wherever the folder has been moved).
 void readJournal(const QString &file, const QString &databaseFile, QList<JournalEntry> *entries,
-                 QSet<QString> *delivered)
+                 QSet<QString> *delivered, QHash<QString, QString> *refusals)
 {
     // Only a regular file is read: a FIFO or device at the journal's name must not hold
     // up the program's start or an ostrelin command.
@@ -268,6 +315,10 @@ void readJournal(const QString &file, const QString &databaseFile, QList<Journal
             delivered->insert(id);
             continue;
         }
+        if (kind == kKindRefused) {
+            refusals->insert(id, record.value(QStringLiteral("reason")).toString());
+            continue;
+        }
         if (kind != kKindResult)
             continue;
         if (!databaseFile.isEmpty() && !sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
@@ -285,17 +336,53 @@ void readJournal(const QString &file, const QString &databaseFile, QList<Journal
         entry.written = QDateTime::fromString(record.value(QStringLiteral("written")).toString(), Qt::ISODateWithMs);
         entry.reason = record.value(QStringLiteral("reason")).toString();
         entry.journalFile = file;
+        entry.result.id = id;
+        const QJsonArray sections = record.value(QStringLiteral("sections")).toArray();
+        if (sections.size() == int(entry.result.sections.size())) {
+            entry.result.hasSheet = true;
+            for (int i = 0; i < sections.size(); ++i)
+                entry.result.sections[size_t(i)] = sections.at(i).toDouble();
+            entry.result.judge = sheetQuestions(record.value(QStringLiteral("judge")).toArray());
+            entry.result.choice = sheetQuestions(record.value(QStringLiteral("choice")).toArray());
+        }
         *entries << entry;
     }
 }
 
-// Stores one entry and records its id, in one transaction. Returns the Grade_Id the
-// entry is stored under (now or by an earlier delivery), or empty with *error;
-// *notWritable when the database takes no writes at all (locked, read-only).
-QString deliverEntry(ExamConnection &db, const JournalEntry &entry, QString *error, bool *notWritable)
+// Inserts the paper's questions under its key, inside the caller's transaction.
+SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamResult &result)
+{
+    struct Page {
+        const char *kind;
+        const std::vector<DrawnQuestion> *questions;
+    };
+    for (const Page &page : {Page{"judge", &result.judge}, Page{"choice", &result.choice}}) {
+        for (size_t i = 0; i < page.questions->size(); ++i) {
+            const DrawnQuestion &q = page.questions->at(i);
+            QVariantList values{gradeId, QLatin1String(page.kind), int(i + 1), q.key.toLongLong(), q.content};
+            for (int option = 0; option < 4; ++option)
+                values << (q.options.size() > option ? QVariant(q.options.at(option)) : QVariant());
+            values << q.answer << q.rightAnswer << (q.isRight() ? 1 : 0);
+            const SqlOutcome inserted = db.execute(
+                QStringLiteral("insert into tblGradeAnswer(Grade_Id, Kind, Position, Question_Id, Content, "
+                               "OptionA, OptionB, OptionC, OptionD, Answer, RightAnswer, Correct) "
+                               "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                values);
+            if (!inserted.ok())
+                return inserted;
+        }
+    }
+    return {};
+}
+
+// Stores one result under its id, in one transaction: the row, its answers and the id
+// in tblJournalDelivery. Returns the Grade_Id the result is stored under (now or by an
+// earlier store of the same id), or empty with *error; *notWritable when the database
+// takes no writes at all (locked, read-only, unreachable).
+QString storeOnce(ExamConnection &db, const ExamResult &result, QString *error, bool *notWritable)
 {
     // The write transaction also holds a server's day-key lock, so two programs
-    // delivering the same entry at once take turns: the second finds it recorded.
+    // storing the same result at once take turns: the second finds it recorded.
     const SqlOutcome begin = db.beginWrite();
     if (!begin.ok()) {
         *error = begin.message;
@@ -307,8 +394,13 @@ QString deliverEntry(ExamConnection &db, const JournalEntry &entry, QString *err
         *error = why;
         return QString();
     };
+    // A database made before these tables gets them here, under the writer's lock
+    // already held: a locked database costs the hand-in one wait, not one per step.
+    QString tablesError;
+    if (!ensureResultTables(db, &tablesError))
+        return rollback(tablesError);
     ExamCursor earlier = db.openCursor(
-        QStringLiteral("select Grade_Id from tblJournalDelivery where Journal_Id = ?"), {entry.id});
+        QStringLiteral("select Grade_Id from tblJournalDelivery where Journal_Id = ?"), {result.id});
     if (!earlier.isOpen())
         return rollback(earlier.error());
     if (!earlier.eof()) {
@@ -316,18 +408,48 @@ QString deliverEntry(ExamConnection &db, const JournalEntry &entry, QString *err
         db.execute(QStringLiteral("rollback"));
         return key;
     }
-    const RecordedResult recorded = RecordExamResult(db, entry.result.date, entry.result.studentId,
-                                                     entry.result.total, entry.result.remark);
+    const RecordedResult recorded =
+        RecordExamResult(db, result.date, result.studentId, result.total, result.remark);
     if (!recorded.stored)
         return rollback(recorded.error);
+    // Answers left under this key belong to a row deleted since (its key was free):
+    // they are not this paper's.
+    const SqlOutcome orphans =
+        db.execute(QStringLiteral("delete from tblGradeAnswer where Grade_Id = ?"), {recorded.key});
+    if (!orphans.ok())
+        return rollback(orphans.message);
+    if (result.hasSheet) {
+        const SqlOutcome answers = insertAnswers(db, recorded.key, result);
+        if (!answers.ok())
+            return rollback(answers.message);
+    }
     const SqlOutcome noted = db.execute(
-        QStringLiteral("insert into tblJournalDelivery(Journal_Id, Grade_Id) values(?, ?)"), {entry.id, recorded.key});
+        QStringLiteral("insert into tblJournalDelivery(Journal_Id, Grade_Id) values(?, ?)"), {result.id, recorded.key});
     if (!noted.ok())
         return rollback(noted.message);
     const SqlOutcome commit = db.execute(QStringLiteral("commit"));
-    if (!commit.ok())
+    if (!commit.ok()) {
+        *notWritable = commit.busy() || commit.unavailable();
         return rollback(commit.message);
+    }
     return recorded.key;
+}
+
+// The bank's row of one question by its key; false when it cannot be read.
+bool readBankQuestion(ExamConnection &db, const QString &table, const QString &keyColumn, bool withOptions,
+                      DrawnQuestion &question)
+{
+    ExamCursor row = db.openCursor(QStringLiteral("select * from %1 where %2 = ?").arg(table, keyColumn),
+                                   {question.key});
+    if (!row.isOpen() || row.eof())
+        return false;
+    question.content = row.value(QStringLiteral("content")).toString();
+    question.rightAnswer = answerText(row.value(QStringLiteral("Result")));
+    question.options.clear();
+    if (withOptions)
+        for (const char *option : {"OptionA", "OptionB", "OptionC", "OptionD"})
+            question.options << row.value(QLatin1String(option)).toString();
+    return true;
 }
 
 } // namespace
@@ -373,50 +495,134 @@ QString journalFileInUserFolder(const QString &databaseFile)
     return folder + QLatin1Char('/') + QFileInfo(databaseFile).fileName() + QStringLiteral(".journal.jsonl");
 }
 
-StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
+bool ensureResultTables(ExamConnection &db, QString *error)
+{
+    const QStringList tables = db.tableNames();
+    struct Table {
+        const char *name;
+        QString definition;
+    };
+    const Table needed[] = {
+        {"tbljournaldelivery", QStringLiteral("create table if not exists tblJournalDelivery("
+                                              "Journal_Id text not null primary key, Grade_Id text not null)")},
+        {"tblgradeanswer", gradeAnswerTableDefinition()},
+    };
+    for (const Table &table : needed) {
+        if (tables.contains(QLatin1String(table.name)))
+            continue;
+        const SqlOutcome made = db.execute(table.definition);
+        // Another program may have made it at the same moment.
+        if (!made.ok() && !db.hasTable(QLatin1String(table.name))) {
+            *error = made.message;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool gradeSheetFromBank(ExamConnection &db, ExamResult &result)
+{
+    if (!result.hasSheet)
+        return false;
+    ExamResult graded = result;
+    for (DrawnQuestion &question : graded.judge)
+        if (!readBankQuestion(db, QStringLiteral("tblSubjectJudge"), QStringLiteral("SubjectJudge_Id"), false, question))
+            return false;
+    for (DrawnQuestion &question : graded.choice)
+        if (!readBankQuestion(db, QStringLiteral("tblSubjectSelect"), QStringLiteral("SubjectSelect_Id"), true, question))
+            return false;
+    graded.sections[7] = ScoreJudge(graded.judge);
+    graded.sections[8] = ScoreChoice(graded.choice);
+    graded.total = TotalScore(graded.sections);
+    graded.remark = ComposeRemark(graded.sections);
+    result = graded;
+    return true;
+}
+
+WrittenAhead writeResultAhead(const QString &database, const ExamResult &result)
+{
+    WrittenAhead ahead;
+    if (result.id.isEmpty()) {
+        ahead.error = QStringLiteral("the result has no id");
+        return ahead;
+    }
+    ahead.written = appendToJournal(database, resultRecord(result.id, database, result, kWrittenAhead), &ahead.error);
+    return ahead;
+}
+
+StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &result, const WrittenAhead &ahead)
 {
     StoredResult stored;
-    if (!std::isfinite(result.total) || !result.date.isValid()) {
-        stored.error = QStringLiteral("the result has no valid date or total score");
+    if (!std::isfinite(result.total) || !result.date.isValid() || result.id.isEmpty()) {
+        stored.error = QStringLiteral("the result has no valid id, date or total score");
         return stored;
     }
+    const QString database = db ? db->path() : resultDatabaseFile();
     QString reason;
     if (db) {
-        const RecordedResult recorded =
-            RecordExamResult(*db, result.date, result.studentId, result.total, result.remark);
-        if (recorded.stored) {
+        bool notWritable = false;
+        const QString key = storeOnce(*db, result, &reason, &notWritable);
+        if (!key.isEmpty()) {
             stored.outcome = StoreOutcome::Stored;
-            stored.key = recorded.key;
+            stored.key = key;
+            // A mark that cannot be written is harmless: a delivery finds the id in
+            // tblJournalDelivery and tries the mark again.
+            if (ahead.written) {
+                QString markError;
+                appendToJournal(database, deliveredRecord(result.id, key), &markError);
+            }
             // The server is back after an outage: what waited in the journal goes in now,
             // not only at the program's next start.
             if (db->isServer())
                 deliverJournal(*db);
             return stored;
         }
-        reason = recorded.error;
     } else {
         reason = QStringLiteral("the exam database is not open");
     }
-    const QString databaseFile = db ? db->path() : resultDatabaseFile();
     QString journalError;
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (appendToJournal(databaseFile, resultRecord(id, databaseFile, result, reason), &journalError)) {
+    if (ahead.written) {
+        appendToJournal(database, refusedRecord(result.id, reason), &journalError);
+        stored.outcome = StoreOutcome::Journaled;
+        stored.error = reason;
+    } else if (appendToJournal(database, resultRecord(result.id, database, result, reason), &journalError)) {
         stored.outcome = StoreOutcome::Journaled;
         stored.error = reason;
     } else {
-        stored.error = reason + QStringLiteral("; the journal cannot be written: ") + journalError;
+        stored.error = reason + QStringLiteral("; the journal cannot be written: ") + ahead.error
+                       + QStringLiteral("; ") + journalError;
     }
     return stored;
+}
+
+StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
+{
+    ExamResult withId = result;
+    if (withId.id.isEmpty())
+        withId.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!std::isfinite(withId.total) || !withId.date.isValid()) {
+        StoredResult stored;
+        stored.error = QStringLiteral("the result has no valid date or total score");
+        return stored;
+    }
+    const WrittenAhead ahead = writeResultAhead(db ? db->path() : resultDatabaseFile(), withId);
+    return storeResultWrittenAhead(db, withId, ahead);
 }
 
 QList<JournalEntry> pendingJournalEntries(const QString &databaseFile)
 {
     QList<JournalEntry> entries;
     QSet<QString> delivered;
-    readJournal(journalFileBeside(databaseFile), QString(), &entries, &delivered);
+    QHash<QString, QString> refusals;
+    readJournal(journalFileBeside(databaseFile), QString(), &entries, &delivered, &refusals);
     const QString userFile = journalFileInUserFolder(databaseFile);
     if (absolutePath(userFile) != journalFileBeside(databaseFile))
-        readJournal(userFile, databaseFile, &entries, &delivered);
+        readJournal(userFile, databaseFile, &entries, &delivered, &refusals);
+    // An entry written ahead of its hand-in that the database then refused says why.
+    for (JournalEntry &entry : entries) {
+        if (refusals.contains(entry.id))
+            entry.reason = refusals.value(entry.id);
+    }
     // An entry may stand in both files (the first append reached the disk but could not
     // be confirmed); it is one result, and a mark in either file delivers it.
     QList<JournalEntry> pending;
@@ -445,20 +651,16 @@ DeliveryReport deliverJournal(ExamConnection &db)
         report.error = QStringLiteral("%1 has no table tblGrade").arg(db.path());
         return report;
     }
-    if (!tables.contains(QStringLiteral("tbljournaldelivery"))) {
-        const SqlOutcome table = db.execute(QStringLiteral(
-            "create table if not exists tblJournalDelivery("
-            "Journal_Id text not null primary key, Grade_Id text not null)"));
-        // Another deliverer may have made it at the same moment.
-        if (!table.ok() && !db.hasTable(QStringLiteral("tblJournalDelivery"))) {
-            report.error = table.message;
-            return report;
-        }
-    }
+    if (!ensureResultTables(db, &report.error))
+        return report;
     for (const JournalEntry &entry : pending) {
         QString error;
         bool notWritable = false;
-        const QString key = deliverEntry(db, entry, &error, &notWritable);
+        // A sheet is graded again against the bank; when one of its questions has gone
+        // from the bank, the total graded at the hand-in stands.
+        ExamResult result = entry.result;
+        gradeSheetFromBank(db, result);
+        const QString key = storeOnce(db, result, &error, &notWritable);
         if (key.isEmpty()) {
             // A database that takes no writes now takes none of the later entries either;
             // an entry refused on its own stays pending without holding up the rest.

@@ -5,6 +5,8 @@
 // line, appended and flushed to disk. Every entry carries an id of its own; delivering
 // the journal stores each entry in tblGrade exactly once, recording its id in
 // tblJournalDelivery in the same transaction, and then appends a "delivered" line.
+#include "ExamScoring.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -16,10 +18,20 @@ class ExamConnection;
 struct ExamLocation;
 
 struct ExamResult {
+    QString id;          // the sitting's id, the journal entry's; a new one when empty
     QDate date;          // the day of the exam; the key is made for this day
     QString studentId;
     double total = 0;
     QString remark;
+    // The answer sheet of a paper: the nine section scores and each drawn question
+    // with the answer given (and, from the paper, its texts and right answer). The
+    // journal keeps of a question only its key and the answer given, never the bank's
+    // right answer, which anyone at the computer could read there; a delivery grades
+    // the sheet again against the bank.
+    bool hasSheet = false;
+    SectionScores sections{};
+    std::vector<DrawnQuestion> judge;
+    std::vector<DrawnQuestion> choice;
 };
 
 enum class StoreOutcome {
@@ -34,14 +46,41 @@ struct StoredResult {
     QString error;   // why the database (and, when lost, the journal) refused it
 };
 
-// Stores one result in tblGrade through RecordExamResult (which retries key clashes).
-// When the database cannot take it (null db, locked, read-only, missing, disk full) the
-// result is appended to the journal of the database, flushed to disk, and Journaled is
-// returned. Lost only when even the journal cannot be written, or when the result has
-// no valid date or a total that is not a number (the grading never makes those). With
-// a null db the journal is the one of resultDatabaseFile(). On a server, a result
-// stored is followed by delivering what waits in the journal (the server is back).
+// Handing a paper in, in two halves around the summary the student reads. First the
+// result and its sheet are appended to the journal and flushed to disk, so that from
+// here on a crash loses nothing: the next start of either program stores it.
+struct WrittenAhead {
+    bool written = false;
+    QString error;   // why no journal could take it
+};
+WrittenAhead writeResultAhead(const QString &database, const ExamResult &result);
+// Then the result is stored once under its id: the row, its answers in tblGradeAnswer
+// and the id in tblJournalDelivery in one transaction (a result whose id is already
+// recorded is not stored again), and the journal entry is marked delivered. When the
+// database cannot take it the entry waits in the journal (Journaled), or, when it
+// could not be written ahead either, one more append is tried before Lost.
+StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &result, const WrittenAhead &ahead);
+
+// Both halves at once: the result written ahead to the journal of the database, then
+// stored in tblGrade through RecordExamResult (which retries key clashes). When the
+// database cannot take it (null db, locked, read-only, missing, disk full) it waits in
+// the journal and Journaled is returned. Lost only when even the journal cannot be
+// written, or when the result has no valid date or a total that is not a number (the
+// grading never makes those). With a null db the journal is the one of
+// resultDatabaseFile(). On a server, a result stored is followed by delivering what
+// waits in the journal (the server is back).
 StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result);
+
+// Makes tblJournalDelivery and tblGradeAnswer where a database made before them lacks
+// them. False with the reason when it cannot.
+bool ensureResultTables(ExamConnection &db, QString *error);
+
+// Grades a journaled sheet again against the bank: each question's text, options and
+// right answer are read by its key, and the true/false and choice scores, the total
+// and the remark are made anew from the sheet's assembly sections. False (the result
+// unchanged) when a question can no longer be read; the total written at the hand-in
+// then stands.
+bool gradeSheetFromBank(ExamConnection &db, ExamResult &result);
 
 // The database the results of this process belong to when no connection is at hand:
 // a file, or a server's place (ExamLocation::journalName()). By default the file the

@@ -1,6 +1,5 @@
 #include "frmExamBoolean.h"
-#include "ExamDatabase.h"
-#include "ExamSession.h"
+#include "ExamPaper.h"
 #include "FlexGrid.h"
 #include "QuestionDraw.h"
 #include "Seams.h"
@@ -10,8 +9,9 @@ namespace exam {
 
 using namespace booleanpage;
 
-frmExamBoolean::frmExamBoolean(QWidget *parent)
-    : QuestionPageFrame({Caption, false, Label1, PageNumber, NextPage, QStringLiteral("imgNextPage"), Columns}, parent)
+frmExamBoolean::frmExamBoolean(ExamPaper &paper, QWidget *parent)
+    : QuestionPageFrame({Caption, false, Label1, PageNumber, NextPage, QStringLiteral("imgNextPage"), Columns}, paper,
+                        parent)
 {
     setObjectName(QStringLiteral("frmExamBoolean"));
     platform::FlexGrid *grid = VSFlexGrid1();
@@ -26,8 +26,9 @@ frmExamBoolean::frmExamBoolean(QWidget *parent)
 
 void frmExamBoolean::LoadQuestions()
 {
-    const QuestionDrawResult draw =
-        DrawJudgeQuestions(ExamDb(), ExamSession.SubjectId, platform::seams().randomSeed());
+    // Drawn at the start of the paper; a bank that could not be read then is tried again.
+    paper().drawJudgeAgainIfUnread(platform::seams().randomSeed());
+    const PaperQuestions &draw = paper().judge();
     if (!warnWhenNotDrawn(draw.outcome, BankTooSmall))
         return;
     platform::FlexGrid *grid = VSFlexGrid1();
@@ -43,15 +44,6 @@ void frmExamBoolean::LoadQuestions()
             grid->setCellBackColor(t, NumberColumn, t, ContentColumn, ShadedRow);
     }
     grid->FitRowHeights();
-}
-
-std::vector<JudgeAnswerCells> frmExamBoolean::answers() const
-{
-    std::vector<JudgeAnswerCells> rows;
-    for (int i = 1; i <= JudgeQuestionCount; ++i)
-        rows.push_back({VSFlexGrid1()->TextMatrix(i, TrueColumn), VSFlexGrid1()->TextMatrix(i, FalseColumn),
-                        VSFlexGrid1()->TextMatrix(i, KeyColumn)});
-    return rows;
 }
 
 void frmExamBoolean::imgNextPage_Click() { done(LeftForNextPage); }
@@ -72,6 +64,7 @@ void frmExamBoolean::VSFlexGrid1_AfterEdit(int row, int col)
     platform::FlexGrid *grid = VSFlexGrid1();
     grid->setTextMatrix(row, other, grid->TextMatrix(row, col) == QLatin1String("-1") ? QString()
                                                                                     : QStringLiteral("-1"));
+    paper().answerJudge(row - 1, grid->TextMatrix(row, TrueColumn) == QLatin1String("-1"));
 }
 
 } // namespace exam

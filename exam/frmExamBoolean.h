@@ -1,8 +1,7 @@
 #pragma once
 // Page 8 of the exam paper: twenty true/false statements drawn from the bank, each
-// answered by ticking 正确 or 错误. Loading the page draws its questions; the grading
-// reads the answers from the grid (see answers()).
-#include "ExamScoring.h"
+// answered by ticking 正确 or 错误. The page shows the questions drawn for the paper
+// and writes each answer into it; the grading reads the paper.
 #include "QuestionPageFrame.h"
 
 namespace exam {
@@ -10,10 +9,7 @@ namespace exam {
 class frmExamBoolean : public QuestionPageFrame {
     Q_OBJECT
 public:
-    explicit frmExamBoolean(QWidget *parent = nullptr);
-
-    // Rows 1 … 20 as the grid holds them (empty cells for rows that were never filled).
-    std::vector<JudgeAnswerCells> answers() const;
+    explicit frmExamBoolean(ExamPaper &paper, QWidget *parent = nullptr);
 
     void imgNextPage_Click();
 

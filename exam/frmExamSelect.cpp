@@ -1,6 +1,5 @@
 #include "frmExamSelect.h"
-#include "ExamDatabase.h"
-#include "ExamSession.h"
+#include "ExamPaper.h"
 #include "FlexGrid.h"
 #include "QuestionDraw.h"
 #include "Seams.h"
@@ -12,8 +11,9 @@ namespace exam {
 
 using namespace selectpage;
 
-frmExamSelect::frmExamSelect(QWidget *parent)
-    : QuestionPageFrame({Caption, true, Label1, PageNumber, PrevPage, QStringLiteral("imgPrevPage"), Columns}, parent)
+frmExamSelect::frmExamSelect(ExamPaper &paper, QWidget *parent)
+    : QuestionPageFrame({Caption, true, Label1, PageNumber, PrevPage, QStringLiteral("imgPrevPage"), Columns}, paper,
+                        parent)
 {
     setObjectName(QStringLiteral("frmExamSelect"));
     connect(VSFlexGrid1(), &platform::FlexGrid::Click, this, &frmExamSelect::VSFlexGrid1_Click);
@@ -24,8 +24,9 @@ frmExamSelect::frmExamSelect(QWidget *parent)
 
 void frmExamSelect::LoadQuestions()
 {
-    const QuestionDrawResult draw =
-        DrawSelectQuestions(ExamDb(), ExamSession.SubjectId, platform::seams().randomSeed());
+    // Drawn at the start of the paper; a bank that could not be read then is tried again.
+    paper().drawChoiceAgainIfUnread(platform::seams().randomSeed());
+    const PaperQuestions &draw = paper().choice();
     if (!warnWhenNotDrawn(draw.outcome, BankTooSmall))
         return;
     platform::FlexGrid *grid = VSFlexGrid1();
@@ -52,17 +53,6 @@ void frmExamSelect::LoadQuestions()
     grid->FitRowHeights();
 }
 
-std::vector<ChoiceAnswerCells> frmExamSelect::answers() const
-{
-    std::vector<ChoiceAnswerCells> rows;
-    for (int i = 0; i < SelectQuestionCount; ++i) {
-        const int questionRow = RowsPerQuestion * i + 1;
-        rows.push_back({VSFlexGrid1()->TextMatrix(questionRow, AnswerColumn),
-                        VSFlexGrid1()->TextMatrix(questionRow, KeyColumn)});
-    }
-    return rows;
-}
-
 void frmExamSelect::imgPrevPage_Click() { done(LeftForPreviousPage); }
 
 void frmExamSelect::VSFlexGrid1_Click()
@@ -75,6 +65,7 @@ void frmExamSelect::VSFlexGrid1_Click()
     const int k = (r + RowsPerQuestion - 1) % RowsPerQuestion;
     const int q = r - k;
     grid->setTextMatrix(q, AnswerColumn, OptionLetters[k - 1]);
+    paper().answerChoice(q / RowsPerQuestion, OptionLetters[k - 1]);
     for (int option = q + 1; option <= q + int(OptionLetters.size()); ++option)
         grid->setCellBackColor(option, LetterColumn, option, AnswerColumn,
                                option == r ? ChosenOption : OtherOption);

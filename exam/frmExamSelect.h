@@ -1,9 +1,8 @@
 #pragma once
 // Page 9 of the exam paper: ten multiple-choice questions drawn from the bank, each
 // in five grid rows (the question, then options A to D), answered by clicking an
-// option. Loading the page draws its questions; the grading reads the chosen
-// letters from the grid (see answers()).
-#include "ExamScoring.h"
+// option. The page shows the questions drawn for the paper and writes each chosen
+// letter into it; the grading reads the paper.
 #include "QuestionPageFrame.h"
 
 namespace exam {
@@ -11,10 +10,7 @@ namespace exam {
 class frmExamSelect : public QuestionPageFrame {
     Q_OBJECT
 public:
-    explicit frmExamSelect(QWidget *parent = nullptr);
-
-    // Questions 1 … 10 as the grid holds them (empty cells for rows never filled).
-    std::vector<ChoiceAnswerCells> answers() const;
+    explicit frmExamSelect(ExamPaper &paper, QWidget *parent = nullptr);
 
     void imgPrevPage_Click();
 

@@ -196,12 +196,11 @@ void frmLogIn::logIn()
     case LoginOutcome::DatabaseUnavailable: refuse(DatabaseUnavailable, txtPassword_); return;
     case LoginOutcome::Accepted: break;
     }
-    // A new exam starts from zero: no section of the previous student's paper carries over.
-    const QString subject = ExamSession.SubjectId;
-    ExamSession = ExamSessionState{};
-    ExamSession.SubjectId = subject;
-    ExamSession.StudentName = check.studentName;
-    ExamSession.StudentId = check.studentId;
+    // A new exam starts from zero: the paper made from this student has no sections yet.
+    student_ = ExamSessionState{};
+    student_.SubjectId = ExamSubjectId;
+    student_.StudentName = check.studentName;
+    student_.StudentId = check.studentId;
     platform::SaveSetting(SettingsApplication, SettingsSection, SettingsKey, txtUserName_->text().trimmed());
     leaving_ = true;
     accept();

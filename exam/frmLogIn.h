@@ -1,7 +1,9 @@
 #pragma once
 // The exam login: the exam rules, the student number and the exam password, checked
 // against the student table. Shown modally; accepted once a student has logged in
-// (ExamSession then holds the student, with the seven section scores at zero).
+// (student() then holds who, for the paper the exam starts).
+#include "ExamSession.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -14,6 +16,10 @@ class frmLogIn : public QDialog {
     Q_OBJECT
 public:
     explicit frmLogIn(QWidget *parent = nullptr);
+
+    // The student who logged in: the subject, the number as stored and the name; the
+    // section scores are zero.
+    const ExamSessionState &student() const { return student_; }
 
     // The instructions box's stored image, at design size (what repaints show).
     QPixmap instructionsImage() const;
@@ -41,6 +47,7 @@ private:
     QPixmap instructions_;
     bool leaving_ = false;
     bool activatedOnce_ = false;
+    ExamSessionState student_;
 };
 
 } // namespace exam

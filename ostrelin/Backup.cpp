@@ -15,7 +15,8 @@ namespace {
 // The exam's own tables first, then those other parts of the program keep beside them.
 const QStringList kExamTables = {QStringLiteral("tblStudent"), QStringLiteral("tblSubjectJudge"),
                                  QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")};
-const QStringList kTablesBeside = {QStringLiteral("tblJournalDelivery"), QLatin1String(kTeacherPasswordTable)};
+const QStringList kTablesBeside = {QStringLiteral("tblGradeAnswer"), QStringLiteral("tblJournalDelivery"),
+                                   QLatin1String(kTeacherPasswordTable)};
 // Kept as they are by a restore: the teacher who restores keeps the password they signed in with.
 const QStringList kKeptByRestore = {QLatin1String(kTeacherPasswordTable)};
 
@@ -119,7 +120,9 @@ Outcome backupDatabase(exam::ExamConnection &db, const QString &password, const 
         std::unique_ptr<exam::ExamConnection> copy = exam::ExamConnection::create(building, password, &error);
         bool ok = copy && exam::createExamTables(*copy, &error);
         for (const TableRows &table : tables) {
-            if (ok && !kExamTables.contains(table.table)) {
+            // Tables the exam's own set already makes (the answers of each paper) keep
+            // their definition; the others are made as the rows need them.
+            if (ok && !kExamTables.contains(table.table) && !copy->hasTable(table.table)) {
                 const exam::SqlOutcome made = copy->execute(
                     table.table == QLatin1String(kTeacherPasswordTable)
                         ? teacherPasswordTableDefinition()

@@ -10,6 +10,7 @@
 #include "EmbeddedClipLesson.h"
 #include "frmAbout.h"
 #include "ExamAssemblyPage.h"
+#include "ExamPaper.h"
 #include "frmclutch.h"
 #include "frmdwyl.h"
 #include "frmjg.h"
@@ -196,9 +197,11 @@ int main(int argc, char *argv[])
             exam::frmLogIn login(&mainMenu);
             ok &= save(&login, folder, QStringLiteral("exam-login"));
         }
-        ExamSession.StudentName = QStringLiteral("王浩然");
+        ExamSessionState student;
+        student.StudentName = QStringLiteral("王浩然");
+        exam::ExamPaper paper(nullptr, student);
         for (const exam::AssemblyTestPage &page : exam::assemblyTestPages()) {
-            exam::ExamAssemblyPage examPage(page, nullptr, &mainMenu);
+            exam::ExamAssemblyPage examPage(page, paper, &mainMenu);
             ok &= save(&examPage.window(), folder, QStringLiteral("exam-") + page.window);
         }
         mainMenu.hide();

@@ -3,6 +3,7 @@
 // chosen sizes, used as the process-wide ExamDb; message boxes are recorded and
 // answered from a queue, and the random seed and the clock are fixed.
 #include "ExamDatabase.h"
+#include "ExamPaper.h"
 #include "ExamSession.h"
 #include "ExamTestDb.h"
 #include "Paths.h"
@@ -18,6 +19,7 @@ struct QuestionBankFixture {
     QList<platform::MessageAnswer> answers;   // taken in turn; Ok (or No) when empty
     QDateTime now{QDate(2026, 12, 12), QTime(10, 0)};
     quint32 seed = 7;
+    ExamSessionState student;   // who sits the papers this fixture starts
 
     // `judge` and `select` questions of subject "01" (keys from 1) and a few of
     // subject "02", which the pages must not use. A judge question's stored answer
@@ -39,10 +41,10 @@ struct QuestionBankFixture {
         db.reset();
         exam::closeExamDbForTesting();
         platform::setApplicationPathForTesting(dir.path());
-        ExamSession = ExamSessionState{};
-        ExamSession.SubjectId = QStringLiteral("01");
-        ExamSession.StudentId = QStringLiteral("2026001");
-        ExamSession.StudentName = QStringLiteral("张三");
+        ExamSubjectId = QStringLiteral("01");
+        student.SubjectId = QStringLiteral("01");
+        student.StudentId = QStringLiteral("2026001");
+        student.StudentName = QStringLiteral("张三");
         platform::seams().messageBox = [this](const platform::MessageRequest &request) {
             shown << request;
             if (!answers.isEmpty())
@@ -53,6 +55,15 @@ struct QuestionBankFixture {
         platform::seams().randomSeed = [this] { return seed++; };
         platform::seams().now = [this] { return now; };
     }
+    // A paper as the login starts it: on ExamDb(), both pages' questions drawn.
+    std::unique_ptr<exam::ExamPaper> startPaper()
+    {
+        auto paper = std::make_unique<exam::ExamPaper>(exam::ExamDb(), student);
+        const quint32 judgeSeed = seed++;
+        paper->drawQuestions(judgeSeed, seed++);
+        return paper;
+    }
+
     ~QuestionBankFixture()
     {
         exam::closeExamDbForTesting();

@@ -90,16 +90,18 @@ QStringList queryPlan(ExamConnection &db, const QString &sql)
 // A paper with every question answered right: true/false question i is true when i is
 // odd, every choice is B (as the banks above store them), the assembly sections as in
 // the grading's worked example.
+struct AnswerSheet {
+    std::vector<DrawnQuestion> judge, choice;
+};
 AnswerSheet allRightSheet()
 {
     AnswerSheet sheet;
     for (int i = 1; i <= 20; ++i) {
-        const bool isTrue = i % 2 == 1;
-        sheet.judge.push_back({isTrue ? QStringLiteral("-1") : QString(), isTrue ? QString() : QStringLiteral("-1"),
-                               QString::number(i)});
+        const QString answer = i % 2 == 1 ? QStringLiteral("1") : QStringLiteral("0");
+        sheet.judge.push_back({i, QString(), {}, answer, answer});
     }
     for (int i = 1; i <= 10; ++i)
-        sheet.choice.push_back({QStringLiteral("B"), QString::number(i)});
+        sheet.choice.push_back({i, QString(), {}, QStringLiteral("B"), QStringLiteral("B")});
     return sheet;
 }
 
@@ -181,9 +183,17 @@ int main(int argc, char *argv[])
     const ExamSessionState session = examinedStudent();
     for (int i = 0; i < rounds; ++i) {
         clock.start();
-        const GradedPaper paper = GradePaper(db.get(), sheet, session);
-        const StoredResult stored =
-            StoreExamResult(db.get(), ExamResult{today, QStringLiteral("B%1").arg(i), paper.total, paper.remark});
+        const GradedPaper paper = GradePaper(sheet.judge, sheet.choice, session);
+        ExamResult result;
+        result.date = today;
+        result.studentId = QStringLiteral("B%1").arg(i);
+        result.total = paper.total;
+        result.remark = paper.remark;
+        result.hasSheet = true;
+        result.sections = paper.sections;
+        result.judge = sheet.judge;
+        result.choice = sheet.choice;
+        const StoredResult stored = StoreExamResult(db.get(), result);
         nanoseconds.push_back(clock.nsecsElapsed());
         if (stored.outcome != StoreOutcome::Stored || paper.total != kExpectedTotal) {
             std::fprintf(stderr, "round %d: not stored (%s), total %g\n", i, qPrintable(stored.error), paper.total);

@@ -3,12 +3,18 @@
 // naming it (so pellinor and ostrelin use the server), then removes the cluster.
 // Exits with the command's exit code. Used to run the real-window exam against a
 // server:  run_with_test_server <command> [arguments…]
+// The command may stop and start the server as an administrator would: it creates the
+// file "stop" (or "start") in the folder PELLINOR_TEST_SERVER_CONTROL names, and the
+// file "stopped" (or "started") appears there once it is done.
 #include "ExamConnection.h"
 #include "ExamLocation.h"
 #include "PgTestCluster.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -36,11 +42,29 @@ int main(int argc, char *argv[])
     command.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(exam::kServerSettingVariable), cluster.connectionString(QStringLiteral("pellinor")));
+    QTemporaryDir control;
+    environment.insert(QStringLiteral("PELLINOR_TEST_SERVER_CONTROL"), control.path());
     command.setProcessEnvironment(environment);
     command.start(arguments.first(), arguments.mid(1));
-    if (!command.waitForStarted(30000) || !command.waitForFinished(-1)) {
+    if (!command.waitForStarted(30000)) {
         std::fprintf(stderr, "cannot run %s\n", qPrintable(arguments.first()));
         return 1;
+    }
+    // A request is a file of that name; the answer another, written once it is done.
+    auto answer = [&](const QString &request, const QString &done, bool ok) {
+        QFile::remove(QDir(control.path()).filePath(request));
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(cluster.error()));
+        QFile file(QDir(control.path()).filePath(done));
+        file.open(QIODevice::WriteOnly);
+    };
+    while (!command.waitForFinished(100)) {
+        if (command.state() == QProcess::NotRunning)
+            break;
+        if (QFile::exists(QDir(control.path()).filePath(QStringLiteral("stop"))))
+            answer(QStringLiteral("stop"), QStringLiteral("stopped"), cluster.stop());
+        if (QFile::exists(QDir(control.path()).filePath(QStringLiteral("start"))))
+            answer(QStringLiteral("start"), QStringLiteral("started"), cluster.start());
     }
     return command.exitStatus() == QProcess::NormalExit ? command.exitCode() : 1;
 }

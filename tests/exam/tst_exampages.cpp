@@ -3,7 +3,7 @@
 // monotonic clock, the hand-in question, and no way out but 下一页 and 交卷.
 #include "AssemblyTestPages.h"
 #include "ExamAssemblyPage.h"
-#include "ExamSession.h"
+#include "ExamPaper.h"
 
 #include "Bitmaps.h"
 #include "ExamArt.h"
@@ -61,6 +61,8 @@ private slots:
     void timeLimitOnTheRealTimer();
     void handIn_data();
     void handIn();
+    void tickDuringHandIn_data();
+    void tickDuringHandIn();
     void noOtherWayOut();
     void nextLeavesUntouchedTest();
     void hover_data();
@@ -72,10 +74,12 @@ private:
     QList<platform::MessageRequest> shown_;
     std::function<platform::MessageAnswer(const platform::MessageRequest &)> answer_;
     QList<QWidget *> handedIn_;
-    std::function<void(QWidget *)> recordHandIn()
+    std::unique_ptr<ExamPaper> paper_;
+    ExamAssemblyPage::HandIn recordHandIn()
     {
-        return [this](QWidget *pageWindow) { handedIn_ << pageWindow; };
+        return [this](ExamPaper &, QWidget *pageWindow) { handedIn_ << pageWindow; };
     }
+    double section(double ExamSessionState::*field) const { return paper_->session().*field; }
 };
 
 void ExamPagesTest::init()
@@ -91,8 +95,9 @@ void ExamPagesTest::init()
         shown_ << request;
         return answer_ ? answer_(request) : platform::MessageAnswer::Ok;
     };
-    ExamSession = ExamSessionState{};
-    ExamSession.StudentName = QStringLiteral("王浩然");
+    ExamSessionState student;
+    student.StudentName = QStringLiteral("王浩然");
+    paper_ = std::make_unique<ExamPaper>(nullptr, student);
 }
 
 void ExamPagesTest::cleanup()
@@ -145,7 +150,7 @@ void ExamPagesTest::layout()
     QFETCH(QString, fullMarksMessage);
     QFETCH(int, buttonsTop);
     QFETCH(int, nameWidth);
-    ExamAssemblyPage p(page(number), recordHandIn());
+    ExamAssemblyPage p(page(number), *paper_, nullptr, recordHandIn());
     assembly::ExerciseWindow &w = p.window();
     const assembly::ExerciseDefinition &practice = *assembly::exerciseDefinition(page(number).exercise);
     const assembly::ExerciseDefinition &d = w.engine().definition();
@@ -209,7 +214,7 @@ void ExamPagesTest::pageOneSideRule()
     QFETCH(int, number);
     QFETCH(QPoint, lastStepFrom);
     QFETCH(bool, fitted);
-    ExamAssemblyPage p(page(number), recordHandIn());
+    ExamAssemblyPage p(page(number), *paper_, nullptr, recordHandIn());
     assembly::ExerciseEngine &e = p.window().engine();
     dropOnTarget(e, 0, lastStepFrom);
     QCOMPARE(e.state().Step, qint16(fitted ? 1 : 0));
@@ -234,7 +239,7 @@ void ExamPagesTest::completion()
     QFETCH(int, failuresOnFirstPart);
     QFETCH(QString, message);
     QFETCH(double, score);
-    ExamAssemblyPage p(page(number), recordHandIn());
+    ExamAssemblyPage p(page(number), *paper_, nullptr, recordHandIn());
     assembly::ExerciseWindow &w = p.window();
     w.show();
     assembly::ExerciseEngine &e = w.engine();
@@ -246,7 +251,7 @@ void ExamPagesTest::completion()
         order << "message";
         if (!w.findChild<QTimer *>("Timer1")->isActive())
             order << "clock-stopped-too-early";
-        if (ExamSession.*(pg.score) == 0)
+        if (section(pg.score) == 0)
             order << "not-yet-written";
         clockMs_ += 300'000;
         e.TickClock(clockMs_);
@@ -265,7 +270,7 @@ void ExamPagesTest::completion()
     QCOMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].text, message);
     QCOMPARE(shown_[0].icon, platform::MessageIcon::None);
-    QCOMPARE(ExamSession.*(pg.score), score);
+    QCOMPARE(section(pg.score), score);
     QVERIFY(p.hasLeft());
     QCOMPARE(p.exitReason(), PageExit::Next);
     QVERIFY(!w.isVisible());
@@ -291,7 +296,7 @@ void ExamPagesTest::timeLimit()
     QFETCH(qint64, wallClockJumpSecs);
     QFETCH(bool, left);
     QFETCH(QString, clock);
-    ExamAssemblyPage p(page(3), recordHandIn());
+    ExamAssemblyPage p(page(3), *paper_, nullptr, recordHandIn());
     assembly::ExerciseWindow &w = p.window();
     w.show();
     const QDateTime wall = QDateTime::currentDateTime().addSecs(wallClockJumpSecs);
@@ -302,13 +307,13 @@ void ExamPagesTest::timeLimit()
     QCOMPARE(w.findChild<QLabel *>("Label2")->text(), clock);
     QCOMPARE(p.hasLeft(), left);
     QCOMPARE(w.isVisible(), !left);
-    QCOMPARE(ExamSession.DifferentialScore, 0.0);
+    QCOMPARE(section(&ExamSessionState::DifferentialScore), 0.0);
     QVERIFY(shown_.isEmpty());
 }
 
 void ExamPagesTest::timeLimitOnTheRealTimer()
 {
-    ExamAssemblyPage p(page(1), recordHandIn());
+    ExamAssemblyPage p(page(1), *paper_, nullptr, recordHandIn());
     clockMs_ += 240'000;
     QTimer::singleShot(5000, &p.window(), [&p] { p.window().done(-1); });   // a guard, should never fire
     QCOMPARE(p.exec(), PageExit::Next);
@@ -325,7 +330,7 @@ void ExamPagesTest::handIn_data()
 void ExamPagesTest::handIn()
 {
     QFETCH(bool, yes);
-    ExamAssemblyPage p(page(3), recordHandIn());
+    ExamAssemblyPage p(page(3), *paper_, nullptr, recordHandIn());
     assembly::ExerciseWindow &w = p.window();
     w.show();
     bool openDuringTick = false;
@@ -359,9 +364,41 @@ void ExamPagesTest::handIn()
     }
 }
 
+void ExamPagesTest::tickDuringHandIn_data()
+{
+    QTest::addColumn<int>("ticks");   // ticks past the limit while the grading's messages are open
+    QTest::newRow("tick-while-summary-open") << 1;
+    QTest::newRow("ticks-while-summary-and-result-message-open") << 2;
+}
+
+void ExamPagesTest::tickDuringHandIn()
+{
+    // After 是 the exam is over: the limit passing while the grading shows its messages
+    // leaves the page handed in, not moved on to the next page.
+    QFETCH(int, ticks);
+    int gradings = 0;
+    ExamAssemblyPage p(page(2), *paper_, nullptr, [&](ExamPaper &paper, QWidget *) {
+        ++gradings;
+        QVERIFY(paper.handInStarted());
+        for (int t = 0; t < ticks; ++t) {
+            clockMs_ += 250'000;
+            p.window().engine().TickClock(clockMs_);
+        }
+    });
+    p.window().show();
+    answer_ = [](const platform::MessageRequest &) { return platform::MessageAnswer::Yes; };
+    QTest::mouseClick(p.window().findChild<assembly::PictureControl *>("imgSubmit"), Qt::LeftButton);
+    QCOMPARE(gradings, 1);
+    QVERIFY(p.hasLeft());
+    QCOMPARE(p.exitReason(), PageExit::HandedIn);
+    // A second 交卷 can no longer reach the grading.
+    QTest::mouseClick(p.window().findChild<assembly::PictureControl *>("imgSubmit"), Qt::LeftButton);
+    QCOMPARE(gradings, 1);
+}
+
 void ExamPagesTest::noOtherWayOut()
 {
-    ExamAssemblyPage p(page(2), recordHandIn());
+    ExamAssemblyPage p(page(2), *paper_, nullptr, recordHandIn());
     assembly::ExerciseWindow &w = p.window();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -375,14 +412,14 @@ void ExamPagesTest::noOtherWayOut()
 
 void ExamPagesTest::nextLeavesUntouchedTest()
 {
-    ExamSession.C4Score = 30;   // whatever the section held stays
-    ExamAssemblyPage p(page(4), recordHandIn());
+    paper_->setSectionScore(&ExamSessionState::C4Score, 30);   // whatever the section held stays
+    ExamAssemblyPage p(page(4), *paper_, nullptr, recordHandIn());
     p.window().show();
     QTest::mouseClick(p.window().findChild<assembly::PictureControl *>("imgNext"), Qt::LeftButton);
     QVERIFY(p.hasLeft());
     QCOMPARE(p.exitReason(), PageExit::Next);
     QVERIFY(!p.window().isVisible());
-    QCOMPARE(ExamSession.C4Score, 30.0);
+    QCOMPARE(section(&ExamSessionState::C4Score), 30.0);
     QVERIFY(shown_.isEmpty());
 }
 
@@ -402,7 +439,7 @@ void ExamPagesTest::hover()
     QFETCH(QString, over);
     QFETCH(int, next);
     QFETCH(int, submit);
-    ExamAssemblyPage p(page(5), recordHandIn());
+    ExamAssemblyPage p(page(5), *paper_, nullptr, recordHandIn());
     assembly::ExerciseWindow &w = p.window();
     w.show();
     auto *imgNext = w.findChild<assembly::PictureControl *>("imgNext");

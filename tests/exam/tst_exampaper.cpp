@@ -2,8 +2,8 @@
 // the question pages, and the hand-in from any page leaving exactly one result row.
 #include "ExamDatabase.h"
 #include "ExamPaper.h"
-#include "ExamSession.h"
 #include "ExamTestDb.h"
+#include "RunExam.h"
 
 #include "Paths.h"
 #include "Seams.h"
@@ -28,10 +28,13 @@ public:
         timer_.start(10);
     }
     QStringList seen;
+    bool paused = false;   // while a message box of the program would be open
 
 private:
     void act()
     {
+        if (paused)
+            return;
         QWidget *page = QApplication::activeModalWidget();
         if (!page || !page->isVisible() || page == current_)
             return;
@@ -70,14 +73,30 @@ private slots:
     void cleanup();
     void handIn_data();
     void handIn();
+    void limitPassesDuringHandIn_data();
+    void limitPassesDuringHandIn();
 
 private:
+    std::unique_ptr<ExamPaper> startPaper();
     QTemporaryDir dir_;
     std::unique_ptr<ExamConnection> db_;
     platform::ScopedSeams *seams_ = nullptr;
     QStringList shown_;
     bool answerYes_ = true;
+    qint64 clockMs_ = 0;
+    std::function<void(const QString &)> onMessage_;
 };
+
+std::unique_ptr<ExamPaper> ExamPaperTest::startPaper()
+{
+    ExamSessionState student;
+    student.SubjectId = "01";
+    student.StudentId = "2026001";
+    student.StudentName = "王浩然";
+    auto paper = std::make_unique<ExamPaper>(ExamDb(), student);
+    paper->drawQuestions(5, 6);
+    return paper;
+}
 
 void ExamPaperTest::initTestCase()
 {
@@ -98,17 +117,18 @@ void ExamPaperTest::init()
     seams_ = new platform::ScopedSeams;
     shown_.clear();
     platform::seams().randomSeed = [] { return 5u; };
+    clockMs_ = 1'000'000;
+    onMessage_ = nullptr;
+    platform::seams().monotonicMs = [this] { return clockMs_; };
     platform::seams().messageBox = [this](const platform::MessageRequest &request) {
         shown_ << request.text;
+        if (onMessage_)
+            onMessage_(request.text);
         return request.buttons == platform::MessageButtons::YesNo
                    ? (answerYes_ ? platform::MessageAnswer::Yes : platform::MessageAnswer::No)
                    : platform::MessageAnswer::Ok;
     };
     mustExecute(*db_, "delete from tblGrade");
-    ExamSession = ExamSessionState{};
-    ExamSession.SubjectId = "01";
-    ExamSession.StudentId = "2026001";
-    ExamSession.StudentName = "王浩然";
 }
 
 void ExamPaperTest::cleanup()
@@ -138,9 +158,10 @@ void ExamPaperTest::handIn()
     QFETCH(QStringList, plan);
     QFETCH(QStringList, pages);
     Student student(plan);
-    RunExamPaper(nullptr);
+    const auto paper = startPaper();
+    RunExamPaper(*paper, nullptr);
     QCOMPARE(student.seen, pages);
-    QCOMPARE(shown_.size(), 2);
+    QVERIFY2(shown_.size() == 2, qPrintable(shown_.join(" | ")));
     QCOMPARE(shown_[0], QStringLiteral("确定要交卷吗？"));
     QCOMPARE(shown_[1], QStringLiteral("是非题未答数量：20\r\n选择题未答数量：10\r\n确定要交卷吗？"));
     QCOMPARE(countRows(*db_, "tblGrade"), 1);
@@ -150,6 +171,37 @@ void ExamPaperTest::handIn()
     QVERIFY(row.value("Grade_Id").toString().endsWith("-1"));
     QVERIFY(row.value("Remark").toString().startsWith("考试各个部分成绩：行星齿轮装配（0分/60分）"));
     // Nothing of the paper is left on screen.
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ExamPaperTest::limitPassesDuringHandIn_data()
+{
+    QTest::addColumn<QString>("during");   // the message open while the limit passes
+    QTest::newRow("tick-while-question-open") << QStringLiteral("确定要交卷吗？");
+    QTest::newRow("tick-while-summary-open") << QStringLiteral("是非题未答数量：20\r\n选择题未答数量：10\r\n确定要交卷吗？");
+}
+
+void ExamPaperTest::limitPassesDuringHandIn()
+{
+    // 交卷 → 是 near the end of the four minutes: the limit passes while a message of
+    // the hand-in is open, and the page's real timer ticks in that message's loop. One
+    // sitting, one row, and no page opens after the hand-in; a second 交卷 on a page
+    // that should not exist would store a second row.
+    QFETCH(QString, during);
+    Student student({"submit", "submit"});
+    onMessage_ = [this, during, &student](const QString &text) {
+        if (text != during)
+            return;
+        clockMs_ += 300'000;
+        student.paused = true;
+        QTest::qWait(1300);
+        student.paused = false;
+    };
+    const auto paper = startPaper();
+    RunExamPaper(*paper, nullptr);
+    QCOMPARE(student.seen, AssemblyPages.mid(0, 1));
+    QCOMPARE(countRows(*db_, "tblGrade"), 1);
+    QVERIFY(paper->handInStarted());
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -1,13 +1,12 @@
-// Handing the paper in: the summary, scoring against the stored answers, the total
-// and the remark, the recorded row and its key, and both question pages discarded.
+// Handing the paper in: the summary, scoring the paper against the right answers
+// drawn with its questions, the total and the remark, the row with its answers and
+// its key, the same result whatever the database does at the hand-in, and one row
+// per sitting whatever step a crash interrupts.
+#include "ExamPaper.h"
 #include "ExamScoring.h"
-#include "FlexGrid.h"
 #include "Grading.h"
 #include "QuestionBankFixture.h"
-#include "QuestionPages.h"
 #include "ResultJournal.h"
-#include "frmExamBoolean.h"
-#include "frmExamSelect.h"
 
 #include <QTest>
 
@@ -26,10 +25,15 @@ private slots:
     void choiceScoring_data();
     void choiceScoring();
     void examplePaperFromTheBanks();
-    void handInBeforeQuestionPagesWereShown();
-    void gradesWhatTheGridsHold_data();
-    void gradesWhatTheGridsHold();
+    void handInFromTheFirstPage();
+    void gradesWhatThePaperHolds_data();
+    void gradesWhatThePaperHolds();
+    void databaseFaultAtHandIn_data();
+    void databaseFaultAtHandIn();
+    void crashAtEachStep_data();
+    void crashAtEachStep();
     void twoHandInsOnOneDay();
+    void keyOfADeletedRowTakenAgain();
     void resultNotInTheDatabase_data();
     void resultNotInTheDatabase();
 };
@@ -41,35 +45,54 @@ const QString FullMarksRemark = QStringLiteral("考试各个部分成绩：行�
 const QString NothingRemark = QStringLiteral("考试各个部分成绩：行星齿轮装配（0分/60分）C2总成装配（0分/120分）差速器装配（0分/120分）C4总成装配（0分/75分）C1C3总成装配（0分/225分）总成装配（0分/180分）变矩器装配（0分/75分）判断题（0分/50分）选择题（0分/50分）");
 const QString SectionsOnlyRemark = QStringLiteral("考试各个部分成绩：行星齿轮装配（45分/60分）C2总成装配（100分/120分）差速器装配（120分/120分）C4总成装配（75分/75分）C1C3总成装配（200分/225分）总成装配（150分/180分）变矩器装配（60分/75分）判断题（0分/50分）选择题（0分/50分）");
 
-void setExampleSections()
+void setExampleSections(ExamPaper &paper)
 {
-    ExamSession.PlanetaryScore = 45;
-    ExamSession.C2Score = 100;
-    ExamSession.DifferentialScore = 120;
-    ExamSession.C4Score = 75;
-    ExamSession.C1C3Score = 200;
-    ExamSession.TransaxleScore = 150;
-    ExamSession.TorqueConverterScore = 60;
+    paper.setSectionScore(&ExamSessionState::PlanetaryScore, 45);
+    paper.setSectionScore(&ExamSessionState::C2Score, 100);
+    paper.setSectionScore(&ExamSessionState::DifferentialScore, 120);
+    paper.setSectionScore(&ExamSessionState::C4Score, 75);
+    paper.setSectionScore(&ExamSessionState::C1C3Score, 200);
+    paper.setSectionScore(&ExamSessionState::TransaxleScore, 150);
+    paper.setSectionScore(&ExamSessionState::TorqueConverterScore, 60);
 }
 
-// The right answer cells of a true/false question, or the wrong ones.
-JudgeAnswerCells judgeAnswer(int key, bool right)
+void setFullSections(ExamPaper &paper)
 {
-    const bool isTrue = (QuestionBankFixture::judgeResult(key) == QLatin1String("1")) == right;
-    return {isTrue ? QStringLiteral("-1") : QString(), isTrue ? QString() : QStringLiteral("-1"), QString::number(key)};
+    setExampleSections(paper);
+    paper.setSectionScore(&ExamSessionState::PlanetaryScore, 60);
+    paper.setSectionScore(&ExamSessionState::C2Score, 120);
+    paper.setSectionScore(&ExamSessionState::C1C3Score, 225);
+    paper.setSectionScore(&ExamSessionState::TransaxleScore, 180);
+    paper.setSectionScore(&ExamSessionState::TorqueConverterScore, 75);
 }
 
 QString wrongLetter(const QString &right) { return right == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A"); }
+
+// Answers the paper's questions: the first `blank` of a page left unanswered, the
+// next `wrong` answered wrongly, the rest rightly (by the bank's answers).
+void answer(ExamPaper &paper, int blankJudge, int wrongJudge, int blankChoice, int wrongChoice)
+{
+    const std::vector<DrawnQuestion> judge = paper.judge().questions;
+    for (int i = blankJudge; i < int(judge.size()); ++i) {
+        const bool isTrue = QuestionBankFixture::judgeResult(judge[size_t(i)].key.toInt()) == QLatin1String("1");
+        paper.answerJudge(i, i < blankJudge + wrongJudge ? !isTrue : isTrue);
+    }
+    const std::vector<DrawnQuestion> choice = paper.choice().questions;
+    for (int i = blankChoice; i < int(choice.size()); ++i) {
+        const QString right = QuestionBankFixture::selectResult(choice[size_t(i)].key.toInt());
+        paper.answerChoice(i, i < blankChoice + wrongChoice ? wrongLetter(right) : right);
+    }
+}
 
 struct GradeRow {
     QString key, studentId, paperId, date, remark;
     double paperMarks = -1, total = -1;
 };
 
-QList<GradeRow> gradeRows()
+QList<GradeRow> gradeRows(ExamConnection &db)
 {
     QList<GradeRow> rows;
-    ExamCursor cursor = ExamDb()->openCursor(QStringLiteral("select * from tblGrade order by Grade_Id"));
+    ExamCursor cursor = db.openCursor(QStringLiteral("select * from tblGrade order by Grade_Id"));
     for (cursor.moveFirst(); !cursor.eof(); cursor.moveNext())
         rows.append({cursor.value(QStringLiteral("Grade_Id")).toString(),
                      cursor.value(QStringLiteral("Student_Id")).toString(),
@@ -81,11 +104,34 @@ QList<GradeRow> gradeRows()
     return rows;
 }
 
+QList<GradeRow> gradeRows() { return gradeRows(*ExamDb()); }
+
+// The answers stored with a row: "kind position answer right correct" per question.
+QStringList answerRows(ExamConnection &db, const QString &gradeId)
+{
+    QStringList rows;
+    ExamCursor cursor = db.openCursor(
+        QStringLiteral("select * from tblGradeAnswer where Grade_Id = ? order by Kind desc, Position"), {gradeId});
+    for (; !cursor.eof(); cursor.moveNext())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(cursor.value(QStringLiteral("Kind")).toString(), cursor.value(QStringLiteral("Position")).toString(),
+                         cursor.value(QStringLiteral("Answer")).toString(), cursor.value(QStringLiteral("RightAnswer")).toString(),
+                         cursor.value(QStringLiteral("Correct")).toString());
+    return rows;
+}
+
+int countRight(const QStringList &answerRows)
+{
+    int right = 0;
+    for (const QString &row : answerRows)
+        right += row.endsWith(QLatin1String(" 1"));
+    return right;
+}
+
 } // namespace
 
 void TestGrading::cleanup()
 {
-    DiscardQuestionPages();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -138,93 +184,89 @@ void TestGrading::summary()
 
 void TestGrading::judgeScoring_data()
 {
-    // Odd keys are stored true ("1"), even keys false ("0").
-    QTest::addColumn<QString>("trueCell");
-    QTest::addColumn<QString>("falseCell");
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("right");
     QTest::addColumn<double>("score");
-    QTest::newRow("true-against-1") << "-1" << "" << "1" << 2.5;
-    QTest::newRow("true-against-0") << "-1" << "" << "2" << 0.0;
-    QTest::newRow("false-against-0") << "" << "-1" << "2" << 2.5;
-    QTest::newRow("false-against-1") << "" << "-1" << "1" << 0.0;
-    QTest::newRow("unanswered-against-1") << "" << "" << "1" << 0.0;
-    QTest::newRow("unanswered-against-0") << "" << "" << "2" << 0.0;
-    QTest::newRow("question-not-in-bank") << "-1" << "" << "999" << 0.0;
-    QTest::newRow("no-question-on-the-page") << "-1" << "" << "" << 0.0;
+    QTest::addColumn<int>("unanswered");
+    QTest::newRow("true-against-1") << "1" << "1" << 2.5 << 19;
+    QTest::newRow("true-against-0") << "1" << "0" << 0.0 << 19;
+    QTest::newRow("false-against-0") << "0" << "0" << 2.5 << 19;
+    QTest::newRow("false-against-1") << "0" << "1" << 0.0 << 19;
+    QTest::newRow("unanswered-against-1") << "" << "1" << 0.0 << 20;
+    QTest::newRow("unanswered-against-0") << "" << "0" << 0.0 << 20;
+    QTest::newRow("right-answer-unknown") << "1" << "" << 0.0 << 19;
 }
 
 void TestGrading::judgeScoring()
 {
-    QFETCH(QString, trueCell);
-    QFETCH(QString, falseCell);
-    QFETCH(QString, key);
+    QFETCH(QString, given);
+    QFETCH(QString, right);
     QFETCH(double, score);
-    QuestionBankFixture fixture(20, 10);
-    QCOMPARE(ScoreJudge(ExamDb(), {{trueCell, falseCell, key}}), score);
-    AnswerSheet sheet;
-    sheet.judge = {{trueCell, falseCell, key}};
-    QCOMPARE(CountUnansweredJudge(sheet), trueCell.isEmpty() && falseCell.isEmpty() ? 1 : 0);
+    QFETCH(int, unanswered);
+    DrawnQuestion question;
+    question.key = 1;
+    question.rightAnswer = right;
+    question.answer = given;
+    QCOMPARE(ScoreJudge({question}), score);
+    QCOMPARE(CountUnanswered({question}, JudgeQuestionCount), unanswered);
 }
 
 void TestGrading::choiceScoring_data()
 {
-    // Key 2 is stored "B", key 3 "C".
-    QTest::addColumn<QString>("letter");
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("right");
     QTest::addColumn<double>("score");
-    QTest::newRow("B-against-B") << "B" << "2" << 5.0;
-    QTest::newRow("B-against-C") << "B" << "3" << 0.0;
-    QTest::newRow("unanswered") << "" << "2" << 0.0;
-    QTest::newRow("not-a-letter") << "b" << "2" << 0.0;
+    QTest::newRow("B-against-B") << "B" << "B" << 5.0;
+    QTest::newRow("B-against-C") << "B" << "C" << 0.0;
+    QTest::newRow("unanswered") << "" << "B" << 0.0;
+    QTest::newRow("right-answer-unknown") << "B" << "" << 0.0;
 }
 
 void TestGrading::choiceScoring()
 {
-    QFETCH(QString, letter);
-    QFETCH(QString, key);
+    QFETCH(QString, given);
+    QFETCH(QString, right);
     QFETCH(double, score);
-    QuestionBankFixture fixture(20, 10);
-    QCOMPARE(ScoreChoice(ExamDb(), {{letter, key}}), score);
+    DrawnQuestion question;
+    question.key = 2;
+    question.rightAnswer = right;
+    question.answer = given;
+    QCOMPARE(ScoreChoice({question}), score);
 }
 
 void TestGrading::examplePaperFromTheBanks()
 {
     QuestionBankFixture fixture(20, 10);
-    setExampleSections();
-    AnswerSheet sheet;
-    for (int key = 1; key <= 20; ++key)
-        sheet.judge.push_back(judgeAnswer(key, key != 13));
-    for (int key = 1; key <= 10; ++key) {
-        const QString right = QuestionBankFixture::selectResult(key);
-        sheet.choice.push_back({key == 4 ? wrongLetter(right) : right, QString::number(key)});
-    }
-    const GradedPaper paper = GradePaper(ExamDb(), sheet, ExamSession);
-    QCOMPARE(paper.unansweredJudge, 0);
-    QCOMPARE(paper.unansweredChoice, 0);
-    QCOMPARE(paper.trueFalseScore, 47.5);
-    QCOMPARE(paper.choiceScore, 45.0);
-    QCOMPARE(paper.total, 842.5);
-    QCOMPARE(paper.remark, ExampleRemark);
+    const auto paper = fixture.startPaper();
+    QCOMPARE(paper->judge().outcome, DrawOutcome::Drawn);
+    QCOMPARE(paper->choice().outcome, DrawOutcome::Drawn);
+    // The right answers come with the questions, as the bank holds them.
+    for (const DrawnQuestion &question : paper->judge().questions)
+        QCOMPARE(question.rightAnswer, QuestionBankFixture::judgeResult(question.key.toInt()));
+    for (const DrawnQuestion &question : paper->choice().questions)
+        QCOMPARE(question.rightAnswer, QuestionBankFixture::selectResult(question.key.toInt()));
+    setExampleSections(*paper);
+    answer(*paper, 0, 1, 0, 1);
+    const GradedPaper graded = paper->grade();
+    QCOMPARE(graded.unansweredJudge, 0);
+    QCOMPARE(graded.unansweredChoice, 0);
+    QCOMPARE(graded.trueFalseScore(), 47.5);
+    QCOMPARE(graded.choiceScore(), 45.0);
+    QCOMPARE(graded.total, 842.5);
+    QCOMPARE(graded.remark, ExampleRemark);
 }
 
-void TestGrading::handInBeforeQuestionPagesWereShown()
+void TestGrading::handInFromTheFirstPage()
 {
     QuestionBankFixture fixture(20, 10);
-    setExampleSections();
-    QVERIFY(!QuestionPagesExist());
-    bool pagesHidden = false;
-    auto answer = platform::seams().messageBox;
-    platform::seams().messageBox = [&](const platform::MessageRequest &request) {
-        pagesHidden = QuestionPagesExist() && !ExamBooleanPage().isVisible() && !ExamSelectPage().isVisible();
-        return answer(request);
-    };
-    GradeAndRecordExam(nullptr);
-    QVERIFY(pagesHidden);
+    const auto paper = fixture.startPaper();
+    setExampleSections(*paper);
+    GradeAndRecordExam(*paper, nullptr);
+    QVERIFY(paper->handInStarted());
     QCOMPARE(fixture.shown.size(), 1);
     QCOMPARE(fixture.shown[0].text, QStringLiteral("是非题未答数量：20\r\n选择题未答数量：10\r\n确定要交卷吗？"));
     QCOMPARE(fixture.shown[0].icon, platform::MessageIcon::Exclamation);
     QCOMPARE(fixture.shown[0].buttons, platform::MessageButtons::Ok);
-    QVERIFY(!QuestionPagesExist());
     const QList<GradeRow> rows = gradeRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].key, QStringLiteral("CJ-2026-12-12-1"));
@@ -234,9 +276,20 @@ void TestGrading::handInBeforeQuestionPagesWereShown()
     QCOMPARE(rows[0].paperMarks, 955.0);
     QCOMPARE(rows[0].total, 750.0);
     QCOMPARE(rows[0].remark, SectionsOnlyRemark);
+    // Every question drawn is kept with the row, unanswered.
+    const QStringList answers = answerRows(*ExamDb(), rows[0].key);
+    QCOMPARE(answers.size(), 30);
+    QCOMPARE(answers.first(), QStringLiteral("judge 1  %1 0").arg(paper->judge().questions[0].rightAnswer));
+    QCOMPARE(countRight(answers), 0);
+    // Nothing waits in the journal: the entry written ahead is marked delivered.
+    QVERIFY(pendingJournalEntries(ExamDb()->path()).isEmpty());
+    // A closed paper takes no more answers or scores.
+    paper->answerJudge(0, true);
+    paper->setSectionScore(&ExamSessionState::C2Score, 1);
+    QCOMPARE(paper->grade().total, 750.0);
 }
 
-void TestGrading::gradesWhatTheGridsHold_data()
+void TestGrading::gradesWhatThePaperHolds_data()
 {
     QTest::addColumn<int>("wrongJudge");     // right answers but this many wrong
     QTest::addColumn<int>("blankJudge");     // and this many unanswered
@@ -249,7 +302,7 @@ void TestGrading::gradesWhatTheGridsHold_data()
     QTest::newRow("some-unanswered") << 2 << 3 << 1 << 4 << false << 750.0 + 37.5 + 25;
 }
 
-void TestGrading::gradesWhatTheGridsHold()
+void TestGrading::gradesWhatThePaperHolds()
 {
     QFETCH(int, wrongJudge);
     QFETCH(int, blankJudge);
@@ -258,30 +311,10 @@ void TestGrading::gradesWhatTheGridsHold()
     QFETCH(bool, fullSections);
     QFETCH(double, total);
     QuestionBankFixture fixture(30, 14);
-    setExampleSections();
-    if (fullSections) {
-        ExamSession.PlanetaryScore = 60;
-        ExamSession.C2Score = 120;
-        ExamSession.C1C3Score = 225;
-        ExamSession.TransaxleScore = 180;
-        ExamSession.TorqueConverterScore = 75;
-    }
-    platform::FlexGrid *judge = ExamBooleanPage().VSFlexGrid1();
-    for (int i = 1; i <= 20; ++i) {
-        if (i <= blankJudge)
-            continue;
-        const JudgeAnswerCells cells = judgeAnswer(judge->TextMatrix(i, 4).toInt(), i > blankJudge + wrongJudge);
-        judge->setTextMatrix(i, 1, cells.trueCell);
-        judge->setTextMatrix(i, 2, cells.falseCell);
-    }
-    platform::FlexGrid *choice = ExamSelectPage().VSFlexGrid1();
-    for (int i = 0; i < 10; ++i) {
-        if (i < blankChoice)
-            continue;
-        const QString right = QuestionBankFixture::selectResult(choice->TextMatrix(5 * i + 1, 4).toInt());
-        choice->setTextMatrix(5 * i + 1, 3, i < blankChoice + wrongChoice ? wrongLetter(right) : right);
-    }
-    GradeAndRecordExam(nullptr);
+    const auto paper = fixture.startPaper();
+    fullSections ? setFullSections(*paper) : setExampleSections(*paper);
+    answer(*paper, blankJudge, wrongJudge, blankChoice, wrongChoice);
+    GradeAndRecordExam(*paper, nullptr);
     QCOMPARE(fixture.shown.last().text, QStringLiteral("是非题未答数量：%1\r\n选择题未答数量：%2\r\n确定要交卷吗？")
                                             .arg(blankJudge).arg(blankChoice));
     const QList<GradeRow> rows = gradeRows();
@@ -291,23 +324,133 @@ void TestGrading::gradesWhatTheGridsHold()
         QCOMPARE(rows[0].remark, ExampleRemark);
     if (fullSections)
         QCOMPARE(rows[0].remark, FullMarksRemark);
+    QCOMPARE(countRight(answerRows(*ExamDb(), rows[0].key)),
+             20 - blankJudge - wrongJudge + 10 - blankChoice - wrongChoice);
+}
+
+void TestGrading::databaseFaultAtHandIn_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("database-open") << "none";
+    QTest::newRow("file-locked-by-another-program") << "locked";
+    QTest::newRow("banks-gone-after-the-draw") << "banks-dropped";
+}
+
+void TestGrading::databaseFaultAtHandIn()
+{
+    // Whatever the database does between the draw and the hand-in, the paper is graded
+    // from what it holds: the same total, stored now or delivered later, once.
+    QFETCH(QString, fault);
+    QuestionBankFixture fixture(20, 10);
+    const QString databaseFile = fixture.dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+    setResultDatabaseFile(databaseFile);
+    const auto paper = fixture.startPaper();
+    setFullSections(*paper);
+    answer(*paper, 0, 1, 0, 1);   // 955 - 2.5 - 5
+    const double earned = 947.5;
+    std::unique_ptr<ExamConnection> holder;
+    if (fault == QLatin1String("locked")) {
+        ExamDb()->setBusyTimeout(200);
+        holder = ExamConnection::open(databaseFile, kExamPassword);
+        QVERIFY(holder);
+        QVERIFY(holder->execute(QStringLiteral("begin exclusive")).ok());
+    } else if (fault == QLatin1String("banks-dropped")) {
+        QVERIFY(ExamDb()->execute(QStringLiteral("drop table tblSubjectJudge")).ok());
+        QVERIFY(ExamDb()->execute(QStringLiteral("drop table tblSubjectSelect")).ok());
+    }
+    QCOMPARE(paper->grade().total, earned);
+    GradeAndRecordExam(*paper, nullptr);
+    setResultDatabaseFile(QString());
+    holder.reset();
+    const bool waited = fault == QLatin1String("locked");
+    QCOMPARE(fixture.shown.size(), waited ? 2 : 1);
+    if (waited)
+        QCOMPARE(fixture.shown[1].text,
+                 QStringLiteral("考试数据库暂时无法写入，你的成绩已经保存在本机，将在数据库恢复后自动补交。请联系监考老师。"));
+    // Delivered once the database is free again (the next start does it), and only once.
+    deliverJournal(*ExamDb());
+    deliverJournal(*ExamDb());
+    const QList<GradeRow> rows = gradeRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].total, earned);
+    QCOMPARE(answerRows(*ExamDb(), rows[0].key).size(), 30);
+    QVERIFY(pendingJournalEntries(databaseFile).isEmpty());
+}
+
+void TestGrading::crashAtEachStep_data()
+{
+    QTest::addColumn<QString>("crash");
+    QTest::newRow("before-the-summary") << "after-write-ahead";
+    QTest::newRow("after-the-insert-before-the-mark") << "after-insert";
+    QTest::newRow("after-the-mark") << "after-mark";
+}
+
+void TestGrading::crashAtEachStep()
+{
+    // The program dies at a step of the hand-in; the next start delivers the journal:
+    // exactly one row, graded from the sheet.
+    QFETCH(QString, crash);
+    QuestionBankFixture fixture(20, 10);
+    const auto paper = fixture.startPaper();
+    setExampleSections(*paper);
+    answer(*paper, 2, 3, 1, 2);
+    paper->beginHandIn();
+    const ExamResult result = paper->result(fixture.now.date());
+    const double earned = 750 + 2.5 * 15 + 5 * 7;
+    QCOMPARE(result.total, earned);
+    const WrittenAhead ahead = writeResultAhead(ExamDb()->path(), result);
+    QVERIFY2(ahead.written, qPrintable(ahead.error));
+    if (crash == QLatin1String("after-insert"))
+        QCOMPARE(storeResultWrittenAhead(ExamDb(), result, WrittenAhead{}).outcome, StoreOutcome::Stored);   // no mark
+    else if (crash == QLatin1String("after-mark"))
+        QCOMPARE(storeResultWrittenAhead(ExamDb(), result, ahead).outcome, StoreOutcome::Stored);
+    QCOMPARE(pendingJournalEntries(ExamDb()->path()).size(), crash == QLatin1String("after-mark") ? 0 : 1);
+    const DeliveryReport report = deliverJournal(*ExamDb());
+    QCOMPARE(report.pending, 0);
+    deliverJournal(*ExamDb());
+    const QList<GradeRow> rows = gradeRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].total, earned);
+    QCOMPARE(rows[0].remark, result.remark);
+    const QStringList answers = answerRows(*ExamDb(), rows[0].key);
+    QCOMPARE(answers.size(), 30);
+    QCOMPARE(countRight(answers), 15 + 7);
 }
 
 void TestGrading::twoHandInsOnOneDay()
 {
     QuestionBankFixture fixture(20, 10);
-    GradeAndRecordExam(nullptr);
-    QVERIFY(!QuestionPagesExist());
-    ExamSession.StudentId = QStringLiteral("2026002");
-    GradeAndRecordExam(nullptr);
+    GradeAndRecordExam(*fixture.startPaper(), nullptr);
+    fixture.student.StudentId = QStringLiteral("2026002");
+    GradeAndRecordExam(*fixture.startPaper(), nullptr);
     fixture.now = fixture.now.addDays(1);
-    GradeAndRecordExam(nullptr);
+    const auto third = fixture.startPaper();
+    GradeAndRecordExam(*third, nullptr);
+    // The same sitting stored again (a second hand-in of one paper) gives no second row.
+    QCOMPARE(StoreExamResult(ExamDb(), third->result(fixture.now.date())).outcome, StoreOutcome::Stored);
     const QList<GradeRow> rows = gradeRows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].key, QStringLiteral("CJ-2026-12-12-1"));
     QCOMPARE(rows[1].key, QStringLiteral("CJ-2026-12-12-2"));
     QCOMPARE(rows[1].studentId, QStringLiteral("2026002"));
     QCOMPARE(rows[2].key, QStringLiteral("CJ-2026-12-13-1"));
+}
+
+void TestGrading::keyOfADeletedRowTakenAgain()
+{
+    // A teacher deleted a result by hand and left its answers: the next paper gets the
+    // free key and is stored with its own answers, not refused over the old ones.
+    QuestionBankFixture fixture(20, 10);
+    GradeAndRecordExam(*fixture.startPaper(), nullptr);
+    QVERIFY(ExamDb()->execute(QStringLiteral("delete from tblGrade")).ok());
+    const auto second = fixture.startPaper();
+    answer(*second, 0, 0, 0, 0);
+    GradeAndRecordExam(*second, nullptr);
+    QCOMPARE(fixture.shown.size(), 2);   // the two summaries, nothing journaled
+    const QList<GradeRow> rows = gradeRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].key, QStringLiteral("CJ-2026-12-12-1"));
+    QCOMPARE(countRight(answerRows(*ExamDb(), rows[0].key)), 30);
 }
 
 void TestGrading::resultNotInTheDatabase_data()
@@ -321,7 +464,8 @@ void TestGrading::resultNotInTheDatabase()
 {
     QFETCH(bool, journalWritable);
     QuestionBankFixture fixture(20, 10);
-    setExampleSections();
+    const auto paper = fixture.startPaper();
+    setExampleSections(*paper);
     const QString databaseFile = fixture.dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
     const QString userHome = fixture.dir.filePath(QStringLiteral("home"));
     QVERIFY(QDir().mkpath(userHome));
@@ -334,14 +478,13 @@ void TestGrading::resultNotInTheDatabase()
         QVERIFY(QDir().mkpath(journalFileBeside(databaseFile)));
         QVERIFY(QDir().mkpath(journalFileInUserFolder(databaseFile)));
     }
-    GradeAndRecordExam(nullptr);
+    GradeAndRecordExam(*paper, nullptr);
     const QList<JournalEntry> pending = pendingJournalEntries(databaseFile);
     qputenv("XDG_DATA_HOME", savedDataHome);
 
     QCOMPARE(fixture.shown.size(), 2);   // the summary, then what became of the result
     QCOMPARE(fixture.shown[1].icon, platform::MessageIcon::Exclamation);
     QCOMPARE(fixture.shown[1].buttons, platform::MessageButtons::Ok);
-    QVERIFY(!QuestionPagesExist());
     if (journalWritable) {
         QCOMPARE(fixture.shown[1].text,
                  QStringLiteral("考试数据库暂时无法写入，你的成绩已经保存在本机，将在数据库恢复后自动补交。请联系监考老师。"));

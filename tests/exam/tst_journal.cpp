@@ -38,7 +38,7 @@ const QString kRemark = QStringLiteral(
 
 ExamResult sampleResult(const QString &studentId = QStringLiteral("2026001"), const QDate &date = kDay)
 {
-    return ExamResult{date, studentId, 842.5, kRemark};
+    return ExamResult{{}, date, studentId, 842.5, kRemark};
 }
 
 std::unique_ptr<ExamConnection> openDb(const QString &path)
@@ -191,8 +191,8 @@ private slots:
         db.reset();
         if (outcome == StoreOutcome::Stored) {
             QCOMPARE(stored.key, QStringLiteral("CJ-2003-11-03-4"));
+            // Written ahead, then marked delivered: nothing waits.
             QVERIFY(pending.isEmpty());
-            QVERIFY(!QFile::exists(journalFileBeside(path)));
         } else {
             QVERIFY(stored.key.isEmpty());
             QVERIFY(!stored.error.isEmpty());

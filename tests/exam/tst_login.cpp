@@ -196,10 +196,7 @@ void LoginTest::windowMessages()
 
 void LoginTest::successStartsFromZero()
 {
-    ExamSession.SubjectId = "01";
-    ExamSession.StudentId = "previous";
-    ExamSession.PlanetaryScore = 60;
-    ExamSession.TorqueConverterScore = 75;
+    ExamSubjectId = "01";
     frmLogIn w;
     w.show();
     w.findChild<QLineEdit *>("txtUserName")->setText(" s-07B ");
@@ -208,11 +205,11 @@ void LoginTest::successStartsFromZero()
     QVERIFY(shown_.isEmpty());
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(!w.isVisible());
-    QCOMPARE(ExamSession.StudentId, QStringLiteral("S-07b"));
-    QCOMPARE(ExamSession.StudentName, QStringLiteral("李思琪"));
-    QCOMPARE(ExamSession.SubjectId, QStringLiteral("01"));
-    QCOMPARE(ExamSession.PlanetaryScore, 0.0);
-    QCOMPARE(ExamSession.TorqueConverterScore, 0.0);
+    QCOMPARE(w.student().StudentId, QStringLiteral("S-07b"));
+    QCOMPARE(w.student().StudentName, QStringLiteral("李思琪"));
+    QCOMPARE(w.student().SubjectId, QStringLiteral("01"));
+    QCOMPARE(w.student().PlanetaryScore, 0.0);
+    QCOMPARE(w.student().TorqueConverterScore, 0.0);
     QCOMPARE(platform::GetSetting(login::SettingsApplication, login::SettingsSection, login::SettingsKey).toString(),
              QStringLiteral("s-07B"));
 }
@@ -245,7 +242,7 @@ void LoginTest::enterMovesOnAndLogsIn()
     QTest::keyClick(password, Qt::Key_Return);
     QVERIFY(shown_.isEmpty());
     QCOMPARE(w.result(), int(QDialog::Accepted));
-    QCOMPARE(ExamSession.StudentName, QStringLiteral("王浩然"));
+    QCOMPARE(w.student().StudentName, QStringLiteral("王浩然"));
 }
 
 void LoginTest::cancelAsks_data()

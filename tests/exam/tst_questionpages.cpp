@@ -92,7 +92,6 @@ const QColor Cyan(192, 255, 255);
 
 void TestQuestionPages::cleanup()
 {
-    DiscardQuestionPages();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -155,7 +154,8 @@ void TestQuestionPages::judgeDraw()
     QFETCH(int, bankSize);
     QFETCH(bool, drawn);
     QuestionBankFixture fixture(bankSize, 10);
-    frmExamBoolean page;
+    const auto paper = fixture.startPaper();
+    frmExamBoolean page(*paper);
     FlexGrid *grid = page.VSFlexGrid1();
     QCOMPARE(page.lblStudentName()->text(), QStringLiteral("考生:张三"));
     QCOMPARE(page.lblStudentName()->textFormat(), Qt::PlainText);   // a name from the database is never markup
@@ -191,7 +191,8 @@ void TestQuestionPages::judgeDraw()
 void TestQuestionPages::judgeShading()
 {
     QuestionBankFixture fixture(20, 10);
-    frmExamBoolean page;
+    const auto paper = fixture.startPaper();
+    frmExamBoolean page(*paper);
     FlexGrid *grid = page.VSFlexGrid1();
     for (int row = 0; row <= 20; ++row) {
         const bool shaded = row % 2 == 0 && row <= 18;
@@ -221,16 +222,20 @@ void TestQuestionPages::tickLogic()
     QFETCH(QString, trueCell);
     QFETCH(QString, falseCell);
     QuestionBankFixture fixture(20, 10);
-    frmExamBoolean &page = shownPage(ExamBooleanPage());
+    const auto paper = fixture.startPaper();
+    frmExamBoolean booleanPage(*paper);
+    frmExamBoolean &page = shownPage(booleanPage);
     FlexGrid *grid = page.VSFlexGrid1();
     for (int col : clickedColumns)
         click(grid, 7, col);
     QCOMPARE(grid->TextMatrix(7, 1), trueCell);
     QCOMPARE(grid->TextMatrix(7, 2), falseCell);
     QCOMPARE(grid->TextMatrix(6, 1) + grid->TextMatrix(6, 2) + grid->TextMatrix(8, 1), QString());
-    const std::vector<JudgeAnswerCells> answers = page.answers();
-    QCOMPARE(answers[6].trueCell, trueCell);
-    QCOMPARE(answers[6].keyCell, grid->TextMatrix(7, 4));
+    // The paper holds the answer of the question on row 7, and no other.
+    const DrawnQuestion &question = paper->judge().questions[6];
+    QCOMPARE(question.answer, trueCell == QLatin1String("-1") ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(question.key.toString(), grid->TextMatrix(7, 4));
+    QCOMPARE(CountUnanswered(paper->judge().questions, JudgeQuestionCount), 19);
 }
 
 void TestQuestionPages::editRefused_data()
@@ -245,7 +250,9 @@ void TestQuestionPages::editRefused()
 {
     QFETCH(int, col);
     QuestionBankFixture fixture(20, 10);
-    frmExamBoolean &page = shownPage(ExamBooleanPage());
+    const auto paper = fixture.startPaper();
+    frmExamBoolean booleanPage(*paper);
+    frmExamBoolean &page = shownPage(booleanPage);
     FlexGrid *grid = page.VSFlexGrid1();
     const QString before = grid->TextMatrix(3, col);
     grid->setCurrentCell(3, col);
@@ -271,7 +278,8 @@ void TestQuestionPages::choiceDraw()
     QFETCH(int, bankSize);
     QFETCH(bool, drawn);
     QuestionBankFixture fixture(20, bankSize);
-    frmExamSelect page;
+    const auto paper = fixture.startPaper();
+    frmExamSelect page(*paper);
     FlexGrid *grid = page.VSFlexGrid1();
     QCOMPARE(page.lblStudentName()->text(), QStringLiteral("考生:张三"));
     if (!drawn) {
@@ -329,7 +337,9 @@ void TestQuestionPages::choosingOptions()
     QFETCH(QString, letter);
     QFETCH(int, highlightedRow);
     QuestionBankFixture fixture(20, 10);
-    frmExamSelect &page = shownPage(ExamSelectPage());
+    const auto paper = fixture.startPaper();
+    frmExamSelect selectPage(*paper);
+    frmExamSelect &page = shownPage(selectPage);
     FlexGrid *grid = page.VSFlexGrid1();
     const QColor plain = grid->CellBackColor(12, 1);
     for (const QPoint &at : clicks)
@@ -340,11 +350,9 @@ void TestQuestionPages::choosingOptions()
             const QColor expected = row == highlightedRow ? Cyan : highlightedRow ? White : plain;
             QCOMPARE(grid->CellBackColor(row, col), expected);
         }
-    // No other question is answered.
-    int answered = 0;
-    for (const ChoiceAnswerCells &answer : page.answers())
-        answered += !answer.letterCell.isEmpty();
-    QCOMPARE(answered, letter.isEmpty() ? 0 : 1);
+    // The paper holds the choice of question 3, and no other.
+    QCOMPARE(paper->choice().questions[2].answer, letter);
+    QCOMPARE(CountUnanswered(paper->choice().questions, SelectQuestionCount), letter.isEmpty() ? 10 : 9);
 }
 
 void TestQuestionPages::hoverPictures_data()
@@ -358,8 +366,11 @@ void TestQuestionPages::hoverPictures()
 {
     QFETCH(bool, choicePage);
     QuestionBankFixture fixture(20, 10);
-    QuestionPageFrame &page = choicePage ? static_cast<QuestionPageFrame &>(shownPage(ExamSelectPage()))
-                                         : static_cast<QuestionPageFrame &>(shownPage(ExamBooleanPage()));
+    const auto paper = fixture.startPaper();
+    frmExamSelect selectPage(*paper);
+    frmExamBoolean booleanPage(*paper);
+    QuestionPageFrame &page = choicePage ? static_cast<QuestionPageFrame &>(shownPage(selectPage))
+                                         : static_cast<QuestionPageFrame &>(shownPage(booleanPage));
     assembly::PictureControl *pageButton = page.pageButton();
     assembly::PictureControl *submit = page.imgSubmit();
     const int plain = choicePage ? 702 : 700;
@@ -379,7 +390,8 @@ void TestQuestionPages::hoverPictures()
 void TestQuestionPages::noWayOutButTheButtons()
 {
     QuestionBankFixture fixture(20, 10);
-    frmExamBoolean &page = ExamBooleanPage();
+    const auto paper = fixture.startPaper();
+    frmExamBoolean page(*paper);
     bool stillShown = false;
     whenShown(&page, [&] {
         QTest::keyClick(&page, Qt::Key_Escape);
@@ -404,25 +416,32 @@ void TestQuestionPages::noWayOutButTheButtons()
 void TestQuestionPages::switchingKeepsAnswers()
 {
     QuestionBankFixture fixture(20, 10);
-    QPointer<frmExamBoolean> booleanPage = &ExamBooleanPage();
-    QPointer<frmExamSelect> selectPage = &ExamSelectPage();
+    const auto paper = fixture.startPaper();
+    QPointer<QuestionPageFrame> booleanPage, selectPage;
     QString firstStatement, firstQuestion;
     QStringList visited;
     bool otherHidden = true;
-    auto onBoolean = [&](std::function<void()> then) {
-        whenShown(booleanPage, [&, then] {
-            visited << QStringLiteral("8");
-            otherHidden = otherHidden && !selectPage->isVisible();
+    // Runs `then` once the page of that name is the shown modal page.
+    auto on = [&](const QString &name, QPointer<QuestionPageFrame> &page, std::function<void()> then) {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll, name, then] {
+            auto *shown = qobject_cast<QuestionPageFrame *>(QApplication::activeModalWidget());
+            if (!shown || shown->objectName() != name || !shown->isVisible())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            if (page && page != shown)
+                visited << QStringLiteral("a new %1").arg(name);   // the page must be the same one
+            page = shown;
+            visited << (name == QLatin1String("frmExamBoolean") ? QStringLiteral("8") : QStringLiteral("9"));
+            QPointer<QuestionPageFrame> &other = name == QLatin1String("frmExamBoolean") ? selectPage : booleanPage;
+            otherHidden = otherHidden && (!other || !other->isVisible());
             then();
         });
+        poll->start(10);
     };
-    auto onSelect = [&](std::function<void()> then) {
-        whenShown(selectPage, [&, then] {
-            visited << QStringLiteral("9");
-            otherHidden = otherHidden && !booleanPage->isVisible();
-            then();
-        });
-    };
+    auto onBoolean = [&](std::function<void()> then) { on(QStringLiteral("frmExamBoolean"), booleanPage, then); };
+    auto onSelect = [&](std::function<void()> then) { on(QStringLiteral("frmExamSelect"), selectPage, then); };
     // The page that opened them goes away while they run.
     auto *opener = new QWidget;
     onBoolean([&] {
@@ -446,14 +465,14 @@ void TestQuestionPages::switchingKeepsAnswers()
             });
         });
     });
-    RunQuestionPages(opener);
+    RunQuestionPages(*paper, opener);
     QCOMPARE(visited, QStringList({"8", "9", "8", "9"}));
     QVERIFY(otherHidden);
     // The same pages all along (the same questions), handed in and then discarded.
     QVERIFY(!firstStatement.isEmpty() && !firstQuestion.isEmpty());
-    QVERIFY(!QuestionPagesExist());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!booleanPage && !selectPage);
+    QVERIFY(paper->handInStarted());
     // The summary counted the one tick and the one choice.
     QVERIFY(fixture.shown.size() >= 2);
     QCOMPARE(fixture.shown[1].text,

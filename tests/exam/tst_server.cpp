@@ -8,6 +8,7 @@
 #include "ExamConnection.h"
 #include "ExamDatabase.h"
 #include "ExamLocation.h"
+#include "ExamPaper.h"
 #include "ExamResults.h"
 #include "ExamStatements.h"
 #include "ExamTestDb.h"
@@ -43,7 +44,7 @@ const QString kTeacherPassword = QStringLiteral("kelm-teacher-7");
 
 ExamResult resultOf(const QString &studentId)
 {
-    return ExamResult{kDay, studentId, 842.5, QStringLiteral("判断题（47.5分/50分）it's")};
+    return ExamResult{{}, kDay, studentId, 842.5, QStringLiteral("判断题（47.5分/50分）it's")};
 }
 
 std::unique_ptr<ExamConnection> connectTo(const QString &connectionString)
@@ -261,6 +262,84 @@ private slots:
         // Delivering again finds nothing left to do.
         QCOMPARE(deliverJournal(*computer).delivered, 0);
         QCOMPARE(gradeRows(*computer).size(), 4);
+    }
+
+    // The server restarts between two statements of a running program: the next
+    // statement runs on a new connection without the caller seeing the restart.
+    void restartBetweenStatements_data()
+    {
+        QTest::addColumn<bool>("query");
+        QTest::newRow("query-after-restart") << true;
+        QTest::newRow("statement-after-restart") << false;
+    }
+
+    void restartBetweenStatements()
+    {
+        QFETCH(bool, query);
+        const QString connection = freshExamServer();
+        std::unique_ptr<ExamConnection> computer = connectTo(connection);
+        QVERIFY(computer);
+        QVERIFY(computer->openCursor(QStringLiteral("select count(*) as n from tblStudent")).isOpen());
+        QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
+        QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
+        if (query) {
+            const ExamCursor cursor = computer->openCursor(QStringLiteral("select count(*) as n from tblStudent"));
+            QVERIFY2(cursor.isOpen(), qPrintable(cursor.error()));
+        } else {
+            const SqlOutcome outcome = computer->execute(
+                QStringLiteral("insert into tblStudent values('2026001', '王浩然', 'tpq9vr')"));
+            QVERIFY2(outcome.ok(), qPrintable(outcome.message));
+        }
+    }
+
+    // A paper drawn while the server answered and handed in while it is stopped: the
+    // sheet waits in the journal, and the server's bank grades it on delivery to the
+    // total the answers earned, stored once with its answers.
+    void paperHandedInWhileServerStopped()
+    {
+        const QString connection = freshExamServer();
+        const QString place = serverPlace(connection);
+        setResultDatabaseFile(place);
+        std::unique_ptr<ExamConnection> computer = connectTo(connection);
+        QVERIFY(computer);
+        for (int key = 1; key <= 20; ++key)
+            QVERIFY(computer->execute(QStringLiteral("insert into tblSubjectJudge values(?, '01', ?, ?)"),
+                                      {key, QStringLiteral("判断 %1").arg(key), key % 2 ? "1" : "0"}).ok());
+        for (int key = 1; key <= 10; ++key)
+            QVERIFY(computer->execute(QStringLiteral("insert into tblSubjectSelect values(?, '01', ?, 'a', 'b', 'c', 'd', 'C')"),
+                                      {key, QStringLiteral("选择 %1").arg(key)}).ok());
+        ExamSessionState student;
+        student.SubjectId = QStringLiteral("01");
+        student.StudentId = QStringLiteral("2026001");
+        ExamPaper paper(computer.get(), student);
+        paper.drawQuestions(3, 4);
+        QCOMPARE(paper.judge().questions.size(), size_t(20));
+        for (int i = 0; i < 20; ++i)
+            paper.answerJudge(i, paper.judge().questions[size_t(i)].key.toInt() % 2 == 1);
+        for (int i = 0; i < 10; ++i)
+            paper.answerChoice(i, i < 8 ? QStringLiteral("C") : QStringLiteral("A"));
+        paper.setSectionScore(&ExamSessionState::C4Score, 75);
+        const double earned = 75 + 50 + 40;
+        QCOMPARE(paper.grade().total, earned);
+
+        QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
+        paper.beginHandIn();
+        const ExamResult result = paper.result(kDay);
+        const WrittenAhead ahead = writeResultAhead(place, result);
+        QVERIFY(ahead.written);
+        const StoredResult stored = storeResultWrittenAhead(computer.get(), result, ahead);
+        QCOMPARE(stored.outcome, StoreOutcome::Journaled);
+        QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
+
+        QCOMPARE(deliverJournal(*computer).delivered, 1);
+        QCOMPARE(deliverJournal(*computer).delivered, 0);
+        const QStringList rows = gradeRows(*computer);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].section(QLatin1Char('|'), 3), formatNumber(earned));
+        ExamCursor answers = computer->openCursor(
+            QStringLiteral("select count(*) as n, sum(Correct) as r from tblGradeAnswer"));
+        QCOMPARE(answers.value(QStringLiteral("n")).toInt(), 30);
+        QCOMPARE(answers.value(QStringLiteral("r")).toInt(), 28);
     }
 
     // A journal of twenty results, delivered by two deliverers at the same moment

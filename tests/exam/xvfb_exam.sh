@@ -6,15 +6,23 @@
 # ticks true/false answers and chooses options by clicking, hands in, confirms and
 # acknowledges the summary. Then tblGrade must hold one new row whose remark scores
 # exactly what was clicked, checked against the demo banks' answers.
+# A fourth argument puts a fault across the hand-in: "locked" (another program holds
+# the database file's exclusive lock) or "server-stopped" (the classroom server is
+# stopped; run under run_with_test_server). The student is then told the result is
+# kept on this computer; once the fault is gone the next program start stores it,
+# and the row must score the clicks all the same.
 set -u
-program=${1:?usage: xvfb_exam.sh <pellinor> <ostrelin> <demo folder>}
+program=${1:?usage: xvfb_exam.sh <pellinor> <ostrelin> <demo folder> [locked|server-stopped]}
 manager=${2:?}
 demo=${3:?}
+fault=${4:-}
 work=$(mktemp -d)
 log=$work/program.txt
 pid=""
+holder=""
 cleanup() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+    if [ -n "$holder" ]; then kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -96,6 +104,27 @@ for pick in 3:B 10:D; do
     answers="$answers select:${qline##* key }:$letter"
 done
 
+# Asks run_with_test_server to stop or start the server and waits until it has.
+server_control() {
+    rm -f "$PELLINOR_TEST_SERVER_CONTROL/$2"
+    touch "$PELLINOR_TEST_SERVER_CONTROL/$1"
+    for _ in $(seq 1 300); do [ -e "$PELLINOR_TEST_SERVER_CONTROL/$2" ] && return 0; sleep 0.1; done
+    fail "the server did not $1"
+}
+case "$fault" in
+locked)
+    # Another program holds the file: an exclusive transaction in the stock shell.
+    mkfifo "$work/shell-input"
+    sqlcipher "$app/DataBase/KORVANE.mdb" <"$work/shell-input" >"$work/shell.txt" 2>&1 &
+    holder=$!
+    exec 7>"$work/shell-input"
+    printf "PRAGMA key = 'prawdukelm';\nBEGIN EXCLUSIVE;\nselect 'locked', count(*) from tblStudent;\n" >&7
+    for _ in $(seq 1 50); do grep -q '^locked' "$work/shell.txt" && break; sleep 0.1; done
+    grep -q '^locked' "$work/shell.txt" || fail "the shell did not lock the database: $(cat "$work/shell.txt")"
+    ;;
+server-stopped) server_control stop stopped ;;
+esac
+
 # 交卷 (10320, 8400 twips), confirmed with 是(Y); the summary acknowledged.
 click_in "$choice" $(((10320 + 615) / 15)) $(((8400 + 262) / 15))
 question=$(wait_new_window 'Pellinor3\.0' 10 "$menu")
@@ -107,6 +136,20 @@ summary=$(wait_new_window 'Pellinor3\.0' 10 "$menu")
 [ -n "$summary" ] || fail "no summary of unanswered questions"
 sleep 0.4
 xdotool key Return
+if [ -n "$fault" ]; then
+    # The result cannot reach the database: after a bounded wait (the window busy, the
+    # hourglass shown) the student is told it is kept on this computer.
+    started=$(date +%s%N)
+    kept=$(wait_new_window 'Pellinor3\.0' 40 "$menu $summary")
+    [ -n "$kept" ] || fail "no message that the result is kept on this computer"
+    echo "the hand-in waited $(( ($(date +%s%N) - started) / 1000000 )) ms for the database"
+    sleep 0.4
+    xdotool key Return
+    case "$fault" in
+    locked) exec 7>&-; wait "$holder" 2>/dev/null; holder="" ;;
+    server-stopped) server_control start started ;;
+    esac
+fi
 wait_hidden "$choice" 10 || fail "the paper did not close after the hand-in"
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
 
