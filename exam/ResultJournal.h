@@ -18,11 +18,11 @@ class ExamConnection;
 struct ExamLocation;
 
 struct ExamResult {
-    QString id;          // the sitting's id, the journal entry's; a new one when empty
     QDate date;          // the day of the exam; the key is made for this day
     QString studentId;
     double total = 0;
     QString remark;
+    QString id;          // the sitting's id, the journal entry's; a new one when empty
     // The answer sheet of a paper: the nine section scores and each drawn question
     // with the answer given (and, from the paper, its texts and right answer). The
     // journal keeps of a question only its key and the answer given, never the bank's

@@ -38,7 +38,7 @@ const QString kRemark = QStringLiteral(
 
 ExamResult sampleResult(const QString &studentId = QStringLiteral("2026001"), const QDate &date = kDay)
 {
-    return ExamResult{{}, date, studentId, 842.5, kRemark};
+    return ExamResult{date, studentId, 842.5, kRemark};
 }
 
 std::unique_ptr<ExamConnection> openDb(const QString &path)

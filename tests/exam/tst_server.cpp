@@ -44,7 +44,7 @@ const QString kTeacherPassword = QStringLiteral("kelm-teacher-7");
 
 ExamResult resultOf(const QString &studentId)
 {
-    return ExamResult{{}, kDay, studentId, 842.5, QStringLiteral("判断题（47.5分/50分）it's")};
+    return ExamResult{kDay, studentId, 842.5, QStringLiteral("判断题（47.5分/50分）it's")};
 }
 
 std::unique_ptr<ExamConnection> connectTo(const QString &connectionString)

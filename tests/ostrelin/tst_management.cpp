@@ -144,7 +144,7 @@ private slots:
         // A fifth result that the database could not take waits in the journal beside it.
         exam::setResultDatabaseFile(db->path());
         const exam::StoredResult journaled = exam::StoreExamResult(
-            nullptr, {{}, QDate(2026, 6, 1), QStringLiteral("2026004"), 700, remarkOf({50, 100, 100, 50, 150, 100, 50, 50, 50})});
+            nullptr, {QDate(2026, 6, 1), QStringLiteral("2026004"), 700, remarkOf({50, 100, 100, 50, 150, 100, 50, 50, 50})});
         exam::setResultDatabaseFile(dir_.filePath(QStringLiteral("none.mdb")));
         QCOMPARE(int(journaled.outcome), int(exam::StoreOutcome::Journaled));
 
