@@ -497,11 +497,12 @@ void TestQuestionPages::headerStaysInSight()
         mustExecute(*db, QStringLiteral("update tblSubjectJudge set content = content || ?"), {longer});
         mustExecute(*db, QStringLiteral("update tblSubjectSelect set content = content || ?"), {longer});
     }
+    const auto paper = fixture.startPaper();
     std::unique_ptr<QuestionPageFrame> page;
     if (choicePage)
-        page = std::make_unique<frmExamSelect>();
+        page = std::make_unique<frmExamSelect>(*paper);
     else
-        page = std::make_unique<frmExamBoolean>();
+        page = std::make_unique<frmExamBoolean>(*paper);
     shownPage(*page);
     FlexGrid *grid = page->VSFlexGrid1();
     const QRect header(grid->viewport()->geometry().topLeft(), QSize(grid->viewport()->width(), grid->rowHeight(0)));
@@ -550,7 +551,8 @@ void TestQuestionPages::choiceKeys()
     QFETCH(QString, letter);
     QFETCH(int, highlightedRow);
     QuestionBankFixture fixture(20, 10);
-    frmExamSelect page;
+    const auto paper = fixture.startPaper();
+    frmExamSelect page(*paper);
     shownPage(page);
     FlexGrid *grid = page.VSFlexGrid1();
     QVERIFY(QTest::qWaitForWindowActive(&page));
@@ -561,10 +563,9 @@ void TestQuestionPages::choiceKeys()
     QCOMPARE(grid->TextMatrix(q, 3), letter);
     for (int row = q + 1; row <= q + 4; ++row)
         QCOMPARE(grid->CellBackColor(row, 2), row == highlightedRow ? Cyan : White);
-    int answered = 0;
-    for (const ChoiceAnswerCells &answer : page.answers())
-        answered += !answer.letterCell.isEmpty();
-    QCOMPARE(answered, 1);
+    // The paper holds that choice, and no other.
+    QCOMPARE(paper->choice().questions[size_t(question)].answer, letter);
+    QCOMPARE(CountUnanswered(paper->choice().questions, SelectQuestionCount), 9);
     // The chosen row is in sight below the header.
     QVERIFY(grid->rowViewportPosition(highlightedRow) >= grid->rowHeight(0));
     QVERIFY(grid->rowViewportPosition(highlightedRow) + grid->rowHeight(highlightedRow) <= grid->viewport()->height());
@@ -574,7 +575,8 @@ void TestQuestionPages::judgeKeys()
 {
     // Page 8 answers with the arrows and Space: a tick, then the tick moved.
     QuestionBankFixture fixture(20, 10);
-    frmExamBoolean page;
+    const auto paper = fixture.startPaper();
+    frmExamBoolean page(*paper);
     shownPage(page);
     FlexGrid *grid = page.VSFlexGrid1();
     QVERIFY(QTest::qWaitForWindowActive(&page));
