@@ -17,6 +17,9 @@ const QStringList kExamTables = {QStringLiteral("tblStudent"), QStringLiteral("t
                                  QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")};
 const QStringList kTablesBeside = {QStringLiteral("tblGradeAnswer"), QStringLiteral("tblJournalDelivery"),
                                    QLatin1String(kTeacherPasswordTable)};
+// Each stored paper's questions belong to the result of their Grade_Id: they are
+// replaced with the results, also by a backup made before papers were kept.
+const QString kPapers = QStringLiteral("tblGradeAnswer");
 // Kept as they are by a restore: the teacher who restores keeps the password they signed in with.
 const QStringList kKeptByRestore = {QLatin1String(kTeacherPasswordTable)};
 
@@ -179,6 +182,8 @@ Outcome restoreDatabase(exam::ExamConnection &db, const QString &password, const
         }
         if (!readTables(*source, shared, &tables, &error))
             return failed(QStringLiteral("没有恢复，数据库没有改动：%1").arg(error));
+        if (present.contains(kPapers) && !shared.contains(kPapers))
+            tables.append({kPapers, {}, {}});   // emptied: none of the restored results has a paper
     }
     const Outcome kept = backupDatabase(db, password, safetyCopy);
     if (!kept.ok)

@@ -1,6 +1,6 @@
 #pragma once
-// Stored papers for the teachers' paper view: the papers' table as the exam keeps
-// it, and the questions of two of the demo results (ManagerFixture.h fillDemo),
+// Stored papers for the teachers' paper view: the questions of two of the demo
+// results (ManagerFixture.h fillDemo) in the papers' table the exam's tables include,
 // drawn from the demo banks and answered as their remarks say.
 //   CJ-2026-03-02-1 (判断题 47.5, 选择题 45): true/false keys 1 … 20 at places 1 … 20,
 //     the third answered wrong; choice keys 1 … 10, the tenth unanswered.
@@ -11,15 +11,6 @@
 #include "ExamTestDb.h"
 
 #include <QString>
-
-inline void createPaperTable(exam::ExamConnection &db)
-{
-    mustExecute(db, QStringLiteral(
-        "create table if not exists tblGradeAnswer(Grade_Id text not null, Kind text not null check (Kind in "
-        "('judge','choice')), Position integer not null, Question_Id integer not null, Content text not null, "
-        "OptionA text, OptionB text, OptionC text, OptionD text, Answer text not null, RightAnswer text not null, "
-        "Correct integer not null check (Correct in (0,1)), primary key (Grade_Id, Kind, Position))"));
-}
 
 // The bank's answer to a true/false question flipped: a wrong answer.
 inline QString otherJudgeAnswer(const QString &right) { return right == QLatin1String("1") ? "0" : "1"; }
@@ -54,7 +45,6 @@ inline void addChoiceQuestion(exam::ExamConnection &db, const QString &gradeId, 
 
 inline void addDemoPapers(exam::ExamConnection &db)
 {
-    createPaperTable(db);
     for (int p = 1; p <= 20; ++p)
         addJudgeQuestion(db, QStringLiteral("CJ-2026-03-02-1"), p, p, p != 3);
     for (int p = 1; p <= 10; ++p)

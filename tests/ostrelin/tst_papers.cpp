@@ -1,7 +1,9 @@
 // A stored result's paper and the questions' counts, read by the teachers' window
 // from a real database (the file, or a throw-away server in the second run): the
 // questions as drawn with the answers given, an older result without them, and how
-// often each question was drawn and answered right.
+// often each question was drawn and answered right; papers through a backup and a
+// restore.
+#include "Backup.h"
 #include "ExamConnection.h"
 #include "ManagerFixture.h"
 #include "PaperFixture.h"
@@ -166,6 +168,43 @@ private slots:
         QCOMPARE(counts.drawn, drawn);
         QCOMPARE(counts.right, right);
         QCOMPARE(counts.rateText(), rate);
+    }
+
+    void papersGoWithTheirResults_data()
+    {
+        QTest::addColumn<bool>("backupHasPapers");
+        QTest::newRow("backup-with-papers-brings-them-back") << true;
+        QTest::newRow("backup-from-before-papers-leaves-none") << false;
+    }
+    void papersGoWithTheirResults()
+    {
+        // Through a backup and a restore the papers stay with the results they belong to.
+        QFETCH(bool, backupHasPapers);
+        auto db = createExamTestDb(dir_.filePath(QStringLiteral("restored-%1.mdb").arg(backupHasPapers)));
+        fillDemo(*db);
+        if (backupHasPapers)
+            addDemoPapers(*db);
+        else
+            mustExecute(*db, QStringLiteral("drop table if exists tblGradeAnswer"));
+        const QString backup = dir_.filePath(QStringLiteral("backup-%1.mdb").arg(backupHasPapers));
+        Outcome outcome = backupDatabase(*db, kExamPassword, backup);
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        if (backupHasPapers) {
+            mustExecute(*db, QStringLiteral("delete from tblGradeAnswer where Grade_Id = 'CJ-2026-03-02-1'"));
+        } else {
+            // The database gets its papers' table (as the next hand-in makes it) and papers.
+            mustExecute(*db, exam::gradeAnswerTableDefinition());
+            addDemoPapers(*db);
+        }
+        outcome = restoreDatabase(*db, kExamPassword, backup, backup + QStringLiteral(".safety"));
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        for (const char *gradeId : {"CJ-2026-03-02-1", "CJ-2026-04-10-1"}) {
+            StoredPaper paper;
+            QString error;
+            QVERIFY2(loadPaper(*db, QString::fromLatin1(gradeId), &paper, &error), qPrintable(error));
+            QCOMPARE(paper.judge.size(), backupHasPapers ? 20 : 0);
+            QCOMPARE(paper.choice.size(), backupHasPapers ? 10 : 0);
+        }
     }
 
     void databaseWithoutPapers()
