@@ -1,13 +1,15 @@
 // A stored result's paper and the questions' counts, read by the teachers' window
 // from a real database (the file, or a throw-away server in the second run): the
 // questions as drawn with the answers given, an older result without them, and how
-// often each question was drawn and answered right; papers through a backup and a
-// restore.
+// often each question was drawn and answered right; a paper the exam stored; papers
+// through a backup and a restore.
 #include "Backup.h"
 #include "ExamConnection.h"
 #include "ManagerFixture.h"
 #include "PaperFixture.h"
 #include "Papers.h"
+#include "QuestionDraw.h"
+#include "ResultJournal.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +207,78 @@ private slots:
             QCOMPARE(paper.judge.size(), backupHasPapers ? 20 : 0);
             QCOMPARE(paper.choice.size(), backupHasPapers ? 10 : 0);
         }
+    }
+
+    void paperStoredByTheExam()
+    {
+        // A paper the exam hands in reads back as it was drawn and answered.
+        auto db = createExamTestDb(dir_.filePath(QStringLiteral("handed-in.mdb")));
+        fillDemo(*db);
+        exam::setServerJournalFolder(dir_.path());
+        exam::ExamResult result;
+        result.date = QDate(2026, 7, 1);
+        result.studentId = QStringLiteral("2026002");
+        result.hasSheet = true;
+        auto drawn = [&](const QString &table, const QString &keyColumn, int key, bool choice) {
+            exam::ExamCursor bank =
+                db->openCursor(QStringLiteral("select * from %1 where %2 = ?").arg(table, keyColumn), {key});
+            exam::DrawnQuestion question;
+            question.key = key;
+            question.content = bank.value(QStringLiteral("content")).toString();
+            if (choice) {
+                for (const char *option : {"OptionA", "OptionB", "OptionC", "OptionD"})
+                    question.options << bank.value(QString::fromLatin1(option)).toString();
+            }
+            question.rightAnswer = exam::answerText(bank.value(QStringLiteral("Result")));
+            return question;
+        };
+        for (int p = 1; p <= 20; ++p) {
+            exam::DrawnQuestion question =
+                drawn(QStringLiteral("tblSubjectJudge"), QStringLiteral("SubjectJudge_Id"), 40 + p, false);
+            // Right, then wrong, then none, in turn.
+            question.answer = p % 3 == 1   ? question.rightAnswer
+                              : p % 3 == 2 ? otherJudgeAnswer(question.rightAnswer)
+                                           : QString();
+            result.judge.push_back(question);
+        }
+        for (int p = 1; p <= 10; ++p) {
+            exam::DrawnQuestion question =
+                drawn(QStringLiteral("tblSubjectSelect"), QStringLiteral("SubjectSelect_Id"), 21 - p, true);
+            // Every other one right, the others a wrong letter.
+            const QString wrong = question.rightAnswer == QLatin1String("A") ? QStringLiteral("B") : QStringLiteral("A");
+            question.answer = p % 2 ? question.rightAnswer : wrong;
+            result.choice.push_back(question);
+        }
+        result.total = 17.5 + 25;
+        result.sections = {0, 0, 0, 0, 0, 0, 0, 17.5, 25};
+        result.remark = remarkOf({0, 0, 0, 0, 0, 0, 0, 17.5, 25});
+        const exam::StoredResult stored = exam::StoreExamResult(db.get(), result);
+        QVERIFY2(stored.outcome == exam::StoreOutcome::Stored, qPrintable(stored.error));
+
+        StoredPaper paper;
+        QString error;
+        QVERIFY2(loadPaper(*db, stored.key, &paper, &error), qPrintable(error));
+        QCOMPARE(paper.studentId, QStringLiteral("2026002"));
+        QCOMPARE(paper.judge.size(), 20);
+        QCOMPARE(paper.choice.size(), 10);
+        const std::vector<exam::DrawnQuestion> *pages[] = {&result.judge, &result.choice};
+        const QList<PaperQuestion> *read[] = {&paper.judge, &paper.choice};
+        for (int page = 0; page < 2; ++page) {
+            for (int i = 0; i < int(pages[page]->size()); ++i) {
+                const exam::DrawnQuestion &given = pages[page]->at(std::size_t(i));
+                const PaperQuestion &back = read[page]->at(i);
+                QCOMPARE(back.position, i + 1);
+                QCOMPARE(back.kind, page ? PaperKind::Choice : PaperKind::Judge);
+                QCOMPARE(back.questionId, given.key.toLongLong());
+                QCOMPARE(back.content, given.content);
+                QCOMPARE(back.options, given.options);
+                QCOMPARE(back.answer, given.answer);
+                QCOMPARE(back.rightAnswer, given.rightAnswer);
+                QCOMPARE(back.correct, given.isRight());
+            }
+        }
+        QCOMPARE(rightCountText(paper.judge), QStringLiteral("答对 7 题 / 共 20 题"));
+        QCOMPARE(rightCountText(paper.choice), QStringLiteral("答对 5 题 / 共 10 题"));
     }
 
     void databaseWithoutPapers()
