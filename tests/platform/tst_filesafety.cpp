@@ -1,4 +1,5 @@
 #include "FileSafety.h"
+#include "LinkAttacks.h"
 #include "TestFiles.h"
 
 #include <QElapsedTimer>
@@ -6,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -93,6 +97,132 @@ private slots:
             QCOMPARE(bytes->size(), bytesRead);
         if (kind != FileKind::Regular)
             QVERIFY(!describeFileKind(kind).isEmpty());
+    }
+
+    // Every way the program writes, renames or deletes a file, against everything
+    // someone else can put at the name: each is refused, nothing outside is written
+    // or created, nothing waits on a FIFO, and no temporary file is left behind.
+    void writersNeverFollowNames_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("attack");
+        for (const char *operation : {"replace", "remove", "append", "move-over", "move-aside", "read-own"}) {
+            for (const QString &attack : linkattacks::kinds())
+                QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(operation), attack)))
+                    << QString::fromLatin1(operation) << attack;
+        }
+    }
+    void writersNeverFollowNames()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, attack);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("program/flash"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = folder + QStringLiteral("/main.swf");
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        const QString built = dir.filePath(QStringLiteral("program/built.swf"));
+        QVERIFY(writeFile(built, "new bytes"));
+        const QString planted = linkattacks::plant(attack, name, outside);
+        if (planted.startsWith(QLatin1String("SKIP: ")))
+            QSKIP(qPrintable(planted.mid(6)));
+        QVERIFY2(planted.isEmpty(), qPrintable(planted));
+
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        bool done = false;
+        if (operation == QLatin1String("replace")) {
+            done = writeFileReplacing(name, "new bytes", &error);
+        } else if (operation == QLatin1String("remove")) {
+            done = removeOwnFile(name, &error);
+        } else if (operation == QLatin1String("append")) {
+            const int fd = openForAppend(name, 0600);
+            done = fd >= 0;
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0) {
+                (void)::write(fd, "new bytes", 9);
+                ::close(fd);
+            }
+        } else if (operation == QLatin1String("move-over")) {
+            done = moveFile(built, name, ExistingFile::ReplaceOwn, &error);
+        } else if (operation == QLatin1String("move-aside")) {
+            done = moveFile(name, name + QStringLiteral(".bak"), ExistingFile::Refuse, &error);
+        } else {
+            FileCheck check;
+            done = readOwnFile(name, Limit, &check).has_value();
+            error = describeFileKind(check.kind);
+        }
+        QVERIFY2(clock.elapsed() < 2000, "nothing may wait on a pipe");
+        QVERIFY2(!done, "an attacked name must be refused");
+        QVERIFY(!error.isEmpty());
+        const QString changed = linkattacks::untouched(attack, name, outside);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+        if (attack != QLatin1String("folder-is-link"))
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("main.swf")});
+        QCOMPARE(readFile(built), QByteArray("new bytes"));
+    }
+
+    // The same operations on a name that is free or holds our own file do their work.
+    void writersDoTheirWork()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("results.csv"));
+        auto permissions = [&name] {
+            struct stat status {};
+            return ::lstat(QFile::encodeName(name).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+        };
+        const mode_t mask = ::umask(022);
+        QVERIFY(writeFileReplacing(name, QByteArray(4096, 'x'), nullptr, 0600));
+        QCOMPARE(permissions(), 0600);
+        QVERIFY(writeFileReplacing(name, "short"));
+        QCOMPARE(readFile(name), QByteArray("short"));   // no tail of the longer file
+        QCOMPARE(permissions(), 0644);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);   // no temporary left
+
+        // An append creates a private file, and takes what an older file allowed others away.
+        const QString journal = dir.filePath(QStringLiteral("journal.jsonl"));
+        int fd = openForAppend(journal, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "a\n", 2), 2);
+        ::close(fd);
+        QVERIFY(::chmod(QFile::encodeName(journal).constData(), 0644) == 0);
+        fd = openForAppend(journal, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "b\n", 2), 2);
+        ::close(fd);
+        QCOMPARE(readFile(journal), QByteArray("a\nb\n"));
+        struct stat status {};
+        QVERIFY(::stat(QFile::encodeName(journal).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 0777), 0600);
+        ::umask(mask);
+
+        // Moves: a taken name is refused unless replacing our own file is asked for.
+        const QString built = dir.filePath(QStringLiteral("built"));
+        QVERIFY(writeFile(built, "built"));
+        QVERIFY(!moveFile(built, name, ExistingFile::Refuse));
+        QVERIFY(moveFile(built, name, ExistingFile::ReplaceOwn));
+        QCOMPARE(readFile(name), QByteArray("built"));
+        QVERIFY(moveFile(name, name + QStringLiteral(".bak"), ExistingFile::Refuse));
+        QVERIFY(!QFile::exists(name));
+
+        // Deleting: our own file goes, nothing there is fine.
+        QVERIFY(removeOwnFile(name + QStringLiteral(".bak")));
+        QVERIFY(!QFile::exists(name + QStringLiteral(".bak")));
+        QVERIFY(removeOwnFile(name));
+
+        // A private folder for a library that writes by name: mode 0700, gone with its object.
+        QString inside;
+        {
+            const BuildFolder building(name);
+            QVERIFY(building.isValid());
+            inside = building.filePath(QStringLiteral("KORVANE.mdb"));
+            QVERIFY(::stat(QFile::encodeName(QFileInfo(inside).absolutePath()).constData(), &status) == 0);
+            QCOMPARE(int(status.st_mode & 0777), 0700);
+            QVERIFY(writeFile(inside, "db"));
+        }
+        QVERIFY(!QFileInfo::exists(QFileInfo(inside).absolutePath()));
     }
 
     void noLimitReadsAnySize()
