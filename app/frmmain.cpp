@@ -4,11 +4,12 @@
 #include "AppArt.h"
 #include "BenchProbe.h"
 #include "Bitmaps.h"
-#include "RunExam.h"
+#include "FileSafety.h"
 #include "Helpers.h"
 #include "MakerSite.h"
 #include "MoviePlayer.h"
 #include "Paths.h"
+#include "RunExam.h"
 #include "Seams.h"
 #include "ShapeOutline.h"
 #include "SystemServices.h"
@@ -22,7 +23,6 @@
 
 #include <QCloseEvent>
 #include <algorithm>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -308,9 +308,10 @@ void frmmain::releaseMovieFiles()
     movieFilesReleased_ = true;
     flash_->setPlaying(false);
     flash_->setMovie(QString());
-    // Files already gone are fine: there is nothing left to delete.
-    QFile::remove(media(app::LogoMoviePath));
-    QFile::remove(media(app::IntroMoviePath));
+    // Files already gone are fine: there is nothing left to delete. Only our own
+    // regular files go; a link put at the name is left alone, never followed.
+    platform::removeOwnFile(media(app::LogoMoviePath));
+    platform::removeOwnFile(media(app::IntroMoviePath));
 }
 
 void frmmain::resizeEvent(QResizeEvent *event)

@@ -1,11 +1,11 @@
 #include "EmbeddedClipLesson.h"
 
 #include "ClipPlayer.h"
+#include "FileSafety.h"
 #include "Helpers.h"
 #include "Paths.h"
 #include "Twips.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QTimer>
 #include <array>
@@ -64,7 +64,7 @@ void EmbeddedClipLesson::hotspotClicked(int)
     // Only a file this screen wrote is deleted: one it could not write may be
     // someone else's. A file already gone is fine.
     if (wroteClip_)
-        QFile::remove(clipPath());
+        platform::removeOwnFile(clipPath());
 }
 
 } // namespace lessons

@@ -1,5 +1,6 @@
 #include "MovieLesson.h"
 
+#include "FileSafety.h"
 #include "Helpers.h"
 #include "MovieLessonArt.h"
 #include "MoviePlayer.h"
@@ -10,7 +11,6 @@
 #include "WindowPlacement.h"
 #include "XpButton.h"
 
-#include <QFile>
 #include <QLabel>
 
 namespace lessons {
@@ -109,7 +109,7 @@ void MovieLesson::Form_Unload()
     swfl->setMovie(QString());   // the player lets go of the file before it is deleted
     // Only what this screen wrote: a file it could not write is not its to delete.
     for (const QString &path : std::as_const(written_))
-        QFile::remove(path);
+        platform::removeOwnFile(path);
 }
 
 void MovieLesson::done(int result)

@@ -1,8 +1,9 @@
 #include "DefaultSound.h"
 
+#include "FileSafety.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QtEndian>
@@ -99,18 +100,15 @@ QString defaultSoundPath()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                            + QStringLiteral("/pellinor");
     const QString cached = folder + QStringLiteral("/default-sound.wav");
-    QFile existing(cached);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wave) {
+    // Only our own regular file is used or replaced: a link or a FIFO put at the
+    // name is neither played nor written through.
+    if (checkName(cached, wave.size()).ok() && readRegularFile(cached, wave.size()) == wave) {
         path = cached;
         return path;
     }
-    existing.close();
-    if (QDir().mkpath(folder)) {
-        QSaveFile file(cached);
-        if (file.open(QIODevice::WriteOnly) && file.write(wave) == wave.size() && file.commit()) {
-            path = cached;
-            return path;
-        }
+    if (QDir().mkpath(folder) && writeFileReplacing(cached, wave, nullptr, 0644)) {
+        path = cached;
+        return path;
     }
     // No cache folder: a temporary file that lives as long as the program.
     static std::unique_ptr<QTemporaryFile> temporary;

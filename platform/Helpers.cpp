@@ -1,13 +1,13 @@
 #include "Helpers.h"
 
 #include "DefaultSound.h"
+#include "FileSafety.h"
 #include "Seams.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace platform {
@@ -24,14 +24,10 @@ bool WriteResourceToFile(quint16 id, const QString &type, const QString &filePat
 
     // The new file replaces the old one only once it is complete, so a full disk
     // or a failed write never leaves a half-written or mixed file behind, and a
-    // longer earlier file leaves no tail after the new bytes.
-    QSaveFile file(filePath);
-    file.setDirectWriteFallback(true);   // a writable file in a folder we may not create files in
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size())
-        return false;   // QSaveFile discards what it wrote
-    return file.commit();
+    // longer earlier file leaves no tail after the new bytes. The media folders may
+    // be writable by every student: a link, a FIFO or another user's file at the
+    // name is refused, never written through.
+    return platform::writeFileReplacing(filePath, bytes, nullptr, 0644);
 }
 
 void PlayWave(const QString &filePath)

@@ -1,11 +1,15 @@
 #include "SystemServices.h"
 
+#include "FileSafety.h"
 #include "Paths.h"
 #include "Seams.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstddef>
@@ -23,12 +27,60 @@ namespace {
 // live together in the user's configuration folder (Pellinor/<application>.conf).
 constexpr auto SettingsOrganization = "Pellinor";
 
+// A settings file holds a few short values; anything larger is not ours.
+constexpr qint64 MaxSettingsBytes = 1024 * 1024;
+
+// Where QSettings keeps an application's settings on this platform (the same file
+// as before, so settings saved earlier are found).
+QString settingsFile(const QString &application)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+           + QLatin1String(SettingsOrganization) + QLatin1Char('/') + application + QStringLiteral(".conf");
+}
+
+// The settings of one application, read and changed in a private copy. QSettings
+// opens its file by name, following a link, waiting on a FIFO, and it writes
+// through a link to the file the link points at; so the user's file is read only
+// when it is a regular file of this user (readOwnFile) and replaced with
+// writeFileReplacing, and QSettings sees only the copy in a private folder.
+class SettingsCopy {
+public:
+    explicit SettingsCopy(const QString &application) : file_(settingsFile(application))
+    {
+        FileCheck there;
+        const std::optional<QByteArray> bytes = readOwnFile(file_, MaxSettingsBytes, &there);
+        if ((!bytes && there.kind != FileKind::Missing) || !folder_.isValid())
+            return;
+        copy_ = folder_.filePath(QStringLiteral("settings.conf"));
+        usable_ = writeFileReplacing(copy_, bytes.value_or(QByteArray()), nullptr, 0600);
+    }
+
+    bool usable() const { return usable_; }
+    QString copy() const { return copy_; }
+
+    // Puts the changed copy in the place of the user's file.
+    bool save() const
+    {
+        const std::optional<QByteArray> bytes = readRegularFile(copy_, MaxSettingsBytes);
+        return bytes && QDir().mkpath(QFileInfo(file_).absolutePath()) && writeFileReplacing(file_, *bytes, nullptr, 0600);
+    }
+
+private:
+    QString file_;
+    QTemporaryDir folder_;
+    QString copy_;
+    bool usable_ = false;
+};
+
 } // namespace
 
 QVariant GetSetting(const QString &application, const QString &section, const QString &key,
                     const QVariant &defaultValue)
 {
-    QSettings settings(QString::fromLatin1(SettingsOrganization), application);
+    const SettingsCopy stored(application);
+    if (!stored.usable())
+        return defaultValue;
+    QSettings settings(stored.copy(), QSettings::IniFormat);
     settings.beginGroup(section);
     return settings.value(key, defaultValue);
 }
@@ -36,11 +88,20 @@ QVariant GetSetting(const QString &application, const QString &section, const QS
 void SaveSetting(const QString &application, const QString &section, const QString &key,
                  const QVariant &value)
 {
-    QSettings settings(QString::fromLatin1(SettingsOrganization), application);
-    settings.beginGroup(section);
-    settings.setValue(key, value);
-    settings.endGroup();
-    settings.sync();   // on disk now: a crash later loses nothing
+    // A link, a FIFO or another user's file at the settings' name: nothing is saved.
+    const SettingsCopy stored(application);
+    if (!stored.usable())
+        return;
+    {
+        QSettings settings(stored.copy(), QSettings::IniFormat);
+        settings.beginGroup(section);
+        settings.setValue(key, value);
+        settings.endGroup();
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return;
+    }
+    stored.save();   // on disk now: a crash later loses nothing
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const QString &name)

@@ -2,6 +2,7 @@
 #include "ExamConnection.h"
 #include "ExamDatabase.h"
 #include "ExamSchema.h"
+#include "LinkAttacks.h"
 #include "MainMenuControls.h"
 #include "MakerSite.h"
 #include "MoviePlayer.h"
@@ -204,6 +205,39 @@ private slots:
             QCOMPARE(label->property("bitmap").toInt(), design.normalBitmap);
         }
         QCOMPARE(menu.picture(MainMenuControl::Image2)->toolTip(), QStringLiteral("退出"));
+    }
+
+    // The flash folder may be writable by every student: whatever is put at the
+    // introduction's name is neither written through when the menu opens nor
+    // deleted when it closes, and nothing outside changes.
+    void movieNamesNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("attack");
+        for (const QString &attack : linkattacks::kinds())
+            QTest::newRow(qPrintable(attack)) << attack;
+    }
+    void movieNamesNeverFollowed()
+    {
+        QFETCH(QString, attack);
+        const QString outside = folder_.filePath(QStringLiteral("outside"));
+        const QString planted = linkattacks::plant(attack, introPath(), outside);
+        if (planted.startsWith(QLatin1String("SKIP: ")))
+            QSKIP(qPrintable(planted.mid(6)));
+        QVERIFY2(planted.isEmpty(), qPrintable(planted));
+        {
+            frmmain menu;
+            menu.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            QTRY_VERIFY(!menu.ShockwaveFlash1()->movie().isEmpty());   // loaded
+            QCOMPARE(QFileInfo::exists(logoPath()), attack != QLatin1String("folder-is-link"));
+            menu.close();
+        }
+        QVERIFY(!QFileInfo::exists(logoPath()));   // its own movie goes at exit
+        const QString changed = linkattacks::untouched(attack, introPath(), outside);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+        QFile::remove(introPath());
+        QFile::remove(folder_.filePath(QStringLiteral("flash")));   // the folder, when it is a link
+        QDir(outside).removeRecursively();
     }
 
     void loadWithoutFlashFolderLeavesTheAnimationEmpty()

@@ -5,6 +5,7 @@
 // clutch and brake lessons write and delete.
 #include "ClipPlayer.h"
 #include "EmbeddedClipLesson.h"
+#include "LinkAttacks.h"
 #include "Paths.h"
 #include "Seams.h"
 #include "TestClip.h"
@@ -419,6 +420,38 @@ private slots:
         }
         QCOMPARE(QFile::exists(path), !byReturn);
         QFile::remove(path);
+    }
+
+    // The avi folder may be writable by every student: whatever is put at the name
+    // the clip is written to is neither written through nor deleted by the return.
+    void embeddedClipNeverFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("attack");
+        for (const QString &attack : linkattacks::kinds()) {
+            if (attack != QLatin1String("folder-is-link"))   // the folder holds the other clips
+                QTest::newRow(qPrintable(attack)) << attack;
+        }
+    }
+    void embeddedClipNeverFollowsTheName()
+    {
+        QFETCH(QString, attack);
+        const QString path = app.filePath(QStringLiteral("avi/theory_clutch.avi"));
+        const QString outside = app.filePath(QStringLiteral("outside"));
+        QFile::remove(path);
+        const QString planted = linkattacks::plant(attack, path, outside);
+        if (planted.startsWith(QLatin1String("SKIP: ")))
+            QSKIP(qPrintable(planted.mid(6)));
+        QVERIFY2(planted.isEmpty(), qPrintable(planted));
+        {
+            frmlhqyl screen;
+            screen.show();
+            click(screen.hotspot(0));
+            QVERIFY(!screen.isVisible());
+        }
+        const QString changed = linkattacks::untouched(attack, path, outside);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+        QFile::remove(path);
+        QDir(outside).removeRecursively();
     }
 
     void clutchPrincipleText()

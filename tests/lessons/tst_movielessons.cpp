@@ -2,6 +2,7 @@
 // temporary application folder and played by the real player.
 #include "EmbeddedMedia.h"
 #include "FlashLessons.h"
+#include "LinkAttacks.h"
 #include "MovieLesson.h"
 #include "MoviePlayer.h"
 #include "Paths.h"
@@ -68,6 +69,8 @@ private slots:
     void playbackButtons();
     void moviesThatCannotBeWrittenLeaveThePlayerEmpty_data();
     void moviesThatCannotBeWrittenLeaveThePlayerEmpty();
+    void movieNamesNeverFollowed_data();
+    void movieNamesNeverFollowed();
     void openerShowsTheScreenModally_data();
     void openerShowsTheScreenModally();
 
@@ -320,6 +323,40 @@ void TestMovieLessons::moviesThatCannotBeWrittenLeaveThePlayerEmpty()
     QCOMPARE(QFile::exists(flash_), flashIsAFile);
     if (flashIsAFile)
         QCOMPARE(fileBytes(flash_), QByteArray("not a folder"));
+}
+
+// The flash folder may be writable by every student: whatever is put at a movie's
+// name is neither written through when the screen opens nor deleted when it
+// closes, and nothing outside changes; the screen's other movies come and go.
+void TestMovieLessons::movieNamesNeverFollowed_data()
+{
+    QTest::addColumn<QString>("attack");
+    for (const QString &attack : linkattacks::kinds())
+        QTest::newRow(qPrintable(attack)) << attack;
+}
+
+void TestMovieLessons::movieNamesNeverFollowed()
+{
+    QFETCH(QString, attack);
+    const MovieLessonDesign &design = designNamed(QStringLiteral("frmoil"));
+    const QString attacked = platform::mediaPath(QString::fromUtf16(design.movies[0].path));
+    const QString outside = appDir_->filePath(QStringLiteral("outside"));
+    const QString planted = linkattacks::plant(attack, attacked, outside);
+    if (planted.startsWith(QLatin1String("SKIP: ")))
+        QSKIP(qPrintable(planted.mid(6)));
+    QVERIFY2(planted.isEmpty(), qPrintable(planted));
+    {
+        MovieLesson lesson(design);
+        lesson.show();
+        if (attack != QLatin1String("folder-is-link"))
+            QCOMPARE(QDir(flash_).entryList(QDir::Files | QDir::System).size(), int(design.movies.size()));
+        lesson.button("cmdExit")->click();
+    }
+    const QString changed = linkattacks::untouched(attack, attacked, outside);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    if (attack != QLatin1String("folder-is-link"))
+        QCOMPARE(QDir(flash_).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{fileName(attacked)});
 }
 
 void TestMovieLessons::openerShowsTheScreenModally_data()

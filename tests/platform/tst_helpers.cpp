@@ -1,5 +1,6 @@
 #include "DefaultSound.h"
 #include "Helpers.h"
+#include "LinkAttacks.h"
 #include "Seams.h"
 #include "TestFiles.h"
 
@@ -60,6 +61,30 @@ private slots:
             QCOMPARE(readFile(path), expectedContent == QLatin1String("resource") ? resource : existing);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
                  expectedContent == QLatin1String("none") ? 0 : 1);   // no temporary left behind
+    }
+
+    // A media folder may be writable by every student: whatever is put at the name a
+    // movie is written to is refused and left as it is, and nothing outside changes.
+    void writeResourceToFileNeverFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("attack");
+        for (const QString &attack : linkattacks::kinds())
+            QTest::newRow(qPrintable(attack)) << attack;
+    }
+    void writeResourceToFileNeverFollowsTheName()
+    {
+        QFETCH(QString, attack);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("flash")));
+        const QString path = dir.filePath(QStringLiteral("flash/logo.swf"));
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        const QString planted = linkattacks::plant(attack, path, outside);
+        if (planted.startsWith(QLatin1String("SKIP: ")))
+            QSKIP(qPrintable(planted.mid(6)));
+        QVERIFY2(planted.isEmpty(), qPrintable(planted));
+        QVERIFY(!WriteResourceToFile(9001, QStringLiteral("SWF"), path));
+        const QString changed = linkattacks::untouched(attack, path, outside);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
     }
 
     void playWave_data()

@@ -1,3 +1,4 @@
+#include "LinkAttacks.h"
 #include "Paths.h"
 #include "Seams.h"
 #include "SystemServices.h"
@@ -55,7 +56,8 @@ private slots:
     void init()
     {
         QVERIFY(settingsFolder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+        // The user's configuration folder, as QSettings and QStandardPaths find it.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder.path()));
     }
 
     void settingsRoundTrip_data()
@@ -74,6 +76,43 @@ private slots:
                  value.toString());
         // Written to the user's settings file at once.
         QVERIFY(QFileInfo(settingsFolder.filePath(QStringLiteral("Pellinor/TAV_REL.conf"))).size() > 0);
+    }
+
+    // The settings file lies in the user's folder, but the program may run as root:
+    // whatever stands at its name is neither read nor written through.
+    void settingsNeverFollowTheName_data()
+    {
+        QTest::addColumn<QString>("attack");
+        for (const QString &attack : linkattacks::kinds())
+            QTest::newRow(qPrintable(attack)) << attack;
+    }
+    void settingsNeverFollowTheName()
+    {
+        QFETCH(QString, attack);
+        const QString folder = settingsFolder.filePath(QStringLiteral("Pellinor"));
+        const QString file = folder + QStringLiteral("/KOLD_MIV.conf");
+        const QString outside = settingsFolder.filePath(QStringLiteral("outside"));
+        auto clear = [&] {
+            if (!QFile::remove(folder))   // the folder as a link goes as a link
+                QDir(folder).removeRecursively();
+            QDir(outside).removeRecursively();
+        };
+        clear();
+        QVERIFY(QDir().mkpath(folder));
+        const QString planted = linkattacks::plant(attack, file, outside);
+        if (planted.startsWith(QLatin1String("SKIP: ")))
+            QSKIP(qPrintable(planted.mid(6)));
+        QVERIFY2(planted.isEmpty(), qPrintable(planted));
+        QElapsedTimer clock;
+        clock.start();
+        SaveSetting(QStringLiteral("KOLD_MIV"), QStringLiteral("frmPrintPreview"), QStringLiteral("State"), 2);
+        QCOMPARE(GetSetting(QStringLiteral("KOLD_MIV"), QStringLiteral("frmPrintPreview"), QStringLiteral("State"), 7)
+                     .toInt(),
+                 7);
+        QVERIFY2(clock.elapsed() < 5000, "nothing may wait on a pipe");
+        const QString changed = linkattacks::untouched(attack, file, outside);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+        clear();
     }
 
     void settingsKeepApplicationsAndSectionsApart()
