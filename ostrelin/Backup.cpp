@@ -2,6 +2,7 @@
 
 #include "ExamConnection.h"
 #include "ExamSchema.h"
+#include "FileSafety.h"
 #include "Records.h"
 #include "TeacherPassword.h"
 
@@ -16,12 +17,13 @@ namespace {
 const QStringList kExamTables = {QStringLiteral("tblStudent"), QStringLiteral("tblSubjectJudge"),
                                  QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")};
 const QStringList kTablesBeside = {QStringLiteral("tblGradeAnswer"), QStringLiteral("tblJournalDelivery"),
-                                   QLatin1String(kTeacherPasswordTable)};
+                                   QLatin1String(kTeacherPasswordTable), QLatin1String(kDatabaseIdentityTable)};
 // Each stored paper's questions belong to the result of their Grade_Id: they are
 // replaced with the results, also by a backup made before papers were kept.
 const QString kPapers = QStringLiteral("tblGradeAnswer");
-// Kept as they are by a restore: the teacher who restores keeps the password they signed in with.
-const QStringList kKeptByRestore = {QLatin1String(kTeacherPasswordTable)};
+// Kept as they are by a restore: the teacher who restores keeps the password they
+// signed in with, and the database keeps the id that password is bound to.
+const QStringList kKeptByRestore = {QLatin1String(kTeacherPasswordTable), QLatin1String(kDatabaseIdentityTable)};
 
 struct TableRows {
     QString table;
@@ -116,44 +118,45 @@ Outcome backupDatabase(exam::ExamConnection &db, const QString &password, const 
     if (!inTransaction(db, [&](QString *why) { return readTables(db, present, &tables, why); }, &error))
         return failed(QStringLiteral("没有备份：%1").arg(error));
 
-    // Built under a temporary name, so a half-written backup never takes the real name.
-    const QString building = filePath + QStringLiteral(".new");
-    QFile::remove(building);
+    // Built in a private folder beside the target, so a half-written backup never
+    // takes the real name and nobody can put a link where the backup is written.
+    const platform::BuildFolder building(filePath);
+    if (!building.isValid())
+        return failed(QStringLiteral("没有备份：%1").arg(building.error()));
+    const QString built = building.filePath(QFileInfo(filePath).fileName());
     {
-        std::unique_ptr<exam::ExamConnection> copy = exam::ExamConnection::create(building, password, &error);
+        std::unique_ptr<exam::ExamConnection> copy = exam::ExamConnection::create(built, password, &error);
         bool ok = copy && exam::createExamTables(*copy, &error);
         for (const TableRows &table : tables) {
             // Tables the exam's own set already makes (the answers of each paper) keep
             // their definition; the others are made as the rows need them.
             if (ok && !kExamTables.contains(table.table) && !copy->hasTable(table.table)) {
                 const exam::SqlOutcome made = copy->execute(
-                    table.table == QLatin1String(kTeacherPasswordTable)
-                        ? teacherPasswordTableDefinition()
-                        : QStringLiteral("create table %1(%2)").arg(table.table, table.columns.join(QLatin1Char(','))));
+                    table.table == QLatin1String(kTeacherPasswordTable)    ? teacherPasswordTableDefinition()
+                    : table.table == QLatin1String(kDatabaseIdentityTable) ? databaseIdentityTableDefinition()
+                    : QStringLiteral("create table %1(%2)").arg(table.table, table.columns.join(QLatin1Char(','))));
                 ok = made.ok();
                 error = made.message;
             }
         }
         ok = ok && inTransaction(*copy, [&](QString *why) { return insertRows(*copy, tables, progress, why); }, &error);
-        if (!ok) {
-            copy.reset();
-            QFile::remove(building);
+        if (!ok)
             return failed(QStringLiteral("没有备份：%1").arg(error));
-        }
     }
     QString keptAside;
-    if (QFileInfo::exists(filePath)) {
+    const platform::FileCheck there = platform::checkName(filePath, -1);
+    if (there.kind != platform::FileKind::Missing) {
+        // Only our own file is set aside: a link at the name is not followed.
+        if (!there.ok())
+            return failed(QStringLiteral("没有备份：“%1”%2，没有动它。").arg(filePath, platform::describeFileKind(there.kind)));
         keptAside = backupNameBeside(filePath);
-        if (!QFile::rename(filePath, keptAside)) {
-            QFile::remove(building);
-            return failed(QStringLiteral("没有备份：不能把已有的“%1”另存为“%2”。").arg(filePath, keptAside));
-        }
+        if (!platform::moveFile(filePath, keptAside, platform::ExistingFile::Refuse, &error))
+            return failed(QStringLiteral("没有备份：不能把已有的“%1”另存为“%2”：%3").arg(filePath, keptAside, error));
     }
-    if (!QFile::rename(building, filePath)) {
+    if (!platform::moveFile(built, filePath, platform::ExistingFile::Refuse, &error)) {
         if (!keptAside.isEmpty())
-            QFile::rename(keptAside, filePath);
-        QFile::remove(building);
-        return failed(QStringLiteral("没有备份：不能写入“%1”。").arg(filePath));
+            platform::moveFile(keptAside, filePath, platform::ExistingFile::Refuse);
+        return failed(QStringLiteral("没有备份：不能写入“%1”：%2").arg(filePath, error));
     }
     Outcome outcome;
     outcome.ok = true;

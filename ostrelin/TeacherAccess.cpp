@@ -145,17 +145,10 @@ std::optional<QString> readNewPassword(const QString &file, QString *error)
 
 bool requireTeacherPassword(exam::ExamConnection &db, const QString &file, const QDateTime &now, QString *error)
 {
-    switch (teacherPasswordState(db, error)) {
-    case PasswordCheck::Right:
-        break;
-    case PasswordCheck::Missing:
-        *error = QStringLiteral("考试数据库“%1”还没有教师密码（它是在有教师密码以前建立的）。"
-                                "先运行 ostrelin password 设定一个，以后读写数据都要用它。")
-                     .arg(db.path());
+    // A record that is missing or altered refuses with what to do (restore from a
+    // backup); it never leads to a new password being set.
+    if (teacherPasswordState(db, error) != PasswordCheck::Right)
         return false;
-    default:
-        return false;
-    }
     if (const qint64 wait = remainingWaitMs(db, now); wait > 0) {
         *error = waitMessage(wait);
         return false;

@@ -35,7 +35,7 @@ std::optional<QString> readPassword(const QString &file, const QString &prompt, 
 std::optional<QString> readNewPassword(const QString &file, QString *error);
 
 // The check a guarded command makes before it reads or changes anything: the
-// database must have a teacher password, the wait after wrong attempts must be
+// database must have a sound teacher password record, the wait after wrong attempts must be
 // over (said before anything is asked), and the password from `file` or the
 // terminal must be right at `now`. False with the reason in Chinese otherwise.
 bool requireTeacherPassword(exam::ExamConnection &db, const QString &file, const QDateTime &now, QString *error);

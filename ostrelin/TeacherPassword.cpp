@@ -60,39 +60,101 @@ QString timeText(const QDateTime &time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-// Whether the table exists, asked of the engine's own catalogue. Nullopt when the
+const QString kIdentityTable = QString::fromLatin1(kDatabaseIdentityTable);
+const QString kBindingColumn = QStringLiteral("HashBinding");
+
+// The id's row, and its size in bytes (64 hexadecimal digits in the table).
+constexpr int kIdentityRow = 1;
+constexpr int kIdentityBytes = 32;
+
+// SQLite's result code for a database that takes no writes (SQLITE_READONLY).
+constexpr int kSqliteReadOnly = 8;
+
+// Whether a table exists, asked of the engine's own catalogue. Nullopt when the
 // catalogue does not answer. Only the right engine is asked: on a server a failing
 // statement would spoil the transaction the caller may be in.
-std::optional<bool> tableExists(exam::ExamConnection &db)
+std::optional<bool> tableExists(exam::ExamConnection &db, const QString &table)
 {
     const QString sql = db.isServer()
         ? QStringLiteral("select count(*) as n from information_schema.tables where lower(table_name)=lower(?)")
         : QStringLiteral("select count(*) as n from sqlite_master where type='table' and lower(name)=lower(?)");
-    exam::ExamCursor found = db.openCursor(sql, {kTable});
+    exam::ExamCursor found = db.openCursor(sql, {table});
     if (found.isOpen() && !found.eof())
         return found.value(QStringLiteral("n")).toInt() > 0;
     return std::nullopt;
 }
 
+// The database's id: nullopt when it has none (the table or its row missing), an
+// empty array when what is stored is not an id or cannot be read (the reason in
+// *error in the second case).
+std::optional<QByteArray> readIdentity(exam::ExamConnection &db, QString *error)
+{
+    const std::optional<bool> exists = tableExists(db, kIdentityTable);
+    if (!exists) {
+        *error = QStringLiteral("读不出数据库里有哪些表。");
+        return QByteArray();
+    }
+    if (!*exists)
+        return std::nullopt;
+    exam::ExamCursor cursor = db.openCursor(
+        QStringLiteral("select Database_Id from %1 where Identity_Id = ?").arg(kIdentityTable), {kIdentityRow});
+    if (!cursor.isOpen()) {
+        *error = cursor.error();
+        return QByteArray();
+    }
+    if (cursor.eof())
+        return std::nullopt;
+    const QByteArray text = cursor.value(QStringLiteral("Database_Id")).toString().toLatin1();
+    const QByteArray id = QByteArray::fromHex(text);
+    if (id.size() != kIdentityBytes || id.toHex() != text.toLower())
+        return QByteArray();
+    return id;
+}
+
+// The keyed hash (BLAKE2b under the database's id) that binds a password hash to
+// its database, as 64 hexadecimal digits.
+QString bindingOf(const QByteArray &identity, const QString &hash)
+{
+    const QByteArray message = QByteArrayLiteral("Pellinor teacher password\n") + hash.toLatin1();
+    unsigned char out[32];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char *>(message.constData()),
+                       static_cast<unsigned long long>(message.size()),
+                       reinterpret_cast<const unsigned char *>(identity.constData()), size_t(identity.size()));
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex());
+}
+
+// Compared in constant time.
+bool sameText(const QString &left, const QString &right)
+{
+    const QByteArray a = left.toLatin1();
+    const QByteArray b = right.toLatin1();
+    return a.size() == b.size() && sodium_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
 struct StoredRow {
-    PasswordCheck state = PasswordCheck::Unreadable;   // Right when a row was read
+    PasswordCheck state = PasswordCheck::Unreadable;   // Right when a sound record was read
     QString hash;
     int failures = 0;
     QDateTime lastFailure;
     QString error;
+    bool unbound = false;   // sound, but made before the database had an id
 };
 
-StoredRow readRow(exam::ExamConnection &db)
+// Reads the record and decides whether it is sound. `forUpdate`: inside a write
+// transaction, the row stays locked until it ends (on a server; the file's writer
+// lock already holds everything).
+StoredRow readRow(exam::ExamConnection &db, bool forUpdate = false)
 {
     StoredRow row;
     // Asked first: reading an absent table would spoil a caller's transaction on a server.
-    const std::optional<bool> exists = tableExists(db);
+    const std::optional<bool> exists = tableExists(db, kTable);
     if (exists == false) {
         row.state = PasswordCheck::Missing;
         return row;
     }
     exam::ExamCursor cursor = db.openCursor(
-        QStringLiteral("select PasswordHash, FailedAttempts, LastFailure from %1 where Teacher_Id = ?").arg(kTable),
+        QStringLiteral("select * from %1 where Teacher_Id = ?").arg(kTable)
+            + (forUpdate && db.isServer() ? QStringLiteral(" for update") : QString()),
         {kRowId});
     if (!cursor.isOpen()) {
         row.error = cursor.error();
@@ -103,10 +165,26 @@ StoredRow readRow(exam::ExamConnection &db)
         row.state = PasswordCheck::Missing;
         return row;
     }
-    row.state = PasswordCheck::Right;
     row.hash = cursor.value(QStringLiteral("PasswordHash")).toString();
     row.failures = std::max(0, cursor.value(QStringLiteral("FailedAttempts")).toInt());
     row.lastFailure = QDateTime::fromString(cursor.value(QStringLiteral("LastFailure")).toString(), Qt::ISODateWithMs);
+    const QString binding = cursor.value(kBindingColumn).toString();
+    cursor.close();
+
+    QString error;
+    const std::optional<QByteArray> identity = readIdentity(db, &error);
+    if (!error.isEmpty()) {
+        row.error = error;
+        row.state = PasswordCheck::Unreadable;
+        return row;
+    }
+    // A record of this database: a usable hash, bound under the database's id. A
+    // database without an id holds a record made before ids existed, which has no
+    // binding either; a binding without an id means the id was taken away.
+    const bool bound = identity && !identity->isEmpty() && sameText(binding, bindingOf(*identity, row.hash));
+    const bool beforeIds = !identity && binding.isEmpty();
+    row.state = isUsableHash(row.hash) && (bound || beforeIds) ? PasswordCheck::Right : PasswordCheck::Damaged;
+    row.unbound = beforeIds;
     return row;
 }
 
@@ -124,20 +202,84 @@ qint64 remainingWait(const StoredRow &row, const QDateTime &now)
     return std::max<qint64>(0, delayAfterFailures(row.failures) - elapsed);
 }
 
-SignInResult unusable(const StoredRow &row)
+// What a teacher does about a record that is missing or altered: the record cannot
+// be trusted, so no new password is offered in its place.
+QString restoreAdvice(exam::ExamConnection &db)
+{
+    if (db.isServer())
+        return QStringLiteral("请用以前的备份恢复：在空的服务器数据库上运行 ostrelin copy to-server --db 备份文件。");
+    return QStringLiteral("请用以前的备份恢复：关掉本程序，把备份文件复制为这个数据库文件。没有备份时，运行 ostrelin init "
+                          "--force 建立新数据库（旧文件另存为 .bak），再在考核管理的“数据库”页里从 .bak 恢复。");
+}
+
+SignInResult unusable(exam::ExamConnection &db, const StoredRow &row)
 {
     SignInResult result;
     result.check = row.state;
-    if (row.state == PasswordCheck::Missing)
-        result.message = QStringLiteral("这个考试数据库还没有教师密码。");
-    else
+    switch (row.state) {
+    case PasswordCheck::Missing:
+        result.message = QStringLiteral("考试数据库“%1”里没有教师密码记录（被删掉、清空，或在有教师密码以前建立），"
+                                        "不能读写，也不能在这里设定新的教师密码。")
+                             .arg(db.path())
+                         + restoreAdvice(db);
+        break;
+    case PasswordCheck::Damaged:
+        result.message = QStringLiteral("考试数据库“%1”里的教师密码记录损坏或被改动过（例如从别的数据库抄来），"
+                                        "任何密码都不会被接受。")
+                             .arg(db.path())
+                         + restoreAdvice(db);
+        break;
+    default:
         result.message = QStringLiteral("读不出教师密码：%1").arg(row.error);
+        break;
+    }
     return result;
 }
 
-const QString kDamaged = QStringLiteral(
-    "考试数据库里的教师密码记录已经损坏，任何密码都不会被接受。"
-    "这样的数据库只能用 ostrelin init --force 重新建立（原来的文件会先另存为 .bak 备份）。");
+// Makes sure the record's table has the binding column (a table made before it
+// existed gets it added).
+bool ensureBindingColumn(exam::ExamConnection &db, QString *error)
+{
+    exam::ExamCursor columns = db.openCursor(QStringLiteral("select * from %1 where 1 = 0").arg(kTable));
+    if (!columns.isOpen()) {
+        *error = columns.error();
+        return false;
+    }
+    for (const QString &column : columns.columnNames()) {
+        if (column.compare(kBindingColumn, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    const exam::SqlOutcome added =
+        db.execute(QStringLiteral("alter table %1 add column %2 text").arg(kTable, kBindingColumn));
+    if (!added.ok())
+        *error = added.message;
+    return added.ok();
+}
+
+// The database's id, made now when it has none. Empty, with the reason, on failure.
+QByteArray ensureIdentity(exam::ExamConnection &db, QString *error)
+{
+    exam::SqlOutcome step = db.execute(databaseIdentityTableDefinition());
+    if (!step.ok()) {
+        *error = step.message;
+        return {};
+    }
+    const std::optional<QByteArray> existing = readIdentity(db, error);
+    if (existing) {
+        if (existing->isEmpty() && error->isEmpty())
+            *error = QStringLiteral("数据库的标识已经损坏。");
+        return *existing;
+    }
+    QByteArray id(kIdentityBytes, Qt::Uninitialized);
+    randombytes_buf(id.data(), size_t(id.size()));
+    step = db.execute(QStringLiteral("insert into %1(Identity_Id, Database_Id) values(?, ?)").arg(kIdentityTable),
+                      {kIdentityRow, QString::fromLatin1(id.toHex())});
+    if (!step.ok()) {
+        *error = step.message;
+        return {};
+    }
+    return id;
+}
 
 } // namespace
 
@@ -147,8 +289,17 @@ QString teacherPasswordTableDefinition()
                           "Teacher_Id integer not null primary key check (Teacher_Id = 1), "
                           "PasswordHash text not null, "
                           "FailedAttempts integer not null default 0, "
-                          "LastFailure text)")
-        .arg(kTable);
+                          "LastFailure text, "
+                          "%2 text)")
+        .arg(kTable, kBindingColumn);
+}
+
+QString databaseIdentityTableDefinition()
+{
+    return QStringLiteral("create table if not exists %1("
+                          "Identity_Id integer not null primary key check (Identity_Id = 1), "
+                          "Database_Id text not null)")
+        .arg(kIdentityTable);
 }
 
 QString newPasswordProblem(const QString &password)
@@ -209,14 +360,15 @@ qint64 delayAfterFailures(int failures)
 PasswordCheck teacherPasswordState(exam::ExamConnection &db, QString *error)
 {
     const StoredRow row = readRow(db);
-    if (error && row.state == PasswordCheck::Unreadable)
-        *error = unusable(row).message;
+    if (error && row.state != PasswordCheck::Right)
+        *error = unusable(db, row).message;
     return row.state;
 }
 
 bool hasTeacherPassword(exam::ExamConnection &db)
 {
-    return teacherPasswordState(db) == PasswordCheck::Right;
+    const PasswordCheck state = teacherPasswordState(db);
+    return state == PasswordCheck::Right || state == PasswordCheck::Damaged;
 }
 
 QString waitMessage(qint64 waitMs)
@@ -232,20 +384,37 @@ qint64 remainingWaitMs(exam::ExamConnection &db, const QDateTime &now)
 
 SignInResult checkTeacherPassword(exam::ExamConnection &db, const QString &password, const QDateTime &now)
 {
-    const StoredRow row = readRow(db);
-    if (row.state != PasswordCheck::Right)
-        return unusable(row);
-    SignInResult result;
-    if (!isUsableHash(row.hash)) {
-        result.check = PasswordCheck::Damaged;
-        result.message = kDamaged;
-        return result;
+    // One write transaction from the read of the count to its update: a second
+    // attempt made at the same moment waits here until the first has counted.
+    const bool ownTransaction = !db.inTransaction();
+    bool transaction = ownTransaction;
+    if (ownTransaction) {
+        const exam::SqlOutcome begun = db.execute(QStringLiteral("begin immediate"));
+        if (!begun.ok()) {
+            if ((begun.code & 0xff) != kSqliteReadOnly) {
+                SignInResult busy;
+                busy.check = PasswordCheck::Unreadable;
+                busy.message = QStringLiteral("考试数据库正忙，现在不能核对教师密码（%1）。请稍后再试。").arg(begun.message);
+                return busy;
+            }
+            transaction = false;   // a read-only database: checked, but nothing can be recorded
+        }
     }
+    auto end = [&](const SignInResult &result, bool keep) {
+        if (transaction)
+            db.execute(keep ? QStringLiteral("commit") : QStringLiteral("rollback"));
+        return result;
+    };
+
+    const StoredRow row = readRow(db, true);
+    if (row.state != PasswordCheck::Right)
+        return end(unusable(db, row), false);
+    SignInResult result;
     if (const qint64 wait = remainingWait(row, now); wait > 0) {
         result.check = PasswordCheck::Waiting;
         result.waitMs = wait;
         result.message = waitMessage(wait);
-        return result;
+        return end(result, false);
     }
     if (!verifyHash(row.hash, password)) {
         const int failures = row.failures + 1;
@@ -254,22 +423,24 @@ SignInResult checkTeacherPassword(exam::ExamConnection &db, const QString &passw
         result.check = PasswordCheck::Wrong;
         result.waitMs = delayAfterFailures(failures);
         result.message = QStringLiteral("教师密码不对。") + waitMessage(result.waitMs);
-        return result;
+        return end(result, true);
     }
     result.check = PasswordCheck::Right;
+    // A hash made at a lower cost than today's is renewed, and a record made before
+    // the database had an id is bound to it now; either clears the count too. The
+    // old hash still works when the new one cannot be stored.
     const QByteArray stored = row.hash.toLatin1();
-    if (crypto_pwhash_str_needs_rehash(stored.constData(), kHashPasses, size_t(kHashMemoryBytes)) != 0) {
-        const QString renewed = hashTeacherPassword(password);
-        if (!renewed.isEmpty()) {
-            QString ignored;   // the old hash still works when the new one cannot be stored
-            storeTeacherPasswordHash(db, renewed, &ignored);
-            return result;
-        }
-    }
-    if (row.failures != 0)
+    QString renewed;
+    if (crypto_pwhash_str_needs_rehash(stored.constData(), kHashPasses, size_t(kHashMemoryBytes)) != 0)
+        renewed = hashTeacherPassword(password);
+    if (!renewed.isEmpty() || row.unbound) {
+        QString ignored;
+        storeTeacherPasswordHash(db, renewed.isEmpty() ? row.hash : renewed, &ignored);
+    } else if (row.failures != 0) {
         db.execute(QStringLiteral("update %1 set FailedAttempts = 0, LastFailure = null where Teacher_Id = ?").arg(kTable),
                    {kRowId});
-    return result;
+    }
+    return end(result, true);
 }
 
 std::optional<QString> storedTeacherPasswordHash(exam::ExamConnection &db)
@@ -289,22 +460,30 @@ bool storeTeacherPasswordHash(exam::ExamConnection &db, const QString &hash, QSt
     };
     if (!isUsableHash(hash))
         return fail(QStringLiteral("教师密码的散列值不可用。"));
+    QString why;
     exam::SqlOutcome step = db.execute(teacherPasswordTableDefinition());
     if (!step.ok())
         return fail(step.message);
+    if (!ensureBindingColumn(db, &why))
+        return fail(why);
+    const QByteArray identity = ensureIdentity(db, &why);
+    if (identity.isEmpty())
+        return fail(why);
+    const QString binding = bindingOf(identity, hash);
     exam::ExamCursor present = db.openCursor(
         QStringLiteral("select count(*) as n from %1 where Teacher_Id = ?").arg(kTable), {kRowId});
     if (!present.isOpen())
         return fail(present.error());
     const bool exists = present.value(QStringLiteral("n")).toInt() > 0;
     present.close();
-    step = exists ? db.execute(QStringLiteral("update %1 set PasswordHash = ?, FailedAttempts = 0, LastFailure = null "
-                                              "where Teacher_Id = ?")
-                                   .arg(kTable),
-                               {hash, kRowId})
-                  : db.execute(QStringLiteral("insert into %1(Teacher_Id, PasswordHash, FailedAttempts) values(?, ?, 0)")
-                                   .arg(kTable),
-                               {kRowId, hash});
+    step = exists ? db.execute(QStringLiteral("update %1 set PasswordHash = ?, %2 = ?, FailedAttempts = 0, "
+                                              "LastFailure = null where Teacher_Id = ?")
+                                   .arg(kTable, kBindingColumn),
+                               {hash, binding, kRowId})
+                  : db.execute(QStringLiteral("insert into %1(Teacher_Id, PasswordHash, %2, FailedAttempts) "
+                                              "values(?, ?, ?, 0)")
+                                   .arg(kTable, kBindingColumn),
+                               {kRowId, hash, binding});
     if (!step.ok())
         return fail(step.message);
     return true;
@@ -313,14 +492,11 @@ bool storeTeacherPasswordHash(exam::ExamConnection &db, const QString &hash, QSt
 QString changeTeacherPassword(exam::ExamConnection &db, const QString &current, const QString &next,
                               const QDateTime &now)
 {
-    const StoredRow row = readRow(db);
-    if (row.state == PasswordCheck::Unreadable)
-        return unusable(row).message;
-    if (row.state == PasswordCheck::Right) {
-        const SignInResult checked = checkTeacherPassword(db, current, now);
-        if (checked.check != PasswordCheck::Right)
-            return QStringLiteral("没有改动教师密码。") + checked.message;
-    }
+    // Always proven with the current password: a database without a sound record
+    // refuses here as everywhere (checkTeacherPassword says why).
+    const SignInResult checked = checkTeacherPassword(db, current, now);
+    if (checked.check != PasswordCheck::Right)
+        return QStringLiteral("没有改动教师密码。") + checked.message;
     if (const QString problem = newPasswordProblem(next); !problem.isEmpty())
         return QStringLiteral("没有改动教师密码。") + problem;
     const QString hash = hashTeacherPassword(next);

@@ -6,7 +6,16 @@
 // crypto_pwhash_str) is stored, in one row of a table of its own beside the exam
 // tables (which stay as they are). The row also counts the wrong attempts since
 // the last right one, so the wait after them holds for every program and every
-// start that uses the database.
+// start that uses the database; a check reads, verifies and counts inside one
+// write transaction, so guesses made at the same moment each count.
+//
+// The record guards itself. Every database gets a random id when it is made (its
+// own table, tblDatabaseIdentity), and the row carries a keyed hash of the password
+// hash under that id (HashBinding): a row or a hash copied from another database,
+// where someone knows the password, does not verify here. A database whose record
+// is missing (dropped, emptied, or never made) or altered accepts no password and
+// offers no new one: it has to be restored from a backup. A database made before
+// the id existed is bound at the teacher's next right sign-in.
 //
 // Only ExamConnection::openCursor and execute are used, in SQL that the file and
 // the classroom server both speak.
@@ -21,9 +30,11 @@ class ExamConnection;
 
 namespace ostrelin {
 
-// The table and its definition (for tools that copy a database whole).
+// The tables and their definitions (for tools that copy a database whole).
 inline constexpr char kTeacherPasswordTable[] = "tblTeacherPassword";
+inline constexpr char kDatabaseIdentityTable[] = "tblDatabaseIdentity";
 QString teacherPasswordTableDefinition();
+QString databaseIdentityTableDefinition();
 
 // Argon2id's cost, libsodium's "interactive" level: 64 MiB of memory and two
 // passes. About a third of a second on a classroom computer, so a sign-in or a
@@ -63,9 +74,10 @@ enum class PasswordCheck {
     Right,
     Wrong,
     Waiting,    // too soon after a wrong attempt: not checked at all
-    Missing,    // the database has no teacher password yet
-    Damaged,    // the stored hash is not a usable hash: nothing is accepted
-    Unreadable, // the table cannot be read
+    Missing,    // the database has no password record (dropped, emptied, never made)
+    Damaged,    // the record is not one this database made (hash unusable, bound to
+                // another database, or its binding removed): nothing is accepted
+    Unreadable, // the table cannot be read, or the database is busy
 };
 
 struct SignInResult {
@@ -74,10 +86,13 @@ struct SignInResult {
     QString message;     // Chinese, for the person at the keyboard; empty when Right
 };
 
-// Right when the database holds a teacher password; Missing when it holds none (also
-// when the table is missing, as in a database made before teacher passwords
-// existed); Unreadable, with the reason in *error, when that cannot be told.
+// Right when the database holds a sound teacher password record; Missing when it
+// holds none (the table or its row gone, or a database made before teacher
+// passwords existed); Damaged when the record is altered; Unreadable when that
+// cannot be told. For all but Right, *error says why and what to do (restore from
+// a backup), in Chinese.
 PasswordCheck teacherPasswordState(exam::ExamConnection &db, QString *error = nullptr);
+// Whether there is a record at all (sound or Damaged).
 bool hasTeacherPassword(exam::ExamConnection &db);
 
 // "Wait N seconds" in Chinese, the seconds rounded up.
@@ -88,20 +103,27 @@ qint64 remainingWaitMs(exam::ExamConnection &db, const QDateTime &now);
 
 // Checks a password at time `now`: refused unchecked while the wait after wrong
 // attempts lasts; a wrong one counts, a right one clears the count (and renews a
-// hash made at a lower cost than today's). A database that cannot record the count
-// (read-only) still refuses and accepts as it should.
+// hash made at a lower cost than today's, and binds a record made before the
+// database had an id). Read, check and count happen in one write transaction (the
+// caller's, when it is in one), so parallel attempts are taken one after another
+// and each sees the count the others left. A database busy beyond the usual wait
+// refuses (Unreadable) rather than check without counting; one that cannot record
+// the count at all (read-only) still refuses and accepts as it should.
 SignInResult checkTeacherPassword(exam::ExamConnection &db, const QString &password, const QDateTime &now);
 
-// The stored hash (to carry it into a database made anew), nullopt when none.
+// The stored hash of a sound record (to carry it into a database made anew),
+// nullopt otherwise.
 std::optional<QString> storedTeacherPasswordHash(exam::ExamConnection &db);
 
-// Stores `hash` as the teacher password (creating the table when it is missing)
-// and clears the count of wrong attempts. False with the reason on failure.
+// Stores `hash` as the teacher password (creating the tables when they are missing,
+// and the database's id when it has none), bound to this database, and clears the
+// count of wrong attempts. For a database being made, or once the current password
+// has been proven. False with the reason on failure.
 bool storeTeacherPasswordHash(exam::ExamConnection &db, const QString &hash, QString *error);
 
 // Changes the password: `current` must be right (as checkTeacherPassword says, the
-// wait included) and `next` acceptable. On a database without a teacher password
-// `current` is not asked for. Empty on success, else the reason in Chinese.
+// wait included) and `next` acceptable. A database without a sound record refuses.
+// Empty on success, else the reason in Chinese.
 QString changeTeacherPassword(exam::ExamConnection &db, const QString &current, const QString &next,
                               const QDateTime &now);
 

@@ -93,23 +93,26 @@ int finish(const ostrelin::Outcome &outcome)
 // has one, the new database keeps it, and only a teacher who knows it may make
 // it (--force would otherwise be a way round the password: the old file's
 // results would be set aside for a database of one's own). Over anything else
-// (nothing, a broken file, a database from before teacher passwords, a damaged
-// password record) a new password is asked for twice; the old file is kept as
-// .bak in every case.
+// (nothing, a broken file, a database without a password record or with an
+// altered one) a new password is asked for twice; the old file is kept as .bak in
+// every case, and its data can be taken back only through a restore in the
+// teachers' window, behind the new password.
 std::optional<QString> initPasswordHash(const QString &path, const QString &databasePassword, bool exists,
                                         const QString &passwordFile, QString *error)
 {
     if (exists) {
         QString ignored;
         std::unique_ptr<exam::ExamConnection> old = exam::openExamDatabase(path, databasePassword, &ignored);
-        const std::optional<QString> stored = old ? ostrelin::storedTeacherPasswordHash(*old) : std::nullopt;
-        if (stored && ostrelin::isUsableHash(*stored)) {
+        const ostrelin::PasswordCheck state =
+            old ? ostrelin::teacherPasswordState(*old, error) : ostrelin::PasswordCheck::Missing;
+        if (state == ostrelin::PasswordCheck::Unreadable)
+            return std::nullopt;
+        if (state == ostrelin::PasswordCheck::Right) {
+            const std::optional<QString> stored = ostrelin::storedTeacherPasswordHash(*old);
             if (!ostrelin::requireTeacherPassword(*old, passwordFile, platform::seams().now(), error))
                 return std::nullopt;
             return stored;
         }
-        if (old && ostrelin::teacherPasswordState(*old, error) == ostrelin::PasswordCheck::Unreadable)
-            return std::nullopt;
     }
     const std::optional<QString> password = ostrelin::readNewPassword(passwordFile, error);
     if (!password)
@@ -123,41 +126,33 @@ std::optional<QString> initPasswordHash(const QString &path, const QString &data
 }
 
 // `ostrelin password`: the current teacher password, then the new one twice. A
-// database made before teacher passwords existed gets its first one here, with no
-// current one to give (whoever runs this first sets it; the README says so).
+// database without a sound password record refuses: a password set there would be
+// set by whoever came first.
 int changePassword(exam::ExamConnection &db, const QString &passwordFile, const QString &newPasswordFile)
 {
     QString error;
     const QDateTime now = platform::seams().now();
-    QString current;
-    switch (ostrelin::teacherPasswordState(db, &error)) {
-    case ostrelin::PasswordCheck::Right: {
-        if (const qint64 wait = ostrelin::remainingWaitMs(db, now); wait > 0) {
-            say(stderr, ostrelin::waitMessage(wait) + QStringLiteral("\n没有改动教师密码。"));
-            return 1;
-        }
-        const std::optional<QString> typed =
-            ostrelin::readPassword(passwordFile, QStringLiteral("现在的教师密码："), false, &error);
-        if (!typed) {
-            say(stderr, error + QStringLiteral("\n没有改动教师密码。"));
-            return 1;
-        }
-        // Told before a new password is asked for.
-        const ostrelin::SignInResult checked = ostrelin::checkTeacherPassword(db, *typed, now);
-        if (checked.check != ostrelin::PasswordCheck::Right) {
-            say(stderr, checked.message + QStringLiteral("\n没有改动教师密码。"));
-            return 1;
-        }
-        current = *typed;
-        break;
-    }
-    case ostrelin::PasswordCheck::Missing:
-        say(stderr, QStringLiteral("考试数据库“%1”还没有教师密码，现在设定一个。").arg(db.path()));
-        break;
-    default:
+    if (ostrelin::teacherPasswordState(db, &error) != ostrelin::PasswordCheck::Right) {
         say(stderr, error + QStringLiteral("\n没有改动教师密码。"));
         return 1;
     }
+    if (const qint64 wait = ostrelin::remainingWaitMs(db, now); wait > 0) {
+        say(stderr, ostrelin::waitMessage(wait) + QStringLiteral("\n没有改动教师密码。"));
+        return 1;
+    }
+    const std::optional<QString> typed =
+        ostrelin::readPassword(passwordFile, QStringLiteral("现在的教师密码："), false, &error);
+    if (!typed) {
+        say(stderr, error + QStringLiteral("\n没有改动教师密码。"));
+        return 1;
+    }
+    // Told before a new password is asked for.
+    const ostrelin::SignInResult checked = ostrelin::checkTeacherPassword(db, *typed, now);
+    if (checked.check != ostrelin::PasswordCheck::Right) {
+        say(stderr, checked.message + QStringLiteral("\n没有改动教师密码。"));
+        return 1;
+    }
+    const QString current = *typed;
     const std::optional<QString> next = ostrelin::readNewPassword(newPasswordFile, &error);
     if (!next) {
         say(stderr, error + QStringLiteral("\n没有改动教师密码。"));
@@ -287,8 +282,8 @@ int main(int argc, char *argv[])
                 return 1;
             }
             say(stdout, QStringLiteral("已有考试数据库 %1，没有改动它。").arg(databasePath));
-            if (ostrelin::teacherPasswordState(*db) == ostrelin::PasswordCheck::Missing)
-                say(stderr, QStringLiteral("注意：它还没有教师密码。运行 ostrelin password 设定一个。"));
+            if (QString problem; ostrelin::teacherPasswordState(*db, &problem) != ostrelin::PasswordCheck::Right)
+                say(stderr, QStringLiteral("注意：") + problem);
             db.reset();
             deliverJournal();
             return 0;

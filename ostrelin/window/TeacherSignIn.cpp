@@ -116,7 +116,7 @@ void RetryCountdown::tick()
 TeacherSignIn::TeacherSignIn(exam::ExamConnection &db, QWidget *parent) : QDialog(parent), db_(db)
 {
     setupDialog(this, QStringLiteral("TeacherSignIn"), text(SignInCaption), SignInWidth, SignInHeight);
-    makeLabel(this, text(SignInPrompt), PromptPlace, true);
+    QLabel *prompt = makeLabel(this, text(SignInPrompt), PromptPlace, true);
     txtPassword_ = makePasswordBox(this, QStringLiteral("txtPassword"), PasswordPlace);
     lblMessage_ = makeLabel(this, QString(), MessagePlace);
     lblMessage_->setObjectName(QStringLiteral("lblMessage"));
@@ -133,7 +133,13 @@ TeacherSignIn::TeacherSignIn(exam::ExamConnection &db, QWidget *parent) : QDialo
     QString unreadable;
     const PasswordCheck state = teacherPasswordState(db_, &unreadable);
     if (state != PasswordCheck::Right) {
-        lblMessage_->setText(state == PasswordCheck::Missing ? text(NoPasswordYet) : unreadable);
+        // The reason (and what to do) takes the place of the password box, which
+        // has nothing to take.
+        lblMessage_->setText(unreadable);
+        lblMessage_->setGeometry(pixels({PromptPlace.left, PromptPlace.top, PromptPlace.width,
+                                         MessagePlace.top + MessagePlace.height - PromptPlace.top}));
+        prompt->hide();
+        txtPassword_->hide();
         txtPassword_->setEnabled(false);
         cmdSignIn_->setEnabled(false);
         quit->setDefault(true);

@@ -18,8 +18,6 @@ inline constexpr char16_t QuitButton[] = u"退出(&Q)";
 inline constexpr char16_t EmptyPassword[] = u"请输入教师密码。";
 // The button while the wait after a wrong password lasts: its word and the seconds left.
 inline constexpr char16_t WaitingButton[] = u"请等 %1 秒";
-inline constexpr char16_t NoPasswordYet[] =
-    u"这个考试数据库还没有教师密码，管理窗口不能打开。请先在终端运行 ostrelin password 设定一个。";
 
 inline constexpr int SignInWidth = 6000, SignInHeight = 3600;
 inline constexpr Place BannerPlace{0, 0, 6000, 1050};

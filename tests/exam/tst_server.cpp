@@ -548,7 +548,7 @@ private slots:
         std::unique_ptr<ExamConnection> server = connectTo(connection);
         const ostrelin::Outcome copied = ostrelin::copyDatabase(*source, *server);
         QVERIFY2(copied.ok, qPrintable(copied.message));
-        QCOMPARE(copied.rows, 7);
+        QCOMPARE(copied.rows, 8);   // with the teacher password's row and the database id it is bound to
         QCOMPARE(ostrelin::checkTeacherPassword(*server, kTeacherPassword, QDateTime::currentDateTimeUtc()).check,
                  ostrelin::PasswordCheck::Right);
         QCOMPARE(gradeRows(*server), (QStringList{"CJ-2003-11-03-1|s2026a|2003-11-03|47.5",

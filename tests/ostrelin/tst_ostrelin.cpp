@@ -587,7 +587,7 @@ private slots:
     void cliCommandsNeedTheTeacherPassword_data()
     {
         QTest::addColumn<QStringList>("command");
-        QTest::addColumn<QString>("given");   // "none", "wrong", "right", "empty-file", "no-password-yet"
+        QTest::addColumn<QString>("given");   // "none", "wrong", "right", "empty-file", "no-password-record"
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
         const QStringList list{"list"}, exportTo{"export", "OUT"}, import{"import", "students", "IN"};
@@ -596,7 +596,8 @@ private slots:
             QTest::newRow(n + "-no-terminal-no-file") << command << "none" << 1 << "--password-file";
             QTest::newRow(n + "-wrong-password") << command << "wrong" << 1 << "教师密码不对";
             QTest::newRow(n + "-empty-file") << command << "empty-file" << 1 << "第一行是空的";
-            QTest::newRow(n + "-older-database") << command << "no-password-yet" << 1 << "ostrelin password";
+            // No record (dropped, or never made): restored from a backup, never set here.
+            QTest::newRow(n + "-no-password-record") << command << "no-password-record" << 1 << "备份";
             QTest::newRow(n + "-right-password") << command << "right" << 0 << "";
         }
     }
@@ -610,7 +611,7 @@ private slots:
         const QString db = here.filePath(QStringLiteral("KORVANE.mdb"));
         {
             std::unique_ptr<exam::ExamConnection> made = createExamTestDb(db);
-            if (given != QLatin1String("no-password-yet"))
+            if (given != QLatin1String("no-password-record"))
                 QVERIFY(storeTeacherPasswordHash(*made, teacherHash_, nullptr));
             QVERIFY(exam::RecordExamResult(*made, QDate(2026, 12, 12), QStringLiteral("2026001"), 47.5, QString()).stored);
         }
@@ -625,7 +626,7 @@ private slots:
             command << QStringLiteral("--password-file") << teacherPasswordFile(here.path(), QStringLiteral("guess-1234"));
         if (given == QLatin1String("empty-file"))
             command << QStringLiteral("--password-file") << teacherPasswordFile(here.path(), QString());
-        if (given == QLatin1String("right") || given == QLatin1String("no-password-yet"))
+        if (given == QLatin1String("right") || given == QLatin1String("no-password-record"))
             command << QStringLiteral("--password-file") << teacherPasswordFile(here.path());
 
         const CliRun run = runOstrelin(command, here.path());
@@ -722,8 +723,10 @@ private slots:
         }
     }
 
-    // Changing the password; an older database gets its first one; init --force over a
-    // guarded database needs its password and keeps it.
+    // Changing the password always needs the current one: a database without a
+    // password record gets none this way, but a new database over it with init
+    // --force (the old file kept). init --force over a guarded database needs its
+    // password and keeps it.
     void cliPasswordAndForce()
     {
         QTemporaryDir here;
@@ -733,8 +736,14 @@ private slots:
         const QString second = teacherPasswordFile(here.path(), QStringLiteral("zweites-Passwort"));
         const QString tooShort = teacherPasswordFile(here.path(), QStringLiteral("kurz"));
 
-        const CliRun set = runOstrelin({"password", "--db", db, "--new-password-file", first}, here.path());
-        QVERIFY2(set.exitCode == 0 && set.err.contains(QStringLiteral("还没有教师密码")), qPrintable(set.err));
+        const CliRun taken = runOstrelin({"password", "--db", db, "--new-password-file", first}, here.path());
+        QVERIFY2(taken.exitCode == 1 && taken.err.contains(QStringLiteral("备份")), qPrintable(taken.err));
+        {
+            std::unique_ptr<exam::ExamConnection> unchanged = exam::ExamConnection::open(db, kExamPassword);
+            QCOMPARE(teacherPasswordState(*unchanged), PasswordCheck::Missing);
+        }
+        const CliRun set = runOstrelin({"init", "--force", "--db", db, "--password-file", first}, here.path());
+        QVERIFY2(set.exitCode == 0, qPrintable(set.err));
         const CliRun unproven = runOstrelin({"password", "--db", db, "--new-password-file", second}, here.path());
         QVERIFY2(unproven.exitCode == 1 && unproven.err.contains(QStringLiteral("没有终端")), qPrintable(unproven.err));
         const CliRun weak = runOstrelin({"password", "--db", db, "--password-file", first, "--new-password-file", tooShort}, here.path());
@@ -745,7 +754,7 @@ private slots:
 
         const CliRun forced = runOstrelin({"init", "--force", "--demo", "--db", db, "--password-file", second}, here.path());
         QVERIFY2(forced.exitCode == 0, qPrintable(forced.err));
-        QCOMPARE(QDir(here.path()).entryList({"KORVANE.mdb*"}).size(), 2);   // the new one and the old one's .bak
+        QCOMPARE(QDir(here.path()).entryList({"KORVANE.mdb*"}).size(), 3);   // the new one and the two old ones' .bak
         {
             std::unique_ptr<exam::ExamConnection> made = exam::ExamConnection::open(db, kExamPassword);
             QCOMPARE(countRows(*made, QStringLiteral("tblStudent")), 30);
@@ -754,7 +763,7 @@ private slots:
         }
         const CliRun refused = runOstrelin({"init", "--force", "--db", db, "--password-file", first}, here.path());
         QVERIFY2(refused.exitCode == 1 && refused.err.contains(QStringLiteral("不对")), qPrintable(refused.err));
-        QCOMPARE(QDir(here.path()).entryList({"KORVANE.mdb*"}).size(), 2);
+        QCOMPARE(QDir(here.path()).entryList({"KORVANE.mdb*"}).size(), 3);
         std::unique_ptr<exam::ExamConnection> kept = exam::ExamConnection::open(db, kExamPassword);
         QCOMPARE(countRows(*kept, QStringLiteral("tblStudent")), 30);
     }

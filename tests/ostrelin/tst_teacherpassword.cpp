@@ -1,11 +1,16 @@
 // The teacher password: hashing and checking against a real encrypted database,
-// changing it, databases without one, tampered records, and the wait after wrong
-// attempts as the clock moves.
+// changing it, databases without one, tampered, dropped or swapped records, the wait
+// after wrong attempts as the clock moves, and wrong attempts made in parallel.
 #include "ExamTestDb.h"
 #include "TeacherPassword.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace ostrelin;
 
@@ -67,7 +72,7 @@ private slots:
         QTest::newRow("changed-new-right") << "changed" << QStringLiteral("新的密码-2027") << PasswordCheck::Right;
         QTest::newRow("missing-row") << "no-row" << kRight << PasswordCheck::Missing;
         QTest::newRow("missing-table-older-database") << "no-table" << kRight << PasswordCheck::Missing;
-        QTest::newRow("tampered-hash-bytes") << "tampered-bytes" << kRight << PasswordCheck::Wrong;
+        QTest::newRow("tampered-hash-bytes") << "tampered-bytes" << kRight << PasswordCheck::Damaged;
         QTest::newRow("tampered-plain-text") << "plain-text" << kRight << PasswordCheck::Damaged;
         QTest::newRow("tampered-plain-text-typed") << "plain-text" << QStringLiteral("plain text") << PasswordCheck::Damaged;
         QTest::newRow("tampered-huge-cost") << "huge-cost" << kRight << PasswordCheck::Damaged;
@@ -154,10 +159,157 @@ private slots:
         QVERIFY(changeTeacherPassword(*db, kRight, QStringLiteral("short"), kStart.addSecs(60))
                     .contains(QStringLiteral("至少")));
         QCOMPARE(storedHash(*db), before);
-        // An older database gets its first password without a current one.
+        // A database without a password record gets none this way: whoever came
+        // first would set it. It is to be restored from a backup.
         std::unique_ptr<exam::ExamConnection> older = freshDb();
-        QCOMPARE(changeTeacherPassword(*older, QString(), QStringLiteral("first-12345"), kStart), QString());
-        QCOMPARE(checkTeacherPassword(*older, QStringLiteral("first-12345"), kStart).check, PasswordCheck::Right);
+        QVERIFY(changeTeacherPassword(*older, QString(), QStringLiteral("first-12345"), kStart).contains(QStringLiteral("备份")));
+        QCOMPARE(teacherPasswordState(*older), PasswordCheck::Missing);
+    }
+
+    // What someone with the database's own key can do to the record, and the answer:
+    // nothing they could do with it lets a password of theirs in, and no new
+    // password is offered in its place.
+    void recordGuardsItself_data()
+    {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<PasswordCheck>("expected");   // for the attacker's own password
+        QTest::newRow("table-dropped") << "drop-table" << PasswordCheck::Missing;
+        QTest::newRow("row-deleted") << "delete-row" << PasswordCheck::Missing;
+        QTest::newRow("table-swapped-from-other-database") << "swap-table" << PasswordCheck::Damaged;
+        QTest::newRow("hash-copied-from-other-database") << "copy-hash" << PasswordCheck::Damaged;
+        QTest::newRow("hash-and-binding-copied") << "copy-hash-and-binding" << PasswordCheck::Damaged;
+        QTest::newRow("database-id-dropped") << "drop-id" << PasswordCheck::Damaged;
+        QTest::newRow("database-id-replaced") << "replace-id" << PasswordCheck::Damaged;
+        QTest::newRow("binding-cleared") << "clear-binding" << PasswordCheck::Damaged;
+    }
+    void recordGuardsItself()
+    {
+        QFETCH(QString, attack);
+        QFETCH(PasswordCheck, expected);
+        const QString mine = QStringLiteral("student-knows-1");
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(kRight), nullptr));
+        // A database the attacker made, with a password of their own.
+        std::unique_ptr<exam::ExamConnection> other = freshDb();
+        QVERIFY(storeTeacherPasswordHash(*other, hashTeacherPassword(mine), nullptr));
+        exam::ExamCursor theirs = other->openCursor(QStringLiteral("select * from tblTeacherPassword"));
+        const QString theirHash = theirs.value(QStringLiteral("PasswordHash")).toString();
+        const QString theirBinding = theirs.value(QStringLiteral("HashBinding")).toString();
+
+        if (attack == QLatin1String("drop-table"))
+            mustExecute(*db, QStringLiteral("drop table tblTeacherPassword"));
+        if (attack == QLatin1String("delete-row"))
+            mustExecute(*db, QStringLiteral("delete from tblTeacherPassword"));
+        if (attack == QLatin1String("swap-table")) {
+            mustExecute(*db, QStringLiteral("delete from tblTeacherPassword"));
+            mustExecute(*db, QStringLiteral("insert into tblTeacherPassword(Teacher_Id, PasswordHash, FailedAttempts, HashBinding) "
+                                            "values(1, ?, 0, ?)"),
+                        {theirHash, theirBinding});
+        }
+        if (attack == QLatin1String("copy-hash"))
+            setStoredHash(*db, theirHash);
+        if (attack == QLatin1String("copy-hash-and-binding"))
+            mustExecute(*db, QStringLiteral("update tblTeacherPassword set PasswordHash = ?, HashBinding = ?"),
+                        {theirHash, theirBinding});
+        if (attack == QLatin1String("drop-id"))
+            mustExecute(*db, QStringLiteral("drop table tblDatabaseIdentity"));
+        if (attack == QLatin1String("replace-id"))
+            mustExecute(*db, QStringLiteral("update tblDatabaseIdentity set Database_Id = ?"),
+                        {QString(64, QLatin1Char('7'))});
+        if (attack == QLatin1String("clear-binding"))
+            mustExecute(*db, QStringLiteral("update tblTeacherPassword set HashBinding = null"));
+
+        const SignInResult result = checkTeacherPassword(*db, mine, kStart);
+        QCOMPARE(result.check, expected);
+        QVERIFY2(result.message.contains(QStringLiteral("备份")), qPrintable(result.message));
+        // Nor does the teacher's own password open it, and no new one can be set.
+        QCOMPARE(checkTeacherPassword(*db, kRight, kStart).check, expected);
+        QCOMPARE(teacherPasswordState(*db), expected);
+        QVERIFY(changeTeacherPassword(*db, mine, QStringLiteral("taken-over-1"), kStart).contains(QStringLiteral("备份")));
+        QVERIFY(changeTeacherPassword(*db, kRight, QStringLiteral("taken-over-1"), kStart).contains(QStringLiteral("备份")));
+        QCOMPARE(checkTeacherPassword(*db, QStringLiteral("taken-over-1"), kStart).check, expected);
+        QVERIFY(!storedTeacherPasswordHash(*db));
+    }
+
+    // A database made before records were bound to their database: the right
+    // password still opens it and binds it, after which its row no longer verifies
+    // anywhere else.
+    void previousVersionBoundAtSignIn()
+    {
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        mustExecute(*db, QStringLiteral("create table tblTeacherPassword(Teacher_Id integer not null primary key "
+                                        "check (Teacher_Id = 1), PasswordHash text not null, FailedAttempts integer "
+                                        "not null default 0, LastFailure text)"));
+        const QString hash = hashTeacherPassword(kRight);
+        mustExecute(*db, QStringLiteral("insert into tblTeacherPassword(Teacher_Id, PasswordHash) values(1, ?)"), {hash});
+        QCOMPARE(teacherPasswordState(*db), PasswordCheck::Right);
+        // A wrong one counts and binds nothing.
+        QCOMPARE(checkTeacherPassword(*db, QStringLiteral("guess-1234"), kStart).check, PasswordCheck::Wrong);
+        QVERIFY(!db->hasTable(QStringLiteral("tblDatabaseIdentity")));
+
+        QCOMPARE(checkTeacherPassword(*db, kRight, kStart.addSecs(60)).check, PasswordCheck::Right);
+        exam::ExamCursor row = db->openCursor(QStringLiteral("select * from tblTeacherPassword"));
+        QCOMPARE(row.value(QStringLiteral("PasswordHash")).toString(), hash);
+        QCOMPARE(row.value(QStringLiteral("FailedAttempts")).toInt(), 0);
+        const QString binding = row.value(QStringLiteral("HashBinding")).toString();
+        QCOMPARE(binding.size(), 64);
+        exam::ExamCursor id = db->openCursor(QStringLiteral("select Database_Id from tblDatabaseIdentity"));
+        QCOMPARE(id.value(QStringLiteral("Database_Id")).toString().size(), 64);
+        QCOMPARE(checkTeacherPassword(*db, kRight, kStart.addSecs(61)).check, PasswordCheck::Right);
+
+        // Its row copied whole into another database does not verify there.
+        std::unique_ptr<exam::ExamConnection> other = freshDb();
+        QVERIFY(storeTeacherPasswordHash(*other, hashTeacherPassword(QStringLiteral("other-1234")), nullptr));
+        mustExecute(*other, QStringLiteral("update tblTeacherPassword set PasswordHash = ?, HashBinding = ?"), {hash, binding});
+        QCOMPARE(checkTeacherPassword(*other, kRight, kStart).check, PasswordCheck::Damaged);
+    }
+
+    // Eight wrong guesses sent at once, each over its own connection to one real
+    // database: they are taken one after another, so each is checked against the
+    // count the others left. At one moment the first is checked and counts, the
+    // others fall in its wait and are not checked at all; a minute apart each is
+    // checked and each counts.
+    void parallelWrongGuessesEachCount_data()
+    {
+        QTest::addColumn<int>("secondsApart");
+        QTest::addColumn<int>("checked");   // guesses answered Wrong (the rest: Waiting)
+        QTest::newRow("same-moment-one-checked") << 0 << 1;
+        QTest::newRow("a-minute-apart-all-counted") << 60 << 8;
+    }
+    void parallelWrongGuessesEachCount()
+    {
+        QFETCH(int, secondsApart);
+        QFETCH(int, checked);
+        constexpr int Guesses = 8;
+        QString path;
+        {
+            std::unique_ptr<exam::ExamConnection> db = freshDb(&path);
+            QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(kRight), nullptr));
+        }
+        std::vector<std::unique_ptr<exam::ExamConnection>> connections;
+        for (int i = 0; i < Guesses; ++i) {
+            connections.push_back(reopenExamTestDb(path));
+            QVERIFY(connections.back());
+            connections.back()->setBusyTimeout(120000);   // each waits its turn, however slow the machine
+        }
+        std::vector<PasswordCheck> answers(Guesses, PasswordCheck::Unreadable);
+        std::latch start(Guesses);
+        std::vector<std::thread> guessers;
+        for (int i = 0; i < Guesses; ++i) {
+            guessers.emplace_back([&, i] {
+                start.arrive_and_wait();
+                answers[std::size_t(i)] = checkTeacherPassword(*connections[std::size_t(i)],
+                                                               QStringLiteral("guess-%1").arg(i),
+                                                               kStart.addSecs(qint64(i) * secondsApart))
+                                              .check;
+            });
+        }
+        for (std::thread &guesser : guessers)
+            guesser.join();
+        QCOMPARE(int(std::count(answers.begin(), answers.end(), PasswordCheck::Wrong)), checked);
+        QCOMPARE(int(std::count(answers.begin(), answers.end(), PasswordCheck::Waiting)), Guesses - checked);
+        exam::ExamCursor count = connections.front()->openCursor(QStringLiteral("select FailedAttempts from tblTeacherPassword"));
+        QCOMPARE(count.value(QStringLiteral("FailedAttempts")).toInt(), checked);
     }
 
     void delayRule_data()

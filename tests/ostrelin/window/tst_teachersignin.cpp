@@ -69,7 +69,7 @@ private slots:
 
     void signIn_data()
     {
-        QTest::addColumn<QString>("database");   // "guarded", "older" (no password yet), "waiting"
+        QTest::addColumn<QString>("database");   // "guarded", "older" (no password record), "waiting"
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("says");
@@ -77,7 +77,7 @@ private slots:
         QTest::newRow("right-accepted") << "guarded" << kRight << true << "" << true;
         QTest::newRow("wrong-refused-counting-down") << "guarded" << "Lehrer-2026" << false << "教师密码不对" << false;
         QTest::newRow("empty-asks-for-it") << "guarded" << "" << false << "请输入教师密码" << true;
-        QTest::newRow("older-database-opens-nothing") << "older" << kRight << false << "ostrelin password" << false;
+        QTest::newRow("no-password-record-opens-nothing") << "older" << kRight << false << "备份" << false;
         // A wrong attempt a moment ago (another start, the command line): even the right
         // password waits.
         QTest::newRow("wait-from-elsewhere-shown-at-once") << "waiting" << kRight << false << "秒后再试" << false;
