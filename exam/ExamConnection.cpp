@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
 
 namespace exam {
 
@@ -513,6 +516,23 @@ QStringList SqliteBackend::tableNames()
 }
 
 // Opens (or creates) the file, teaches it the examination's functions and proves the password.
+// SQLite opens the database and the files it writes beside it (the rollback
+// journal "<name>-journal") by name, and this engine has no flag to keep it from
+// following a link put at such a name: a link at KORVANE.mdb-journal would have
+// the journal written over whatever file it points at. Every open it makes gets
+// O_NOFOLLOW, through its own hook for the system call.
+int openWithoutFollowingLinks(const char *path, int flags, int mode)
+{
+    return ::open(path, flags | O_NOFOLLOW, mode);
+}
+
+void openFilesWithoutFollowingLinks()
+{
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall)
+        vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutFollowingLinks));
+}
+
 std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &password, int flags, QString *error,
                                           int *code)
 {
@@ -524,6 +544,8 @@ std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &pa
         sqlite3_close_v2(db);
         return nullptr;
     };
+    static std::once_flag openingNeverFollowsLinks;
+    std::call_once(openingNeverFollowsLinks, openFilesWithoutFollowingLinks);
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK)
         return fail(db, db ? lastError(db) : QStringLiteral("out of memory"));
@@ -627,6 +649,9 @@ std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const 
     default:
         return refuse(OpenProblem::NotAFile, platform::describeFileKind(file.kind));
     }
+    // It would also write through a link to whatever file the link points at.
+    if (platform::checkName(path, -1).kind == platform::FileKind::Link)
+        return refuse(OpenProblem::NotAFile, platform::describeFileKind(platform::FileKind::Link));
     if (file.size == 0)
         return refuse(OpenProblem::Empty, {});
 
@@ -643,7 +668,7 @@ std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const 
 
 std::unique_ptr<ExamConnection> ExamConnection::create(const QString &path, const QString &password, QString *error)
 {
-    if (QFileInfo::exists(path)) {
+    if (platform::checkName(path, -1).kind != platform::FileKind::Missing) {
         if (error)
             *error = QStringLiteral("%1 already exists").arg(path);
         return nullptr;

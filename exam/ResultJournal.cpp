@@ -152,9 +152,10 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
 {
     const QByteArray name = QFile::encodeName(file);
     const bool existed = QFileInfo::exists(file);
-    // Never waits on the far end of a FIFO put at the journal's name: opening one for
-    // writing without a reader fails at once, and anything but a regular file is refused.
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    // Never waits on the far end of a FIFO put at the journal's name, never follows a
+    // link put there, and takes only a regular file of this user; a new journal is
+    // readable by its owner only (results are personal data).
+    const int fd = platform::openForAppend(file, 0600);
     if (fd < 0) {
         *error = QStringLiteral("%1: %2").arg(file, systemError(errno));
         return false;
@@ -178,7 +179,7 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
         return fail(errno);
     QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
     if (status.st_size > 0) {
-        const int reader = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        const int reader = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         char last = '\n';
         if (reader >= 0) {
             if (::pread(reader, &last, 1, status.st_size - 1) != 1)

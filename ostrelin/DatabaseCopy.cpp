@@ -3,6 +3,7 @@
 #include "ExamConnection.h"
 #include "ExamLocation.h"
 #include "ExamSchema.h"
+#include "FileSafety.h"
 #include "TeacherAccess.h"
 #include "TeacherPassword.h"
 
@@ -198,7 +199,7 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
 Outcome copyServerToFile(exam::ExamConnection &server, const QString &path, const QString &password)
 {
     Outcome outcome;
-    if (QFileInfo::exists(path)) {
+    if (platform::checkName(path, -1).kind != platform::FileKind::Missing) {
         outcome.message = QStringLiteral("“%1”已经存在。复制到文件时只建立新文件，请换一个文件名。").arg(path);
         return outcome;
     }
@@ -206,26 +207,31 @@ Outcome copyServerToFile(exam::ExamConnection &server, const QString &path, cons
         outcome.message = QStringLiteral("不能建立文件夹“%1”。").arg(QFileInfo(path).absolutePath());
         return outcome;
     }
-    const QString building = path + QStringLiteral(".new");
-    QFile::remove(building);
+    // Built in a private folder beside the target: nobody can put a link where the
+    // database is written, and a half-made copy never takes the name.
+    const platform::BuildFolder building(path);
+    if (!building.isValid()) {
+        outcome.message = QStringLiteral("不能建立数据库“%1”：%2").arg(path, building.error());
+        return outcome;
+    }
+    const QString built = building.filePath(QFileInfo(path).fileName());
     {
         QString error;
-        std::unique_ptr<exam::ExamConnection> file = exam::ExamConnection::create(building, password, &error);
+        std::unique_ptr<exam::ExamConnection> file = exam::ExamConnection::create(built, password, &error);
         if (!file) {
             outcome.message = QStringLiteral("不能建立数据库“%1”：%2").arg(path, error);
             return outcome;
         }
         outcome = copyDatabase(server, *file);
     }
-    if (!outcome.ok || !QFile::rename(building, path)) {
-        QFile::remove(building);
-        if (outcome.ok) {
-            outcome.ok = false;
-            outcome.message = QStringLiteral("不能写入“%1”。").arg(path);
-        }
+    if (!outcome.ok)
+        return outcome;
+    if (QString why; !platform::moveFile(built, path, platform::ExistingFile::Refuse, &why)) {
+        outcome.ok = false;
+        outcome.message = QStringLiteral("不能写入“%1”：%2").arg(path, why);
         return outcome;
     }
-    outcome.message.replace(building, path);
+    outcome.message.replace(built, path);
     return outcome;
 }
 

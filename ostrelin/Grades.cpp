@@ -4,14 +4,15 @@
 #include "DateText.h"
 #include "ExamConnection.h"
 #include "ExamStatements.h"
+#include "FileSafety.h"
 #include "GradingTexts.h"
 #include "ResultJournal.h"
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostrelin {
 
@@ -258,9 +259,9 @@ Outcome exportGradeRows(const QList<GradeRow> &rows, const QString &filePath)
     QString text = QString(QChar(0xFEFF)) + csvLine(gradeHeadings());
     for (const GradeRow &row : rows)
         text += csvLine(gradeCells(row));
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        outcome.message = QStringLiteral("不能写文件“%1”：%2").arg(filePath, file.errorString());
+    // Results are personal data: readable by the teacher alone.
+    if (QString why; !platform::writeFileReplacing(filePath, text.toUtf8(), &why, 0600)) {
+        outcome.message = QStringLiteral("没有导出：%1").arg(why);
         return outcome;
     }
     outcome.ok = true;

@@ -5,6 +5,7 @@
 #include "ExamFileUpgrade.h"
 #include "ExamSchema.h"
 #include "ExamStatements.h"
+#include "FileSafety.h"
 #include "Grades.h"
 #include "ResultJournal.h"
 #include "TeacherPassword.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -411,10 +411,10 @@ Outcome exportGrades(exam::ExamConnection &db, const QString &filePath)
         ++outcome.rows;
     }
     grades.close();
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    // Results are personal data: readable by the teacher alone.
+    if (QString why; !platform::writeFileReplacing(filePath, text.toUtf8(), &why, 0600)) {
         outcome.rows = 0;
-        outcome.message = QStringLiteral("不能写文件“%1”：%2").arg(filePath, file.errorString());
+        outcome.message = QStringLiteral("没有导出：%1").arg(why);
         return outcome;
     }
     outcome.ok = true;
@@ -504,24 +504,25 @@ Outcome initDatabase(const QString &path, const QString &password, const QList<D
         return outcome;
     }
 
-    // Built under a temporary name, so a half-made database never takes the real name.
-    const QString building = path + QStringLiteral(".new");
-    QFile::remove(building);
+    // Built in a private folder beside the target, so a half-made database never
+    // takes the real name and nobody can put a link where the database is written.
+    const platform::BuildFolder building(path);
+    if (!building.isValid()) {
+        outcome.message = QStringLiteral("不能建立数据库“%1”：%2").arg(path, building.error());
+        return outcome;
+    }
+    const QString built = building.filePath(target.fileName());
     QString summary;
     {
         QString error;
-        std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(building, password, &error);
+        std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(built, password, &error);
         if (!db || !exam::createExamTables(*db, &error) || !storeTeacherPasswordHash(*db, teacherPasswordHash, &error)) {
-            db.reset();
-            QFile::remove(building);
             outcome.message = QStringLiteral("不能建立数据库“%1”：%2").arg(path, error);
             return outcome;
         }
         for (const DemoFile &file : demo) {
             const Outcome imported = importCsv(*db, file.kind, file.csvUtf8);
             if (!imported.ok) {
-                db.reset();
-                QFile::remove(building);
                 outcome.message = QStringLiteral("示例数据有误（%1）：%2").arg(importHeader(file.kind), imported.message);
                 return outcome;
             }
@@ -530,19 +531,26 @@ Outcome initDatabase(const QString &path, const QString &password, const QList<D
     }
 
     QString backup;
-    if (target.exists()) {
+    QString why;
+    const platform::FileCheck there = platform::checkName(path, -1);
+    if (there.kind != platform::FileKind::Missing) {
+        // Only our own database file (or a folder in its place) is set aside: a link
+        // at its name is not followed.
+        const bool folder = there.kind == platform::FileKind::Directory;
+        if (!there.ok() && !folder) {
+            outcome.message = QStringLiteral("没有建立数据库：“%1”%2，没有动它。").arg(path, platform::describeFileKind(there.kind));
+            return outcome;
+        }
         backup = backupNameBeside(path);
-        if (!QFile::rename(path, backup)) {
-            QFile::remove(building);
-            outcome.message = QStringLiteral("不能把旧数据库另存为“%1”，没有改动它。").arg(backup);
+        if (folder ? !QDir().rename(path, backup) : !platform::moveFile(path, backup, platform::ExistingFile::Refuse, &why)) {
+            outcome.message = QStringLiteral("不能把旧数据库另存为“%1”，没有改动它：%2").arg(backup, why);
             return outcome;
         }
     }
-    if (!QFile::rename(building, path)) {
+    if (!platform::moveFile(built, path, platform::ExistingFile::Refuse, &why)) {
         if (!backup.isEmpty())
-            QFile::rename(backup, path);
-        QFile::remove(building);
-        outcome.message = QStringLiteral("不能写入“%1”。").arg(path);
+            platform::moveFile(backup, path, platform::ExistingFile::Refuse);
+        outcome.message = QStringLiteral("不能写入“%1”：%2").arg(path, why);
         return outcome;
     }
     outcome.ok = true;

@@ -2,10 +2,10 @@
 
 #include "Csv.h"
 #include "ExamConnection.h"
+#include "FileSafety.h"
 #include "QuestionDraw.h"
 
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace ostrelin {
 
@@ -180,9 +180,9 @@ Outcome exportRecords(exam::ExamConnection &db, ImportKind kind, const QString &
     QString text = QString(QChar(0xFEFF)) + csvLine(columnNamesOf(kind));
     for (const QStringList &row : rows)
         text += csvLine(row);
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        return failed(QStringLiteral("不能写文件“%1”：%2").arg(filePath, file.errorString()));
+    // Students' passwords and the answers: readable by the teacher alone.
+    if (QString why; !platform::writeFileReplacing(filePath, text.toUtf8(), &why, 0600))
+        return failed(QStringLiteral("没有导出：%1").arg(why));
     return done(QStringLiteral("已导出 %1 行到 %2。").arg(rows.size()).arg(filePath), int(rows.size()));
 }
 

@@ -1,12 +1,13 @@
 #include "PageCanvas.h"
 
+#include "FileSafety.h"
 #include "PrintDocumentTexts.h"
 #include "Theme.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace ostrelin::print {
 
@@ -88,26 +89,24 @@ PaintOutcome paintOn(QPagedPaintDevice &device, const CanvasPainter &paint)
 PaintOutcome writePdf(const QString &filePath, const QPageLayout &layout, const QString &title,
                       const CanvasPainter &paint)
 {
-    // Written beside the target under a temporary name and put in its place only
-    // when complete; anything else is discarded with the temporary file.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return {PaintStatus::Failed, 0, texts::CannotWrite.arg(filePath, file.errorString())};
+    // Painted into memory, then written beside the target under a temporary name
+    // and put in its place only when complete, never through a link at the name;
+    // a cancelled or failed document leaves nothing.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     PaintOutcome outcome;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setPageLayout(layout);
         writer.setResolution(600);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Pellinor 3.0"));
         outcome = paintOn(writer, paint);
     }
-    if (outcome.status != PaintStatus::Painted) {
-        file.cancelWriting();
+    if (outcome.status != PaintStatus::Painted)
         return outcome;
-    }
-    if (!file.commit())
-        return {PaintStatus::Failed, 0, texts::CannotWrite.arg(filePath, file.errorString())};
+    if (QString why; !platform::writeFileReplacing(filePath, pdf.data(), &why, 0600))
+        return {PaintStatus::Failed, 0, texts::CannotWrite.arg(filePath, why)};
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #include "PrintDocuments.h"
 
+#include "FileSafety.h"
 #include "PageCanvas.h"
 #include "PrintDocumentTexts.h"
 
@@ -9,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -384,6 +387,29 @@ PaintOutcome paintSlips(PageCanvas &doc, const LoginSlips &slips, const PrintPro
 }
 
 } // namespace
+
+QString printThroughPrivateFile(QPrinter &printer, const std::function<void()> &print)
+{
+    const QString chosen = printer.outputFileName();
+    if (chosen.isEmpty()) {
+        print();
+        return {};
+    }
+    const QTemporaryDir folder;   // mode 0700: nobody else can put anything into it
+    if (!folder.isValid())
+        return texts::CannotWrite.arg(chosen, folder.errorString());
+    const QString privateFile = folder.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(privateFile);
+    print();
+    printer.setOutputFileName(chosen);
+    platform::FileCheck check;
+    const std::optional<QByteArray> pages = platform::readRegularFile(privateFile, -1, &check);
+    if (!pages)
+        return texts::CannotWrite.arg(chosen, platform::describeFileKind(check.kind));
+    if (QString why; !platform::writeFileReplacing(chosen, *pages, &why, 0600))
+        return texts::CannotWrite.arg(chosen, why);
+    return {};
+}
 
 QPageLayout resultsReportLayout()
 {

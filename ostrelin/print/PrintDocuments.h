@@ -69,4 +69,12 @@ PaintOutcome writeResultsReportPdf(const QString &filePath, const ResultsReport 
 PaintOutcome writeLoginSlipsPdf(const QString &filePath, const LoginSlips &slips,
                                 const PrintProgress &progress = {});
 
+// Prints on `printer` through `print` (the preview's print). A printer set to write
+// a file (the print dialog's "print to file") would open the chosen name itself and
+// follow a link put there: its pages go to a private folder first and are then put
+// at the chosen name like every file the program writes (a link, a FIFO or another
+// user's file there is refused and left as it is). Empty when printed, else why, in
+// words for the teacher.
+QString printThroughPrivateFile(QPrinter &printer, const std::function<void()> &print);
+
 } // namespace ostrelin::print

@@ -3,6 +3,7 @@
 #include "frmPrintPreviewTexts.h"
 
 #include "Bitmaps.h"
+#include "PrintDocuments.h"
 #include "Seams.h"
 #include "SystemServices.h"
 #include "Theme.h"
@@ -376,8 +377,17 @@ void frmPrintPreview::printDocument()
     }
     QPrintDialog dialog(printer_, this);
     dialog.setMinMax(1, pageCount());
-    if (dialog.exec() == QDialog::Accepted)
-        vsPrinter1_->print();
+    if (dialog.exec() == QDialog::Accepted) {
+        const QString failed = printThroughPrivateFile(*printer_, [this] { vsPrinter1_->print(); });
+        if (!failed.isEmpty()) {
+            platform::MessageRequest refusal;
+            refusal.parent = this;
+            refusal.caption = Caption;
+            refusal.text = failed;
+            refusal.icon = platform::MessageIcon::Exclamation;
+            platform::showMessage(refusal);
+        }
+    }
     // The pages chosen were for that copy; the preview shows them all again.
     printer_->setPageRanges({});
     printer_->setPrintRange(QPrinter::AllPages);

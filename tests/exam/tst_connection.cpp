@@ -3,6 +3,7 @@
 #include "ExamConnection.h"
 #include "ExamStatements.h"
 #include "ExamTestDb.h"
+#include "LinkAttacks.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,52 @@ private slots:
         QString error;
         QVERIFY(!ExamConnection::create(path_, kExamPassword, &error));
         QCOMPARE(countRows(*db_, QStringLiteral("tblStudent")), 4);
+    }
+
+    // The database and the rollback journal SQLite writes beside it
+    // ("<name>-journal") are written where their names are: a link or a FIFO put at
+    // either name is refused, never written through, and nothing waits on it.
+    void databaseNamesNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("name");   // "database" or "journal"
+        QTest::addColumn<QString>("attack");
+        for (const QString &attack : linkattacks::kinds()) {
+            if (attack == QLatin1String("other-users-file") || attack == QLatin1String("folder-is-link"))
+                continue;   // a stale journal of another user is SQLite's to roll back; the folder is the program's
+            QTest::newRow(qPrintable(QStringLiteral("database-") + attack)) << "database" << attack;
+            QTest::newRow(qPrintable(QStringLiteral("journal-") + attack)) << "journal" << attack;
+        }
+    }
+    void databaseNamesNeverFollowed()
+    {
+        SKIP_ON_SERVER("the file's own names: a server has no file");
+        QFETCH(QString, name);
+        QFETCH(QString, attack);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("KORVANE.mdb"));
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        const QString attacked = name == QLatin1String("journal") ? path + QStringLiteral("-journal") : path;
+        if (name == QLatin1String("journal"))
+            createExamTestDb(path);
+        QVERIFY(linkattacks::plant(attack, attacked, outside).isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword, &error);
+        if (name == QLatin1String("database")) {
+            QVERIFY(!db);
+            QVERIFY(!ExamConnection::create(path, kExamPassword));
+        } else if (db) {
+            db->setBusyTimeout(0);
+            db->execute(QStringLiteral("insert into tblStudent values('2026001', '王浩然', 'pw')"));
+        }
+        db.reset();
+        QVERIFY2(clock.elapsed() < 5000, "nothing may wait on a pipe");
+        const QString changed = linkattacks::untouched(attack, attacked, outside);
+        // SQLite may clear away a FIFO at its journal's name (it never writes a file there through it).
+        const bool cleared = name == QLatin1String("journal") && attack == QLatin1String("fifo")
+                             && changed == QLatin1String("the FIFO was replaced or removed") && !QFileInfo::exists(attacked);
+        QVERIFY2(changed.isEmpty() || cleared, qPrintable(changed));
     }
 
     void rightPasswordReadsRows()

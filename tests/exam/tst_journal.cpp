@@ -555,6 +555,24 @@ private slots:
         QVERIFY2(delivered, program.readAllStandardError().constData());
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
     }
+
+    // A journal holds students' results: readable by its owner only, also one an
+    // earlier version left readable by everyone.
+    void journalIsReadableByItsOwnerOnly()
+    {
+        auto permissions = [](const QString &file) {
+            struct stat status {};
+            return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+        };
+        const QString path = freshDbPath();
+        journalResults(path, 1);
+        const QString journal = journalFileBeside(path);
+        QCOMPARE(permissions(journal), 0600);
+        QVERIFY(::chmod(QFile::encodeName(journal).constData(), 0644) == 0);
+        journalResults(path, 1);
+        QCOMPARE(permissions(journal), 0600);
+        QCOMPARE(pendingJournalEntries(path).size(), 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -6,7 +6,9 @@
 #include "Csv.h"
 #include "DateTextCases.h"
 #include "ExamConnection.h"
+#include "ExamStatements.h"
 #include "Grades.h"
+#include "LinkAttacks.h"
 #include "ManagerFixture.h"
 #include "Records.h"
 #include "ResultJournal.h"
@@ -455,6 +457,59 @@ private slots:
         QVERIFY(!outcome.ok);
         QVERIFY2(outcome.message.contains(QStringLiteral("取消")), qPrintable(outcome.message));
         QCOMPARE(snapshot(*db), before);
+    }
+
+    // Every file the teachers' window and the command line write (results and
+    // records as CSV, a backup, a new database), against whatever someone put at its
+    // name: refused with a reason, nothing written through, nothing left beside.
+    void writtenFilesNeverFollowTheName_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("attack");
+        for (const char *writer : {"results-csv", "shown-results-csv", "students-csv", "backup", "new-database"}) {
+            for (const QString &attack : linkattacks::kinds())
+                QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(writer), attack)))
+                    << QString::fromLatin1(writer) << attack;
+        }
+    }
+    void writtenFilesNeverFollowTheName()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, attack);
+        std::unique_ptr<exam::ExamConnection> db = demoDb();
+        QTemporaryDir here;
+        QVERIFY(QDir(here.path()).mkpath(QStringLiteral("out")));
+        const QString name = here.filePath(QStringLiteral("out/written"));
+        const QString outside = here.filePath(QStringLiteral("outside"));
+        const QString planted = linkattacks::plant(attack, name, outside);
+        if (planted.startsWith(QLatin1String("SKIP: ")))
+            QSKIP(qPrintable(planted.mid(6)));
+        QVERIFY2(planted.isEmpty(), qPrintable(planted));
+
+        Outcome outcome;
+        if (writer == QLatin1String("results-csv")) {
+            outcome = exportGrades(*db, name);
+        } else if (writer == QLatin1String("shown-results-csv")) {
+            QList<GradeRow> rows;
+            QString error;
+            QVERIFY(loadGrades(*db, &rows, &error));
+            outcome = exportGradeRows(rows, name);
+        } else if (writer == QLatin1String("students-csv")) {
+            outcome = exportRecords(*db, ImportKind::Students, name);
+        } else if (writer == QLatin1String("backup")) {
+            outcome = backupDatabase(*db, kExamPassword, name);
+        } else {
+            static const QString hash = hashTeacherPassword(QStringLiteral("laoshi-4T65E"));
+            outcome = initDatabase(name, kExamPassword, {}, true, hash);
+        }
+        QVERIFY2(!outcome.ok, qPrintable(outcome.message));
+        QVERIFY(!outcome.message.isEmpty());
+        const QString changed = linkattacks::untouched(attack, name, outside);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+        if (attack != QLatin1String("folder-is-link"))
+            QCOMPARE(QDir(here.filePath(QStringLiteral("out")))
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("written")});
     }
 
     void newPasswords_data()

@@ -1,6 +1,7 @@
 // The printed documents written to PDF and read back: pages, the student numbers
 // each page holds, rows kept whole, page numbers, and cancelled or failed output
 // leaving no file behind.
+#include "LinkAttacks.h"
 #include "PrintDocumentTexts.h"
 #include "PrintDocuments.h"
 #include "PrintFixtures.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageRanges>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -52,6 +54,9 @@ private slots:
     void cancelLeavesNoFile_data();
     void cancelLeavesNoFile();
     void unwritableFolderFails();
+    void writtenPdfsNeverFollowTheName_data();
+    void writtenPdfsNeverFollowTheName();
+    void printToFileGoesThroughAPrivateFile();
 
 private:
     QTemporaryDir dir_;
@@ -306,6 +311,76 @@ void PrintDocumentsTest::unwritableFolderFails()
     QCOMPARE(outcome.status, PaintStatus::Failed);
     QVERIFY(outcome.error.contains(file));
     QVERIFY(!QFile::exists(file));
+}
+
+// The PDFs the teachers' window writes, and a print to a file chosen in the print
+// dialog, against whatever someone put at the chosen name: refused with a reason,
+// nothing written through, nothing left beside.
+void PrintDocumentsTest::writtenPdfsNeverFollowTheName_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("attack");
+    for (const char *writer : {"report-pdf", "slips-pdf", "print-to-file"}) {
+        for (const QString &attack : linkattacks::kinds())
+            QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(writer), attack)))
+                << QString::fromLatin1(writer) << attack;
+    }
+}
+
+void PrintDocumentsTest::writtenPdfsNeverFollowTheName()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, attack);
+    QTemporaryDir here;
+    QVERIFY(QDir(here.path()).mkpath(QStringLiteral("out")));
+    const QString name = here.filePath(QStringLiteral("out/results.pdf"));
+    const QString outside = here.filePath(QStringLiteral("outside"));
+    const QString planted = linkattacks::plant(attack, name, outside);
+    if (planted.startsWith(QLatin1String("SKIP: ")))
+        QSKIP(qPrintable(planted.mid(6)));
+    QVERIFY2(planted.isEmpty(), qPrintable(planted));
+    QString error;
+    if (writer == QLatin1String("report-pdf")) {
+        const PaintOutcome outcome = writeResultsReportPdf(name, makeReport(3));
+        QCOMPARE(outcome.status, PaintStatus::Failed);
+        error = outcome.error;
+    } else if (writer == QLatin1String("slips-pdf")) {
+        const PaintOutcome outcome = writeLoginSlipsPdf(name, makeSlips(3));
+        QCOMPARE(outcome.status, PaintStatus::Failed);
+        error = outcome.error;
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(name);
+        error = printThroughPrivateFile(printer, [&printer] { paintResultsReport(printer, makeReport(3)); });
+        QCOMPARE(printer.outputFileName(), name);
+    }
+    QVERIFY(error.contains(name));
+    const QString changed = linkattacks::untouched(attack, name, outside);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    if (attack != QLatin1String("folder-is-link"))
+        QCOMPARE(QDir(here.filePath(QStringLiteral("out")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("results.pdf")});
+}
+
+void PrintDocumentsTest::printToFileGoesThroughAPrivateFile()
+{
+    const QString name = dir_.filePath(QStringLiteral("printed-to-file.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(name);
+    QString paintedOn;
+    const QString error = printThroughPrivateFile(printer, [&] {
+        paintedOn = printer.outputFileName();
+        paintResultsReport(printer, makeReport(60));
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(paintedOn != name);   // the printer wrote into the private folder
+    QCOMPARE(printer.outputFileName(), name);
+    QVERIFY(!QFileInfo::exists(paintedOn));   // gone with its folder
+    QVERIFY(pdfPageCount(name) >= 1);
+    QVERIFY(pdfPageText(name, 1).contains(studentNumber(0)));
 }
 
 QTEST_MAIN(PrintDocumentsTest)
