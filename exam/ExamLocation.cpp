@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <sys/stat.h>
-
 namespace exam {
 
 namespace {
@@ -84,19 +82,30 @@ ExamLocation examLocation(const QString &baseFolder, const QString &databaseFile
         location.settingSource = QString::fromLatin1(kServerSettingVariable);
     } else {
         const QString settingFile = serverSettingFile(baseFolder);
+        // The setting decides where every result goes and whom the program logs in
+        // as: only a file of the user running the program counts, read without
+        // following a link, its owner and permissions taken from the file read.
         platform::FileCheck check;
-        const std::optional<QByteArray> content = platform::readRegularFile(settingFile, kMaxSettingBytes, &check);
+        unsigned permissions = 0;
+        const std::optional<QByteArray> content =
+            platform::readOwnFile(settingFile, kMaxSettingBytes, &check, &permissions);
         if (check.kind == platform::FileKind::Missing)
             return location;
         location.server = true;
         location.settingSource = settingFile;
+        if (check.kind == platform::FileKind::OtherOwner) {
+            location.problem = QStringLiteral("考试数据库服务器的连接设置“%1”属于另一个用户，不是运行本程序的用户的文件，"
+                                              "所以没有使用它（别人写进去的设置可能把成绩送到别处）。"
+                                              "请由运行本程序的用户建立这个文件，再运行 chmod 600 %1。")
+                                   .arg(settingFile);
+            return location;
+        }
         if (!content) {
             location.problem = QStringLiteral("读不了考试数据库服务器的连接设置“%1”：%2。")
                                    .arg(settingFile, platform::describeFileKind(check.kind));
             return location;
         }
-        struct stat status {};
-        if (::stat(QFile::encodeName(settingFile).constData(), &status) == 0 && (status.st_mode & 0077) != 0) {
+        if ((permissions & 0077) != 0) {
             location.problem = QStringLiteral("考试数据库服务器的连接设置“%1”别的用户也能读（其中可能有密码），"
                                               "所以没有使用它。请运行 chmod 600 %1，密码最好放在 ~/.pgpass 里。")
                                    .arg(settingFile);

@@ -32,6 +32,7 @@
 #include <latch>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace exam;
 
@@ -491,6 +492,44 @@ private slots:
             QVERIFY(!location.journalName().contains(QLatin1String("secret")));
         if (mode & 0077 && variable.isEmpty())
             QVERIFY2(location.problem.contains(QLatin1String("chmod 600")), qPrintable(location.problem));
+    }
+
+    // Only the user who runs the program decides where the results go: a settings
+    // file of another user, or a link to one, is refused with the reason, and nothing
+    // is opened.
+    void connectionSettingOfAnotherUserRefused_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("owned-by-another-user") << "other-owner" << "属于另一个用户";
+        QTest::newRow("link-to-an-owner-only-file") << "link" << "符号链接";
+    }
+    void connectionSettingOfAnotherUserRefused()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, says);
+        QTemporaryDir folder;
+        const QString setting = serverSettingFile(folder.path());
+        const QByteArray redirect = "host=elsewhere.example dbname=pellinor user=exam\n";
+        if (shape == QLatin1String("other-owner")) {
+            if (::geteuid() != 0)
+                QSKIP("a file of another user can only be made by root (chown to nobody)");
+            writeFile(setting, redirect, 0600);
+            QVERIFY(::chown(QFile::encodeName(setting).constData(), 65534, 65534) == 0);
+        } else {
+            const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.conf"));
+            writeFile(elsewhere, redirect, 0600);
+            QVERIFY(QDir().mkpath(QFileInfo(setting).absolutePath()));
+            QVERIFY(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(setting).constData()) == 0);
+        }
+        const ExamLocation location =
+            examLocation(folder.path(), folder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), kExamPassword);
+        QVERIFY(location.server);
+        QVERIFY(location.connectionString.isEmpty());
+        QVERIFY2(location.problem.contains(says) && location.problem.contains(setting), qPrintable(location.problem));
+        QString error;
+        QVERIFY(!openExamLocation(location, &error));
+        QCOMPARE(error, location.problem);
     }
 
     // init --server makes the tables once, with the teacher password; a second run
