@@ -203,21 +203,28 @@ GradeSummary summarize(const QList<GradeRow> &rows)
     summary.count = int(rows.size());
     if (rows.isEmpty())
         return summary;
+    const double count = double(rows.size());
     double sum = 0;
+    double shares = 0;
     summary.highest = rows.first().total;
     for (const GradeRow &row : rows) {
         sum += row.total;
+        shares += row.total / count;
         summary.highest = std::max(summary.highest, row.total);
     }
-    summary.mean = sum / double(rows.size());
+    // Totals near the largest double (a database edited by hand) overflow the sum;
+    // the sum of the shares never exceeds the largest total, so it gives the mean then.
+    summary.mean = std::isfinite(sum) ? sum / count : shares;
     return summary;
 }
 
 QString GradeSummary::describe() const
 {
-    return QStringLiteral("%1 条成绩　平均分 %2　最高分 %3")
-        .arg(count)
-        .arg(numberText(qRound(mean * 10) / 10.0), numberText(highest));
+    // Rounded to a tenth in double precision: forced into an int, a mean beyond
+    // 2^31 / 10 would come out as some other number.
+    const double tenths = std::round(mean * 10);
+    const double shown = std::isfinite(tenths) ? tenths / 10 : mean;
+    return QStringLiteral("%1 条成绩　平均分 %2　最高分 %3").arg(count).arg(numberText(shown), numberText(highest));
 }
 
 QStringList gradeHeadings()

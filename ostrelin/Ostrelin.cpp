@@ -25,12 +25,19 @@ namespace {
 
 // A character that does not belong in imported text: the C0 and C1 control
 // characters (NUL, escape sequences that would drive a terminal), DEL, and the
-// invisible marks that reverse the direction of what follows.
+// invisible ones: Unicode's format characters (the marks that reverse the
+// direction of what follows, zero-width spaces and joiners, a byte-order mark
+// U+FEFF inside the text, soft hyphens), which make two different texts look the
+// same, and the line and paragraph separators, line breaks in disguise.
 bool isControlCharacter(char32_t c, bool lineBreakAllowed)
 {
     if (c == U'\n')
         return !lineBreakAllowed;
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return true;
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Format || category == QChar::Separator_Line
+           || category == QChar::Separator_Paragraph;
 }
 
 } // namespace
@@ -129,7 +136,7 @@ QVariant checkedValue(const Column &column, const QString &field, QString *error
     }
     for (const char32_t c : value.toUcs4()) {
         if (isControlCharacter(c, column.multiLine)) {
-            *error = QStringLiteral("%1 里有控制字符 U+%2，这样的文字不能导入")
+            *error = QStringLiteral("%1 里有控制字符或看不见的字符 U+%2，这样的文字不能导入")
                          .arg(column.name, QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
             return {};
         }

@@ -329,9 +329,13 @@ int main(int argc, char *argv[])
         else
             say(stderr, error + QLatin1Char('\n')
                             + (missing ? QStringLiteral("还没有数据库时，先运行 ostrelin init。") : kRecovery));
-        const QString pending = ostrelin::pendingResultsText(location.journalName(), nullptr);
-        if (command == QLatin1String("list") && !pending.isEmpty())
-            say(stdout, pending);
+        // The results waiting in the journal are shown only behind the teacher
+        // password, which lives in the database: without it, only how many there are.
+        const qsizetype pending = exam::pendingJournalEntries(location.journalName()).size();
+        if (command == QLatin1String("list") && pending > 0)
+            say(stderr, QStringLiteral("另有 %1 条成绩暂存在本机日志中，未交入数据库；数据库恢复后，用 ostrelin list"
+                                       "（要教师密码）查看。")
+                            .arg(pending));
         return 1;
     }
     if (command == QLatin1String("password"))

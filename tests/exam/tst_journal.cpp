@@ -494,8 +494,9 @@ private slots:
         const QString stored = QStringLiteral("CJ-2003-11-03-1  2026001  王浩然  2003-11-03  842.5/955\n    ") + kRemark;
         QTest::newRow("writable-delivers-then-lists") << "writable" << 0 << stored << QStringLiteral("未交入数据库");
         QTest::newRow("read-only-lists-pending") << "read-only" << 0 << pending << QStringLiteral("CJ-2003-11-03-1");
-        QTest::newRow("missing-still-lists-pending")
-            << "missing" << 1 << QStringLiteral("（未交入数据库）  2026001  -  2003-11-03  842.5/955") << QString();
+        // Without the database there is no teacher password to ask: only how many wait.
+        QTest::newRow("missing-shows-no-pending-result")
+            << "missing" << 1 << QString() << QStringLiteral("2026001");
     }
 
     // The teacher sees a journaled result with `ostrelin list`: delivered by the command

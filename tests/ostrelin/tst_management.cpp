@@ -294,6 +294,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(cancelled));
     }
 
+    // Totals out of the paper's range (a database edited by hand) still give a mean:
+    // nothing is forced into 32 bits, and a sum beyond the largest double is no infinity.
+    void summaryOfTotalsOutOfRange_data()
+    {
+        QTest::addColumn<QList<double>>("totals");
+        QTest::addColumn<QString>("mean");   // as the window shows it
+        QTest::newRow("beyond-32-bits") << QList<double>{3e9, 3e9 + 1} << "3000000000.5";
+        QTest::newRow("near-the-largest-double") << QList<double>{1e308, 1e308} << exam::formatNumber(1e308);
+        QTest::newRow("opposite-extremes") << QList<double>{1e308, -1e308} << "0";
+        QTest::newRow("below-zero") << QList<double>{-1, -2} << "-1.5";
+    }
+    void summaryOfTotalsOutOfRange()
+    {
+        QFETCH(QList<double>, totals);
+        QFETCH(QString, mean);
+        QList<GradeRow> rows;
+        for (double total : totals) {
+            GradeRow row;
+            row.total = total;
+            rows << row;
+        }
+        const QString shown = summarize(rows).describe();
+        QVERIFY2(shown.contains(QStringLiteral("平均分 %1　").arg(mean)), qPrintable(shown));
+    }
+
     void recordsEdited_data()
     {
         QTest::addColumn<ImportKind>("kind");

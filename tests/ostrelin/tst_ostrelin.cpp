@@ -187,6 +187,13 @@ private slots:
             << students << studentHeader + "\"20\n26\",a,p\n" << "U+000A";
         QTest::newRow("direction-override-in-name")
             << students << studentHeader + "1,\xe2\x80\xae" "abc,p\n" << "U+202E";
+        // Invisible characters: the same-looking text would be another student or answer.
+        QTest::newRow("byte-order-mark-inside-name")
+            << students << studentHeader + "1,ab\xef\xbb\xbf" "c,p\n" << "U+FEFF";
+        QTest::newRow("zero-width-space-in-student-number")
+            << students << studentHeader + "20\xe2\x80\x8b" "26,a,p\n" << "U+200B";
+        QTest::newRow("line-separator-in-question")
+            << judge << judgeHeader + "1,01,q\xe2\x80\xa8q,1\n" << "U+2028";
         QTest::newRow("name-too-long") << students << studentHeader + "1," + QByteArray(51, 'n') + ",p\n" << "太长";
         QTest::newRow("question-too-long") << judge << judgeHeader + "1,01," + QByteArray(1001, 'q') + ",1\n" << "太长";
         QTest::newRow("file-over-limit") << students << studentHeader + "1," + QByteArray(MaxImportFileBytes, 'n') + ",p\n"
