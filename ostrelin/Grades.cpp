@@ -197,24 +197,42 @@ QList<GradeRow> filterGrades(const QList<GradeRow> &rows, const GradeFilter &fil
     return shown;
 }
 
+namespace {
+
+// The mean of totals added one at a time. The plain sum is exact enough for real
+// totals; totals near the largest double (a database edited by hand) overflow it,
+// and then the running mean is taken, whose terms never exceed the largest total.
+class MeanOfTotals {
+public:
+    void add(double total)
+    {
+        ++count_;
+        sum_ += total;
+        running_ = running_ * (double(count_ - 1) / double(count_)) + total / double(count_);
+    }
+    double mean() const { return count_ == 0 ? 0 : std::isfinite(sum_) ? sum_ / double(count_) : running_; }
+
+private:
+    qint64 count_ = 0;
+    double sum_ = 0;
+    double running_ = 0;
+};
+
+} // namespace
+
 GradeSummary summarize(const QList<GradeRow> &rows)
 {
     GradeSummary summary;
     summary.count = int(rows.size());
     if (rows.isEmpty())
         return summary;
-    const double count = double(rows.size());
-    double sum = 0;
-    double shares = 0;
+    MeanOfTotals mean;
     summary.highest = rows.first().total;
     for (const GradeRow &row : rows) {
-        sum += row.total;
-        shares += row.total / count;
+        mean.add(row.total);
         summary.highest = std::max(summary.highest, row.total);
     }
-    // Totals near the largest double (a database edited by hand) overflow the sum;
-    // the sum of the shares never exceeds the largest total, so it gives the mean then.
-    summary.mean = std::isfinite(sum) ? sum / count : shares;
+    summary.mean = mean.mean();
     return summary;
 }
 
@@ -405,11 +423,11 @@ bool GradeTable::select(const GradeFilter &filter, const GradeOrder &order, QStr
         return false;
     }
     keys_.reserve(grades.recordCount());
-    double sum = 0;
+    MeanOfTotals mean;
     for (; !grades.eof(); grades.moveNext()) {
         keys_ << grades.value(QStringLiteral("Grade_Id")).toString();
         const double total = grades.value(QStringLiteral("TestSumGrade")).toDouble();
-        sum += total;
+        mean.add(total);
         summary_.highest = summary_.count == 0 ? total : std::max(summary_.highest, total);
         ++summary_.count;
         otherRemarks_ += grades.value(QStringLiteral("other")).toInt();
@@ -419,12 +437,12 @@ bool GradeTable::select(const GradeFilter &filter, const GradeOrder &order, QStr
         return false;
     pending_ = pendingRows(*db_, &filter);
     for (const GradeRow &row : std::as_const(pending_)) {
-        sum += row.total;
+        mean.add(row.total);
         summary_.highest = summary_.count == 0 ? row.total : std::max(summary_.highest, row.total);
         ++summary_.count;
         otherRemarks_ += row.sections || row.remark.isEmpty() ? 0 : 1;
     }
-    summary_.mean = summary_.count > 0 ? sum / summary_.count : 0;
+    summary_.mean = mean.mean();
     return true;
 }
 
@@ -568,39 +586,27 @@ bool GradeTable::dayRange(QDate *first, QDate *last, QString *error)
 Outcome exportGradeTable(GradeTable &table, GradeCsv format, const QString &filePath, const Progress &progress)
 {
     Outcome outcome;
-    QSaveFile file(filePath);
-    auto failed = [&] {
-        file.cancelWriting();
-        outcome.rows = 0;
-        outcome.message = QStringLiteral("不能写文件“%1”：%2").arg(filePath, file.errorString());
-        return outcome;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
     const QStringList headings = format == GradeCsv::Table ? gradeHeadings() : storedGradeColumns();
-    if (file.write((QString(QChar(0xFEFF)) + csvLine(headings)).toUtf8()) < 0)
-        return failed();
+    QString text = QString(QChar(0xFEFF)) + csvLine(headings);
     const int total = table.rowCount();
-    QString lines;
     for (int index = 0; index < total; ++index) {
         if (progress && index % GradeTable::BlockRows == 0 && !progress(index, total)) {
-            file.cancelWriting();
             outcome.message = QStringLiteral("已取消，没有导出。");
             return outcome;
         }
         const GradeRow row = table.row(index);
         if (format == GradeCsv::Stored && row.pending)
             continue;
-        lines += csvLine(format == GradeCsv::Table ? gradeCells(row) : row.stored);
+        text += csvLine(format == GradeCsv::Table ? gradeCells(row) : row.stored);
         ++outcome.rows;
-        if (lines.size() > 1 << 16) {
-            if (file.write(lines.toUtf8()) < 0)
-                return failed();
-            lines.clear();
-        }
     }
-    if (file.write(lines.toUtf8()) < 0 || !file.commit())
-        return failed();
+    // Results are personal data: readable by the teacher alone, and written beside
+    // the name and renamed into place, never through a link at it.
+    if (QString why; !platform::writeFileReplacing(filePath, text.toUtf8(), &why, 0600)) {
+        outcome.rows = 0;
+        outcome.message = QStringLiteral("没有导出：%1").arg(why);
+        return outcome;
+    }
     outcome.ok = true;
     outcome.message = QStringLiteral("已导出 %1 条成绩到 %2。").arg(outcome.rows).arg(filePath);
     return outcome;

@@ -491,7 +491,8 @@ private slots:
     {
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("attack");
-        for (const char *writer : {"results-csv", "shown-results-csv", "students-csv", "backup", "new-database"}) {
+        for (const char *writer : {"results-csv", "shown-results-csv", "table-csv", "stored-csv", "students-csv", "backup",
+                                   "new-database"}) {
             for (const QString &attack : linkattacks::kinds())
                 QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(QLatin1String(writer), attack)))
                     << QString::fromLatin1(writer) << attack;
@@ -519,6 +520,11 @@ private slots:
             QString error;
             QVERIFY(loadGrades(*db, &rows, &error));
             outcome = exportGradeRows(rows, name);
+        } else if (writer == QLatin1String("table-csv") || writer == QLatin1String("stored-csv")) {
+            GradeTable table(db.get());
+            QString error;
+            QVERIFY2(table.select({}, {}, &error), qPrintable(error));
+            outcome = exportGradeTable(table, writer == QLatin1String("table-csv") ? GradeCsv::Table : GradeCsv::Stored, name);
         } else if (writer == QLatin1String("students-csv")) {
             outcome = exportRecords(*db, ImportKind::Students, name);
         } else if (writer == QLatin1String("backup")) {
