@@ -1,6 +1,7 @@
 #include "ExamFileUpgrade.h"
 
 #include "ExamConnection.h"
+#include "FileSafety.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -189,7 +190,7 @@ FileUpgrade upgradeExamFile(ExamConnection &db)
         }
         if (!error.isEmpty()) {
             db.execute(QStringLiteral("rollback"));
-            QFile::remove(backup);
+            platform::removeOwnFile(backup);   // the copy just made; never through a link put in its place
             upgrade.error = error;
             return upgrade;
         }
