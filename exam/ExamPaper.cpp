@@ -26,6 +26,10 @@ ExamPaper::ExamPaper(ExamConnection *db, const ExamSessionState &student)
 
 void ExamPaper::drawQuestions(quint32 judgeSeed, quint32 choiceSeed)
 {
+    // The journal signs with the database's secret: read now, so a hand-in that finds
+    // the database away still writes lines the next delivery accepts.
+    if (db_)
+        loadJournalSecret(*db_);
     keepDraw(judge_, DrawJudgeQuestions(db_, session_.SubjectId, judgeSeed));
     keepDraw(choice_, DrawSelectQuestions(db_, session_.SubjectId, choiceSeed));
 }

@@ -23,6 +23,11 @@ QString gradeAnswerTableDefinition()
                           "primary key (Grade_Id, Kind, Position))");
 }
 
+QString journalKeyTableDefinition()
+{
+    return QStringLiteral("create table if not exists tblJournalKey(Secret text not null)");
+}
+
 namespace {
 
 // Student numbers match without regard to case; question keys are whole numbers;
@@ -78,7 +83,7 @@ QStringList tableDefinitions(bool server)
         << QStringLiteral("create index idxGradeTestDate on tblGrade(Test_Date)")
         << QStringLiteral("create index idxJudgeSubject on tblSubjectJudge(Subject_Id)")
         << QStringLiteral("create index idxSelectSubject on tblSubjectSelect(Subject_Id)");
-    definitions << gradeAnswerTableDefinition();
+    definitions << gradeAnswerTableDefinition() << journalKeyTableDefinition();
     if (server)
         definitions << QStringLiteral("create table tblJournalDelivery("
                                       "Journal_Id text not null primary key, Grade_Id text not null)");

@@ -23,6 +23,10 @@ bool createExamTables(ExamConnection &db, QString *error = nullptr);
 // other tables, and added to a database made before it ("create table if not exists").
 QString gradeAnswerTableDefinition();
 
+// The secret the results journal signs its lines with: one row, 32 random bytes in
+// hexadecimal. Made with the other tables, or by the first program that needs it.
+QString journalKeyTableDefinition();
+
 // The four tables the examination reads and writes that `db` lacks (names as the
 // program writes them); empty when the file holds them all.
 QStringList missingExamTables(ExamConnection &db);

@@ -16,7 +16,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
@@ -45,6 +47,7 @@ constexpr int kDeliveryBusyTimeoutMs = 2000;
 const QString kKindResult = QStringLiteral("result");
 const QString kKindDelivered = QStringLiteral("delivered");
 const QString kKindRefused = QStringLiteral("refused");
+const QString kKindAside = QStringLiteral("aside");
 // The reason an entry carries while its hand-in is still storing it.
 const QString kWrittenAhead = QStringLiteral("written ahead of storing");
 
@@ -272,8 +275,80 @@ QJsonObject deliveredRecord(const QString &id, const QString &gradeId)
 
 // Appends to the journal beside the database, or to the per-user one when that folder
 // cannot be written. The error names both failures when neither could take the line.
-bool appendToJournal(const QString &databaseFile, const QJsonObject &record, QString *error)
+// The journal's secret of each database (by its journal name), once a connection has
+// read it: entries are signed with it, and only entries whose code it verifies count.
+QMutex &secretMutex()
 {
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, QByteArray> &secrets()
+{
+    static QHash<QString, QByteArray> known;
+    return known;
+}
+
+QByteArray cachedSecret(const QString &database)
+{
+    QMutexLocker lock(&secretMutex());
+    return secrets().value(databaseName(database));
+}
+
+QByteArray recordCode(const QJsonObject &record, const QByteArray &secret)
+{
+    return QMessageAuthenticationCode::hash(QJsonDocument(record).toJson(QJsonDocument::Compact), secret,
+                                            QCryptographicHash::Sha256)
+        .toHex();
+}
+
+// The record with its code, when the database's secret is known (else as it is: it
+// will be shown to the teacher as unsigned rather than delivered).
+QJsonObject signedRecord(const QString &database, QJsonObject record)
+{
+    const QByteArray secret = cachedSecret(database);
+    if (!secret.isEmpty())
+        record.insert(QStringLiteral("mac"), QString::fromLatin1(recordCode(record, secret)));
+    return record;
+}
+
+// True when the record's code verifies under the secret; the code is taken off.
+bool verifyRecord(QJsonObject &record, const QByteArray &secret)
+{
+    const QByteArray code = record.take(QStringLiteral("mac")).toString().toLatin1();
+    return !secret.isEmpty() && !code.isEmpty() && code == recordCode(record, secret);
+}
+
+// The most each assembly section can score, in the order of the sheet's sections,
+// then true/false and choice.
+constexpr double kSectionMaxima[] = {60, 120, 120, 75, 225, 180, 75, 50, 50};
+constexpr double kPaperMarks = 955;
+
+// Why a signed result cannot be a true one, or empty: a total outside the paper, a
+// date after today, sections above their full marks or not adding up to the total.
+QString implausibility(const ExamResult &result)
+{
+    if (!std::isfinite(result.total) || result.total < 0 || result.total > kPaperMarks)
+        return QStringLiteral("总分不在 0 到 955 之间");
+    if (!result.date.isValid() || result.date > QDate::currentDate().addDays(1) || result.date.year() < 2000)
+        return QStringLiteral("考试日期不合理");
+    if (result.hasSheet) {
+        double sum = 0;
+        for (size_t i = 0; i < result.sections.size(); ++i) {
+            const double score = result.sections[i];
+            if (!std::isfinite(score) || score < 0 || score > kSectionMaxima[i])
+                return QStringLiteral("有一部分的成绩超出了满分");
+            sum += score;
+        }
+        if (std::fabs(sum - result.total) > 1e-6)
+            return QStringLiteral("各部分成绩之和不等于总分");
+    }
+    return {};
+}
+
+bool appendToJournal(const QString &databaseFile, const QJsonObject &unsignedRecord, QString *error)
+{
+    const QJsonObject record = signedRecord(databaseFile, unsignedRecord);
     QString besideError;
     // A server's journal folder (DataBase/ beside the program) may not exist yet.
     if (isServerPlace(databaseFile))
@@ -295,29 +370,57 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &record, QSt
 // only the entries written for that database (the per-user journal serves every
 // database of one file name); empty, it keeps all (the journal beside a database
 // belongs to it, wherever the folder has been moved).
-void readJournal(const QString &file, const QString &databaseFile, QList<JournalEntry> *entries,
-                 QSet<QString> *delivered, QHash<QString, QString> *refusals)
+// What the journal files of a database hold. Marks (delivered, refused, set aside)
+// count only when their code verifies; results are kept either way, with `verified`.
+struct JournalContents {
+    QList<JournalEntry> entries;
+    QSet<QString> delivered;
+    QHash<QString, QString> refusals;
+    QHash<QString, QString> setAside;
+    QStringList problems;   // journal files that could not be read
+};
+
+// Reads one journal file into `contents`. `databaseFile` keeps only the entries written
+// for that database (the per-user journal serves every database of one file name);
+// empty, it keeps all (the journal beside a database belongs to it, wherever the
+// folder has been moved). Lines that are not complete JSON objects (a torn last line)
+// are skipped.
+void readJournal(const QString &file, const QString &databaseFile, const QByteArray &secret,
+                 JournalContents *contents)
 {
     // Only a regular file is read: a FIFO or device at the journal's name must not hold
-    // up the program's start or an ostrelin command.
-    const std::optional<QByteArray> content = platform::readRegularFile(file, kMaxJournalBytes);
-    if (!content)
+    // up the program's start or an ostrelin command. One that cannot be read is
+    // reported, never passed over in silence.
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
         return;
+    const std::optional<QByteArray> content = platform::readRegularFile(file, kMaxJournalBytes);
+    if (!content) {
+        contents->problems << (info.isFile() && !info.isSymLink() && info.size() > kMaxJournalBytes
+                                   ? QStringLiteral("成绩日志“%1”太大（超过 256 MB），没有读取，请老师检查。").arg(file)
+                                   : QStringLiteral("成绩日志“%1”不是普通文件或无法读取，没有读取，请老师检查。").arg(file));
+        return;
+    }
     for (const QByteArray &rawLine : content->split('\n')) {
         const QByteArray line = rawLine.trimmed();
         if (line.isEmpty())
             continue;
-        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        QJsonObject record = QJsonDocument::fromJson(line).object();
         const QString id = record.value(QStringLiteral("id")).toString();
         if (id.isEmpty())
             continue;
+        const bool verified = verifyRecord(record, secret);
         const QString kind = record.value(QStringLiteral("kind")).toString();
-        if (kind == kKindDelivered) {
-            delivered->insert(id);
-            continue;
-        }
-        if (kind == kKindRefused) {
-            refusals->insert(id, record.value(QStringLiteral("reason")).toString());
+        if (kind == kKindDelivered || kind == kKindRefused || kind == kKindAside) {
+            // A mark nobody can check would let a line typed in an editor hide a result.
+            if (!verified)
+                continue;
+            if (kind == kKindDelivered)
+                contents->delivered.insert(id);
+            else if (kind == kKindRefused)
+                contents->refusals.insert(id, record.value(QStringLiteral("reason")).toString());
+            else
+                contents->setAside.insert(id, record.value(QStringLiteral("reason")).toString());
             continue;
         }
         if (kind != kKindResult)
@@ -325,14 +428,12 @@ void readJournal(const QString &file, const QString &databaseFile, QList<Journal
         if (!databaseFile.isEmpty() && !sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
             continue;
         const QJsonValue total = record.value(QStringLiteral("total"));
-        const QDate date = QDate::fromString(record.value(QStringLiteral("date")).toString(), Qt::ISODate);
-        if (!total.isDouble() || !date.isValid())
-            continue;
         JournalEntry entry;
         entry.id = id;
-        entry.result.date = date;
+        entry.verified = verified;
+        entry.result.date = QDate::fromString(record.value(QStringLiteral("date")).toString(), Qt::ISODate);
         entry.result.studentId = record.value(QStringLiteral("studentId")).toString();
-        entry.result.total = total.toDouble();
+        entry.result.total = total.isDouble() ? total.toDouble() : std::nan("");
         entry.result.remark = record.value(QStringLiteral("remark")).toString();
         entry.written = QDateTime::fromString(record.value(QStringLiteral("written")).toString(), Qt::ISODateWithMs);
         entry.reason = record.value(QStringLiteral("reason")).toString();
@@ -342,12 +443,57 @@ void readJournal(const QString &file, const QString &databaseFile, QList<Journal
         if (sections.size() == int(entry.result.sections.size())) {
             entry.result.hasSheet = true;
             for (int i = 0; i < sections.size(); ++i)
-                entry.result.sections[size_t(i)] = sections.at(i).toDouble();
+                entry.result.sections[size_t(i)] = sections.at(i).toDouble(std::nan(""));
             entry.result.judge = sheetQuestions(record.value(QStringLiteral("judge")).toArray());
             entry.result.choice = sheetQuestions(record.value(QStringLiteral("choice")).toArray());
         }
-        *entries << entry;
+        contents->entries << entry;
     }
+}
+
+// Both journal files of a database, checked with the secret a connection has read.
+JournalContents readJournals(const QString &databaseFile)
+{
+    JournalContents contents;
+    const QByteArray secret = cachedSecret(databaseFile);
+    readJournal(journalFileBeside(databaseFile), QString(), secret, &contents);
+    const QString userFile = journalFileInUserFolder(databaseFile);
+    if (absolutePath(userFile) != journalFileBeside(databaseFile))
+        readJournal(userFile, databaseFile, secret, &contents);
+    // An entry written ahead of its hand-in that the database then refused says why.
+    for (JournalEntry &entry : contents.entries) {
+        if (contents.refusals.contains(entry.id))
+            entry.reason = contents.refusals.value(entry.id);
+        if (!entry.verified)
+            entry.suspicion = QStringLiteral("校验码不符：不是本程序写下的，或者写下后被改过");
+        else if (contents.setAside.contains(entry.id))
+            entry.suspicion = contents.setAside.value(entry.id);
+        else
+            entry.suspicion = implausibility(entry.result);
+    }
+    return contents;
+}
+
+// The entries not yet delivered, oldest first, each id once: the sound ones or the
+// suspicious ones. An entry may stand in both files (the first append reached the
+// disk but could not be confirmed); it is one result, and a mark in either file
+// delivers it.
+QList<JournalEntry> undelivered(const JournalContents &contents, bool suspicious)
+{
+    QList<JournalEntry> list;
+    QSet<QString> listed;
+    for (const JournalEntry &entry : contents.entries) {
+        if (contents.delivered.contains(entry.id) || entry.suspicion.isEmpty() == suspicious)
+            continue;
+        const QString key = entry.id + (entry.verified ? QStringLiteral("+") : QStringLiteral("-"));
+        if (listed.contains(key))
+            continue;
+        listed.insert(key);
+        list << entry;
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const JournalEntry &a, const JournalEntry &b) { return a.written < b.written; });
+    return list;
 }
 
 // Inserts the paper's questions under its key, inside the caller's transaction.
@@ -606,57 +752,116 @@ StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
         stored.error = QStringLiteral("the result has no valid date or total score");
         return stored;
     }
+    if (db)
+        loadJournalSecret(*db);
     const WrittenAhead ahead = writeResultAhead(db ? db->path() : resultDatabaseFile(), withId);
     return storeResultWrittenAhead(db, withId, ahead);
 }
 
 QList<JournalEntry> pendingJournalEntries(const QString &databaseFile)
 {
-    QList<JournalEntry> entries;
-    QSet<QString> delivered;
-    QHash<QString, QString> refusals;
-    readJournal(journalFileBeside(databaseFile), QString(), &entries, &delivered, &refusals);
-    const QString userFile = journalFileInUserFolder(databaseFile);
-    if (absolutePath(userFile) != journalFileBeside(databaseFile))
-        readJournal(userFile, databaseFile, &entries, &delivered, &refusals);
-    // An entry written ahead of its hand-in that the database then refused says why.
-    for (JournalEntry &entry : entries) {
-        if (refusals.contains(entry.id))
-            entry.reason = refusals.value(entry.id);
-    }
-    // An entry may stand in both files (the first append reached the disk but could not
-    // be confirmed); it is one result, and a mark in either file delivers it.
-    QList<JournalEntry> pending;
-    QSet<QString> listed;
-    for (const JournalEntry &entry : std::as_const(entries)) {
-        if (!delivered.contains(entry.id) && !listed.contains(entry.id)) {
-            listed.insert(entry.id);
-            pending << entry;
+    return undelivered(readJournals(databaseFile), false);
+}
+
+QList<JournalEntry> suspiciousJournalEntries(const QString &databaseFile)
+{
+    return undelivered(readJournals(databaseFile), true);
+}
+
+QStringList journalProblems(const QString &databaseFile)
+{
+    return readJournals(databaseFile).problems;
+}
+
+bool hasUndeliveredLines(const QString &databaseFile)
+{
+    const JournalContents contents = readJournals(databaseFile);
+    for (const JournalEntry &entry : contents.entries)
+        if (!contents.delivered.contains(entry.id))
+            return true;
+    return false;
+}
+
+bool loadJournalSecret(ExamConnection &db, QString *error)
+{
+    const QString name = databaseName(db.path());
+    if (!cachedSecret(name).isEmpty())
+        return true;
+    auto read = [&]() -> QByteArray {
+        ExamCursor row = db.openCursor(QStringLiteral("select Secret from tblJournalKey"));
+        return row.isOpen() && !row.eof() ? QByteArray::fromHex(row.value(QStringLiteral("Secret")).toString().toLatin1())
+                                          : QByteArray();
+    };
+    QByteArray secret = db.hasTable(QStringLiteral("tblJournalKey")) ? read() : QByteArray();
+    if (secret.isEmpty() && !db.inTransaction()) {
+        // A database made before the journal was signed gets its secret now, once: the
+        // writer's lock keeps two programs from making two.
+        SqlOutcome made = db.beginWrite();
+        if (made.ok())
+            made = db.execute(journalKeyTableDefinition());
+        if (made.ok())
+            secret = read();
+        if (made.ok() && secret.isEmpty()) {
+            QByteArray bytes(32, Qt::Uninitialized);
+            QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            made = db.execute(QStringLiteral("insert into tblJournalKey(Secret) values(?)"),
+                              {QString::fromLatin1(bytes.toHex())});
+            secret = bytes;
+        }
+        if (made.ok())
+            made = db.execute(QStringLiteral("commit"));
+        if (!made.ok()) {
+            db.execute(QStringLiteral("rollback"));
+            if (error)
+                *error = made.message;
+            return false;
         }
     }
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const JournalEntry &a, const JournalEntry &b) { return a.written < b.written; });
-    return pending;
+    if (secret.isEmpty())
+        return false;
+    QMutexLocker lock(&secretMutex());
+    secrets().insert(name, secret);
+    return true;
 }
 
 DeliveryReport deliverJournal(ExamConnection &db)
 {
     DeliveryReport report;
+    // Only an exam database gets the journal's secret and the table of delivered
+    // entries; any other is left as it is.
+    if (!db.tableNames().contains(QStringLiteral("tblgrade"))) {
+        const JournalContents contents = readJournals(db.path());
+        for (const JournalEntry &entry : contents.entries)
+            report.pending += contents.delivered.contains(entry.id) ? 0 : 1;
+        if (report.pending > 0)
+            report.error = QStringLiteral("%1 has no table tblGrade").arg(db.path());
+        return report;
+    }
+    // Only entries signed with this database's secret are delivered.
+    loadJournalSecret(db, &report.error);
     const QList<JournalEntry> pending = pendingJournalEntries(db.path());
     report.pending = int(pending.size());
     if (pending.isEmpty())
         return report;
-    // Only an exam database gets the table of delivered entries.
-    const QStringList tables = db.tableNames();
-    if (!tables.contains(QStringLiteral("tblgrade"))) {
-        report.error = QStringLiteral("%1 has no table tblGrade").arg(db.path());
-        return report;
-    }
     if (!ensureResultTables(db, &report.error))
         return report;
     for (const JournalEntry &entry : pending) {
         QString error;
         bool notWritable = false;
+        // A result for a student the database does not know is set aside for the
+        // teacher, never stored.
+        ExamCursor student = db.openCursor(QStringLiteral("select count(*) as n from tblStudent where Student_Id = ?"),
+                                           {entry.result.studentId});
+        if (student.isOpen() && !student.eof() && student.value(QStringLiteral("n")).toInt() == 0) {
+            QString markError;
+            appendLine(entry.journalFile,
+                       signedRecord(db.path(), QJsonObject{{QStringLiteral("kind"), kKindAside},
+                                                           {QStringLiteral("id"), entry.id},
+                                                           {QStringLiteral("reason"), QStringLiteral("学号不在考生名单中")}}),
+                       &markError);
+            --report.pending;
+            continue;
+        }
         // A sheet is graded again against the bank; when one of its questions has gone
         // from the bank, the total graded at the hand-in stands.
         ExamResult result = entry.result;
@@ -675,7 +880,7 @@ DeliveryReport deliverJournal(ExamConnection &db)
         // A mark that cannot be written is harmless: the next delivery finds the id in
         // tblJournalDelivery and tries the mark again.
         QString markError;
-        appendLine(entry.journalFile, deliveredRecord(entry.id, key), &markError);
+        appendLine(entry.journalFile, signedRecord(db.path(), deliveredRecord(entry.id, key)), &markError);
     }
     return report;
 }
@@ -688,9 +893,11 @@ DeliveryReport deliverJournalTo(const QString &databaseFile, const QString &pass
 DeliveryReport deliverJournalTo(const ExamLocation &location)
 {
     DeliveryReport report;
-    report.pending = int(pendingJournalEntries(location.journalName()).size());
-    if (report.pending == 0)
+    // Without a connection the journal's secret is not known, so any line not yet
+    // delivered is a reason to connect and look.
+    if (!hasUndeliveredLines(location.journalName()))
         return report;
+    report.pending = int(pendingJournalEntries(location.journalName()).size());
     if (!location.problem.isEmpty()) {
         report.error = location.problem;
         return report;

@@ -102,11 +102,30 @@ struct JournalEntry {
     QDateTime written;      // when it was journaled (UTC)
     QString reason;         // why the database did not take it
     QString journalFile;    // the file it was read from
+    bool verified = false;  // its code verifies under the database's secret
+    QString suspicion;      // why it is not delivered (unsigned, altered, implausible); empty when sound
 };
 
-// The results journaled for this database and not yet marked delivered, oldest first.
-// A torn last line (a crash in the middle of an append) is ignored.
+// The journal accepts only what the program wrote: every line carries a code made with
+// a secret kept inside the database (tblJournalKey), and a line whose code does not
+// verify counts for nothing (a result) or is ignored (a mark). Loads that secret,
+// making it in a database that has none yet; the journal functions below use it for
+// that database from then on. False when it cannot be read or made.
+bool loadJournalSecret(ExamConnection &db, QString *error = nullptr);
+
+// The results journaled for this database, signed, plausible and not yet marked
+// delivered, oldest first. A torn last line (a crash in the middle of an append) is
+// ignored. Needs the secret (loadJournalSecret) to find any.
 QList<JournalEntry> pendingJournalEntries(const QString &databaseFile);
+// The entries that are not delivered and never will be on their own: unsigned or
+// altered lines, results outside the paper's marks or dated after today, results for
+// an unknown student (set aside by a delivery). `suspicion` says why; for the teacher.
+QList<JournalEntry> suspiciousJournalEntries(const QString &databaseFile);
+// Journal files that exist but could not be read (too large, not a regular file), as
+// sentences in Chinese for the teacher.
+QStringList journalProblems(const QString &databaseFile);
+// Whether either journal file holds a result line without a mark, signed or not.
+bool hasUndeliveredLines(const QString &databaseFile);
 
 struct DeliveryReport {
     int delivered = 0;   // entries taken off the pending list (stored now or found stored)

@@ -17,13 +17,16 @@ namespace {
 const QStringList kExamTables = {QStringLiteral("tblStudent"), QStringLiteral("tblSubjectJudge"),
                                  QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")};
 const QStringList kTablesBeside = {QStringLiteral("tblGradeAnswer"), QStringLiteral("tblJournalDelivery"),
-                                   QLatin1String(kTeacherPasswordTable), QLatin1String(kDatabaseIdentityTable)};
+                                   QStringLiteral("tblJournalKey"), QLatin1String(kTeacherPasswordTable),
+                                   QLatin1String(kDatabaseIdentityTable)};
 // Each stored paper's questions belong to the result of their Grade_Id: they are
 // replaced with the results, also by a backup made before papers were kept.
 const QString kPapers = QStringLiteral("tblGradeAnswer");
 // Kept as they are by a restore: the teacher who restores keeps the password they
-// signed in with, and the database keeps the id that password is bound to.
-const QStringList kKeptByRestore = {QLatin1String(kTeacherPasswordTable), QLatin1String(kDatabaseIdentityTable)};
+// signed in with, the database keeps the id that password is bound to, and results
+// still waiting in a journal keep the secret they were signed with.
+const QStringList kKeptByRestore = {QStringLiteral("tblJournalKey"), QLatin1String(kTeacherPasswordTable),
+                                    QLatin1String(kDatabaseIdentityTable)};
 
 struct TableRows {
     QString table;

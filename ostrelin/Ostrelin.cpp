@@ -467,10 +467,21 @@ Outcome listGrades(exam::ExamConnection &db)
 
 QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db)
 {
+    if (db)
+        exam::loadJournalSecret(*db);
+    QString text;
+    // Lines the journal's code does not vouch for, or results no exam could give:
+    // shown for the teacher to look into, never stored.
+    const QList<exam::JournalEntry> suspicious = exam::suspiciousJournalEntries(databaseFile);
+    for (const exam::JournalEntry &entry : suspicious)
+        text += QStringLiteral("（可疑，未交入）  %1  %2  %3/955\n    原因：%4\n    见 %5\n")
+                    .arg(entry.result.studentId, entry.result.date.toString(QStringLiteral("yyyy-MM-dd")),
+                         exam::formatNumber(entry.result.total), entry.suspicion, entry.journalFile);
+    for (const QString &problem : exam::journalProblems(databaseFile))
+        text += problem + QLatin1Char('\n');
     const QList<exam::JournalEntry> pending = exam::pendingJournalEntries(databaseFile);
     if (pending.isEmpty())
-        return {};
-    QString text;
+        return text.trimmed();
     for (const exam::JournalEntry &entry : pending) {
         QString name;
         if (db) {

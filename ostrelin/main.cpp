@@ -315,7 +315,6 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    deliverJournal();
     // Checked before any work: a damaged, foreign or incomplete file is named
     // here, not discovered half-way through as an engine's message.
     QString error, notice;
@@ -345,6 +344,17 @@ int main(int argc, char *argv[])
     if (QString refused; !ostrelin::requireTeacherPassword(*db, passwordFile, platform::seams().now(), &refused)) {
         say(stderr, refused);
         return 1;
+    }
+    // Only once the teacher has signed in do waiting results go in: on this connection,
+    // and only those the journal's code shows the program wrote.
+    {
+        const exam::DeliveryReport delivery = exam::deliverJournal(*db);
+        if (delivery.delivered > 0)
+            say(stderr, QStringLiteral("已把本机日志中暂存的 %1 条成绩交入数据库。").arg(delivery.delivered));
+        if (delivery.pending > 0)
+            say(stderr, QStringLiteral("还有 %1 条成绩暂存在本机日志中，未能交入数据库：%2")
+                            .arg(delivery.pending)
+                            .arg(delivery.error));
     }
     if (command == QLatin1String("import")) {
         platform::FileCheck check;

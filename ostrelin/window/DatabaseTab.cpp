@@ -7,6 +7,7 @@
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
 #include "Records.h"
+#include "ExamStatements.h"
 #include "ResultJournal.h"
 #include "TeacherPassword.h"
 #include "TeacherSignIn.h"
@@ -101,6 +102,13 @@ QString DatabaseTab::stateText() const
     const qsizetype pending = exam::pendingJournalEntries(context_->location().journalName()).size();
     if (pending > 0)
         text += QLatin1Char('\n') + texts::PendingInJournal.arg(pending);
+    // What the journal holds that the program did not write, or no exam could give.
+    for (const exam::JournalEntry &entry : exam::suspiciousJournalEntries(context_->location().journalName()))
+        text += QStringLiteral("\n可疑的日志记录（未交入）：学号 %1，%2，总分 %3。原因：%4。见 %5")
+                    .arg(entry.result.studentId, entry.result.date.toString(QStringLiteral("yyyy-MM-dd")),
+                         exam::formatNumber(entry.result.total), entry.suspicion, entry.journalFile);
+    for (const QString &problem : exam::journalProblems(context_->location().journalName()))
+        text += QLatin1Char('\n') + problem;
     return text;
 }
 

@@ -5,6 +5,7 @@
 // show the file and the server answer alike.
 #include "ExamConnection.h"
 #include "ExamSchema.h"
+#include "ResultJournal.h"
 #include "PgTestCluster.h"
 
 #include <QFile>
@@ -63,7 +64,20 @@ inline std::unique_ptr<exam::ExamConnection> createExamTestDb(const QString &pat
         qFatal("cannot create %s: %s", qPrintable(path), qPrintable(error));
     if (!exam::createExamTables(*db, &error))
         qFatal("cannot create the tables: %s", qPrintable(error));
+    // As a program that has had the database: its journal secret made and known here,
+    // so results journaled without a connection are signed.
+    if (!exam::loadJournalSecret(*db, &error))
+        qFatal("cannot make the journal secret: %s", qPrintable(error));
     return db;
+}
+
+// Students of these numbers, so that results journaled for them are delivered (a
+// delivery sets aside a result for a student the database does not know).
+inline void addTestStudents(exam::ExamConnection &db, const QStringList &numbers)
+{
+    for (const QString &number : numbers)
+        if (!db.execute(QStringLiteral("insert into tblStudent values(?, ?, 'pw')"), {number, QStringLiteral("考生 ") + number}).ok())
+            qFatal("cannot add student %s", qPrintable(number));
 }
 
 // Another connection to a database made by createExamTestDb.

@@ -38,6 +38,7 @@ struct QuestionBankFixture {
                         {key, key <= select ? "01" : "02", selectContent(key), option(key, 'A'),
                          option(key, 'B'), option(key, 'C'), option(key, 'D'), selectResult(key)});
         mustExecute(*db, QStringLiteral("commit"));
+        addTestStudents(*db, {QStringLiteral("2026001"), QStringLiteral("2026002")});
         db.reset();
         exam::closeExamDbForTesting();
         platform::setApplicationPathForTesting(dir.path());

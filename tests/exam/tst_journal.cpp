@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,7 +96,10 @@ private:
         const QString folder = dir_->filePath(QStringLiteral("case%1").arg(++files_));
         QDir().mkpath(folder);
         const QString path = folder + QStringLiteral("/KORVANE.mdb");
-        createExamTestDb(path);
+        addTestStudents(*createExamTestDb(path), {QStringLiteral("2026001"), QStringLiteral("s1"), QStringLiteral("first"),
+                                                  QStringLiteral("refused"), QStringLiteral("third"), QStringLiteral("for-first"),
+                                                  QStringLiteral("for-second"), QStringLiteral("earlier"),
+                                                  QStringLiteral("after-tear")});
         return path;
     }
 
@@ -134,6 +139,110 @@ private slots:
         ::chmod(QFile::encodeName(dir_->path()).constData(), 0755);
         while (all.hasNext())
             ::chmod(QFile::encodeName(all.next()).constData(), 0755);
+    }
+
+    // What a student could do with a text editor, or a file beside the program, and
+    // the answer each must get: nothing stored, the entry shown to the teacher.
+    void hostileJournal_data()
+    {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<int>("stored");       // rows in tblGrade after a delivery
+        QTest::addColumn<int>("suspicious");   // entries shown to the teacher
+        QTest::addColumn<QString>("why");      // part of what the teacher is told
+        QTest::newRow("forged-result-unsigned") << "unsigned" << 1 << 1 << "校验码不符";
+        QTest::newRow("forged-result-bad-code") << "bad-code" << 1 << 1 << "校验码不符";
+        QTest::newRow("genuine-line-total-raised") << "altered" << 0 << 1 << "校验码不符";
+        QTest::newRow("forged-delivered-mark-hides-nothing") << "forged-mark" << 1 << 0 << "";
+        QTest::newRow("total-out-of-range") << "total-99999" << 1 << 1 << "总分";
+        QTest::newRow("date-in-the-future") << "future" << 1 << 1 << "日期";
+        QTest::newRow("section-above-its-maximum") << "section" << 1 << 1 << "满分";
+        QTest::newRow("unknown-student") << "unknown-student" << 1 << 1 << "学号不在考生名单中";
+    }
+
+    void hostileJournal()
+    {
+        QFETCH(QString, attack);
+        QFETCH(int, stored);
+        QFETCH(int, suspicious);
+        QFETCH(QString, why);
+        const QString path = freshDbPath();
+        // One genuine result waits in the journal (the database refused it).
+        journalResults(path, 1);
+        const QString journal = journalFileBeside(path);
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray genuine = file.readAll().trimmed().split('\n').first();
+        file.close();
+        QJsonObject record = QJsonDocument::fromJson(genuine).object();
+        auto append = [&](const QJsonObject &line) {
+            QFile out(journal);
+            QVERIFY(out.open(QIODevice::Append));
+            out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        };
+        auto journalSigned = [&](ExamResult result) {
+            setResultDatabaseFile(path);
+            QCOMPARE(StoreExamResult(nullptr, result).outcome, StoreOutcome::Journaled);
+            setResultDatabaseFile(QString());
+        };
+        ExamResult other = sampleResult(QStringLiteral("s1"));
+        if (attack == QLatin1String("unsigned") || attack == QLatin1String("bad-code")) {
+            record.insert(QStringLiteral("id"), QStringLiteral("forged-1"));
+            record.insert(QStringLiteral("studentId"), QStringLiteral("s1"));
+            record.insert(QStringLiteral("total"), 955);
+            if (attack == QLatin1String("unsigned"))
+                record.remove(QStringLiteral("mac"));
+            else
+                record.insert(QStringLiteral("mac"), QString(64, QLatin1Char('a')));
+            append(record);
+        } else if (attack == QLatin1String("altered")) {
+            // The genuine line itself, its total raised: it no longer verifies.
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray changed = genuine;
+            changed.replace("842.5", "955");
+            file.write(changed + '\n');
+            file.close();
+        } else if (attack == QLatin1String("forged-mark")) {
+            append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("delivered")},
+                               {QStringLiteral("id"), record.value(QStringLiteral("id"))},
+                               {QStringLiteral("gradeId"), QStringLiteral("CJ-2003-11-03-9")}});
+            QCOMPARE(pendingJournalEntries(path).size(), 1);   // still waiting, not hidden
+        } else if (attack == QLatin1String("total-99999")) {
+            other.total = 99999;
+            journalSigned(other);
+        } else if (attack == QLatin1String("future")) {
+            other.date = QDate::currentDate().addDays(30);
+            journalSigned(other);
+        } else if (attack == QLatin1String("section")) {
+            other.hasSheet = true;
+            other.sections = {61, 120, 120, 75, 225, 180, 75, 0, 0};
+            other.total = 856;
+            journalSigned(other);
+        } else if (attack == QLatin1String("unknown-student")) {
+            journalSigned(sampleResult(QStringLiteral("nobody")));
+        }
+        const DeliveryReport report = deliverJournalTo(path, kExamPassword);
+        QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size() + gradeRows(path, QStringLiteral("s1")).size()
+                     + gradeRows(path, QStringLiteral("nobody")).size(),
+                 qsizetype(stored));
+        const QList<JournalEntry> shown = suspiciousJournalEntries(path);
+        QCOMPARE(shown.size(), suspicious);
+        if (!why.isEmpty())
+            QVERIFY2(shown.first().suspicion.contains(why), qPrintable(shown.first().suspicion));
+        QVERIFY(pendingJournalEntries(path).isEmpty());
+        Q_UNUSED(report);
+    }
+
+    // A journal too large to read is reported, never skipped in silence.
+    void oversizedJournalReported()
+    {
+        const QString path = freshDbPath();
+        QFile journal(journalFileBeside(path));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        QVERIFY(journal.resize(257ll * 1024 * 1024));   // sparse: no disk is used
+        journal.close();
+        const QStringList problems = journalProblems(path);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().contains(QStringLiteral("太大")), qPrintable(problems.first()));
     }
 
     void storeUnderFault_data()
@@ -409,6 +518,8 @@ private slots:
         const QString moved = folder + QStringLiteral("-moved");
         QVERIFY(QDir().rename(folder, moved));
         const QString movedPath = moved + QStringLiteral("/KORVANE.mdb");
+        // A program that opens the moved database reads its journal's secret there.
+        QVERIFY(loadJournalSecret(*openDb(movedPath)));
         QCOMPARE(pendingJournalEntries(movedPath).size(), 1);
         QCOMPARE(deliverJournalTo(movedPath, kExamPassword).delivered, 1);
         QCOMPARE(gradeRows(movedPath, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
@@ -512,7 +623,7 @@ private slots:
         const QString path = freshDbPath();
         {
             std::unique_ptr<ExamConnection> db = openDb(path);
-            mustExecute(*db, QStringLiteral("insert into tblStudent values('2026001', '王浩然', 'pw')"));
+            mustExecute(*db, QStringLiteral("insert or replace into tblStudent values('2026001', '王浩然', 'pw')"));
             QVERIFY(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), nullptr));
         }
         journalResults(path, 1);
@@ -539,7 +650,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/DataBase")));
         QVERIFY(QFile::copy(QStringLiteral(PELLINOR_PROGRAM), folder + QStringLiteral("/pellinor")));
         const QString path = folder + QStringLiteral("/DataBase/KORVANE.mdb");
-        createExamTestDb(path);
+        addTestStudents(*createExamTestDb(path), {QStringLiteral("2026001")});
         journalResults(path, 1);
 
         QProcess program;

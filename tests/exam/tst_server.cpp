@@ -63,8 +63,14 @@ QString freshExamServer()
     const QString connection = createServerTestDatabase();
     std::unique_ptr<ExamConnection> db = connectTo(connection);
     QString error;
-    if (!db || !createExamTables(*db, &error))
+    if (!db || !createExamTables(*db, &error) || !loadJournalSecret(*db, &error))
         qFatal("cannot make the exam tables: %s", qPrintable(error));
+    // The students the cases hand results in for.
+    QStringList students{QStringLiteral("before"), QStringLiteral("during-1"), QStringLiteral("during-2"),
+                         QStringLiteral("after"), QStringLiteral("x")};
+    for (int i = 0; i < 60; ++i)
+        students << QStringLiteral("S%1").arg(i) << QStringLiteral("J%1").arg(i);
+    addTestStudents(*db, students);
     return connection;
 }
 
@@ -309,6 +315,7 @@ private slots:
         for (int key = 1; key <= 10; ++key)
             QVERIFY(computer->execute(QStringLiteral("insert into tblSubjectSelect values(?, '01', ?, 'a', 'b', 'c', 'd', 'C')"),
                                       {key, QStringLiteral("选择 %1").arg(key)}).ok());
+        addTestStudents(*computer, {QStringLiteral("2026001")});
         ExamSessionState student;
         student.SubjectId = QStringLiteral("01");
         student.StudentId = QStringLiteral("2026001");
@@ -443,7 +450,10 @@ private slots:
                  LoginOutcome::DatabaseUnavailable);
         setResultDatabaseFile(currentExamLocation().journalName());
         QCOMPARE(StoreExamResult(ExamDb(), resultOf(QStringLiteral("x"))).outcome, StoreOutcome::Journaled);
-        QCOMPARE(pendingJournalEntries(currentExamLocation().journalName()).size(), 1);
+        // Kept, but unsigned: a program that never reached the database has not read the
+        // journal's secret, so the line waits for the teacher rather than being delivered.
+        QCOMPARE(pendingJournalEntries(currentExamLocation().journalName()).size(), 0);
+        QCOMPARE(suspiciousJournalEntries(currentExamLocation().journalName()).size(), 1);
     }
 
     // The connection setting: DataBase/server.conf beside the program, readable by its

@@ -29,20 +29,28 @@ source "$(dirname "$0")/../xvfb_helpers.sh"
 # The program's folder: its own copy, the media beside it, a fresh demo database.
 make_demo_app "$program" "$manager" "$demo"
 password=$(head -n 1 "$demo/teacher-password.txt")
-# 140 results the database could not take, 100 of them of 2026001.
-python3 - "$app/DataBase/KORVANE.mdb" <<'PY' || fail "cannot write the journal"
-import json, sys
-database = sys.argv[1]
+# 140 results the database could not take, 100 of them of 2026001, signed as the
+# program signs its journal: with the database's secret, which is put in first.
+secret=$(python3 -c 'import secrets; print(secrets.token_hex(32))')
+printf "PRAGMA key = 'prawdukelm';\ninsert into tblJournalKey values('%s');\n" "$secret" \
+    | sqlcipher "$app/DataBase/KORVANE.mdb" >"$work/secret.txt" 2>&1 || fail "cannot store the journal's secret"
+python3 - "$app/DataBase/KORVANE.mdb" "$secret" <<'PY' || fail "cannot write the journal"
+import hashlib, hmac, json, sys
+database, secret = sys.argv[1], bytes.fromhex(sys.argv[2])
+def signed(record):
+    text = json.dumps(record, ensure_ascii=False, sort_keys=True, separators=(",", ":"))
+    record["mac"] = hmac.new(secret, text.encode("utf-8"), hashlib.sha256).hexdigest()
+    return record
 remark = ("考试各个部分成绩：行星齿轮装配（45分/60分）C2总成装配（100分/120分）差速器装配（120分/120分）"
           "C4总成装配（75分/75分）C1C3总成装配（200分/225分）总成装配（150分/180分）变矩器装配（60分/75分）"
           "判断题（47.5分/50分）选择题（45分/50分）")
 with open(database + ".journal.jsonl", "w", encoding="utf-8") as journal:
     for i in range(140):
         student = "2026001" if i < 100 else "2026%03d" % (2 + i % 20)
-        journal.write(json.dumps({"kind": "result", "id": "xvfb-%d" % i, "database": database,
-                                  "date": "2026-03-%02d" % (1 + i % 28), "studentId": student,
-                                  "total": 842.5, "remark": remark, "written": "2026-03-01T08:00:00.000Z",
-                                  "reason": "test"}, ensure_ascii=False) + "\n")
+        journal.write(json.dumps(signed({"kind": "result", "id": "xvfb-%d" % i, "database": database,
+                                         "date": "2026-03-%02d" % (1 + i % 28), "studentId": student,
+                                         "total": 842.5, "remark": remark, "written": "2026-03-01T08:00:00.000Z",
+                                         "reason": "test"}), ensure_ascii=False) + "\n")
 PY
 
 # Starts the management program from the main menu: 考核管理 is Image1(3) at 480, 5835,
