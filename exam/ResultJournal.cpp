@@ -451,6 +451,45 @@ void readJournal(const QString &file, const QString &databaseFile, const QByteAr
     }
 }
 
+// Empties the journal files of a database once every result in them is delivered,
+// under the appenders' lock: grades and answers the program no longer needs are not
+// left for anyone at the computer to read. Both files or neither, since a result in
+// one may be marked delivered in the other. Files holding anything else (a result
+// still waiting, a line nobody can vouch for, the results of another database) are
+// kept as they are.
+void compactJournals(const QString &database)
+{
+    QStringList files{journalFileBeside(database)};
+    if (absolutePath(journalFileInUserFolder(database)) != journalFileBeside(database))
+        files << journalFileInUserFolder(database);
+    QList<int> locked;
+    auto release = [&] {
+        for (int fd : std::as_const(locked))
+            ::close(fd);
+    };
+    JournalContents contents;
+    for (const QString &file : std::as_const(files)) {
+        if (!QFileInfo::exists(file))
+            continue;
+        const int fd = platform::openForAppend(file, 0600);
+        if (fd < 0)
+            return release();
+        locked << fd;
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR)
+                return release();
+        }
+        readJournal(file, QString(), cachedSecret(database), &contents);
+    }
+    bool allDelivered = contents.problems.isEmpty();
+    for (const JournalEntry &entry : std::as_const(contents.entries))
+        allDelivered = allDelivered && entry.verified && contents.delivered.contains(entry.id);
+    for (int fd : std::as_const(locked))
+        if (allDelivered && ::ftruncate(fd, 0) == 0)
+            ::fsync(fd);
+    release();
+}
+
 // Both journal files of a database, checked with the secret a connection has read.
 JournalContents readJournals(const QString &databaseFile)
 {
@@ -716,7 +755,8 @@ StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &resul
             // tblJournalDelivery and tries the mark again.
             if (ahead.written) {
                 QString markError;
-                appendToJournal(database, deliveredRecord(result.id, key), &markError);
+                if (appendToJournal(database, deliveredRecord(result.id, key), &markError))
+                    compactJournals(database);
             }
             // The server is back after an outage: what waited in the journal goes in now,
             // not only at the program's next start.
@@ -882,6 +922,8 @@ DeliveryReport deliverJournal(ExamConnection &db)
         QString markError;
         appendLine(entry.journalFile, signedRecord(db.path(), deliveredRecord(entry.id, key)), &markError);
     }
+    if (report.pending == 0)
+        compactJournals(db.path());
     return report;
 }
 

@@ -8,6 +8,7 @@
 #include "QuestionBankFixture.h"
 #include "ResultJournal.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 using namespace exam;
@@ -281,8 +282,10 @@ void TestGrading::handInFromTheFirstPage()
     QCOMPARE(answers.size(), 30);
     QCOMPARE(answers.first(), QStringLiteral("judge 1  %1 0").arg(paper->judge().questions[0].rightAnswer));
     QCOMPARE(countRight(answers), 0);
-    // Nothing waits in the journal: the entry written ahead is marked delivered.
+    // Nothing waits in the journal: the entry written ahead is marked delivered, and the
+    // journal emptied, so no grades or answers are left for the next student to read.
     QVERIFY(pendingJournalEntries(ExamDb()->path()).isEmpty());
+    QCOMPARE(QFileInfo(journalFileBeside(ExamDb()->path())).size(), 0);
     // A closed paper takes no more answers or scores.
     paper->answerJudge(0, true);
     paper->setSectionScore(&ExamSessionState::C2Score, 1);
