@@ -1,5 +1,6 @@
 // The program pellinor.
 #include "BenchProbe.h"
+#include "QtTranslations.h"
 #include "Scaling.h"
 #include "Startup.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     app::ScreenQueryConnection screenQuery = app::prepareScaling();
     QApplication application(argc, argv);
     screenQuery.close();   // Qt has its own connection now
+    platform::installQtTranslations(application);
     bench::benchMark("application-ready");
     return app::runProgram(application);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
@@ -39,6 +40,24 @@ MessageAnswer realMessageBox(const MessageRequest &request)
     box.setEscapeButton(ok);
     box.exec();
     return MessageAnswer::Ok;
+}
+
+FileDialogAnswer realFileDialog(const FileDialogRequest &request)
+{
+    QFileDialog dialog(request.parent, request.caption, request.folder);
+    dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mode == FileDialogMode::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Qt's own dialog, translated with the rest of Qt, whatever desktop the computer runs.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(request.filters);
+    if (!request.suggestedName.isEmpty())
+        dialog.selectFile(request.suggestedName);
+    FileDialogAnswer answer;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        answer.path = dialog.selectedFiles().constFirst();
+        answer.filter = dialog.selectedNameFilter();
+    }
+    return answer;
 }
 
 // One effect for the whole program: a new sound cuts off the one still playing.
@@ -80,6 +99,7 @@ Seams realSeams()
         return QProcess::startDetached(program, arguments);
     };
     s.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    s.fileDialog = realFileDialog;
     return s;
 }
 

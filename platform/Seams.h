@@ -1,6 +1,7 @@
 #pragma once
 // The few things a test cannot drive for real: the clock, the pointer, message
-// boxes, the random seed, sound output and launching programs or web addresses.
+// boxes and file dialogs, the random seed, sound output and launching programs or
+// web addresses.
 // Production code calls these functions; each defaults to the real thing. A test
 // replaces a member of seams() and puts it back with ScopedSeams.
 #include <QDateTime>
@@ -27,6 +28,23 @@ struct MessageRequest {
     MessageAnswer defaultButton = MessageAnswer::Ok;
 };
 
+enum class FileDialogMode { Open, Save };
+
+// A file dialog asked for: where it starts and what it offers.
+struct FileDialogRequest {
+    QWidget *parent = nullptr;
+    FileDialogMode mode = FileDialogMode::Save;
+    QString caption;
+    QString folder;            // the folder it starts in
+    QString suggestedName;     // the name it offers (Save); empty for none
+    QStringList filters;       // "CSV 文件 (*.csv)" …, the first one chosen
+};
+// What the user chose: the path as typed or picked (empty when cancelled) and the filter.
+struct FileDialogAnswer {
+    QString path;
+    QString filter;
+};
+
 struct Seams {
     std::function<QDateTime()> now;
     // Milliseconds on a clock that only goes forward, whatever the wall clock does;
@@ -41,6 +59,8 @@ struct Seams {
     std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
     // Hands a web address to the desktop (no shell in between).
     std::function<bool(const QUrl &url)> openUrl;
+    // Shows a modal file dialog (Qt's own, in the program's language).
+    std::function<FileDialogAnswer(const FileDialogRequest &)> fileDialog;
 };
 
 Seams &seams();

@@ -12,6 +12,7 @@ packages=(
   libpq-dev postgresql
   libx11-dev
   fonts-wqy-microhei
+  qt6-translations-l10n   # Qt's own dialogs and buttons in Chinese
   xvfb xauth xdotool
   poppler-utils   # pdfinfo and pdftotext read the printed documents back in the tests
   dbus-daemon at-spi2-core python3-dbus python3-gi   # a test reads the program as a screen reader does
