@@ -4,6 +4,7 @@
 
 #include "Bitmaps.h"
 #include "PrintDocuments.h"
+#include "FileDialogs.h"
 #include "Seams.h"
 #include "SystemServices.h"
 #include "Theme.h"
@@ -94,10 +95,10 @@ void markPage(QGraphicsView *view, int page)
 
 } // namespace
 
-frmPrintPreview::frmPrintPreview(DocumentPainter paint, const QPageLayout &layout, QWidget *parent)
+frmPrintPreview::frmPrintPreview(DocumentPainter paint, const QPageLayout &layout, QWidget *parent, PdfSaver savePdf)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
-      paint_(std::move(paint))
+      paint_(std::move(paint)), savePdf_(std::move(savePdf))
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(Caption);
@@ -166,16 +167,19 @@ void frmPrintPreview::buildControls()
             switch (action) {
             case MenuAction::Print: printDocument(); break;
             case MenuAction::ViewAll:
+                twoPages_ = false;
                 vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
+                goToPage(page_);
                 vsPrinter1_->fitInView();
                 break;
             case MenuAction::ViewTwoPages:
-                vsPrinter1_->setViewMode(QPrintPreviewWidget::FacingPagesView);
-                vsPrinter1_->fitInView();
+                showTwoPages();
                 break;
             case MenuAction::ViewWidth:
+                twoPages_ = false;
                 vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
                 vsPrinter1_->fitToWidth();
+                goToPage(page_);
                 break;
             case MenuAction::ZoomUp: zoomUp(); break;
             case MenuAction::ZoomDown: zoomDown(); break;
@@ -237,6 +241,9 @@ void frmPrintPreview::buildControls()
             paint_(printer);
     });
     connect(vsPrinter1_, &QPrintPreviewWidget::previewChanged, this, [this] {
+        if (twoPages_)
+            pairPages();
+        followScrolling();
         updateControls();
         if (isActiveWindow())
             showPageCount();
@@ -246,7 +253,10 @@ void frmPrintPreview::buildControls()
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint &pos) { mnuPrint_->popup(view->viewport()->mapToGlobal(pos)); });
-        connect(view->verticalScrollBar(), &QAbstractSlider::valueChanged, this, &frmPrintPreview::updateControls);
+        connect(view->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] {
+            followScrolling();
+            updateControls();
+        });
         connect(view->horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &frmPrintPreview::updateControls);
     }
 
@@ -270,6 +280,9 @@ void frmPrintPreview::buildControls()
     panel1_ = new QLabel(statusBar1_);
     panel1_->setObjectName(QStringLiteral("Panel1"));
     statusBar1_->addWidget(panel1_, 1);
+    panel2_ = new QLabel(statusBar1_);
+    panel2_->setObjectName(QStringLiteral("Panel2"));
+    statusBar1_->addWidget(panel2_);
     updateControls();
 }
 
@@ -282,13 +295,112 @@ QAction *frmPrintPreview::toolAction(const QString &key) const
 }
 
 int frmPrintPreview::pageCount() const { return vsPrinter1_->pageCount(); }
-int frmPrintPreview::currentPage() const { return vsPrinter1_->currentPage(); }
-int frmPrintPreview::zoom() const { return qRound(vsPrinter1_->zoomFactor() * 100); }
+int frmPrintPreview::currentPage() const { return pageCount() > 0 ? std::clamp(page_, 1, pageCount()) : 0; }
+
+int frmPrintPreview::zoom() const
+{
+    // From the view's own scale: the two-page fit is made here, beside the component.
+    const auto *view = vsPrinter1_->findChild<QGraphicsView *>();
+    if (!view || vsPrinter1_->logicalDpiY() <= 0)
+        return qRound(vsPrinter1_->zoomFactor() * 100);
+    return qRound(view->transform().m11() * printer_->logicalDpiY() / vsPrinter1_->logicalDpiY() * 100);
+}
 
 void frmPrintPreview::setZoom(int percent)
 {
+    // The page stays the teacher's, its top at the top of the view.
+    steering_ = true;
     vsPrinter1_->setZoomMode(QPrintPreviewWidget::CustomZoom);
     vsPrinter1_->setZoomFactor(std::clamp(percent, ZoomMin, ZoomMax) / 100.0);
+    showPageTop(page_);
+    steering_ = false;
+}
+
+void frmPrintPreview::followScrolling()
+{
+    if (!steering_ && vsPrinter1_->pageCount() > 0)
+        page_ = vsPrinter1_->currentPage();
+}
+
+void frmPrintPreview::goToPage(int page)
+{
+    if (page < 1 || page > pageCount())
+        return;
+    page_ = page;
+    steering_ = true;
+    vsPrinter1_->setCurrentPage(page);
+    if (vsPrinter1_->zoomMode() == QPrintPreviewWidget::FitInView) {
+        auto *view = vsPrinter1_->findChild<QGraphicsView *>();
+        const QList<QGraphicsItem *> items = view ? pageItems(view) : QList<QGraphicsItem *>();
+        if (twoPages_)
+            fitPair();
+        else if (page <= items.size())
+            view->centerOn(items[page - 1]);
+    } else {
+        showPageTop(page);
+    }
+    steering_ = false;
+    updateControls();
+}
+
+void frmPrintPreview::showPageTop(int page)
+{
+    auto *view = vsPrinter1_->findChild<QGraphicsView *>();
+    const QList<QGraphicsItem *> items = view ? pageItems(view) : QList<QGraphicsItem *>();
+    if (page < 1 || page > items.size())
+        return;
+    // A little of the grey above the page, as the component leaves when it pages.
+    constexpr int Margin = 10;
+    const QPoint top = view->mapFromScene(items[page - 1]->sceneBoundingRect().topLeft());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + top.y() - Margin);
+    if (view->horizontalScrollBar()->maximum() > 0)
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + top.x() - Margin);
+}
+
+void frmPrintPreview::showTwoPages()
+{
+    twoPages_ = true;
+    steering_ = true;
+    vsPrinter1_->setViewMode(QPrintPreviewWidget::FacingPagesView);
+    vsPrinter1_->setZoomMode(QPrintPreviewWidget::FitInView);
+    pairPages();
+    fitPair();
+    steering_ = false;
+}
+
+void frmPrintPreview::pairPages()
+{
+    auto *view = vsPrinter1_->findChild<QGraphicsView *>();
+    const QList<QGraphicsItem *> items = view ? pageItems(view) : QList<QGraphicsItem *>();
+    if (items.isEmpty())
+        return;
+    const QSizeF place = items.first()->boundingRect().size();
+    bool moved = false;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QPointF wanted((i % 2) * place.width(), (i / 2) * place.height());
+        if (items[i]->pos() != wanted) {
+            items[i]->setPos(wanted);
+            moved = true;
+        }
+    }
+    if (moved)
+        view->scene()->setSceneRect(view->scene()->itemsBoundingRect());
+}
+
+void frmPrintPreview::fitPair()
+{
+    auto *view = vsPrinter1_->findChild<QGraphicsView *>();
+    const QList<QGraphicsItem *> items = view ? pageItems(view) : QList<QGraphicsItem *>();
+    if (items.isEmpty() || vsPrinter1_->zoomMode() != QPrintPreviewWidget::FitInView)
+        return;
+    const qsizetype first = std::min<qsizetype>((currentPage() - 1) / 2 * 2, items.size() - 1);
+    QRectF pair = items[first]->sceneBoundingRect();
+    if (first + 1 < items.size())
+        pair = pair.united(items[first + 1]->sceneBoundingRect());
+    const bool wasSteering = steering_;
+    steering_ = true;
+    view->fitInView(pair, Qt::KeepAspectRatio);
+    steering_ = wasSteering;
 }
 
 void frmPrintPreview::runButton(const QString &key)
@@ -313,13 +425,13 @@ void frmPrintPreview::runButton(const QString &key)
 void frmPrintPreview::previousPage()
 {
     if (currentPage() > 1)
-        vsPrinter1_->setCurrentPage(currentPage() - 1);
+        goToPage(currentPage() - 1);
 }
 
 void frmPrintPreview::nextPage()
 {
     if (currentPage() < pageCount())
-        vsPrinter1_->setCurrentPage(currentPage() + 1);
+        goToPage(currentPage() + 1);
 }
 
 void frmPrintPreview::zoomUp()
@@ -355,6 +467,7 @@ void frmPrintPreview::updateControls()
     enable(QStringLiteral("zoomout"), "mnuZoomOut", percent < ZoomMax);
     enable(QStringLiteral("zoomin"), "mnuZoomIn", percent > ZoomMin);
     enable(QStringLiteral("print"), "mnuPrintOut", pages > 0);
+    panel2_->setText(zoomText(percent));
     if (navigation_->isVisible() && page > 0) {
         navigation_->setCurrentPage(page);
         if (auto *view = navigation_->findChild<QGraphicsView *>())
@@ -372,7 +485,26 @@ void frmPrintPreview::printDocument()
         request.caption = Caption;
         request.text = NoPrinter;
         request.icon = platform::MessageIcon::Exclamation;
-        platform::showMessage(request);
+        if (!savePdf_) {
+            request.detail = HowToGetPdf;
+            platform::showMessage(request);
+            return;
+        }
+        request.detail = OfferPdf;
+        request.buttons = platform::MessageButtons::YesNo;
+        request.defaultButton = platform::MessageAnswer::Yes;
+        if (platform::showMessage(request) != platform::MessageAnswer::Yes)
+            return;
+        const QString path = platform::chooseSaveFile(this, SavePdfCaption, windowTitle(), {PdfFilter});
+        if (path.isEmpty())
+            return;
+        const SavedPdf saved = savePdf_(path);
+        platform::MessageRequest told;
+        told.parent = this;
+        told.caption = Caption;
+        told.text = saved.message;
+        told.icon = saved.ok ? platform::MessageIcon::Information : platform::MessageIcon::Exclamation;
+        platform::showMessage(told);
         return;
     }
     QPrintDialog dialog(printer_, this);
@@ -482,10 +614,8 @@ bool frmPrintPreview::eventFilter(QObject *watched, QEvent *event)
         auto *view = navigation_->findChild<QGraphicsView *>();
         if (view && watched == view->viewport()) {
             const int page = pageAt(view, static_cast<QMouseEvent *>(event)->position().toPoint());
-            if (page > 0) {
-                vsPrinter1_->setCurrentPage(page);
-                updateControls();
-            }
+            if (page > 0)
+                goToPage(page);
             return true;
         }
     }
@@ -496,6 +626,9 @@ void frmPrintPreview::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     layoutControls();
+    // The component fits a page (or its own pair) to the new size; two pages are ours.
+    if (twoPages_)
+        fitPair();
 }
 
 void frmPrintPreview::done(int result)

@@ -22,18 +22,28 @@ namespace ostrelin::print {
 // Paints a document on the printer it is given (the preview's or a real one); it
 // opens and closes its own painter.
 using DocumentPainter = std::function<void(QPrinter *printer)>;
+// Writes the document as a PDF file at the path given; says what it did.
+struct SavedPdf {
+    bool ok = false;
+    QString message;
+};
+using PdfSaver = std::function<SavedPdf(const QString &filePath)>;
 
 class frmPrintPreview : public QDialog {
     Q_OBJECT
 public:
     // `layout`: the page the document is laid out on (A4 portrait when invalid);
     // the print dialog may still change it for the printed copy.
-    explicit frmPrintPreview(DocumentPainter paint, const QPageLayout &layout = {}, QWidget *parent = nullptr);
+    // `savePdf`, when given, is offered on a computer without a printer.
+    explicit frmPrintPreview(DocumentPainter paint, const QPageLayout &layout = {}, QWidget *parent = nullptr,
+                             PdfSaver savePdf = {});
     ~frmPrintPreview() override;
 
     int pageCount() const;
-    int currentPage() const;   // 1-based
-    int zoom() const;          // percent
+    // The page the teacher is at (1-based): changed by paging, the navigation bar and
+    // scrolling, never by a change of zoom.
+    int currentPage() const;
+    int zoom() const;          // percent, as shown in the status bar
 
     // The designed zoom limits and step, in percent.
     static constexpr int ZoomMin = 10;
@@ -64,8 +74,22 @@ private:
     void zoomToggle();
     void printDocument();
     void showNavigation(bool shown);
+    void goToPage(int page);
+    void showPageTop(int page);
+    void showTwoPages();
+    void pairPages();
+    void fitPair();
+    void followScrolling();
 
     DocumentPainter paint_;
+    PdfSaver savePdf_;
+    int page_ = 1;
+    // Two pages side by side: 1 and 2, 3 and 4… (the preview component itself puts
+    // page 1 alone on the right, as the front page of a book).
+    bool twoPages_ = false;
+    // While the window moves the view itself, the page it shows is not the teacher's choice.
+    bool steering_ = false;
+    QLabel *panel2_ = nullptr;
     QMenuBar *menuBar_ = nullptr;
     QMenu *mnuPrint_ = nullptr;
     QWidget *coolBar1_ = nullptr;

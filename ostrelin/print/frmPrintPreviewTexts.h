@@ -93,8 +93,16 @@ inline constexpr std::array<RateItem, 6> RateItems{{
 // Panel 1 of the status bar: "共 " + pages + " 页".
 inline QString pageCountText(int pages) { return QStringLiteral("共 ") + QString::number(pages) + QStringLiteral(" 页"); }
 
-// Said instead of printing on a computer that has no printer.
-inline const QString NoPrinter = QStringLiteral("这台计算机上没有安装打印机，无法打印。\n请先安装打印机，或把文档导出为 PDF 文件。");
+// Panel 2 of the status bar: the zoom shown.
+inline QString zoomText(int percent) { return QStringLiteral("比例 ") + QString::number(percent) + QStringLiteral("%"); }
+
+// Said instead of printing on a computer that has no printer: with a way to save the
+// document as PDF, it is offered (Yes / No); without one, how to get a PDF.
+inline const QString NoPrinter = QStringLiteral("这台计算机上没有安装打印机，无法打印。");
+inline const QString OfferPdf = QStringLiteral("要把它存为 PDF 文件吗？PDF 文件可以复制到有打印机的计算机上打印。");
+inline const QString HowToGetPdf = QStringLiteral("请先安装打印机，或关闭预览，用窗口里的“导出 PDF”按钮存为 PDF 文件。");
+inline const QString SavePdfCaption = QStringLiteral("存为 PDF 文件");
+inline const QString PdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
 
 // Per-user settings: the window's size in twips (as text) and its state.
 inline const QString SettingsApplication = QStringLiteral("KOLD_MIV");

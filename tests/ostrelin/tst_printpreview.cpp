@@ -108,6 +108,11 @@ private slots:
     void settingsAtLoad();
     void printWithoutPrinter_data();
     void printWithoutPrinter();
+    void printWithoutPrinterOffersPdf();
+    void zoomIsShown();
+    void zoomKeepsThePage_data();
+    void zoomKeepsThePage();
+    void twoPagesShowOneAndTwo();
     void toolbarPictures();
 
 private:
@@ -464,8 +469,133 @@ void PrintPreviewTest::printWithoutPrinter()
     action(window, item)->trigger();
     QCOMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].text, NoPrinter);
+    QCOMPARE(shown_[0].detail, HowToGetPdf);   // a document without a PDF of its own: how to get one
     QCOMPARE(shown_[0].icon, platform::MessageIcon::Exclamation);
     QVERIFY(window.isVisible());
+}
+
+// A document that can be saved as PDF: the teacher is asked, chooses a name, and gets the file.
+void PrintPreviewTest::printWithoutPrinterOffersPdf()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("this computer has a printer; the offer is for computers without one");
+    QTemporaryDir folder;
+    QStringList saved;
+    platform::seams().messageBox = [this](const platform::MessageRequest &request) {
+        shown_ << request;
+        return request.buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::Yes
+                                                                  : platform::MessageAnswer::Ok;
+    };
+    platform::seams().fileDialog = [&folder](const platform::FileDialogRequest &) {
+        return platform::FileDialogAnswer{folder.filePath(QStringLiteral("报告")), PdfFilter};
+    };
+    frmPrintPreview window(numberedPages(2), {}, nullptr, [&saved](const QString &path) {
+        saved << path;
+        return SavedPdf{true, QStringLiteral("已存为 ") + path};
+    });
+    QVERIFY(showAndWait(window));
+    QTRY_COMPARE(window.pageCount(), 2);
+    action(window, "print")->trigger();
+    QCOMPARE(shown_.size(), 2);
+    QCOMPARE(shown_[0].text, NoPrinter);
+    QCOMPARE(shown_[0].detail, OfferPdf);
+    QCOMPARE(shown_[0].buttons, platform::MessageButtons::YesNo);
+    QCOMPARE(saved, QStringList{folder.filePath(QStringLiteral("报告.pdf"))});
+    QCOMPARE(shown_[1].text, QStringLiteral("已存为 ") + saved.first());
+}
+
+void PrintPreviewTest::zoomIsShown()
+{
+    frmPrintPreview window(numberedPages(3));
+    QVERIFY(showAndWait(window));
+    auto *panel = window.findChild<QLabel *>(QStringLiteral("Panel2"));
+    QVERIFY(panel);
+    action(window, "a75")->trigger();
+    QCOMPARE(panel->text(), QStringLiteral("比例 75%"));
+    action(window, "zoomout")->trigger();
+    QCOMPARE(panel->text(), QStringLiteral("比例 100%"));
+    action(window, "mnuViewAll")->trigger();
+    QCOMPARE(panel->text(), zoomText(window.zoom()));
+}
+
+void PrintPreviewTest::zoomKeepsThePage_data()
+{
+    QTest::addColumn<QStringList>("zooms");
+    QTest::newRow("up-step-by-step") << QStringList{"zoomout", "zoomout", "zoomout"};
+    QTest::newRow("down-to-the-smallest") << QStringList{"a25", "zoomin", "zoomin"};
+    QTest::newRow("ratio-items") << QStringList{"a200", "a50", "a150", "zoom"};
+    QTest::newRow("whole-page-and-width") << QStringList{"mnuViewAll", "mnuViewWidth", "a25"};
+}
+
+// Whatever the zoom does, the page stays the one the teacher was at, its top in view.
+void PrintPreviewTest::zoomKeepsThePage()
+{
+    QFETCH(QStringList, zooms);
+    frmPrintPreview window(numberedPages(5));
+    QVERIFY(showAndWait(window));
+    QTRY_COMPARE(window.pageCount(), 5);
+    action(window, "a100")->trigger();
+    action(window, "pagedown")->trigger();
+    action(window, "pagedown")->trigger();
+    QCOMPARE(window.currentPage(), 3);
+    auto *view = pages(window)->findChild<QGraphicsView *>();
+    for (const QString &zoom : zooms) {
+        action(window, zoom)->trigger();
+        QCOMPARE(window.currentPage(), 3);
+        QList<QGraphicsItem *> items;
+        for (QGraphicsItem *item : view->scene()->items())
+            if (!item->parentItem())
+                items << item;
+        std::sort(items.begin(), items.end(), [](QGraphicsItem *a, QGraphicsItem *b) {
+            return a->scenePos().y() < b->scenePos().y();
+        });
+        const QRect page = view->mapFromScene(items.at(2)->sceneBoundingRect()).boundingRect();
+        const QRect shown = view->viewport()->rect();
+        // The top of page 3 is in view (or, when the whole document fits, all of it is).
+        QVERIFY2(shown.contains(QPoint(shown.center().x(), std::max(page.top(), 0))) && page.bottom() > 0,
+                 qPrintable(QStringLiteral("%1: page 3 from %2 to %3, view %4").arg(zoom).arg(page.top()).arg(page.bottom()).arg(shown.height())));
+    }
+    // Paging afterwards goes on from there.
+    action(window, "pagedown")->trigger();
+    QCOMPARE(window.currentPage(), 4);
+}
+
+// 显示两页: pages 1 and 2 side by side, then 3 and 4.
+void PrintPreviewTest::twoPagesShowOneAndTwo()
+{
+    frmPrintPreview window(numberedPages(4));
+    QVERIFY(showAndWait(window));
+    QTRY_COMPARE(window.pageCount(), 4);
+    action(window, "mnuViewHeight")->trigger();
+    auto *view = pages(window)->findChild<QGraphicsView *>();
+    auto shownPages = [&] {
+        QList<QGraphicsItem *> items;
+        for (QGraphicsItem *item : view->scene()->items())
+            if (!item->parentItem())
+                items << item;
+        std::sort(items.begin(), items.end(), [](QGraphicsItem *a, QGraphicsItem *b) {
+            const QPointF pa = a->scenePos(), pb = b->scenePos();
+            return pa.y() < pb.y() || (pa.y() == pb.y() && pa.x() < pb.x());
+        });
+        QList<int> inView;
+        for (int i = 0; i < items.size(); ++i) {
+            const QRect page = view->mapFromScene(items.at(i)->sceneBoundingRect()).boundingRect();
+            if (view->viewport()->rect().contains(page.center()))
+                inView << i + 1;
+        }
+        return std::pair{items, inView};
+    };
+    auto [items, inView] = shownPages();
+    QCOMPARE(items.at(0)->scenePos().y(), items.at(1)->scenePos().y());
+    QVERIFY(items.at(0)->scenePos().x() < items.at(1)->scenePos().x());
+    QCOMPARE(inView, QList<int>({1, 2}));
+    action(window, "pagedown")->trigger();
+    action(window, "pagedown")->trigger();
+    QCOMPARE(window.currentPage(), 3);
+    QCOMPARE(shownPages().second, QList<int>({3, 4}));
+    // A resize fits the pair again.
+    window.resize(window.size() + QSize(120, 80));
+    QTRY_COMPARE(shownPages().second, QList<int>({3, 4}));
 }
 
 void PrintPreviewTest::toolbarPictures()
