@@ -8,11 +8,15 @@
 #include "GradingTexts.h"
 #include "ResultJournal.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 namespace ostrelin {
 
@@ -130,7 +134,16 @@ std::optional<SectionScores> splitRemark(QStringView remark)
             while (at < size && isAsciiDigit(remark[at]))
                 ++at;
         }
-        scores[s] = remark.mid(start, at - start).toDouble();
+        // Read by hand (digits, a point, digits): exact as the text is, and quick.
+        double whole = 0, fraction = 0, scale = 1;
+        qsizetype i = start;
+        for (; i < at && remark[i] != u'.'; ++i)
+            whole = whole * 10 + (remark[i].unicode() - u'0');
+        for (++i; i < at; ++i) {
+            fraction = fraction * 10 + (remark[i].unicode() - u'0');
+            scale *= 10;
+        }
+        scores[s] = whole + fraction / scale;
         if (!remark.mid(at).startsWith(section.after) || scores[s] > fullMarks()[s])
             return std::nullopt;
         at += section.after.size();
@@ -314,90 +327,142 @@ constexpr int LastSectionColumn = 12;
 constexpr int TotalColumn = 13;
 constexpr int RemarkColumn = 14;
 
-// A stored date that names a day: in the file such a date is kept "yyyy-mm-dd"
-// (the connection writes it so), on a server the column holds dates only.
-QString namesADay(exam::ExamConnection &db)
-{
-    return db.isServer() ? QStringLiteral("g.Test_Date is not null")
-                         : QStringLiteral("g.Test_Date glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
-}
-
-// "%part%" for LIKE … escape '!', the part in lower case and its wildcards taken literally.
-QString containsPattern(const QString &part)
-{
-    QString escaped = part.toLower();
-    escaped.replace(QLatin1Char('!'), QLatin1String("!!"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("!%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("!_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-// The where clause of a filter (with its values), and whether it needs the students' names.
-struct FilterSql {
-    QString where;
-    QVariantList values;
-    bool names = false;
-};
-
-FilterSql filterSql(exam::ExamConnection &db, const GradeFilter &filter)
-{
-    FilterSql sql;
-    QStringList conditions;
-    if (filter.from.isValid() || filter.to.isValid()) {
-        // A result whose date names no day is kept out of any range rather than guessed into one.
-        conditions << namesADay(db);
-        if (filter.from.isValid()) {
-            conditions << QStringLiteral("g.Test_Date >= ?");
-            sql.values << filter.from.toString(Qt::ISODate);
-        }
-        if (filter.to.isValid()) {
-            conditions << QStringLiteral("g.Test_Date <= ?");
-            sql.values << filter.to.toString(Qt::ISODate);
-        }
-    }
-    if (!filter.studentId.trimmed().isEmpty()) {
-        conditions << QStringLiteral("lower(g.Student_Id) like ? escape '!'");
-        sql.values << containsPattern(filter.studentId.trimmed());
-    }
-    if (!filter.name.trimmed().isEmpty()) {
-        conditions << QStringLiteral("lower(s.StudentName) like ? escape '!'");
-        sql.values << containsPattern(filter.name.trimmed());
-        sql.names = true;
-    }
-    if (!conditions.isEmpty())
-        sql.where = QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
-    return sql;
-}
-
-// The order by clause of an order the database makes itself (every column but the sections).
-QString orderSql(const GradeOrder &order, bool *names)
-{
-    const QString direction = order.direction == Qt::DescendingOrder ? QStringLiteral(" desc") : QString();
-    const QString byDate = QStringLiteral("g.Test_Date%1, len(g.Grade_Id)%1, g.Grade_Id%1");
-    switch (order.column) {
-    case KeyColumn:
-        return QStringLiteral(" order by len(g.Grade_Id)%1, g.Grade_Id%1").arg(direction);
-    case StudentIdColumn:
-        return QStringLiteral(" order by g.Student_Id%1, ").arg(direction) + byDate.arg(QString());
-    case NameColumn:
-        *names = true;
-        return QStringLiteral(" order by coalesce(s.StudentName, '')%1, ").arg(direction) + byDate.arg(QString());
-    case DateColumn:
-        return QStringLiteral(" order by ") + byDate.arg(direction);
-    case TotalColumn:
-        return QStringLiteral(" order by g.TestSumGrade%1, ").arg(direction) + byDate.arg(QString());
-    case RemarkColumn:
-        return QStringLiteral(" order by g.Remark%1, ").arg(direction) + byDate.arg(QString());
-    default:
-        return QStringLiteral(" order by ") + byDate.arg(QString());
-    }
-}
-
 } // namespace
+
+// Reads every result once (never holding more than a page of remarks) and ranks what
+// the orders compare, so that choosing is work in memory only.
+bool GradeTable::readIndex(QString *error)
+{
+    entries_.clear();
+    names_.clear();
+    nameRanks_.clear();
+    otherRemarkTexts_.clear();
+    QHash<QString, int> nameOfStudent;   // student number → index into names_
+    {
+        exam::ExamCursor students = db_->openCursor(QStringLiteral("select Student_Id, StudentName from tblStudent"));
+        if (!students.isOpen()) {
+            *error = QStringLiteral("读不出考生：%1").arg(students.error());
+            return false;
+        }
+        QHash<QString, int> nameIndex;
+        for (; !students.eof(); students.moveNext()) {
+            const QString name = students.value(QStringLiteral("StudentName")).toString();
+            auto found = nameIndex.constFind(name);
+            if (found == nameIndex.constEnd()) {
+                found = nameIndex.insert(name, int(names_.size()));
+                names_ << name;
+            }
+            // By the number as stored and in lower case: results mostly carry it as stored.
+            const QString number = students.value(QStringLiteral("Student_Id")).toString();
+            nameOfStudent.insert(number, *found);
+            nameOfStudent.insert(number.toLower(), *found);
+        }
+    }
+    auto add = [&](Entry entry, const QDate &day, const QString &remark) {
+        entry.day = day.isValid() ? day.toJulianDay() : 0;
+        const auto named = nameOfStudent.constFind(entry.studentId);
+        entry.name = named != nameOfStudent.constEnd() ? *named : nameOfStudent.value(entry.studentId.toLower(), -1);
+        if (const std::optional<SectionScores> scores = splitRemark(remark)) {
+            for (std::size_t s = 0; s < scores->size(); ++s)
+                entry.sections[s] = float((*scores)[s]);
+        } else {
+            entry.sections.fill(std::numeric_limits<float>::quiet_NaN());
+            entry.otherRemark = !remark.isEmpty();
+            if (entry.otherRemark)
+                otherRemarkTexts_.insert(entry.key, remark);
+        }
+        entries_.append(std::move(entry));
+    };
+    const QString columns = QStringLiteral("select Grade_Id, Student_Id, Test_Date, TestSumGrade, Remark from tblGrade");
+    if (sqlite3 *file = db_->handle()) {
+        // The file is read in one pass in the order it is stored, a row at a time: the
+        // quickest way through a large encrypted file, holding no more than a row.
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = columns.toUtf8();
+        int code = sqlite3_prepare_v2(file, sql.constData(), int(sql.size()), &statement, nullptr);
+        auto text = [statement](int column) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                     sqlite3_column_bytes(statement, column));
+        };
+        while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+            Entry entry;
+            entry.key = text(0);
+            entry.studentId = text(1);
+            entry.total = sqlite3_column_double(statement, 3);
+            const auto *date = reinterpret_cast<const char *>(sqlite3_column_text(statement, 2));
+            add(std::move(entry), date ? exam::readDateText(date, sqlite3_column_bytes(statement, 2)) : QDate(), text(4));
+            code = SQLITE_OK;
+        }
+        sqlite3_finalize(statement);
+        if (code != SQLITE_DONE && code != SQLITE_OK) {
+            *error = QStringLiteral("读不出成绩：%1").arg(QString::fromUtf8(sqlite3_errmsg(file)));
+            return false;
+        }
+    } else {
+        // A server: a few thousand at a time, so no more than a page of remarks is in memory.
+        constexpr int Page = 5000;
+        QString after;
+        for (bool first = true;; first = false) {
+            exam::ExamCursor page = db_->openCursor(
+                columns + (first ? QString() : QStringLiteral(" where Grade_Id > ?"))
+                    + QStringLiteral(" order by Grade_Id limit %1").arg(Page),
+                first ? QVariantList() : QVariantList{after});
+            if (!page.isOpen()) {
+                *error = QStringLiteral("读不出成绩：%1").arg(page.error());
+                return false;
+            }
+            for (; !page.eof(); page.moveNext()) {
+                Entry entry;
+                entry.key = page.value(QStringLiteral("Grade_Id")).toString();
+                entry.studentId = page.value(QStringLiteral("Student_Id")).toString();
+                entry.total = page.value(QStringLiteral("TestSumGrade")).toDouble();
+                after = entry.key;
+                add(std::move(entry), readDate(page.value(QStringLiteral("Test_Date"))),
+                    page.value(QStringLiteral("Remark")).toString());
+            }
+            if (page.recordCount() < Page)
+                break;
+        }
+    }
+
+    // The ranks the orders compare by, worked out once. Stored order: the day (a text
+    // that names no day after every day), then the key by length and text.
+    QList<int> order(entries_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) {
+        const Entry &x = entries_.at(a), &y = entries_.at(b);
+        const qint64 dx = x.day ? x.day : std::numeric_limits<qint64>::max();
+        const qint64 dy = y.day ? y.day : std::numeric_limits<qint64>::max();
+        if (dx != dy)
+            return dx < dy;
+        return x.key.size() != y.key.size() ? x.key.size() < y.key.size() : x.key < y.key;
+    });
+    for (qsizetype i = 0; i < order.size(); ++i)
+        entries_[order.at(i)].storedRank = int(i);
+    // Student numbers: each number once, without regard to case.
+    QHash<QString, int> numbers;
+    for (const Entry &entry : std::as_const(entries_))
+        numbers.insert(entry.studentId.toLower(), 0);
+    QStringList distinct = numbers.keys();
+    std::sort(distinct.begin(), distinct.end());
+    for (qsizetype i = 0; i < distinct.size(); ++i)
+        numbers[distinct.at(i)] = int(i);
+    for (Entry &entry : entries_)
+        entry.numberRank = numbers.value(entry.studentId.toLower());
+    keyRanked_ = false;
+    QList<int> nameOrder(names_.size());
+    std::iota(nameOrder.begin(), nameOrder.end(), 0);
+    std::sort(nameOrder.begin(), nameOrder.end(), [this](int a, int b) { return names_.at(a) < names_.at(b); });
+    nameRanks_.resize(names_.size());
+    for (qsizetype i = 0; i < nameOrder.size(); ++i)
+        nameRanks_[nameOrder.at(i)] = int(i);
+    indexRead_ = true;
+    return true;
+}
 
 bool GradeTable::select(const GradeFilter &filter, const GradeOrder &order, QString *error)
 {
-    keys_.clear();
+    chosen_.clear();
     pending_.clear();
     blocks_.clear();
     blockUse_.clear();
@@ -405,36 +470,88 @@ bool GradeTable::select(const GradeFilter &filter, const GradeOrder &order, QStr
     otherRemarks_ = 0;
     if (!db_)
         return true;
-    const FilterSql where = filterSql(*db_, filter);
-    const bool bySection = order.column >= FirstSectionColumn && order.column <= LastSectionColumn;
-    bool names = where.names;
-    const QString orderBy = orderSql(bySection ? GradeOrder{} : order, &names);
-    QVariantList values{exam::gradingtexts::RemarkSections[0].before + QLatin1Char('%')};
-    values += where.values;
-    exam::ExamCursor grades = db_->openCursor(
-        QStringLiteral("select g.Grade_Id, g.TestSumGrade, "
-                       "case when g.Remark is null or g.Remark = '' or g.Remark like ? then 0 else 1 end as other "
-                       "from tblGrade g")
-            + (names ? QStringLiteral(" left join tblStudent s on s.Student_Id = g.Student_Id") : QString())
-            + where.where + orderBy,
-        values);
-    if (!grades.isOpen()) {
-        *error = QStringLiteral("读不出成绩：%1").arg(grades.error());
+    if (!indexRead_ && !readIndex(error))
         return false;
+
+    // The filter, as matches() has it for one row.
+    const qint64 from = filter.from.isValid() ? filter.from.toJulianDay() : 0;
+    const qint64 to = filter.to.isValid() ? filter.to.toJulianDay() : 0;
+    const QString number = filter.studentId.trimmed();
+    const QString name = filter.name.trimmed();
+    QList<bool> nameMatches;
+    if (!name.isEmpty()) {
+        nameMatches.reserve(names_.size());
+        for (const QString &each : std::as_const(names_))
+            nameMatches << each.contains(name, Qt::CaseInsensitive);
     }
-    keys_.reserve(grades.recordCount());
     MeanOfTotals mean;
-    for (; !grades.eof(); grades.moveNext()) {
-        keys_ << grades.value(QStringLiteral("Grade_Id")).toString();
-        const double total = grades.value(QStringLiteral("TestSumGrade")).toDouble();
-        mean.add(total);
-        summary_.highest = summary_.count == 0 ? total : std::max(summary_.highest, total);
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        const Entry &entry = entries_.at(i);
+        if ((from || to) && (!entry.day || (from && entry.day < from) || (to && entry.day > to)))
+            continue;
+        if (!number.isEmpty() && !entry.studentId.contains(number, Qt::CaseInsensitive))
+            continue;
+        if (!name.isEmpty() && (entry.name < 0 || !nameMatches.at(entry.name)))
+            continue;
+        chosen_ << int(i);
+        mean.add(entry.total);
+        summary_.highest = summary_.count == 0 ? entry.total : std::max(summary_.highest, entry.total);
         ++summary_.count;
-        otherRemarks_ += grades.value(QStringLiteral("other")).toInt();
+        otherRemarks_ += entry.otherRemark ? 1 : 0;
     }
-    grades.close();
-    if (bySection && !orderBySections(order.column - FirstSectionColumn, order.direction, error))
-        return false;
+
+    // The order: the column chosen, ties in the stored order.
+    if (order.column == KeyColumn && !keyRanked_) {
+        QList<int> byKey(entries_.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::sort(byKey.begin(), byKey.end(), [this](int a, int b) {
+            const QString &x = entries_.at(a).key, &y = entries_.at(b).key;
+            return x.size() != y.size() ? x.size() < y.size() : x < y;
+        });
+        for (qsizetype i = 0; i < byKey.size(); ++i)
+            entries_[byKey.at(i)].keyRank = int(i);
+        keyRanked_ = true;
+    }
+    const bool down = order.direction == Qt::DescendingOrder;
+    auto compare = [&](const Entry &x, const Entry &y) -> int {
+        const int column = order.column;
+        if (column >= FirstSectionColumn && column <= LastSectionColumn) {
+            // A result without section scores comes before every score, as an empty cell does.
+            const float a = x.sections[std::size_t(column - FirstSectionColumn)];
+            const float b = y.sections[std::size_t(column - FirstSectionColumn)];
+            const float ax = std::isnan(a) ? -1.0f : a, bx = std::isnan(b) ? -1.0f : b;
+            return ax < bx ? -1 : ax > bx ? 1 : 0;
+        }
+        switch (column) {
+        case KeyColumn:
+            return x.keyRank - y.keyRank;
+        case StudentIdColumn:
+            return x.numberRank - y.numberRank;
+        case NameColumn: {
+            const int a = x.name < 0 ? -1 : nameRanks_.at(x.name), b = y.name < 0 ? -1 : nameRanks_.at(y.name);
+            return a - b;
+        }
+        case DateColumn:
+            return x.storedRank - y.storedRank;
+        case TotalColumn:
+            return x.total < y.total ? -1 : x.total > y.total ? 1 : 0;
+        case RemarkColumn:
+            return otherRemarkTexts_.value(x.key).compare(otherRemarkTexts_.value(y.key));
+        default:
+            return 0;
+        }
+    };
+    std::sort(chosen_.begin(), chosen_.end(), [&](int a, int b) {
+        const Entry &x = entries_.at(a), &y = entries_.at(b);
+        const int c = compare(x, y);
+        if (c != 0)
+            return down ? c > 0 : c < 0;
+        // The key and the date order the stored order itself, in the direction chosen.
+        if (down && (order.column == KeyColumn || order.column == DateColumn))
+            return x.storedRank > y.storedRank;
+        return x.storedRank < y.storedRank;
+    });
+
     pending_ = pendingRows(*db_, &filter);
     for (const GradeRow &row : std::as_const(pending_)) {
         mean.add(row.total);
@@ -446,75 +563,32 @@ bool GradeTable::select(const GradeFilter &filter, const GradeOrder &order, QStr
     return true;
 }
 
-// The section scores of every result are read once (a few thousand at a time, so
-// the remarks are never all in memory) and kept by key, so ordering by another
-// section or under another filter needs no second reading.
-bool GradeTable::orderBySections(int section, Qt::SortOrder direction, QString *error)
-{
-    if (!sectionsRead_) {
-        constexpr int Page = 5000;
-        QString after;
-        for (bool first = true;; first = false) {
-            exam::ExamCursor page = db_->openCursor(
-                QStringLiteral("select Grade_Id, Remark from tblGrade%1 order by Grade_Id limit %2")
-                    .arg(first ? QString() : QStringLiteral(" where Grade_Id > ?"))
-                    .arg(Page),
-                first ? QVariantList() : QVariantList{after});
-            if (!page.isOpen()) {
-                *error = QStringLiteral("读不出成绩：%1").arg(page.error());
-                return false;
-            }
-            for (; !page.eof(); page.moveNext()) {
-                after = page.value(QStringLiteral("Grade_Id")).toString();
-                if (const std::optional<SectionScores> scores = splitRemark(page.value(QStringLiteral("Remark")).toString()))
-                    sections_.insert(after, *scores);
-            }
-            if (page.recordCount() < Page)
-                break;
-        }
-        sectionsRead_ = true;
-    }
-    // A result without section scores comes before every score, as an empty cell does.
-    auto score = [this, section](const QString &key) {
-        const auto found = sections_.constFind(key);
-        return found == sections_.constEnd() ? -1.0 : (*found)[std::size_t(section)];
-    };
-    QList<std::pair<double, qsizetype>> ordered;
-    ordered.reserve(keys_.size());
-    for (qsizetype i = 0; i < keys_.size(); ++i)
-        ordered.append({score(keys_.at(i)), i});
-    std::stable_sort(ordered.begin(), ordered.end(), [direction](const auto &a, const auto &b) {
-        return direction == Qt::DescendingOrder ? a.first > b.first : a.first < b.first;
-    });
-    QStringList keys;
-    keys.reserve(keys_.size());
-    for (const auto &[value, index] : ordered)
-        keys << keys_.at(index);
-    keys_ = keys;
-    return true;
-}
-
 void GradeTable::forget()
 {
-    keys_.clear();
+    indexRead_ = false;
+    entries_.clear();
+    names_.clear();
+    nameRanks_.clear();
+    otherRemarkTexts_.clear();
+    chosen_.clear();
     pending_.clear();
     blocks_.clear();
     blockUse_.clear();
-    sections_.clear();
-    sectionsRead_ = false;
     summary_ = {};
     otherRemarks_ = 0;
 }
 
 QString GradeTable::gradeIdAt(int index) const
 {
-    return index >= 0 && index < keys_.size() ? keys_.at(index) : QString();
+    return index >= 0 && index < chosen_.size() ? entries_.at(chosen_.at(index)).key : QString();
 }
 
 bool GradeTable::readBlock(int block)
 {
     const qsizetype first = qsizetype(block) * BlockRows;
-    const QStringList keys = keys_.mid(first, BlockRows);
+    QStringList keys;
+    for (qsizetype i = first; i < chosen_.size() && i < first + BlockRows; ++i)
+        keys << entries_.at(chosen_.at(i)).key;
     QStringList placeholders;
     for (qsizetype i = 0; i < keys.size(); ++i)
         placeholders << QStringLiteral("?");
@@ -547,15 +621,15 @@ GradeRow GradeTable::row(int index)
 {
     if (index < 0 || index >= rowCount())
         return {};
-    if (index >= keys_.size())
-        return pending_.at(index - keys_.size());
+    if (index >= chosen_.size())
+        return pending_.at(index - chosen_.size());
     const int block = index / BlockRows;
     if (blocks_.contains(block)) {
         blockUse_.removeOne(block);
         blockUse_.append(block);
     } else if (!db_ || !readBlock(block)) {
         GradeRow unread;
-        unread.gradeId = keys_.at(index);
+        unread.gradeId = entries_.at(chosen_.at(index)).key;
         return unread;
     }
     return blocks_.value(block).at(index % BlockRows);
@@ -566,15 +640,18 @@ bool GradeTable::dayRange(QDate *first, QDate *last, QString *error)
     *first = *last = QDate();
     if (!db_)
         return true;
-    for (const QString &direction : {QString(), QStringLiteral(" desc")}) {
-        exam::ExamCursor day = db_->openCursor(
-            QStringLiteral("select g.Test_Date from tblGrade g where %1 order by g.Test_Date%2 limit 1")
-                .arg(namesADay(*db_), direction));
-        if (!day.isOpen()) {
-            *error = QStringLiteral("读不出成绩：%1").arg(day.error());
-            return false;
-        }
-        (direction.isEmpty() ? *first : *last) = readDate(day.value(QStringLiteral("Test_Date")));
+    if (!indexRead_ && !readIndex(error))
+        return false;
+    qint64 earliest = 0, latest = 0;
+    for (const Entry &entry : std::as_const(entries_)) {
+        if (!entry.day)
+            continue;
+        earliest = earliest ? std::min(earliest, entry.day) : entry.day;
+        latest = std::max(latest, entry.day);
+    }
+    if (earliest) {
+        *first = QDate::fromJulianDay(earliest);
+        *last = QDate::fromJulianDay(latest);
     }
     for (const GradeRow &row : pendingRows(*db_, nullptr)) {
         *first = first->isValid() ? std::min(*first, row.date) : row.date;

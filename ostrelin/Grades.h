@@ -89,26 +89,28 @@ struct GradeOrder {
     Qt::SortOrder direction = Qt::AscendingOrder;
 };
 
-// The results a filter and an order choose, for a table of any length: the database
-// filters and orders them, and only the key and total of each are held (a few dozen
-// bytes a result); a result's other columns are read, a block of results at a time,
-// when it is asked for. Results still in the local journal follow the database's in
-// their own order. Works on the file and on the server alike.
+// The results a filter and an order choose, for a table of any length. Once, when
+// first asked, every result is read a few thousand at a time into a compact index of
+// what filters and orders it (its key, number, name, day, total, the nine section
+// scores; a few dozen bytes a result, never the remarks): then every filter and every
+// order is answered from memory at once. A result's other columns are read from the
+// database, a block of results at a time, when it is shown. Results still in the local
+// journal follow the database's. Works on the file and on the server alike.
 class GradeTable {
 public:
     explicit GradeTable(exam::ExamConnection *db = nullptr) : db_(db) {}
 
     // Chooses the results; false with the reason when the database cannot be read.
     bool select(const GradeFilter &filter, const GradeOrder &order, QString *error);
-    // Forgets the results read and what is kept about them; select() reads them afresh.
+    // Forgets what was read; the next select() reads the database afresh.
     void forget();
 
-    int rowCount() const { return int(keys_.size() + pending_.size()); }
+    int rowCount() const { return int(chosen_.size() + pending_.size()); }
     // The result at `index` (0 … rowCount() - 1), read with its block when not held.
     GradeRow row(int index);
     // The Grade_Id of the result at `index`; empty for one still in the journal.
     QString gradeIdAt(int index) const;
-    bool isPending(int index) const { return index >= keys_.size() && index < rowCount(); }
+    bool isPending(int index) const { return index >= chosen_.size() && index < rowCount(); }
     GradeSummary summary() const { return summary_; }
     int pendingCount() const { return int(pending_.size()); }
     // Whether a chosen result has a remark in another form than the grading's, whose
@@ -122,18 +124,35 @@ public:
     static constexpr int HeldBlocks = 40;
 
 private:
+    // What a result is chosen and ordered by.
+    struct Entry {
+        QString key;
+        QString studentId;
+        qint64 day = 0;           // Julian day; 0 when the stored date names no day
+        double total = 0;
+        int name = -1;            // index into names_; -1 when the student is not in tblStudent
+        int numberRank = 0;       // place of the student number among all (without regard to case)
+        int keyRank = 0;          // place of the key by length, then text (worked out when first needed)
+        int storedRank = 0;       // place in the stored order: day, then key
+        std::array<float, 9> sections{};   // NaN when the remark is not the grading's
+        bool otherRemark = false;
+    };
+    bool readIndex(QString *error);
     bool readBlock(int block);
-    bool orderBySections(int section, Qt::SortOrder direction, QString *error);
 
     exam::ExamConnection *db_;
-    QStringList keys_;
+    bool indexRead_ = false;
+    bool keyRanked_ = false;
+    QList<Entry> entries_;
+    QStringList names_;
+    QList<int> nameRanks_;                 // place of each name in code point order
+    QHash<QString, QString> otherRemarkTexts_;   // remark text of the results with another form
+    QList<int> chosen_;                    // indexes into entries_, in the order shown
     QList<GradeRow> pending_;
     GradeSummary summary_;
     int otherRemarks_ = 0;
     QHash<int, QList<GradeRow>> blocks_;
-    QList<int> blockUse_;                 // least recently used first
-    QHash<QString, SectionScores> sections_;   // by key, read once for ordering by a section
-    bool sectionsRead_ = false;
+    QList<int> blockUse_;                  // least recently used first
 };
 
 // The two ways results are written as CSV. Table: the columns of the results table

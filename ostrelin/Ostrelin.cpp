@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -82,6 +83,7 @@ const QString kExamSubject = QStringLiteral("01");
 
 struct Column {
     QString name;
+    QString label;            // the column's name in the teachers' window, used in every message about a field
     Check check;
     int maxLength = ShortText;
     bool multiLine = false;   // a line break may be part of the text (a question, an option)
@@ -97,27 +99,27 @@ TableRule ruleFor(ImportKind kind)
     switch (kind) {
     case ImportKind::Students:
         return {QStringLiteral("tblStudent"),
-                {{QStringLiteral("Student_Id"), Check::TextKey, ShortText},
-                 {QStringLiteral("StudentName"), Check::Required, NameText},
-                 {QStringLiteral("TestPassword"), Check::Required, ShortText}}};
+                {{QStringLiteral("Student_Id"), QStringLiteral("学号"), Check::TextKey, ShortText},
+                 {QStringLiteral("StudentName"), QStringLiteral("姓名"), Check::Required, NameText},
+                 {QStringLiteral("TestPassword"), QStringLiteral("考试密码"), Check::Required, ShortText}}};
     case ImportKind::Judge:
         return {QStringLiteral("tblSubjectJudge"),
-                {{QStringLiteral("SubjectJudge_Id"), Check::NumberKey},
-                 {QStringLiteral("Subject_Id"), Check::Subject},
-                 {QStringLiteral("content"), Check::Required, QuestionText, true},
-                 {QStringLiteral("Result"), Check::TrueFalse}}};
+                {{QStringLiteral("SubjectJudge_Id"), QStringLiteral("编号"), Check::NumberKey},
+                 {QStringLiteral("Subject_Id"), QStringLiteral("科目"), Check::Subject},
+                 {QStringLiteral("content"), QStringLiteral("题目"), Check::Required, QuestionText, true},
+                 {QStringLiteral("Result"), QStringLiteral("答案"), Check::TrueFalse}}};
     case ImportKind::Select:
         break;
     }
     return {QStringLiteral("tblSubjectSelect"),
-            {{QStringLiteral("SubjectSelect_Id"), Check::NumberKey},
-             {QStringLiteral("Subject_Id"), Check::Subject},
-             {QStringLiteral("content"), Check::Required, QuestionText, true},
-             {QStringLiteral("OptionA"), Check::Required, OptionText, true},
-             {QStringLiteral("OptionB"), Check::Required, OptionText, true},
-             {QStringLiteral("OptionC"), Check::Required, OptionText, true},
-             {QStringLiteral("OptionD"), Check::Required, OptionText, true},
-             {QStringLiteral("Result"), Check::OptionLetter}}};
+            {{QStringLiteral("SubjectSelect_Id"), QStringLiteral("编号"), Check::NumberKey},
+             {QStringLiteral("Subject_Id"), QStringLiteral("科目"), Check::Subject},
+             {QStringLiteral("content"), QStringLiteral("题目"), Check::Required, QuestionText, true},
+             {QStringLiteral("OptionA"), QStringLiteral("选项A"), Check::Required, OptionText, true},
+             {QStringLiteral("OptionB"), QStringLiteral("选项B"), Check::Required, OptionText, true},
+             {QStringLiteral("OptionC"), QStringLiteral("选项C"), Check::Required, OptionText, true},
+             {QStringLiteral("OptionD"), QStringLiteral("选项D"), Check::Required, OptionText, true},
+             {QStringLiteral("Result"), QStringLiteral("答案"), Check::OptionLetter}}};
 }
 
 QString lineError(int line, const QString &why)
@@ -131,18 +133,18 @@ QVariant checkedValue(const Column &column, const QString &field, QString *error
 {
     const QString value = field.trimmed();
     if (value.isEmpty()) {
-        *error = QStringLiteral("%1 是空的").arg(column.name);
+        *error = QStringLiteral("%1是空的").arg(column.label);
         return {};
     }
     for (const char32_t c : value.toUcs4()) {
         if (isControlCharacter(c, column.multiLine)) {
-            *error = QStringLiteral("%1 里有控制字符或看不见的字符 U+%2，这样的文字不能导入")
-                         .arg(column.name, QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
+            *error = QStringLiteral("%1里有控制字符或看不见的字符 U+%2，这样的文字不能导入")
+                         .arg(column.label, QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper());
             return {};
         }
     }
     if (value.size() > column.maxLength) {
-        *error = QStringLiteral("%1 太长：有 %2 个字，最多 %3 个").arg(column.name).arg(value.size()).arg(column.maxLength);
+        *error = QStringLiteral("%1太长：有 %2 个字，最多 %3 个").arg(column.label).arg(value.size()).arg(column.maxLength);
         return {};
     }
     switch (column.check) {
@@ -154,13 +156,13 @@ QVariant checkedValue(const Column &column, const QString &field, QString *error
         bool ok = false;
         const qlonglong number = value.toLongLong(&ok);
         if (digitsOnly && (!ok || number > MaxQuestionKey)) {
-            *error = QStringLiteral("%1 “%2”太大：考试评分只能准确找到不超过 %3 的编号")
-                         .arg(column.name, value)
+            *error = QStringLiteral("%1“%2”太大：考试评分只能准确找到不超过 %3 的编号")
+                         .arg(column.label, value)
                          .arg(MaxQuestionKey);
             return {};
         }
         if (!ok || number < 1) {
-            *error = QStringLiteral("%1 应当是正整数，而不是“%2”").arg(column.name, ostrelin::printable(value));
+            *error = QStringLiteral("%1应当是正整数，而不是“%2”").arg(column.label, ostrelin::printable(value));
             return {};
         }
         return number;
@@ -171,23 +173,23 @@ QVariant checkedValue(const Column &column, const QString &field, QString *error
         // A spreadsheet turns "01" into the number 1; the subject meant is plain.
         const bool digitsOnly = std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         if (digitsOnly && value.toInt() == kExamSubject.toInt()) {
-            *warning = QStringLiteral("Subject_Id “%1”按“%2”存入（表格软件常把开头的 0 去掉）").arg(value, kExamSubject);
+            *warning = QStringLiteral("科目“%1”按“%2”存入（表格软件常把开头的 0 去掉）").arg(value, kExamSubject);
             return kExamSubject;
         }
-        *error = QStringLiteral("Subject_Id 是“%1”，而考试只从科目“%2”抽题，这道题永远不会被抽到")
+        *error = QStringLiteral("科目是“%1”，而考试只从科目“%2”抽题，这道题永远不会被抽到")
                      .arg(ostrelin::printable(value), kExamSubject);
         return {};
     }
     case Check::TrueFalse:
         if (value != QLatin1String("1") && value != QLatin1String("0")) {
-            *error = QStringLiteral("Result 应当是 1（正确）或 0（错误），而不是“%1”").arg(ostrelin::printable(value));
+            *error = QStringLiteral("答案应当是 1（正确）或 0（错误），而不是“%1”").arg(ostrelin::printable(value));
             return {};
         }
         return value;
     case Check::OptionLetter: {
         const QString letter = value.toUpper();
         if (letter.size() != 1 || letter < QLatin1String("A") || letter > QLatin1String("D")) {
-            *error = QStringLiteral("Result 应当是 A、B、C 或 D，而不是“%1”").arg(ostrelin::printable(value));
+            *error = QStringLiteral("答案应当是 A、B、C 或 D，而不是“%1”").arg(ostrelin::printable(value));
             return {};
         }
         return letter;
@@ -204,15 +206,16 @@ QString columnNames(const TableRule &rule)
     return names.join(QLatin1Char(','));
 }
 
-// Reads the rows of a parsed file into bound values, checking every field; fills
-// *error (with the line) at the first bad one, and *warnings (with their lines)
-// for fields stored in another form than written.
-QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvParse &csv, QString *error,
+// Reads the rows of a parsed file into bound values, checking every field. A fault
+// of the header ends the reading; every bad row is added to *errors with its line
+// (its first bad field, or a key it repeats), and *warnings gets the fields stored in
+// another form than written.
+QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvParse &csv, QStringList *errors,
                                             QStringList *warnings)
 {
     QList<QPair<int, QVariantList>> rows;
     if (csv.records.isEmpty()) {
-        *error = QStringLiteral("文件是空的，第一行应当是表头：%1").arg(columnNames(rule));
+        *errors << QStringLiteral("文件是空的，第一行应当是表头：%1").arg(columnNames(rule));
         return {};
     }
     // Header: every column once, in any order, nothing else.
@@ -226,20 +229,20 @@ QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvPars
                 found = c;
         }
         if (found < 0) {
-            *error = lineError(header.line, QStringLiteral("表头里有不认识的列“%1”，表头应当是：%2")
-                                                .arg(printable(name), columnNames(rule)));
+            *errors << lineError(header.line, QStringLiteral("表头里有不认识的列“%1”，表头应当是：%2")
+                                                  .arg(printable(name), columnNames(rule)));
             return {};
         }
         if (fieldOfColumn[found] >= 0) {
-            *error = lineError(header.line, QStringLiteral("表头里的列“%1”出现了两次").arg(name));
+            *errors << lineError(header.line, QStringLiteral("表头里的列“%1”出现了两次").arg(name));
             return {};
         }
         fieldOfColumn[found] = f;
     }
     for (int c = 0; c < rule.columns.size(); ++c) {
         if (fieldOfColumn[c] < 0) {
-            *error = lineError(header.line, QStringLiteral("表头缺少列“%1”，表头应当是：%2")
-                                                .arg(rule.columns.at(c).name, columnNames(rule)));
+            *errors << lineError(header.line, QStringLiteral("表头缺少列“%1”，表头应当是：%2")
+                                                  .arg(rule.columns.at(c).name, columnNames(rule)));
             return {};
         }
     }
@@ -248,30 +251,32 @@ QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvPars
     for (qsizetype r = 1; r < csv.records.size(); ++r) {
         const CsvRecord &record = csv.records.at(r);
         if (record.fields.size() != header.fields.size()) {
-            *error = lineError(record.line, QStringLiteral("有 %1 个字段，表头有 %2 个")
-                                                .arg(record.fields.size()).arg(header.fields.size()));
-            return {};
+            *errors << lineError(record.line, QStringLiteral("有 %1 个字段，表头有 %2 个")
+                                                  .arg(record.fields.size()).arg(header.fields.size()));
+            continue;
         }
         QVariantList values;
-        for (int c = 0; c < rule.columns.size(); ++c) {
-            QString why;
+        QString why;
+        QStringList rowWarnings;
+        for (int c = 0; c < rule.columns.size() && why.isEmpty(); ++c) {
             QString warning;
-            const QVariant value =
-                checkedValue(rule.columns.at(c), csvValue(record.fields.at(fieldOfColumn[c])), &why, &warning);
-            if (!why.isEmpty()) {
-                *error = lineError(record.line, why);
-                return {};
-            }
+            values << checkedValue(rule.columns.at(c), csvValue(record.fields.at(fieldOfColumn[c])), &why, &warning);
             if (!warning.isEmpty())
-                *warnings << lineError(record.line, warning);
-            values << value;
+                rowWarnings << lineError(record.line, warning);
         }
+        if (!why.isEmpty()) {
+            *errors << lineError(record.line, why);
+            continue;
+        }
+        *warnings << rowWarnings;
         // Student numbers are matched without regard to case, so they must differ in more than case.
         const QString key = values.first().toString().toLower();
         if (keyLines.contains(key)) {
-            *error = lineError(record.line, QStringLiteral("编号“%1”在第 %2 行已经出现过")
-                                                .arg(printable(values.first().toString())).arg(keyLines.value(key)));
-            return {};
+            *errors << lineError(record.line, QStringLiteral("%1“%2”在第 %3 行已经出现过")
+                                                  .arg(rule.columns.first().label,
+                                                       printable(values.first().toString()))
+                                                  .arg(keyLines.value(key)));
+            continue;
         }
         keyLines.insert(key, record.line);
         rows.append({record.line, values});
@@ -279,6 +284,39 @@ QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvPars
     return rows;
 }
 
+// The rows whose key the table already holds (student numbers without regard to case).
+QStringList keysAlreadyStored(exam::ExamConnection &db, const TableRule &rule,
+                              const QList<QPair<int, QVariantList>> &rows, QString *error)
+{
+    QStringList clashes;
+    const QString keyColumn = rule.columns.first().name;
+    exam::ExamCursor stored = db.openCursor(QStringLiteral("select %1 from %2").arg(keyColumn, rule.table));
+    if (!stored.isOpen()) {
+        *error = stored.error();
+        return {};
+    }
+    QSet<QString> keys;
+    for (; !stored.eof(); stored.moveNext())
+        keys.insert(fieldText(stored.value(keyColumn)).toLower());
+    for (const auto &[line, values] : rows) {
+        if (keys.contains(values.first().toString().toLower()))
+            clashes << lineError(line, QStringLiteral("%1“%2”已经在数据库里")
+                                           .arg(rule.columns.first().label, printable(values.first().toString())));
+    }
+    return clashes;
+}
+
+// Every bad row, up to a number a teacher reads through, and how many more there are.
+QString listOfBadRows(const QStringList &errors)
+{
+    constexpr int Listed = 20;
+    if (errors.size() == 1)
+        return errors.first();
+    QString text = QStringLiteral("有 %1 行不对：\n").arg(errors.size()) + errors.mid(0, Listed).join(QLatin1Char('\n'));
+    if (errors.size() > Listed)
+        text += QStringLiteral("\n……另有 %1 行也不对，改好上面这些后再导入一次就会列出来。").arg(errors.size() - Listed);
+    return text;
+}
 
 } // namespace
 
@@ -354,11 +392,16 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
     const CsvParse csv = parseCsv(csvUtf8);
     if (!csv.ok())
         return refuse(lineError(csv.errorLine, csv.error));
-    QString error;
-    QStringList warnings;
-    const QList<QPair<int, QVariantList>> rows = checkedRows(rule, csv, &error, &warnings);
-    if (!error.isEmpty())
-        return refuse(error);
+    QStringList errors, warnings;
+    const QList<QPair<int, QVariantList>> rows = checkedRows(rule, csv, &errors, &warnings);
+    if (errors.isEmpty()) {
+        QString error;
+        errors = keysAlreadyStored(db, rule, rows, &error);
+        if (!error.isEmpty())
+            return refuse(QStringLiteral("读不出数据库里已有的编号：%1").arg(error));
+    }
+    if (!errors.isEmpty())
+        return refuse(listOfBadRows(errors));
 
     QStringList placeholders;
     for (qsizetype c = 0; c < rule.columns.size(); ++c)

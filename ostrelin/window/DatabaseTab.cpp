@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "ExamConnection.h"
+#include "FileDialogs.h"
 #include "LongWork.h"
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
@@ -14,7 +15,6 @@
 #include "XpButton.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,19 +159,16 @@ Outcome DatabaseTab::restore(const QString &backupFile)
 
 void DatabaseTab::chooseBackup()
 {
-    const QString suggested = QFileInfo(context_->databaseFile()).absolutePath() + QStringLiteral("/KORVANE-")
-                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm"))
-                              + QStringLiteral(".mdb");
-    const QString path = QFileDialog::getSaveFileName(this, texts::ChooseBackup, suggested, texts::BackupFilter);
+    const QString suggested =
+        QStringLiteral("KORVANE-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm"));
+    const QString path = platform::chooseSaveFile(this, texts::ChooseBackup, suggested, texts::BackupFilters);
     if (!path.isEmpty())
         report(this, backUp(path));
 }
 
 void DatabaseTab::chooseRestore()
 {
-    const QString path = QFileDialog::getOpenFileName(this, texts::ChooseRestore,
-                                                      QFileInfo(context_->databaseFile()).absolutePath(),
-                                                      texts::BackupFilter);
+    const QString path = platform::chooseOpenFile(this, texts::ChooseRestore, texts::BackupFilters);
     if (path.isEmpty())
         return;
     if (!confirm(this, texts::ConfirmRestore.arg(path, backupNameBeside(context_->databaseFile()))))

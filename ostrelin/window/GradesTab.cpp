@@ -1,36 +1,51 @@
 #include "GradesTab.h"
 
-#include "ExamConnection.h"
+#include "FileDialogs.h"
+#include "GradesModel.h"
+#include "LongWork.h"
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
 #include "PaperDialog.h"
 #include "PaperTexts.h"
 #include "Printing.h"
-#include "Seams.h"
-#include "Theme.h"
 #include "XpButton.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ostrelin {
 
 namespace {
 
-// Columns of the table: the headings of Grades.h; these hold numbers and sort as numbers.
+// Columns of the model (gradeHeadings()).
+constexpr int KeyColumn = 0;
 constexpr int FirstScoreColumn = 4;
 constexpr int TotalColumn = 13;
 constexpr int RemarkColumn = 14;
+
+// The order the columns stand in, left to right, and their widths in pixels: at
+// 800 x 600 who, when and the total are seen first and every section after them;
+// the result's key and a remark of another form come last.
+struct ShownColumn {
+    int column;
+    int width;
+};
+constexpr ShownColumn kShownColumns[] = {
+    {1, 72}, {2, 64}, {3, 84}, {TotalColumn, 52},
+    {4, 60}, {5, 44}, {6, 50}, {7, 44}, {8, 48}, {9, 44}, {10, 50}, {11, 50}, {12, 50},
+    {KeyColumn, 124}, {RemarkColumn, 160},
+};
 
 } // namespace
 
@@ -48,6 +63,8 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     }
     studentId_ = new QLineEdit(this);
     name_ = new QLineEdit(this);
+    studentId_->setObjectName(QStringLiteral("studentIdFilter"));
+    name_->setObjectName(QStringLiteral("nameFilter"));
     studentId_->setPlaceholderText(texts::StudentIdFilter);
     name_->setPlaceholderText(texts::NameFilter);
     studentId_->setClearButtonEnabled(true);
@@ -70,14 +87,27 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     filters->addWidget(clear);
     layout->addLayout(filters);
 
-    table_ = makeTable(this, gradeHeadings());
+    model_ = new GradesModel(this);
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("results"));
+    table_->setModel(model_);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setAlternatingRowColors(true);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->hide();
+    // Rows of one height let the view place any of a hundred thousand rows without measuring them.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(22);
+    QHeaderView *header = table_->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);   // as stored until a heading is clicked
+    for (int visual = 0; visual < int(std::size(kShownColumns)); ++visual) {
+        header->moveSection(header->visualIndex(kShownColumns[visual].column), visual);
+        table_->setColumnWidth(kShownColumns[visual].column, kShownColumns[visual].width);
+    }
     table_->setSortingEnabled(true);
-    table_->setColumnWidth(0, 124);
-    table_->setColumnWidth(1, 72);
-    table_->setColumnWidth(2, 64);
-    table_->setColumnWidth(3, 84);
-    for (int c = FirstScoreColumn; c <= TotalColumn; ++c)
-        table_->setColumnWidth(c, c == FirstScoreColumn ? 60 : 48);
     layout->addWidget(table_, 1);
 
     summary_ = new QLabel(this);
@@ -114,40 +144,34 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     connect(preview, &QPushButton::clicked, this, &GradesTab::openPreview);
     // A result opens its paper: the button for the chosen row, or a double click on one.
     connect(paper, &QPushButton::clicked, this, [this] {
-        const QList<int> rows = selectedRows(table_);
+        const QList<int> rows = selectedRows();
         if (rows.isEmpty())
             warn(this, texts::NothingChosen);
         else
             showPaper(context_, gradeIdAt(rows.first()), this);
     });
-    connect(table_, &QTableWidget::cellDoubleClicked, this,
-            [this](int row) { showPaper(context_, gradeIdAt(row), this); });
+    connect(table_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { showPaper(context_, gradeIdAt(index.row()), this); });
+    connect(model_, &GradesModel::selected, this, &GradesTab::showSelected);
     connect(context_, &ManagerContext::changed, this, &GradesTab::reload);
     reload();
 }
 
 void GradesTab::reload()
 {
-    all_.clear();
-    if (exam::ExamConnection *db = context_->db()) {
-        QString error;
-        if (!loadGrades(*db, &all_, &error))
-            warn(this, error);
-    }
+    model_->setDatabase(context_->db());
     // The date range starts out covering every result, so ticking it hides nothing.
     QDate first, last;
-    for (const GradeRow &row : all_) {
-        if (!row.date.isValid())
-            continue;
-        first = first.isValid() ? std::min(first, row.date) : row.date;
-        last = last.isValid() ? std::max(last, row.date) : row.date;
-    }
+    QString error;
+    if (!model_->table().dayRange(&first, &last, &error))
+        warn(this, error);
     if (!useDates_->isChecked()) {
         const QSignalBlocker blockFrom(from_), blockTo(to_);
         from_->setDate(first.isValid() ? first : QDate::currentDate());
         to_->setDate(last.isValid() ? std::max(last, QDate::currentDate()) : QDate::currentDate());
     }
-    applyFilter();
+    if (!model_->setFilter(filter(), &error))
+        warn(this, error);
 }
 
 GradeFilter GradesTab::filter() const
@@ -182,67 +206,55 @@ void GradesTab::setFilter(const GradeFilter &filter)
 
 void GradesTab::applyFilter()
 {
-    shown_ = filterGrades(all_, filter());
-    table_->setSortingEnabled(false);
-    table_->clearContents();
-    table_->setRowCount(int(shown_.size()));
-    for (int r = 0; r < shown_.size(); ++r) {
-        const GradeRow &row = shown_.at(r);
-        const QStringList cells = gradeCells(row);
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem;
-            const bool number = (c >= FirstScoreColumn && c <= TotalColumn) && !cells.at(c).isEmpty();
-            if (number)
-                item->setData(Qt::DisplayRole, c == TotalColumn ? row.total : (*row.sections)[c - FirstScoreColumn]);
-            else
-                item->setText(cells.at(c));
-            if (c == 0)
-                item->setData(Qt::UserRole, r);
-            if (row.pending) {
-                item->setBackground(art::theme::AmberLight);
-                item->setToolTip(texts::PendingTip);
-            }
-            if (c == RemarkColumn && !row.remark.isEmpty())
-                item->setToolTip(row.remark);
-            table_->setItem(r, c, item);
-        }
-    }
-    table_->setSortingEnabled(true);
+    QString error;
+    if (!model_->setFilter(filter(), &error))
+        warn(this, error);
+}
+
+void GradesTab::showSelected()
+{
     summary_->setText(summaryText());
+    // The remark's own column only while a result shown has a remark in another form.
+    table_->setColumnHidden(RemarkColumn, !model_->hasOtherRemarks());
     // For the real-window check: what the table shows after each change of the filter.
     if (qEnvironmentVariableIsSet("PELLINOR_TRACE"))
-        std::fprintf(stderr, "ostrelin grades shown %d\n", int(shown_.size()));
+        std::fprintf(stderr, "ostrelin grades shown %d\n", model_->rowCount());
 }
 
 QList<GradeRow> GradesTab::shownRows() const
 {
     QList<GradeRow> rows;
-    for (int r = 0; r < table_->rowCount(); ++r) {
-        const QTableWidgetItem *item = table_->item(r, 0);
-        if (item)
-            rows << shown_.at(item->data(Qt::UserRole).toInt());
-    }
+    for (int r = 0; r < model_->rowCount(); ++r)
+        rows << model_->rowAt(r);
     return rows;
 }
 
-QString GradesTab::gradeIdAt(int tableRow) const
+QString GradesTab::gradeIdAt(int row) const
 {
-    const QTableWidgetItem *item = table_->item(tableRow, 0);
-    return item ? shown_.value(item->data(Qt::UserRole).toInt()).gradeId : QString();
+    return model_->gradeIdAt(row);
+}
+
+QList<int> GradesTab::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : table_->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QString GradesTab::summaryText() const
 {
-    QString text = texts::Summary.arg(summarize(shown_).describe());
-    const auto pending = std::count_if(shown_.begin(), shown_.end(), [](const GradeRow &row) { return row.pending; });
-    if (pending > 0)
-        text += texts::SummaryPending.arg(pending);
+    QString text = texts::Summary.arg(model_->summary().describe());
+    if (model_->pendingCount() > 0)
+        text += texts::SummaryPending.arg(model_->pendingCount());
     return text;
 }
 
-Outcome GradesTab::exportCsv(const QString &filePath)
+Outcome GradesTab::exportCsv(const QString &filePath, GradeCsv format)
 {
-    return exportGradeRows(shownRows(), filePath);
+    LongWork work(this, texts::Working);
+    return exportGradeTable(model_->table(), format, filePath, work.progress());
 }
 
 Outcome GradesTab::exportPdf(const QString &filePath)
@@ -257,16 +269,18 @@ void GradesTab::openPreview()
 
 void GradesTab::choosePdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, texts::ChooseExport, QString(), texts::PdfFilter);
+    const QString path = platform::chooseSaveFile(this, texts::ChooseExport, texts::ResultsFileName, {texts::PdfFilter});
     if (!path.isEmpty())
         report(this, exportPdf(path));
 }
 
 void GradesTab::chooseCsv()
 {
-    const QString path = QFileDialog::getSaveFileName(this, texts::ChooseExport, QString(), texts::CsvFilter);
+    QString format;
+    const QString path = platform::chooseSaveFile(this, texts::ChooseExport, texts::ResultsFileName,
+                                                  {texts::CsvTableFilter, texts::CsvStoredFilter}, &format);
     if (!path.isEmpty())
-        report(this, exportCsv(path));
+        report(this, exportCsv(path, format == texts::CsvStoredFilter ? GradeCsv::Stored : GradeCsv::Table));
 }
 
 } // namespace ostrelin

@@ -1,6 +1,7 @@
 #pragma once
-// 成绩: every result, the nine section scores in columns of their own, filters by
+// 成绩: the results, the nine section scores in columns of their own, filters by
 // date range, student number and name, what is shown summed up, and its export.
+// The database filters and orders (GradesModel), so years of results answer at once.
 #include "Grades.h"
 
 #include <QWidget>
@@ -9,10 +10,11 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QTableView;
 
 namespace ostrelin {
 
+class GradesModel;
 class ManagerContext;
 
 class GradesTab : public QWidget {
@@ -24,31 +26,35 @@ public:
     void reload();
     GradeFilter filter() const;
     void setFilter(const GradeFilter &filter);
-    // The rows the table shows, in the order it shows them (after sorting).
+    // Every row the table shows, in the order it shows them (for the report).
     QList<GradeRow> shownRows() const;
+    // The key (Grade_Id) of the result at a row of the table; empty for one still
+    // in the journal. The rows the teacher selected, top to bottom.
+    QString gradeIdAt(int row) const;
+    QList<int> selectedRows() const;
     QString summaryText() const;
-    // The key of the result a table row shows; empty for one still in the journal.
-    QString gradeIdAt(int tableRow) const;
-    QTableWidget *table() const { return table_; }
+    QTableView *table() const { return table_; }
+    GradesModel *model() const { return model_; }
 
-    Outcome exportCsv(const QString &filePath);
+    // What is shown as CSV: the results table, or tblGrade's columns as stored.
+    Outcome exportCsv(const QString &filePath, GradeCsv format = GradeCsv::Table);
     Outcome exportPdf(const QString &filePath);
     void openPreview();
 
 private:
     void applyFilter();
+    void showSelected();
     void chooseCsv();
     void choosePdf();
 
     ManagerContext *context_;
-    QList<GradeRow> all_;
-    QList<GradeRow> shown_;
+    GradesModel *model_;
     QCheckBox *useDates_;
     QDateEdit *from_;
     QDateEdit *to_;
     QLineEdit *studentId_;
     QLineEdit *name_;
-    QTableWidget *table_;
+    QTableView *table_;
     QLabel *summary_;
 };
 

@@ -12,6 +12,17 @@ ManagerContext::ManagerContext(const exam::ExamLocation &location, std::function
     open();
 }
 
+ManagerContext::ManagerContext(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
+                               std::unique_ptr<exam::ExamConnection> opened, QObject *parent)
+    : QObject(parent), location_(location), demoFiles_(std::move(demoFiles)), db_(std::move(opened))
+{
+    if (!db_) {
+        open();
+        return;
+    }
+    delivered_ = exam::deliverJournal(*db_).delivered;
+}
+
 ManagerContext::~ManagerContext() = default;
 
 void ManagerContext::reopen()

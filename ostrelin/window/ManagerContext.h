@@ -23,6 +23,10 @@ class ManagerContext : public QObject {
 public:
     ManagerContext(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
                    QObject *parent = nullptr);
+    // Over a connection already open to `location` (the one the teacher signed in
+    // with), so the database is not opened and checked a second time.
+    ManagerContext(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
+                   std::unique_ptr<exam::ExamConnection> opened, QObject *parent = nullptr);
     ~ManagerContext() override;
 
     const exam::ExamLocation &location() const { return location_; }

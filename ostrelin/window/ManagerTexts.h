@@ -8,6 +8,7 @@
 namespace ostrelin::texts {
 
 inline const QString WindowTitle = QStringLiteral("考核管理");
+inline const QString ConfirmQuit = QStringLiteral("要退出考核管理吗？");
 inline const QString BannerSubtitle = QStringLiteral("Exam management");
 
 inline const QString GradesTab = QStringLiteral("成绩");
@@ -80,7 +81,14 @@ inline const QString EditTitle = QStringLiteral("修改");
 inline const QString Ok = QStringLiteral("确定");
 inline const QString Cancel = QStringLiteral("取消");
 inline const QString NothingChosen = QStringLiteral("请先在表格中选中一行。");
+inline const QString ConfirmDeleteStudent = QStringLiteral("确定要删除考生 %1 吗？");
 inline const QString ConfirmDeleteStudents = QStringLiteral("确定要删除选中的 %1 名考生吗？");
+inline const QString StudentNamed = QStringLiteral("%1 %2");
+inline const QString AndMoreStudents = QStringLiteral("……另外 %1 名");
+inline const QString SearchLabel = QStringLiteral("查找(&S)");
+inline const QString SearchStudents = QStringLiteral("学号或姓名的一部分");
+inline const QString LoginSlipsPdf = QStringLiteral("登录条存为 PDF(&F)");
+inline const QString SlipsPdfWritten = QStringLiteral("已把 %1 名考生的登录条写成 PDF（%2 页）：%3");
 inline const QString StudentsHaveResults = QStringLiteral("他们已有 %1 条成绩，成绩会保留，但不再显示姓名。");
 inline const QString ConfirmDeleteQuestions = QStringLiteral("确定要删除选中的 %1 道题吗？");
 inline const QString ConfirmNewPasswords = QStringLiteral("确定要给 %1 名考生换新的考试密码吗？旧密码将不能再登录。");
@@ -90,6 +98,12 @@ inline const QString RenamedWithResults =
 inline const QString NumberKept = QStringLiteral("学号没有改；改回原来的学号后再按确定，其余的修改就会保存。");
 inline const QString CsvFilter = QStringLiteral("CSV 文件 (*.csv)");
 inline const QString PdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
+// The results as CSV, in the two forms the command line writes as well.
+inline const QString CsvTableFilter = QStringLiteral("成绩表 CSV，与表格的列相同，即 ostrelin export --table (*.csv)");
+inline const QString CsvStoredFilter = QStringLiteral("tblGrade 原样 CSV，即 ostrelin export (*.csv)");
+inline const QString ResultsFileName = QStringLiteral("成绩");
+inline const QString StudentsFileName = QStringLiteral("考生");
+inline const QString SlipsFileName = QStringLiteral("登录条");
 inline const QString ChooseImport = QStringLiteral("选择要导入的 CSV 文件");
 inline const QString ChooseExport = QStringLiteral("导出到");
 inline const QString CannotRead = QStringLiteral("读不了文件“%1”：%2。");
@@ -118,7 +132,7 @@ inline const QString ConfirmRestore =
     QStringLiteral("要用备份“%1”替换数据库里的全部考生、题目和成绩吗？\n现在的数据库会先备份到 %2。教师密码不变。");
 inline const QString ChooseBackup = QStringLiteral("备份到文件");
 inline const QString ChooseRestore = QStringLiteral("选择备份文件");
-inline const QString BackupFilter = QStringLiteral("考试数据库备份 (*.mdb *.bak);;所有文件 (*)");
+inline const QStringList BackupFilters = {QStringLiteral("考试数据库备份 (*.mdb *.bak)"), QStringLiteral("所有文件 (*)")};
 inline const QString MakeDatabaseOnTerminal =
     QStringLiteral("请在终端运行 ostrelin init 建立考试数据库（同时设定教师密码），或用 ostrelin init --force 重建（原来的文件会先另存为 .bak 备份）。");
 inline const QString NoTeacherPasswordToKeep =

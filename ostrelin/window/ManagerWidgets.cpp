@@ -4,6 +4,7 @@
 #include "Seams.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -54,11 +55,59 @@ platform::MessageAnswer show(QWidget *parent, const QString &text, const QString
     return platform::showMessage(request);
 }
 
+// What a library said, as plain lines: line breaks kept, tabs as blanks, every
+// other control character (an escape sequence, a NUL) left out; cut to a readable length.
+QString cleanLibraryText(const QString &text)
+{
+    constexpr int MaxLength = 2000;
+    // Terminal escape sequences whole (colours, titles), then any other control character.
+    static const QRegularExpression sequence(QStringLiteral("\x1b(\\[[0-9;?]*[ -/]*[@-~]|\\][^\x07\x1b]*(\x07|\x1b\\\\)?)"));
+    QString clean;
+    for (const QChar c : QString(text).remove(sequence)) {
+        if (c == u'\t')
+            clean += QLatin1Char(' ');
+        else if (c == u'\n' || !(c.category() == QChar::Other_Control || c.category() == QChar::Other_Format))
+            clean += c;
+    }
+    clean = clean.trimmed();
+    if (clean.size() > MaxLength)
+        clean = clean.left(MaxLength) + QStringLiteral("…");
+    return clean;
+}
+
 } // namespace
 
-void warn(QWidget *parent, const QString &text)
+BoxText splitLibraryText(const QString &message)
 {
-    show(parent, text, {}, platform::MessageIcon::Exclamation, platform::MessageButtons::Ok);
+    for (qsizetype colon = message.indexOf(u'：'); colon >= 0; colon = message.indexOf(u'：', colon + 1)) {
+        qsizetype next = colon + 1;
+        while (next < message.size() && message.at(next).isSpace())
+            ++next;
+        if (next < message.size() && message.at(next).unicode() < 0x80 && message.at(next).isLetter()) {
+            QString text = message.left(colon).trimmed();
+            if (!text.endsWith(u'。') && !text.endsWith(u'！'))
+                text += u'。';
+            return {text, cleanLibraryText(message.mid(next))};
+        }
+    }
+    return {message, {}};
+}
+
+namespace {
+
+platform::MessageAnswer showSplit(QWidget *parent, const QString &message, const QString &detail,
+                                  platform::MessageIcon icon)
+{
+    BoxText box = detail.isEmpty() ? splitLibraryText(message) : BoxText{message, detail};
+    box.detail = cleanLibraryText(box.detail);
+    return show(parent, box.text, box.detail, icon, platform::MessageButtons::Ok);
+}
+
+} // namespace
+
+void warn(QWidget *parent, const QString &text, const QString &detail)
+{
+    showSplit(parent, text, detail, platform::MessageIcon::Exclamation);
 }
 
 void inform(QWidget *parent, const QString &text)

@@ -26,5 +26,6 @@ void previewLoginSlips(const SlipRequest &request, QWidget *parent);
 
 // Writes the document as a PDF file, showing progress with a cancel button.
 Outcome writeResultsPdf(const ReportRequest &request, const QString &filePath, QWidget *parent);
+Outcome writeLoginSlipsPdf(const SlipRequest &request, const QString &filePath, QWidget *parent);
 
 } // namespace ostrelin

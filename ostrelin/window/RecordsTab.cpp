@@ -2,6 +2,7 @@
 
 #include "BankStats.h"
 #include "ExamConnection.h"
+#include "FileDialogs.h"
 #include "FileSafety.h"
 #include "LongWork.h"
 #include "ManagerContext.h"
@@ -12,10 +13,10 @@
 #include "XpButton.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -45,7 +46,19 @@ RecordsTab::RecordsTab(ManagerContext *context, const QList<ImportKind> &kinds, 
 {
     auto *layout = new QVBoxLayout(this);
     const bool students = kinds_.first() == ImportKind::Students;
-    if (!students) {
+    if (students) {
+        // A class is found by number or name, and sorted by any column.
+        search_ = new QLineEdit(this);
+        search_->setPlaceholderText(texts::SearchStudents);
+        search_->setClearButtonEnabled(true);
+        auto *searchLabel = new QLabel(texts::SearchLabel, this);
+        searchLabel->setBuddy(search_);
+        auto *top = new QHBoxLayout;
+        top->addWidget(searchLabel);
+        top->addWidget(search_, 1);
+        layout->addLayout(top);
+        connect(search_, &QLineEdit::textChanged, this, &RecordsTab::setSearch);
+    } else {
         bank_ = new QComboBox(this);
         for (ImportKind kind : kinds_)
             bank_->addItem(bankName(kind), int(kind));
@@ -56,6 +69,8 @@ RecordsTab::RecordsTab(ManagerContext *context, const QList<ImportKind> &kinds, 
     }
     table_ = makeTable(this, texts::headingsOf(kinds_.first()));
     layout->addWidget(table_, 1);
+    if (students)
+        table_->setSortingEnabled(true);
     size_ = new QLabel(this);
     size_->setWordWrap(true);
     layout->addWidget(size_);
@@ -76,11 +91,14 @@ RecordsTab::RecordsTab(ManagerContext *context, const QList<ImportKind> &kinds, 
         auto *renew = new platform::XpButton(texts::NewPassword, this);
         auto *renewAll = new platform::XpButton(texts::NewPasswordsAll, this);
         auto *slipsButton = new platform::XpButton(texts::LoginSlips, this);
+        auto *slipsPdf = new platform::XpButton(texts::LoginSlipsPdf, this);
         buttons->addWidget(renew);
         buttons->addWidget(renewAll);
         buttons->addWidget(slipsButton);
+        buttons->addWidget(slipsPdf);
         connect(slipsButton, &QPushButton::clicked, this,
-                [this] { previewLoginSlips({slips(selectedRows(table_))}, this); });
+                [this] { previewLoginSlips({slips(chosenRows())}, this); });
+        connect(slipsPdf, &QPushButton::clicked, this, &RecordsTab::chooseSlipsPdf);
         connect(renew, &QPushButton::clicked, this, [this] { renewChosen(false); });
         connect(renewAll, &QPushButton::clicked, this, [this] { renewChosen(true); });
     }
@@ -88,7 +106,7 @@ RecordsTab::RecordsTab(ManagerContext *context, const QList<ImportKind> &kinds, 
 
     connect(add, &QPushButton::clicked, this, [this] { runDialog(addDialog()); });
     connect(edit, &QPushButton::clicked, this, [this] {
-        const QList<int> rows = selectedRows(table_);
+        const QList<int> rows = chosenRows();
         if (rows.isEmpty())
             warn(this, texts::NothingChosen);
         else
@@ -126,6 +144,9 @@ void RecordsTab::reload()
             warn(this, error);
     }
     const QStringList headings = texts::headingsOf(shown);
+    // Filled unsorted; the order the teacher chose is made again afterwards.
+    const bool sorted = table_->isSortingEnabled();
+    table_->setSortingEnabled(false);
     table_->clear();
     table_->setColumnCount(int(headings.size()));
     table_->setHorizontalHeaderLabels(headings);
@@ -138,8 +159,17 @@ void RecordsTab::reload()
                 shownText = shownText == QLatin1String("1") ? texts::JudgeTrue : texts::JudgeFalse;
             auto *item = new QTableWidgetItem(shownText);
             item->setToolTip(rows_.at(r).at(c));
+            if (c == 0)
+                item->setData(Qt::UserRole, r);
             table_->setItem(r, c, item);
         }
+    }
+    table_->setSortingEnabled(sorted);
+    if (search_)
+        setSearch(search_->text());
+    if (!added_.isEmpty()) {
+        showRecord(added_);
+        added_.clear();
     }
     if (shown == ImportKind::Students) {
         table_->setColumnWidth(0, 160);
@@ -173,9 +203,54 @@ QString RecordsTab::sizeText() const
     return lines.join(QLatin1Char('\n'));
 }
 
+int RecordsTab::recordAt(int row) const
+{
+    const QTableWidgetItem *item = table_->item(row, 0);
+    return item ? item->data(Qt::UserRole).toInt() : -1;
+}
+
 QStringList RecordsTab::rowFields(int row) const
 {
-    return rows_.value(row);
+    return rows_.value(recordAt(row));
+}
+
+QList<int> RecordsTab::chosenRows() const
+{
+    QList<int> rows;
+    for (int row : selectedRows(table_)) {
+        if (!table_->isRowHidden(row))
+            rows << row;
+    }
+    return rows;
+}
+
+void RecordsTab::setSearch(const QString &text)
+{
+    if (search_ && search_->text() != text) {
+        search_->setText(text);   // comes back here through textChanged
+        return;
+    }
+    const QString wanted = text.trimmed();
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const QStringList fields = rowFields(row);
+        const bool shown = wanted.isEmpty() || fields.value(0).contains(wanted, Qt::CaseInsensitive)
+                           || fields.value(1).contains(wanted, Qt::CaseInsensitive);
+        table_->setRowHidden(row, !shown);
+    }
+}
+
+// Selects the row of a key and scrolls it into view (a search that hides it is cleared).
+void RecordsTab::showRecord(const QString &key)
+{
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        if (rowFields(row).value(0).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        if (table_->isRowHidden(row) && search_)
+            search_->clear();
+        table_->selectRow(row);
+        table_->scrollToItem(table_->item(row, 0), QAbstractItemView::PositionAtCenter);
+        return;
+    }
 }
 
 RecordDialog *RecordsTab::addDialog()
@@ -192,8 +267,11 @@ RecordDialog *RecordsTab::addDialog()
         if (!context_->db())
             return noDatabase();
         const Outcome outcome = addRecord(*context_->db(), shown, entered);
-        if (outcome.ok)
+        if (outcome.ok) {
+            // The new row is shown, selected, wherever the order puts it.
+            added_ = entered.value(0).trimmed();
             context_->notifyChanged();
+        }
         return outcome;
     }, this);
 }
@@ -285,31 +363,69 @@ Outcome RecordsTab::renewPasswords(const QList<int> &rows)
 
 QList<NewPassword> RecordsTab::slips(const QList<int> &rows) const
 {
+    // In the order the table shows them: the slips are cut and handed out so.
     QList<NewPassword> slips;
-    for (int r = 0; r < rows_.size(); ++r) {
-        if (rows.isEmpty() || rows.contains(r))
-            slips.append({rows_.at(r).value(0), rows_.at(r).value(1), rows_.at(r).value(2)});
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        if (!rows.isEmpty() && !rows.contains(row))
+            continue;
+        const QStringList fields = rowFields(row);
+        slips.append({fields.value(0), fields.value(1), fields.value(2)});
     }
     return slips;
 }
 
+Outcome RecordsTab::writeSlipsPdf(const QList<int> &rows, const QString &filePath)
+{
+    return writeLoginSlipsPdf({slips(rows)}, filePath, this);
+}
+
+QString RecordsTab::deleteQuestion(const QList<int> &rows) const
+{
+    if (kind() != ImportKind::Students)
+        return texts::ConfirmDeleteQuestions.arg(rows.size());
+    auto named = [this](int row) {
+        const QStringList fields = rowFields(row);
+        return texts::StudentNamed.arg(fields.value(0), fields.value(1));
+    };
+    if (rows.size() == 1)
+        return texts::ConfirmDeleteStudent.arg(named(rows.first()));
+    constexpr int Named = 5;
+    QStringList names;
+    for (int i = 0; i < rows.size() && i < Named; ++i)
+        names << named(rows.at(i));
+    QString question = texts::ConfirmDeleteStudents.arg(rows.size()) + QLatin1Char('\n') + names.join(QLatin1Char('\n'));
+    if (rows.size() > Named)
+        question += QLatin1Char('\n') + texts::AndMoreStudents.arg(rows.size() - Named);
+    return question;
+}
+
 void RecordsTab::chooseImport()
 {
-    const QString path = QFileDialog::getOpenFileName(this, texts::ChooseImport, QString(), texts::CsvFilter);
+    const QString path = platform::chooseOpenFile(this, texts::ChooseImport, {texts::CsvFilter});
     if (!path.isEmpty())
         report(this, importFile(path));
 }
 
 void RecordsTab::chooseExport()
 {
-    const QString path = QFileDialog::getSaveFileName(this, texts::ChooseExport, QString(), texts::CsvFilter);
+    const QString path = platform::chooseSaveFile(
+        this, texts::ChooseExport, kind() == ImportKind::Students ? texts::StudentsFileName : bank_->currentText(),
+        {texts::CsvFilter});
     if (!path.isEmpty())
         report(this, exportFile(path));
 }
 
+void RecordsTab::chooseSlipsPdf()
+{
+    const QList<int> rows = chosenRows();
+    const QString path = platform::chooseSaveFile(this, texts::ChooseExport, texts::SlipsFileName, {texts::PdfFilter});
+    if (!path.isEmpty())
+        report(this, writeSlipsPdf(rows, path));
+}
+
 void RecordsTab::deleteChosen()
 {
-    const QList<int> rows = selectedRows(table_);
+    const QList<int> rows = chosenRows();
     if (rows.isEmpty()) {
         warn(this, texts::NothingChosen);
         return;
@@ -318,10 +434,9 @@ void RecordsTab::deleteChosen()
         int results = 0;
         for (int row : rows)
             results += context_->db() ? resultCount(*context_->db(), rowFields(row).value(0)) : 0;
-        if (!confirm(this, texts::ConfirmDeleteStudents.arg(rows.size()),
-                     results > 0 ? texts::StudentsHaveResults.arg(results) : QString()))
+        if (!confirm(this, deleteQuestion(rows), results > 0 ? texts::StudentsHaveResults.arg(results) : QString()))
             return;
-    } else if (!confirm(this, texts::ConfirmDeleteQuestions.arg(rows.size()))) {
+    } else if (!confirm(this, deleteQuestion(rows))) {
         return;
     }
     const Outcome outcome = deleteRows(rows);
@@ -331,18 +446,30 @@ void RecordsTab::deleteChosen()
 
 void RecordsTab::renewChosen(bool all)
 {
-    const QList<int> rows = all ? QList<int>() : selectedRows(table_);
+    const QList<int> rows = all ? QList<int>() : chosenRows();
     if (!all && rows.isEmpty()) {
         warn(this, texts::NothingChosen);
         return;
     }
     if (!confirm(this, all ? texts::ConfirmAllPasswords : texts::ConfirmNewPasswords.arg(rows.size())))
         return;
+    // The table is read again with the new passwords, and may be ordered by them:
+    // the slips are of the same students, found again by number.
+    QStringList keys;
+    for (int row : rows)
+        keys << rowFields(row).value(0);
     const Outcome outcome = renewPasswords(rows);
-    if (!outcome.ok)
+    if (!outcome.ok) {
         warn(this, outcome.message);
-    else if (confirm(this, outcome.message, texts::PrintSlipsNow))
-        previewLoginSlips({slips(rows)}, this);
+        return;
+    }
+    QList<int> renewed;
+    for (int row = 0; row < table_->rowCount() && !keys.isEmpty(); ++row) {
+        if (keys.contains(rowFields(row).value(0)))
+            renewed << row;
+    }
+    if (confirm(this, outcome.message, texts::PrintSlipsNow))
+        previewLoginSlips({slips(renewed)}, this);
 }
 
 } // namespace ostrelin

@@ -8,12 +8,17 @@
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
 #include "RecordsTab.h"
+#include "QtTranslations.h"
 #include "Scaling.h"
+#include "SystemServices.h"
 #include "TeacherSignIn.h"
 #include "Theme.h"
+#include "Twips.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPainter>
@@ -26,7 +31,18 @@ namespace {
 
 constexpr int DesignWidth = 800;
 constexpr int DesignHeight = 600;
+// Smaller than this the filters and buttons no longer fit beside each other.
+constexpr int MinimumWidth = 720;
+constexpr int MinimumHeight = 480;
 constexpr int BannerHeight = 56;
+
+// Where the window's size and state are kept per user, as the print preview keeps its own.
+const QString kSettingsApplication = QStringLiteral("KOLD_MIV");
+const QString kSettingsSection = QStringLiteral("frmOstrelin");
+const QString kSettingsWidth = QStringLiteral("formWidth");
+const QString kSettingsHeight = QStringLiteral("formHeight");
+const QString kSettingsState = QStringLiteral("State");
+constexpr int StateMaximised = 2;
 
 QList<DemoFile> demoFromResources()
 {
@@ -49,13 +65,23 @@ frmOstrelin::frmOstrelin(const QString &databaseFile, const QString &password,
 
 frmOstrelin::frmOstrelin(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
                          QWidget *parent)
+    : frmOstrelin(location, std::move(demoFiles), nullptr, parent)
+{
+}
+
+frmOstrelin::frmOstrelin(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
+                         std::unique_ptr<exam::ExamConnection> opened, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmOstrelin"));
     setWindowTitle(texts::WindowTitle);
-    setFixedSize(DesignWidth, DesignHeight);
+    // A normal window: designed at 800 x 600, resized and maximised as the teacher
+    // likes, and opened again at the size it was left.
+    setWindowFlags(Qt::Window);
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(DesignWidth, DesignHeight);
     setFont(art::theme::font(13));
-    context_ = new ManagerContext(location, std::move(demoFiles), this);
+    context_ = new ManagerContext(location, std::move(demoFiles), std::move(opened), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, BannerHeight + 6, 8, 8);
@@ -76,6 +102,48 @@ frmOstrelin::frmOstrelin(const exam::ExamLocation &location, std::function<QList
     // Without a usable database the teacher starts where one is made or restored.
     if (!context_->db())
         tabs_->setCurrentWidget(database_);
+    loadPlacement();
+}
+
+void frmOstrelin::loadPlacement()
+{
+    // Sizes in twips, as text; a missing or unreadable one leaves the designed size,
+    // a size larger than the screen is kept to it.
+    bool widthOk = false, heightOk = false;
+    const int width =
+        platform::GetSetting(kSettingsApplication, kSettingsSection, kSettingsWidth).toString().toInt(&widthOk);
+    const int height =
+        platform::GetSetting(kSettingsApplication, kSettingsSection, kSettingsHeight).toString().toInt(&heightOk);
+    QSize size(DesignWidth, DesignHeight);
+    if (widthOk && width > 0)
+        size.setWidth(platform::twipsToPixels(width));
+    if (heightOk && height > 0)
+        size.setHeight(platform::twipsToPixels(height));
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size());
+    resize(size.expandedTo(minimumSize()));
+    if (platform::GetSetting(kSettingsApplication, kSettingsSection, kSettingsState).toString().toInt() == StateMaximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmOstrelin::savePlacement()
+{
+    const bool maximised = windowState() & Qt::WindowMaximized;
+    const QSize size = maximised || (windowState() & Qt::WindowMinimized) ? normalGeometry().size() : this->size();
+    if (size.isValid()) {
+        platform::SaveSetting(kSettingsApplication, kSettingsSection, kSettingsWidth,
+                              QString::number(platform::pixelsToTwips(size.width())));
+        platform::SaveSetting(kSettingsApplication, kSettingsSection, kSettingsHeight,
+                              QString::number(platform::pixelsToTwips(size.height())));
+    }
+    platform::SaveSetting(kSettingsApplication, kSettingsSection, kSettingsState,
+                          QString::number(maximised ? StateMaximised : 0));
+}
+
+void frmOstrelin::closeEvent(QCloseEvent *event)
+{
+    savePlacement();
+    QWidget::closeEvent(event);
 }
 
 void frmOstrelin::paintEvent(QPaintEvent *)
@@ -93,8 +161,11 @@ bool screenAvailable()
 
 void frmOstrelin::keyPressEvent(QKeyEvent *event)
 {
+    // Esc is pressed to leave a box or a menu; when it reaches the window itself it
+    // ends the program only when the teacher says so.
     if (event->key() == Qt::Key_Escape) {
-        close();
+        if (confirm(this, texts::ConfirmQuit))
+            close();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -105,6 +176,7 @@ int runManagerWindow(int argc, char *argv[])
     app::ScreenQueryConnection screenQuery = app::prepareScaling();
     QApplication application(argc, argv);
     screenQuery.close();
+    platform::installQtTranslations(application);
     art::theme::ensureFont();
 
     const exam::ConnectionSettings settings =
@@ -115,18 +187,16 @@ int runManagerWindow(int argc, char *argv[])
     // The file, or the classroom server when the connection setting names one.
     const exam::ExamLocation location =
         exam::examLocation(QCoreApplication::applicationDirPath(), settings.dataSource, settings.password);
-    {
-        QString problem = location.problem;
-        std::unique_ptr<exam::ExamConnection> db = problem.isEmpty() ? exam::openExamLocation(location, &problem) : nullptr;
-        if (!db) {
-            warn(nullptr, texts::DatabaseProblem.arg(problem)
-                              + (location.server ? QString() : QLatin1Char('\n') + texts::MakeDatabaseOnTerminal));
-            return 1;
-        }
-        if (!signInTeacher(*db))
-            return 0;
+    QString problem = location.problem;
+    std::unique_ptr<exam::ExamConnection> db = problem.isEmpty() ? exam::openExamLocation(location, &problem) : nullptr;
+    if (!db) {
+        warn(nullptr, texts::DatabaseProblem.arg(problem), location.server ? QString() : texts::MakeDatabaseOnTerminal);
+        return 1;
     }
-    frmOstrelin window(location, demoFromResources);
+    if (!signInTeacher(*db))
+        return 0;
+    // The window goes on with the connection the teacher signed in with.
+    frmOstrelin window(location, demoFromResources, std::move(db));
     platform::centreOnScreen(&window);
     window.show();
     window.activateWindow();   // started from the main menu, it takes the keyboard from it

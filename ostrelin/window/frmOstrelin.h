@@ -6,6 +6,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
+namespace exam {
+class ExamConnection;
+}
+
 class QTabWidget;
 
 namespace ostrelin {
@@ -22,6 +28,9 @@ public:
     // shows what is wrong with it on the 数据库 tab when it cannot.
     frmOstrelin(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
                 QWidget *parent = nullptr);
+    // The same over a connection already open there (the one the teacher signed in with).
+    frmOstrelin(const exam::ExamLocation &location, std::function<QList<DemoFile>()> demoFiles,
+                std::unique_ptr<exam::ExamConnection> opened, QWidget *parent = nullptr);
     // The same over a database file.
     frmOstrelin(const QString &databaseFile, const QString &password, std::function<QList<DemoFile>()> demoFiles,
                 QWidget *parent = nullptr);
@@ -35,10 +44,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // Esc closes the window, as it closes the program's other screens.
+    // Esc asks before it closes the window (and so ends the program).
     void keyPressEvent(QKeyEvent *event) override;
+    // The size and state are kept for the next start.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void loadPlacement();
+    void savePlacement();
+
     ManagerContext *context_;
     QTabWidget *tabs_;
     GradesTab *grades_;

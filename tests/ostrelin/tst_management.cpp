@@ -328,17 +328,17 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("student") << ImportKind::Students << QStringList{"2026100", "赵一", "abc234"}
                                  << QStringList{"2026100", "赵一鸣", "xyz789"} << QStringList{"2026100", "", "p"}
-                                 << "StudentName";
+                                 << "姓名是空的";
         QTest::newRow("student-number-taken") << ImportKind::Students << QStringList{"2026101", "钱二", "abc234"}
                                               << QStringList{"2026101", "钱二", "abc235"}
                                               << QStringList{"2026001", "钱二", "abc234"} << "已经有了";
         QTest::newRow("judge") << ImportKind::Judge << QStringList{"500", "01", "行星齿轮有三个构件。", "1"}
                                << QStringList{"500", "01", "行星齿轮有四个构件。", "0"}
-                               << QStringList{"500", "01", "行星齿轮有四个构件。", "2"} << "Result";
+                               << QStringList{"500", "01", "行星齿轮有四个构件。", "2"} << "答案";
         QTest::newRow("select") << ImportKind::Select
                                 << QStringList{"500", "01", "几档？", "一", "二", "三", "四", "C"}
                                 << QStringList{"500", "01", "几个档？", "一", "二", "三", "四", "D"}
-                                << QStringList{"500", "01", "几个档？", "一", "二", "三", "四", "E"} << "Result";
+                                << QStringList{"500", "01", "几个档？", "一", "二", "三", "四", "E"} << "答案";
         QTest::newRow("select-key-not-number") << ImportKind::Select
                                                << QStringList{"501", "01", "问", "一", "二", "三", "四", "A"}
                                                << QStringList{"501", "01", "问", "一", "二", "三", "四", "B"}

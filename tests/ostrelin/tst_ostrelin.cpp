@@ -146,7 +146,7 @@ private slots:
         QTest::newRow("empty-key") << students << QByteArray("Student_Id,StudentName,TestPassword\n1,a,p\n ,b,p\n")
                                    << "第 3 行";
         QTest::newRow("empty-password") << students << QByteArray("Student_Id,StudentName,TestPassword\n1,a,\n")
-                                        << "TestPassword";
+                                        << "考试密码是空的";
         QTest::newRow("duplicate-key-in-file")
             << students << QByteArray("Student_Id,StudentName,TestPassword\nA1,a,p\n2,b,p\na1,c,p\n") << "第 4 行";
         QTest::newRow("key-already-stored")
@@ -162,7 +162,7 @@ private slots:
         QTest::newRow("select-empty-option")
             << select << QByteArray("SubjectSelect_Id,Subject_Id,content,OptionA,OptionB,OptionC,OptionD,Result\n"
                                     "1,01,q,a,,c,d,A\n")
-            << "OptionB";
+            << "选项B是空的";
         QTest::newRow("unclosed-quote")
             << students << QByteArray("Student_Id,StudentName,TestPassword\n1,a,p\n2,\"b,p\n3,c,p\n") << "第 3 行";
         QTest::newRow("quote-in-plain-field")

@@ -106,9 +106,17 @@ wait_trace 'ostrelin preview closed at page 3 of' 10 || fail "the preview was no
 pages=$(grep -o 'ostrelin preview closed at page 3 of [0-9]*' "$log" | tail -n 1 | awk '{print $NF}')
 [ "${pages:-0}" -ge 3 ] || fail "the report of 100 results has fewer than three pages"
 
-# Esc closes the window and ends the management program.
+# Esc asks before it ends the management program: Return takes the default 否 and
+# keeps the window; Alt+Y (是) closes it.
 xdotool key Escape
-wait_hidden "$window" 10 || fail "Esc did not close the window"
+sleep 0.8
+xdotool key Return
+sleep 0.8
+xdotool search --onlyvisible --name '^考核管理$' 2>/dev/null | grep -qx "$window" || fail "Esc and 否 closed the window"
+press "$window" Escape
+sleep 0.8
+xdotool key alt+y
+wait_hidden "$window" 10 || fail "Esc and 是 did not close the window"
 wait_exit 10 "$manager_pid" || fail "the management program did not end with its window"
 
 # A wrong password: refused, nothing shown; closing the sign-in ends the program.
@@ -126,4 +134,4 @@ xdotool key Escape
 wait_hidden "$signin" 10 || fail "Esc did not close the sign-in"
 wait_exit 10 "$manager_pid" || fail "closing the sign-in did not end the management program"
 [ "$(grep -c 'ostrelin grades shown' "$log")" -eq "$built" ] || fail "the window was built after a wrong password"
-echo "PASS: signed in, 140 results delivered, 100 of 2026001 filtered, preview paged to 3 of $pages, wrong password showed nothing"
+echo "PASS: signed in, 140 results delivered, 100 of 2026001 filtered, preview paged to 3 of $pages, Esc asked, wrong password showed nothing"

@@ -1,7 +1,10 @@
-// The teachers' window offscreen, over a real encrypted database: its tabs, the
-// results filtered, sorted, summed up and exported as shown, students and questions
-// edited through the forms and buttons, the bank warning, and the 数据库 tab making a
-// database where there was none.
+// The teachers' window offscreen, over a real encrypted database: a normal window
+// that keeps its size and asks before Esc ends it, the results columns at 800 x 600,
+// the results filtered, sorted, summed up and exported as shown (the save dialogs
+// through their seam), students sorted, searched, added, edited and deleted by name,
+// imports naming every bad row, login slips as PDF, the bank warning, a library's
+// message below the window's words, and the 数据库 tab making a database where there
+// was none.
 #include "Csv.h"
 #include "DatabaseTab.h"
 #include "GradesTab.h"
@@ -11,11 +14,20 @@
 #include "RecordDialog.h"
 #include "RecordsTab.h"
 #include "Records.h"
+#include "FileDialogs.h"
 #include "Seams.h"
 #include "TeacherPassword.h"
 #include "frmOstrelin.h"
+#include "GradesModel.h"
+#include "ManagerTexts.h"
+#include "ManagerWidgets.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableView>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +49,25 @@ QStringList column(QTableWidget *table, int col)
     return texts;
 }
 
+// A column of the results table (a column of gradeHeadings()), row by row as shown.
+QStringList column(GradesTab *grades, int col)
+{
+    QStringList texts;
+    for (int r = 0; r < grades->model()->rowCount(); ++r)
+        texts << grades->model()->index(r, col).data().toString();
+    return texts;
+}
+
+QStringList shownRowsOf(QTableWidget *table, int col)
+{
+    QStringList texts;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (!table->isRowHidden(r))
+            texts << table->item(r, col)->text();
+    }
+    return texts;
+}
+
 QPushButton *button(QWidget *tab, const QString &caption)
 {
     for (QPushButton *b : tab->findChildren<QPushButton *>()) {
@@ -55,7 +86,10 @@ private:
     int files_ = 0;
     platform::ScopedSeams seams_;
     QStringList asked_;                                      // texts of the boxes shown
+    QStringList details_;                                    // and what they said below the text
     platform::MessageAnswer answer_ = platform::MessageAnswer::Yes;
+    QList<platform::FileDialogRequest> dialogs_;             // file dialogs asked for
+    platform::FileDialogAnswer chosen_;                      // what the teacher picks in them
 
     std::unique_ptr<frmOstrelin> demoWindow()
     {
@@ -68,21 +102,32 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
+        QStandardPaths::setTestModeEnabled(true);   // the test's settings store, not the user's
         platform::seams().messageBox = [this](const platform::MessageRequest &request) {
             asked_ << request.text;
+            details_ << request.detail;
             return request.buttons == platform::MessageButtons::YesNo ? answer_ : platform::MessageAnswer::Ok;
+        };
+        platform::seams().fileDialog = [this](const platform::FileDialogRequest &request) {
+            dialogs_ << request;
+            return chosen_;
         };
     }
     void init()
     {
         asked_.clear();
+        details_.clear();
+        dialogs_.clear();
+        chosen_ = {};
         answer_ = platform::MessageAnswer::Yes;
+        QSettings(QStringLiteral("Pellinor"), QStringLiteral("KOLD_MIV")).remove(QStringLiteral("frmOstrelin"));
     }
 
     void opensOnResults()
     {
         std::unique_ptr<frmOstrelin> window = demoWindow();
         QCOMPARE(window->size(), QSize(800, 600));
+        QVERIFY(window->minimumSize().width() < 800 && window->maximumSize().width() > 800);
         QCOMPARE(window->windowTitle(), QStringLiteral("考核管理"));
         QStringList tabs;
         for (int i = 0; i < window->tabs()->count(); ++i)
@@ -91,35 +136,141 @@ private slots:
         QCOMPARE(window->tabs()->currentWidget(), window->grades());
         QCOMPARE(window->students()->table()->rowCount(), 30);
         QVERIFY(asked_.isEmpty());
-        // Esc closes it, as it closes the program's other screens.
+        // Esc asks before it ends the program: No keeps the window, Yes closes it.
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        answer_ = platform::MessageAnswer::No;
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(asked_, QStringList{texts::ConfirmQuit});
+        QVERIFY(window->isVisible());
+        answer_ = platform::MessageAnswer::Yes;
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
+    }
+
+    // The window opens again at the size it was left, and maximised when it was.
+    void keepsItsSize()
+    {
+        {
+            std::unique_ptr<frmOstrelin> window = demoWindow();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            window->resize(760, 520);
+            window->close();
+        }
+        {
+            std::unique_ptr<frmOstrelin> window = demoWindow();
+            QCOMPARE(window->size(), QSize(760, 520));
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            window->showMaximized();
+            QTRY_VERIFY(window->windowState() & Qt::WindowMaximized);
+            window->close();
+        }
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+        // Left maximised, the size it had before is kept for when it is restored (in twips).
+        const QSettings settings(QStringLiteral("Pellinor"), QStringLiteral("KOLD_MIV"));
+        QCOMPARE(settings.value(QStringLiteral("frmOstrelin/formWidth")).toString(), QStringLiteral("11400"));
+        QCOMPARE(settings.value(QStringLiteral("frmOstrelin/formHeight")).toString(), QStringLiteral("7800"));
+    }
+
+    // At 800 x 600 the number, name, date and total come first and every section
+    // after them is in view; the key follows; a remark column shows only while a
+    // result shown has a remark in another form.
+    void resultsColumnsAt800x600()
+    {
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->size(), QSize(800, 600));
+        QTableView *table = window->grades()->table();
+        QHeaderView *header = table->horizontalHeader();
+        QStringList order;
+        for (int visual = 0; visual < header->count(); ++visual)
+            order << gradeHeadings().at(header->logicalIndex(visual));
+        QCOMPARE(order.mid(0, 4), QStringList({"学号", "姓名", "考试日期", "总分"}));
+        QCOMPARE(order.mid(4, 9), gradeHeadings().mid(4, 9));
+        QCOMPARE(order.mid(13), QStringList({"成绩编号", "备注"}));
+        const int viewport = table->viewport()->width();
+        for (int visual = 0; visual < 13; ++visual) {
+            const int logical = header->logicalIndex(visual);
+            QVERIFY2(header->sectionViewportPosition(logical) + header->sectionSize(logical) <= viewport,
+                     qPrintable(QStringLiteral("%1 ends at %2 of %3")
+                                    .arg(order.at(visual))
+                                    .arg(header->sectionViewportPosition(logical) + header->sectionSize(logical))
+                                    .arg(viewport)));
+        }
+        QVERIFY(!table->isColumnHidden(14));   // 2026003's remark is of another form
+        window->grades()->setFilter({{}, {}, QStringLiteral("2026001"), {}});
+        QVERIFY(table->isColumnHidden(14));
+        // The paper dialog of a selected result finds it by its key.
+        table->selectRow(1);
+        QCOMPARE(window->grades()->selectedRows(), QList<int>{1});
+        QCOMPARE(window->grades()->gradeIdAt(1), QStringLiteral("CJ-2026-04-10-1"));
     }
 
     void resultsFilteredSortedExported()
     {
         std::unique_ptr<frmOstrelin> window = demoWindow();
         GradesTab *grades = window->grades();
-        QCOMPARE(grades->table()->rowCount(), 4);
+        QCOMPARE(grades->model()->rowCount(), 4);
         QCOMPARE(grades->summaryText(), QStringLiteral("显示 4 条成绩　平均分 660.6　最高分 900"));
 
         grades->setFilter({{}, {}, QStringLiteral("2026001"), {}});
-        QCOMPARE(column(grades->table(), 1), QStringList({"2026001", "2026001"}));
+        QCOMPARE(column(grades, 1), QStringList({"2026001", "2026001"}));
         QCOMPARE(grades->summaryText(), QStringLiteral("显示 2 条成绩　平均分 871.3　最高分 900"));
         // The split scores sort as numbers, not as texts ("100" after "60").
         grades->setFilter({});
         grades->table()->sortByColumn(5, Qt::AscendingOrder);
-        QCOMPARE(column(grades->table(), 5), QStringList({"", "60", "100", "120"}));
+        QCOMPARE(column(grades, 5), QStringList({"", "60", "100", "120"}));
+        grades->table()->sortByColumn(13, Qt::DescendingOrder);
+        QCOMPARE(column(grades, 13), QStringList({"900", "842.5", "600", "300"}));
 
+        // 导出 CSV: the dialog starts in the documents folder (never the program's),
+        // and a name typed without its suffix gets it.
+        const QString startFolder = platform::fileDialogFolder();
+        chosen_ = {dir_.filePath(QStringLiteral("shown")), texts::CsvTableFilter};
+        button(grades, texts::ExportCsv)->click();
+        QCOMPARE(dialogs_.size(), 1);
+        QCOMPARE(dialogs_.first().folder, startFolder);
+        QVERIFY(dialogs_.first().folder != QCoreApplication::applicationDirPath());
+        QCOMPARE(dialogs_.first().filters, QStringList({texts::CsvTableFilter, texts::CsvStoredFilter}));
         const QString file = dir_.filePath(QStringLiteral("shown.csv"));
-        QVERIFY(grades->exportCsv(file).ok);
         QFile csv(file);
-        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(asked_.join(QLatin1Char('\n'))));
         const CsvParse parsed = parseCsv(csv.readAll());
         QCOMPARE(parsed.records.size(), 5);
-        QCOMPARE(parsed.records.at(2).fields.at(5), QStringLiteral("60"));   // in the order shown
+        QCOMPARE(parsed.records.at(0).fields, gradeHeadings());
+        QCOMPARE(parsed.records.at(2).fields.at(13), QStringLiteral("842.5"));   // in the order shown
+        // The other form the dialog offers is tblGrade as stored, as ostrelin export writes it.
+        chosen_ = {dir_.filePath(QStringLiteral("stored.CSV")), texts::CsvStoredFilter};
+        button(grades, texts::ExportCsv)->click();
+        QFile stored(dir_.filePath(QStringLiteral("stored.CSV")));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(parseCsv(stored.readAll()).records.at(0).fields, storedGradeColumns());
+    }
+
+    void saveNamesGetTheirSuffix_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("csv-added") << "成绩" << "CSV 文件 (*.csv)" << "成绩.csv";
+        QTest::newRow("pdf-added") << "登录条" << "PDF 文件 (*.pdf)" << "登录条.pdf";
+        QTest::newRow("already-there") << "a.csv" << "CSV 文件 (*.csv)" << "a.csv";
+        QTest::newRow("capitals-kept") << "A.PDF" << "PDF 文件 (*.pdf)" << "A.PDF";
+        QTest::newRow("other-suffix-gets-its-own") << "成绩.2026" << "CSV 文件 (*.csv)" << "成绩.2026.csv";
+        QTest::newRow("backup-first-pattern") << "KORVANE-1" << "考试数据库备份 (*.mdb *.bak)" << "KORVANE-1.mdb";
+        QTest::newRow("any-file-unchanged") << "copy" << "所有文件 (*)" << "copy";
+    }
+    void saveNamesGetTheirSuffix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, saved);
+        chosen_ = {dir_.filePath(typed), filter};
+        QCOMPARE(platform::chooseSaveFile(nullptr, QStringLiteral("t"), {}, {filter}), dir_.filePath(saved));
     }
 
     void shownResultsToPdf()
@@ -152,19 +303,22 @@ private slots:
         QCOMPARE(students->table()->rowCount(), 31);
         QVERIFY(column(students->table(), 0).contains(QStringLiteral("2026500")));
 
+        // The new student is selected and in view, wherever the order put it.
         const int row = int(column(students->table(), 0).indexOf(QStringLiteral("2026500")));
+        QCOMPARE(students->chosenRows(), QList<int>{row});
         std::unique_ptr<RecordDialog> edit(students->editDialog(row));
         edit->setField(1, QString());
         QVERIFY(!edit->submit());
-        QVERIFY2(edit->refusal().contains(QStringLiteral("StudentName")), qPrintable(edit->refusal()));
+        QVERIFY2(edit->refusal().contains(QStringLiteral("姓名是空的")), qPrintable(edit->refusal()));
         edit->setField(1, QStringLiteral("吴五六"));
         QVERIFY(edit->submit());
         QCOMPARE(students->table()->item(row, 1)->text(), QStringLiteral("吴五六"));
 
-        // 删除 asks first; No keeps the student, Yes deletes.
+        // 删除 asks first, naming the student; No keeps the student, Yes deletes.
         students->table()->selectRow(row);
         answer_ = platform::MessageAnswer::No;
         button(students, QStringLiteral("删除(&D)"))->click();
+        QCOMPARE(asked_.last(), QStringLiteral("确定要删除考生 2026500 吴五六 吗？"));
         QCOMPARE(students->table()->rowCount(), 31);
         answer_ = platform::MessageAnswer::Yes;
         students->table()->selectRow(row);
@@ -172,6 +326,134 @@ private slots:
         QCOMPARE(asked_.size(), 2);
         QCOMPARE(students->table()->rowCount(), 30);
         QVERIFY(!column(students->table(), 0).contains(QStringLiteral("2026500")));
+    }
+
+    // The students sort by any column and are found by part of a number or a name;
+    // a new student shown at the end of a long, sorted list is scrolled into view.
+    void studentsSortedAndSearched()
+    {
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->tabs()->setCurrentWidget(window->students());
+        RecordsTab *students = window->students();
+        students->table()->sortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(column(students->table(), 0).first(), QStringLiteral("2026030"));
+        students->setSearch(QStringLiteral("王"));
+        QCOMPARE(shownRowsOf(students->table(), 1), QStringList({"王浩然"}));
+        students->setSearch(QStringLiteral("00"));
+        QCOMPARE(shownRowsOf(students->table(), 0).size(), 9);   // 2026001 … 2026009
+        // Several chosen: the question names them.
+        students->setSearch(QString());
+        students->table()->selectRow(0);
+        students->table()->selectionModel()->select(students->table()->model()->index(1, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(students->deleteQuestion(students->chosenRows()),
+                 QStringLiteral("确定要删除选中的 2 名考生吗？\n2026030 曹文杰\n2026029 邓可馨"));
+
+        students->table()->sortByColumn(0, Qt::AscendingOrder);
+        students->setSearch(QStringLiteral("2026"));
+        std::unique_ptr<RecordDialog> add(students->addDialog());
+        add->setField(0, QStringLiteral("2026999"));
+        add->setField(1, QStringLiteral("尾"));
+        QVERIFY(add->submit());
+        const int row = int(column(students->table(), 0).indexOf(QStringLiteral("2026999")));
+        QCOMPARE(row, 30);
+        QCOMPARE(students->chosenRows(), QList<int>{row});
+        const QRect shown = students->table()->visualItemRect(students->table()->item(row, 0));
+        QVERIFY2(students->table()->viewport()->rect().contains(shown), "the new student is out of view");
+    }
+
+    // A file with many bad rows: every one is named (up to twenty), in the window's words.
+    void importNamesEveryBadRow()
+    {
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        RecordsTab *students = window->students();
+        QByteArray lines = "Student_Id,StudentName,TestPassword\n2026700,好,pw\n,空学号,pw\n2026701,,pw\n2026702,好,\n"
+                           "2026001,重复,pw\n";
+        const QString bad = dir_.filePath(QStringLiteral("many-bad.csv"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+        file.close();
+        chosen_ = {bad, texts::CsvFilter};
+        button(students, texts::ImportCsv)->click();
+        QCOMPARE(asked_.size(), 1);
+        const QString said = asked_.first();
+        for (const QString &expected : {QStringLiteral("第 3 行：学号是空的"), QStringLiteral("第 4 行：姓名是空的"),
+                                        QStringLiteral("第 5 行：考试密码是空的")})
+            QVERIFY2(said.contains(expected), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Student_Id")) && !said.contains(QStringLiteral("StudentName")),
+                 qPrintable(said));
+        QCOMPARE(students->table()->rowCount(), 30);
+
+        // Once the rows are right, a number already stored is named too.
+        lines = "Student_Id,StudentName,TestPassword\n2026700,好,pw\n2026001,重复,pw\n";
+        for (int i = 0; i < 25; ++i)
+            lines += QByteArray::number(2026801 + i) + ",,pw\n";
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines);
+        file.close();
+        const Outcome many = students->importFile(bad);
+        QVERIFY(!many.ok);
+        QVERIFY2(many.message.contains(QStringLiteral("有 25 行不对"))
+                     && many.message.contains(QStringLiteral("第 23 行"))
+                     && !many.message.contains(QStringLiteral("第 24 行"))
+                     && many.message.contains(QStringLiteral("另有 5 行")),
+                 qPrintable(many.message));
+        lines = "Student_Id,StudentName,TestPassword\n2026700,好,pw\n2026001,重复,pw\n2026002,又重复,pw\n";
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines);
+        file.close();
+        const Outcome taken = students->importFile(bad);
+        QVERIFY2(taken.message.contains(QStringLiteral("第 3 行：学号“2026001”已经在数据库里"))
+                     && taken.message.contains(QStringLiteral("第 4 行：学号“2026002”已经在数据库里")),
+                 qPrintable(taken.message));
+    }
+
+    void loginSlipsAsPdf()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils (pdfinfo, pdftotext) are not installed");
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        RecordsTab *students = window->students();
+        students->table()->selectRow(int(column(students->table(), 0).indexOf(QStringLiteral("2026002"))));
+        chosen_ = {dir_.filePath(QStringLiteral("slips")), texts::PdfFilter};
+        button(students, texts::LoginSlipsPdf)->click();
+        const QString file = dir_.filePath(QStringLiteral("slips.pdf"));
+        QVERIFY2(QFileInfo::exists(file), qPrintable(asked_.join(QLatin1Char('\n'))));
+        const QString text = printtest::pdfPageText(file, 1);
+        QVERIFY2(text.contains(QStringLiteral("2026002")) && text.contains(QStringLiteral("wy5nan")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("2026001")));
+    }
+
+    // What a library says goes below the window's words, without control characters.
+    void libraryTextBelowTheWords_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("server-refused")
+            << QStringLiteral("连接不上考试数据库服务器 postgresql:host=10.0.0.9 dbname=pellinor：connection to server at "
+                              "\"10.0.0.9\", port 5432 failed: FATAL:  password authentication failed for user \"pellinor\"\n")
+            << QStringLiteral("连接不上考试数据库服务器 postgresql:host=10.0.0.9 dbname=pellinor。")
+            << QStringLiteral("connection to server at \"10.0.0.9\", port 5432 failed: FATAL:  password authentication "
+                              "failed for user \"pellinor\"");
+        QTest::newRow("escape-sequences-left-out")
+            << QStringLiteral("读不出成绩：ERROR:\x1b[31m  relation \"tblgrade\" does not exist\x1b[0m\n\tLINE 1")
+            << QStringLiteral("读不出成绩。")
+            << QStringLiteral("ERROR:  relation \"tblgrade\" does not exist\n LINE 1");
+        QTest::newRow("all-chinese") << QStringLiteral("第 3 行：学号是空的") << QStringLiteral("第 3 行：学号是空的")
+                                     << QString();
+    }
+    void libraryTextBelowTheWords()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        QFETCH(QString, detail);
+        warn(nullptr, message);
+        QCOMPARE(asked_, QStringList{text});
+        QCOMPARE(details_, QStringList{detail});
     }
 
     void importThroughTheTab()
@@ -247,6 +529,7 @@ private slots:
         frmOstrelin nothing(missing, kExamPassword, demoFiles);
         QCOMPARE(nothing.tabs()->currentWidget(), nothing.database());
         QCOMPARE(nothing.students()->table()->rowCount(), 0);
+        QCOMPARE(nothing.grades()->model()->rowCount(), 0);
         QVERIFY(nothing.database()->stateText().contains(QStringLiteral("打不开")));
         QVERIFY(!nothing.database()->createDatabase(true).ok);
         QVERIFY(!QFileInfo::exists(missing));
@@ -264,7 +547,7 @@ private slots:
         const Outcome empty = window.database()->createDatabase(false);
         QVERIFY2(empty.ok, qPrintable(empty.message));
         QCOMPARE(window.students()->table()->rowCount(), 0);
-        QCOMPARE(window.grades()->table()->rowCount(), 0);
+        QCOMPARE(window.grades()->model()->rowCount(), 0);
         QCOMPARE(storedTeacherPasswordHash(*window.context()->db()), hash);
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("KORVANE.mdb.*.bak")}).size(), 1);
         const Outcome demo = window.database()->createDatabase(true);
