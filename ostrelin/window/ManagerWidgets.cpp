@@ -62,8 +62,10 @@ QString cleanLibraryText(const QString &text)
     constexpr int MaxLength = 2000;
     // Terminal escape sequences whole (colours, titles), then any other control character.
     static const QRegularExpression sequence(QStringLiteral("\x1b(\\[[0-9;?]*[ -/]*[@-~]|\\][^\x07\x1b]*(\x07|\x1b\\\\)?)"));
+    QString plain = text;
+    plain.remove(sequence);
     QString clean;
-    for (const QChar c : QString(text).remove(sequence)) {
+    for (const QChar c : std::as_const(plain)) {
         if (c == u'\t')
             clean += QLatin1Char(' ');
         else if (c == u'\n' || !(c.category() == QChar::Other_Control || c.category() == QChar::Other_Format))

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,15 @@ int rowOf(QTableWidget *table, int col, const QString &text)
 {
     for (int r = 0; r < table->rowCount(); ++r)
         if (table->item(r, col) && table->item(r, col)->text() == text)
+            return r;
+    return -1;
+}
+
+// The row of the results table (a model) whose column `col` shows `text`.
+int rowOf(const QAbstractItemModel *model, int col, const QString &text)
+{
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, col).data().toString() == text)
             return r;
     return -1;
 }
@@ -156,9 +166,9 @@ private slots:
         GradesTab *grades = manager->grades();
         manager->show();
         QVERIFY(QTest::qWaitForWindowExposed(manager.get()));
-        QTableWidget *table = grades->table();
+        QTableView *table = grades->table();
         table->sortByColumn(3, Qt::DescendingOrder);   // the results shown in another order
-        const int row = rowOf(table, 0, gradeId);
+        const int row = rowOf(table->model(), 0, gradeId);
         QVERIFY(row >= 0);
         QCOMPARE(grades->gradeIdAt(row), gradeId);
         const SeenPaper seen = seePaper([&] {
