@@ -3,8 +3,8 @@
 #include "frmPrintPreviewTexts.h"
 
 #include "Bitmaps.h"
-#include "PrintDocuments.h"
 #include "FileDialogs.h"
+#include "PrintDocuments.h"
 #include "Seams.h"
 #include "SystemServices.h"
 #include "Theme.h"
