@@ -1,8 +1,8 @@
 // Renders every screen of the program to PNG files, offscreen, at a chosen scale:
 //   render_screens <folder> [scale]
 // Files: splash.png, mainmenu.png, mainmenu-hover.png, about.png, assembly-menu.png,
-// one file per exercise window (exercise-<window>.png), and the teachers' window's
-// tabs (management-<tab>.png). Scale 1 gives the
+// one file per exercise window (exercise-<window>.png), the teachers' window's
+// tabs (management-<tab>.png) and its print preview (management-preview.png). Scale 1 gives the
 // 800 x 600 design pixels; 2 shows how crisp the pictures stay when scaled.
 #include "ExerciseWindow.h"
 #include "Scaling.h"
@@ -24,8 +24,12 @@
 #include "ExamResults.h"
 #include "ExamStatements.h"
 #include "TeacherPassword.h"
+#include "GradesTab.h"
+#include "PrintDocuments.h"
 #include "frmOstrelin.h"
+#include "frmPrintPreview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -102,6 +106,9 @@ bool renderManagerWindow(const QString &folder)
         }
     }
     ostrelin::frmOstrelin window(path, password, {});
+    // The designed size, whatever size the window was last left at on this computer.
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(800, 600);
     const QStringList tabs{QStringLiteral("results"), QStringLiteral("students"), QStringLiteral("banks"),
                            QStringLiteral("database")};
     bool ok = true;
@@ -109,6 +116,25 @@ bool renderManagerWindow(const QString &folder)
         window.tabs()->setCurrentIndex(tab);
         ok &= save(&window, folder, QStringLiteral("management-") + tabs.at(tab));
     }
+
+    // The results shown, in the print preview, at the top of the first page.
+    ostrelin::print::ResultsReport report;
+    report.headers = ostrelin::reportHeadings();
+    const QList<ostrelin::GradeRow> shown = window.grades()->shownRows();
+    for (const ostrelin::GradeRow &row : shown)
+        report.rows << ostrelin::reportCells(row);
+    report.filterText = window.grades()->filter().describe();
+    report.summaryText = QStringLiteral("共 ") + ostrelin::summarize(shown).describe();
+    ostrelin::print::frmPrintPreview preview(
+        [report](QPrinter *printer) { ostrelin::print::paintResultsReport(*printer, report); },
+        ostrelin::print::resultsReportLayout());
+    preview.setWindowState(Qt::WindowNoState);
+    preview.resize(preview.minimumSizeHint().expandedTo(QSize(760, 520)));
+    preview.show();
+    settle(200);
+    if (QAction *width = preview.findChild<QAction *>(QStringLiteral("mnuViewWidth")))
+        width->trigger();
+    ok &= save(&preview, folder, QStringLiteral("management-preview"));
     return ok;
 }
 

@@ -86,7 +86,11 @@ QString DatabaseTab::stateText() const
     exam::ExamConnection *db = context_->db();
     QString text;
     if (!db) {
-        text = texts::DatabaseProblem.arg(context_->problem());
+        // The window's words, and below them what the server or the engine said.
+        const BoxText said = splitLibraryText(context_->problem());
+        text = texts::DatabaseProblem.arg(said.text);
+        if (!said.detail.isEmpty())
+            text += QLatin1Char('\n') + said.detail;
     } else {
         QList<QStringList> students;
         QString error;

@@ -88,21 +88,29 @@ RecordsTab::RecordsTab(ManagerContext *context, const QList<ImportKind> &kinds, 
     buttons->addWidget(exporting);
     buttons->addStretch(1);
     if (students) {
+        // The passwords and their slips on a row of their own: at 800 x 600 nine
+        // buttons in one row would cut their words.
+        auto *passwords = new QHBoxLayout;
         auto *renew = new platform::XpButton(texts::NewPassword, this);
         auto *renewAll = new platform::XpButton(texts::NewPasswordsAll, this);
         auto *slipsButton = new platform::XpButton(texts::LoginSlips, this);
         auto *slipsPdf = new platform::XpButton(texts::LoginSlipsPdf, this);
-        buttons->addWidget(renew);
-        buttons->addWidget(renewAll);
-        buttons->addWidget(slipsButton);
-        buttons->addWidget(slipsPdf);
+        passwords->addWidget(renew);
+        passwords->addWidget(renewAll);
+        passwords->addSpacing(12);
+        passwords->addWidget(slipsButton);
+        passwords->addWidget(slipsPdf);
+        passwords->addStretch(1);
+        layout->addLayout(buttons);
+        layout->addLayout(passwords);
         connect(slipsButton, &QPushButton::clicked, this,
                 [this] { previewLoginSlips({slips(chosenRows())}, this); });
         connect(slipsPdf, &QPushButton::clicked, this, &RecordsTab::chooseSlipsPdf);
         connect(renew, &QPushButton::clicked, this, [this] { renewChosen(false); });
         connect(renewAll, &QPushButton::clicked, this, [this] { renewChosen(true); });
+    } else {
+        layout->addLayout(buttons);
     }
-    layout->addLayout(buttons);
 
     connect(add, &QPushButton::clicked, this, [this] { runDialog(addDialog()); });
     connect(edit, &QPushButton::clicked, this, [this] {
