@@ -1,6 +1,7 @@
 #include "PaperDialog.h"
 
 #include "ExamStatements.h"
+#include "FileDialogs.h"
 #include "LongWork.h"
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
@@ -10,7 +11,6 @@
 #include "XpButton.h"
 #include "frmPrintPreview.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -162,7 +162,10 @@ void PaperDialog::openPreview()
 {
     const print::PaperPrint document = paperPrint(paper_);
     print::frmPrintPreview window([document](QPrinter *printer) { print::paintPaper(*printer, document); },
-                                  print::paperLayout(), this);
+                                  print::paperLayout(), this, [this](const QString &path) {
+                                      const Outcome saved = exportPdf(path);
+                                      return print::SavedPdf{saved.ok, saved.message};
+                                  });
     window.exec();
     if (qEnvironmentVariableIsSet("PELLINOR_TRACE"))
         std::fprintf(stderr, "ostrelin paper preview closed at page %d of %d\n", window.currentPage(),
@@ -171,8 +174,7 @@ void PaperDialog::openPreview()
 
 void PaperDialog::choosePdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, texts::ChooseExport, paper_.gradeId + QStringLiteral(".pdf"),
-                                                      texts::PdfFilter);
+    const QString path = platform::chooseSaveFile(this, texts::ChooseExport, paper_.gradeId, {texts::PdfFilter});
     if (!path.isEmpty())
         report(this, exportPdf(path));
 }
