@@ -102,7 +102,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        QStandardPaths::setTestModeEnabled(true);   // the test's settings store, not the user's
+        // A settings store of this test's own (not the user's, nor one other tests
+        // running at the same moment write the window's size into).
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("config"))));
         platform::seams().messageBox = [this](const platform::MessageRequest &request) {
             asked_ << request.text;
             details_ << request.detail;
