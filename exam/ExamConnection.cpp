@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace exam {
 
@@ -520,10 +521,24 @@ QStringList SqliteBackend::tableNames()
 // journal "<name>-journal") by name, and this engine has no flag to keep it from
 // following a link put at such a name: a link at KORVANE.mdb-journal would have
 // the journal written over whatever file it points at. Every open it makes gets
-// O_NOFOLLOW, through its own hook for the system call.
+// O_NOFOLLOW, through its own hook for the system call; a journal it writes beside
+// the database must have no other name (a hard link put at such a name would have
+// the journal written into the file it shares, the database itself, say).
 int openWithoutFollowingLinks(const char *path, int flags, int mode)
 {
-    return ::open(path, flags | O_NOFOLLOW, mode);
+    const int fd = ::open(path, flags | O_NOFOLLOW, mode);
+    const QByteArray name(path);
+    const bool besideTheDatabase =
+        name.endsWith("-journal") || name.endsWith("-wal") || name.endsWith("-shm");
+    if (fd < 0 || (flags & O_ACCMODE) == O_RDONLY || !besideTheDatabase)
+        return fd;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 1) {
+        ::close(fd);
+        errno = EMLINK;
+        return -1;
+    }
+    return fd;
 }
 
 void openFilesWithoutFollowingLinks()

@@ -330,7 +330,7 @@ QString implausibility(const ExamResult &result)
 {
     if (!std::isfinite(result.total) || result.total < 0 || result.total > kPaperMarks)
         return QStringLiteral("总分不在 0 到 955 之间");
-    if (!result.date.isValid() || result.date > QDate::currentDate().addDays(1) || result.date.year() < 2000)
+    if (!result.date.isValid() || result.date > QDate::currentDate() || result.date.year() < 2000)
         return QStringLiteral("考试日期不合理");
     if (result.hasSheet) {
         double sum = 0;

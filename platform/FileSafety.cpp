@@ -354,6 +354,8 @@ int openForAppend(const QString &path, unsigned mode)
         refusal = EINVAL;
     else if (status.st_uid != ::geteuid())
         refusal = EPERM;
+    else if (status.st_nlink != 1)
+        refusal = EMLINK;   // a hard link: the same file under another name (the database, say)
     else if ((status.st_mode & 0777 & ~mode_t(mode)) != 0 && ::fchmod(fd, status.st_mode & 0777 & mode_t(mode)) != 0)
         refusal = errno;
     if (refusal != 0) {

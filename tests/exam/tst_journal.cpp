@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("genuine-line-total-raised") << "altered" << 0 << 1 << "校验码不符";
         QTest::newRow("forged-delivered-mark-hides-nothing") << "forged-mark" << 1 << 0 << "";
         QTest::newRow("total-out-of-range") << "total-99999" << 1 << 1 << "总分";
-        QTest::newRow("date-in-the-future") << "future" << 1 << 1 << "日期";
+        QTest::newRow("date-tomorrow") << "future" << 1 << 1 << "日期";
         QTest::newRow("section-above-its-maximum") << "section" << 1 << 1 << "满分";
         QTest::newRow("unknown-student") << "unknown-student" << 1 << 1 << "学号不在考生名单中";
     }
@@ -210,7 +210,7 @@ private slots:
             other.total = 99999;
             journalSigned(other);
         } else if (attack == QLatin1String("future")) {
-            other.date = QDate::currentDate().addDays(30);
+            other.date = QDate::currentDate().addDays(1);
             journalSigned(other);
         } else if (attack == QLatin1String("section")) {
             other.hasSheet = true;
@@ -230,6 +230,21 @@ private slots:
             QVERIFY2(shown.first().suspicion.contains(why), qPrintable(shown.first().suspicion));
         QVERIFY(pendingJournalEntries(path).isEmpty());
         Q_UNUSED(report);
+    }
+
+    // A hard link put at the journal's name shares the database's file: appending
+    // or emptying through it would destroy the database. It is refused; the result
+    // goes to the per-user journal and is delivered from there.
+    void hardLinkAtJournalName()
+    {
+        const QString path = freshDbPath();
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(journalFileBeside(path)).constData()) == 0);
+        journalResults(path, 1);
+        QCOMPARE(pendingJournalEntries(path).size(), 1);
+        QCOMPARE(pendingJournalEntries(path).first().journalFile, journalFileInUserFolder(path));
+        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QCOMPARE(gradeRows(path, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
+        QVERIFY(QFile::remove(journalFileInUserFolder(path)));
     }
 
     // A journal too large to read is reported, never skipped in silence.
