@@ -11,6 +11,7 @@
 #include "WindowPlacement.h"
 #include "XpButton.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace lessons {
@@ -125,6 +126,17 @@ void MovieLesson::resizeEvent(QResizeEvent *event)
         Shape1->setGeometry(rect());
 }
 
+void MovieLesson::keyPressEvent(QKeyEvent *event)
+{
+    // These screens leave only by 退出 (or the system): Esc, which a dialog
+    // would take as "reject", does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void MovieLesson::buttonClicked(const LessonButton &button)
 {
     switch (button.action) {
@@ -152,18 +164,36 @@ void MovieLesson::buttonClicked(const LessonButton &button)
     }
 }
 
+QPushButton *MovieLesson::buttonFor(ButtonAction action) const
+{
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (design_.buttons[i].action == action)
+            return buttons_[i];
+    return nullptr;
+}
+
 void MovieLesson::setPlaybackEnabled(bool pause, bool reset, bool resume)
 {
     if (!design_.playbackButtonsToggle)
         return;
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        switch (design_.buttons[i].action) {
-        case ButtonAction::Pause: buttons_[i]->setEnabled(pause); break;
-        case ButtonAction::Reset: buttons_[i]->setEnabled(reset); break;
-        case ButtonAction::Resume: buttons_[i]->setEnabled(resume); break;
-        default: break;
-        }
-    }
+    QPushButton *pauseButton = buttonFor(ButtonAction::Pause);
+    QPushButton *resetButton = buttonFor(ButtonAction::Reset);
+    QPushButton *resumeButton = buttonFor(ButtonAction::Resume);
+    const std::pair<QPushButton *, bool> states[] = {{pauseButton, pause}, {resetButton, reset}, {resumeButton, resume}};
+    for (const auto &[button, enabled] : states)
+        if (enabled)
+            button->setEnabled(true);
+    // A focused button that is disabled hands the focus down the tab chain, from
+    // 继续 straight to 退出, where the next Space would leave the lesson. The
+    // focus goes instead to the button that undoes the click: 继续 after a pause
+    // or reset, 暂停 after 继续.
+    QWidget *focused = focusWidget();
+    for (const auto &[button, enabled] : states)
+        if (!enabled && button == focused)
+            (resume ? resumeButton : pauseButton)->setFocus(Qt::OtherFocusReason);
+    for (const auto &[button, enabled] : states)
+        if (!enabled)
+            button->setEnabled(false);
 }
 
 } // namespace lessons

@@ -62,6 +62,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 
 private:
@@ -69,6 +70,7 @@ private:
     void Form_Unload();
     void buttonClicked(const LessonButton &button);
     void setPlaybackEnabled(bool pause, bool reset, bool resume);
+    QPushButton *buttonFor(ButtonAction action) const;
 
     const MovieLessonDesign &design_;
     platform::MoviePlayer *swfl = nullptr;

@@ -1,17 +1,21 @@
 // The lesson screens offscreen with the real player and real AVI files in a
 // temporary application folder: what each screen shows when it opens, what each
 // hotspot click plays and shows, the highlight bounds, pause and resume, a
-// missing clip, Esc per screen, the clutch lesson's loop and the clip files the
-// clutch and brake lessons write and delete.
+// missing clip, Esc per screen (the movie lessons included), the clutch lesson's
+// loop and the clip files the clutch and brake lessons write and delete.
 #include "ClipPlayer.h"
 #include "EmbeddedClipLesson.h"
 #include "LinkAttacks.h"
+#include "MovieLesson.h"
 #include "Paths.h"
 #include "Seams.h"
 #include "TestClip.h"
+#include "frmElect.h"
+#include "frmTran.h"
 #include "frmclutch.h"
 #include "frmdwyl.h"
 #include "frmjg.h"
+#include "frmoil.h"
 #include "frmyl.h"
 
 #include <QLabel>
@@ -299,6 +303,10 @@ private slots:
         QTest::newRow("one-way-clutch-ignores") << "frmclutch" << false;
         QTest::newRow("clutch-principle-ignores") << "frmlhqyl" << false;
         QTest::newRow("brake-principle-ignores") << "frmzdqyl" << false;
+        QTest::newRow("hydraulic-movie-ignores") << "frmoil" << false;
+        QTest::newRow("power-flow-movie-ignores") << "frmTran" << false;
+        QTest::newRow("electrical-movie-ignores") << "frmElect" << false;
+        QTest::newRow("hydraulic-movie-ignores-on-a-button") << "frmoil-button" << false;
     }
     void escapeClosesOnlyWhereItShould()
     {
@@ -315,10 +323,22 @@ private slots:
             window = std::make_unique<frmclutch>();
         else if (screen == QLatin1String("frmlhqyl"))
             window = std::make_unique<frmlhqyl>();
-        else
+        else if (screen == QLatin1String("frmzdqyl"))
             window = std::make_unique<frmzdqyl>();
+        else if (screen.startsWith(QLatin1String("frmoil")))
+            window = std::make_unique<lessons::MovieLesson>(lessons::frmoilDesign());
+        else if (screen == QLatin1String("frmTran"))
+            window = std::make_unique<lessons::MovieLesson>(lessons::frmTranDesign());
+        else
+            window = std::make_unique<lessons::MovieLesson>(lessons::frmElectDesign());
         window->show();
-        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QWidget *target = window.get();
+        // A key goes first to the focused button, which passes Esc on to its window.
+        if (screen.endsWith(QLatin1String("-button"))) {
+            target = window->findChild<QWidget *>(QStringLiteral("cmdResume"));
+            QVERIFY(target);
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
         QCOMPARE(window->isVisible(), !closes);
     }
 

@@ -67,6 +67,8 @@ private slots:
     void gearButtonPlaysItsMovieFromTheStart();
     void playbackButtons_data();
     void playbackButtons();
+    void focusAfterAPlaybackButtonIsHarmless_data();
+    void focusAfterAPlaybackButtonIsHarmless();
     void moviesThatCannotBeWrittenLeaveThePlayerEmpty_data();
     void moviesThatCannotBeWrittenLeaveThePlayerEmpty();
     void movieNamesNeverFollowed_data();
@@ -146,12 +148,10 @@ void TestMovieLessons::closingDeletesEveryMovie_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("how");
-    QTest::newRow("tran-escape") << QStringLiteral("frmTran") << QStringLiteral("escape");
     QTest::newRow("tran-alt-x") << QStringLiteral("frmTran") << QStringLiteral("alt-x");
     QTest::newRow("elect-destroyed-without-closing") << QStringLiteral("frmElect") << QStringLiteral("destroyed");
     QTest::newRow("oil-exit-button") << QStringLiteral("frmoil") << QStringLiteral("exit");
     QTest::newRow("oil-closed-by-the-system") << QStringLiteral("frmoil") << QStringLiteral("system");
-    QTest::newRow("oil-escape") << QStringLiteral("frmoil") << QStringLiteral("escape");
     QTest::newRow("oil-alt-x") << QStringLiteral("frmoil") << QStringLiteral("alt-x");
     QTest::newRow("oil-destroyed-without-closing") << QStringLiteral("frmoil") << QStringLiteral("destroyed");
 }
@@ -170,8 +170,6 @@ void TestMovieLessons::closingDeletesEveryMovie()
         lesson->button("cmdExit")->click();
     else if (how == QLatin1String("system"))
         QVERIFY(lesson->close());
-    else if (how == QLatin1String("escape"))
-        QTest::keyClick(lesson.get(), Qt::Key_Escape);
     else if (how == QLatin1String("alt-x"))
         QTest::keyClick(lesson->windowHandle(), Qt::Key_X, Qt::AltModifier);   // through the shortcut map
     if (how == QLatin1String("alt-x"))
@@ -286,6 +284,47 @@ void TestMovieLessons::playbackButtons()
         QTest::qWait(300);   // a few frame times at 12 a second
         QCOMPARE(player->currentFrame(), frame);
     }
+}
+
+void TestMovieLessons::focusAfterAPlaybackButtonIsHarmless_data()
+{
+    QTest::addColumn<QStringList>("presses");   // frmoil's buttons, each focused and pressed in turn
+    QTest::addColumn<bool>("mouse");            // pressed by a mouse click, else by Space
+    QTest::newRow("pause-then-resume-by-space")
+        << QStringList{QStringLiteral("cmdPause"), QStringLiteral("cmdResume")} << false;
+    QTest::newRow("pause-reset-resume-by-space")
+        << QStringList{QStringLiteral("cmdPause"), QStringLiteral("cmdReset"), QStringLiteral("cmdResume")} << false;
+    QTest::newRow("pause-then-resume-clicked")
+        << QStringList{QStringLiteral("cmdPause"), QStringLiteral("cmdResume")} << true;
+}
+
+void TestMovieLessons::focusAfterAPlaybackButtonIsHarmless()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(bool, mouse);
+    MovieLesson lesson(designNamed(QStringLiteral("frmoil")));
+    lesson.show();
+    lesson.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&lesson));
+    for (const QString &name : presses) {
+        QPushButton *button = lesson.button(name.toLatin1().constData());
+        if (mouse) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+        }
+        QVERIFY2(!button->isEnabled(), qPrintable(name));
+    }
+    // 继续 is disabled now; the focus rests on 暂停, which undoes it, not on 退出.
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QCOMPARE(focused->objectName(), QStringLiteral("cmdPause"));
+    QTest::keyClick(focused, Qt::Key_Space);
+    QVERIFY(lesson.isVisible());
+    QCOMPARE(playbackStates(lesson), QStringLiteral("-RM"));
+    QVERIFY(!lesson.player()->isPlaying());
+    QCOMPARE(QDir(flash_).entryList(QDir::Files).size(), int(lesson.design().movies.size()));
 }
 
 void TestMovieLessons::moviesThatCannotBeWrittenLeaveThePlayerEmpty_data()
