@@ -64,6 +64,8 @@ frmclutch::frmclutch(QWidget *parent) : LessonWindow(screenLayout(), Hotspots, p
     for (int i = 0; i < int(Phrases.size()); ++i)
         texts_.push_back(stateText(i));
     setRemarkText(texts_[0]);
+    // The clip that plays at load is named from the start, as after a click.
+    showRemark(Rows[0].titleBitmap);
     moveFrame(FramedHotspots, 0);
 }
 

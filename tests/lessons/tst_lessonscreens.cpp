@@ -1,8 +1,9 @@
 // The lesson screens offscreen with the real player and real AVI files in a
 // temporary application folder: what each screen shows when it opens, what each
 // hotspot click plays and shows, the highlight bounds, pause and resume, a
-// missing clip, Esc per screen (the movie lessons included), the clutch lesson's
-// loop and the clip files the clutch and brake lessons write and delete.
+// missing clip, the title named at load, Esc per screen (the movie lessons
+// included), the clutch lesson's loop and the clip files the clutch and brake
+// lessons write and delete.
 #include "ClipPlayer.h"
 #include "EmbeddedClipLesson.h"
 #include "LinkAttacks.h"
@@ -98,7 +99,6 @@ private slots:
         QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
         for (const frmjg::Row &row : frmjg::rows())
             QCOMPARE(screen.hasFrame(row.hotspot.index), row.hotspot.index == 0);
-        QCOMPARE(screen.remarkBitmap(), 0);
         QCOMPARE(screen.hotspot(0)->pos(), QPoint(654, 112));
         QCOMPARE(screen.hotspot(0)->size(), QSize(137, 24));
     }
@@ -209,6 +209,29 @@ private slots:
         QCOMPARE(screen.hotspotBitmap(0), 364);
         QCOMPARE(screen.hotspotBitmap(3), 322);
         QCOMPARE(screen.hoverIndex(), 0);
+    }
+
+    // The title picture names the clip that plays at load, as frmdwyl's does.
+    void titleNamesTheFirstClipAtLoad_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("title");
+        QTest::newRow("structure-planetary-501") << "frmjg" << 501;
+        QTest::newRow("one-way-clutch-lock-805") << "frmclutch" << 805;
+    }
+    void titleNamesTheFirstClipAtLoad()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, title);
+        std::unique_ptr<lessons::LessonWindow> window;
+        if (screen == QLatin1String("frmjg"))
+            window = std::make_unique<frmjg>();
+        else
+            window = std::make_unique<frmclutch>();
+        QCOMPARE(window->remarkBitmap(), title);
+        const QLabel *picture = window->findChild<QLabel *>(QStringLiteral("imgRemark"));
+        QVERIFY(picture);
+        QVERIFY(!picture->pixmap().isNull());
     }
 
     void gearLessonOpensOnFirstGear()
