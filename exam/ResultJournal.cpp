@@ -101,21 +101,6 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
 // Makes a new file's name durable: the folder entry is flushed as well.
 bool syncFolder(const QString &folder)
 {
@@ -192,7 +177,7 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
         if (last != '\n')
             line.prepend('\n');
     }
-    if (!writeAll(fd, line) || ::fsync(fd) != 0) {
+    if (!platform::writeAllTo(fd, line) || ::fsync(fd) != 0) {
         const int code = errno;
         if (::ftruncate(fd, status.st_size) == 0)
             ::fsync(fd);

@@ -238,20 +238,6 @@ NameState examineName(const Place &place, QString *error, mode_t *mode = nullptr
     return NameState::OwnFile;
 }
 
-bool writeAllTo(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
 
 // Renames within or between open folders; with `replace` false the new name must be free.
 int renameAt(int fromFolder, const char *from, int toFolder, const char *to, bool replace)
@@ -269,6 +255,21 @@ int renameAt(int fromFolder, const char *from, int toFolder, const char *to, boo
 }
 
 } // namespace
+
+bool writeAllTo(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
 
 bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error, unsigned mode)
 {

@@ -94,6 +94,10 @@ bool removeOwnFile(const QString &path, QString *error = nullptr);
 // for a link, EINVAL for what is not a regular file, EPERM for another user's).
 int openForAppend(const QString &path, unsigned mode);
 
+// Writes all of `bytes` to `fd`, going on after interrupted or partial writes; false
+// (errno set) when a write fails.
+bool writeAllTo(int fd, const QByteArray &bytes);
+
 // What moveFile may do about a file already at the new name.
 enum class ExistingFile {
     Refuse,       // the new name must be free
