@@ -677,16 +677,7 @@ Outcome exportGradeTable(GradeTable &table, GradeCsv format, const QString &file
         text += csvLine(format == GradeCsv::Table ? gradeCells(row) : row.stored);
         ++outcome.rows;
     }
-    // Results are personal data: readable by the teacher alone, and written beside
-    // the name and renamed into place, never through a link at it.
-    if (QString why; !platform::writeFileReplacing(filePath, text.toUtf8(), &why, 0600)) {
-        outcome.rows = 0;
-        outcome.message = QStringLiteral("没有导出：%1").arg(why);
-        return outcome;
-    }
-    outcome.ok = true;
-    outcome.message = QStringLiteral("已导出 %1 条成绩到 %2。").arg(outcome.rows).arg(filePath);
-    return outcome;
+    return writeResultsCsv(filePath, text, outcome.rows);
 }
 
 } // namespace ostrelin

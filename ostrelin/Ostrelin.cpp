@@ -461,14 +461,21 @@ Outcome exportGrades(exam::ExamConnection &db, const QString &filePath)
         ++outcome.rows;
     }
     grades.close();
-    // Results are personal data: readable by the teacher alone.
+    return writeResultsCsv(filePath, text, outcome.rows);
+}
+
+Outcome writeResultsCsv(const QString &filePath, const QString &text, int rows)
+{
+    Outcome outcome;
+    // Results are personal data: readable by the teacher alone, and written beside
+    // the name and renamed into place, never through a link at it.
     if (QString why; !platform::writeFileReplacing(filePath, text.toUtf8(), &why, 0600)) {
-        outcome.rows = 0;
         outcome.message = QStringLiteral("没有导出：%1").arg(why);
         return outcome;
     }
     outcome.ok = true;
-    outcome.message = QStringLiteral("已导出 %1 条成绩到 %2。").arg(outcome.rows).arg(filePath);
+    outcome.rows = rows;
+    outcome.message = QStringLiteral("已导出 %1 条成绩到 %2。").arg(rows).arg(filePath);
     return outcome;
 }
 

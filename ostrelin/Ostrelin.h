@@ -66,6 +66,8 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
 
 // The results (tblGrade) as a CSV file with a header row, in date and key order.
 Outcome exportGrades(exam::ExamConnection &db, const QString &filePath);
+// Writes a results CSV of `rows` rows: owner-readable only, through a temporary file.
+Outcome writeResultsCsv(const QString &filePath, const QString &text, int rows);
 // The results as plain text, one per line, with each student's name, followed by the
 // results still waiting in the local journal, marked "（未交入数据库）".
 Outcome listGrades(exam::ExamConnection &db);
