@@ -86,7 +86,9 @@ QStringList tableDefinitions(bool server)
     definitions << gradeAnswerTableDefinition() << journalKeyTableDefinition();
     if (server)
         definitions << QStringLiteral("create table tblJournalDelivery("
-                                      "Journal_Id text not null primary key, Grade_Id text not null)");
+                                      "Journal_Id text not null primary key, Grade_Id text not null, "
+                                      "Written text, Computer text, Reason text)")
+                    << QStringLiteral("create index idxJournalDeliveryGrade on tblJournalDelivery(Grade_Id)");
     return definitions;
 }
 } // namespace

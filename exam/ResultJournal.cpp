@@ -22,8 +22,10 @@
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -37,8 +39,19 @@ namespace exam {
 
 namespace {
 
-// A journal holds a few hundred bytes a result; this is room for hundreds of thousands.
-constexpr qint64 kMaxJournalBytes = 256ll * 1024 * 1024;
+// How far a journal file is read: a result with its answer sheet takes under a
+// kilobyte, so this is room for tens of thousands of results waiting at once. What
+// lies beyond is reported to the teacher, never passed over in silence, and a
+// journal padded with junk costs no more time and memory than this much.
+constexpr qint64 kMaxJournalBytes = 32ll * 1024 * 1024;
+const QString kMaxJournalText = QStringLiteral("32 MB");
+// The longest line the program writes is a result with its sheet, a few kilobytes;
+// a longer line is not the program's and is counted, not parsed.
+constexpr qsizetype kMaxLineBytes = 64 * 1024;
+const QString kMaxLineText = QStringLiteral("64 KB");
+// Unsigned or altered results kept in full for the teacher's list, per journal file;
+// any more are only counted, so that a journal of forged lines cannot fill memory.
+constexpr int kMaxUnsignedKept = 100;
 
 // A delivery at a program's start waits this long for another writer, then gives up
 // until the next start.
@@ -226,6 +239,7 @@ QJsonObject resultRecord(const QString &id, const QString &databaseFile, const E
         {QStringLiteral("remark"), result.remark},
         {QStringLiteral("written"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
         {QStringLiteral("reason"), reason},
+        {QStringLiteral("computer"), QSysInfo::machineHostName()},
     };
     if (result.hasSheet) {
         QJsonArray sections;
@@ -350,11 +364,6 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &unsignedRec
     return false;
 }
 
-// The result entries of one journal file and the ids its "delivered" lines name. Lines
-// that are not complete JSON objects (a torn last line) are skipped. `databaseFile` keeps
-// only the entries written for that database (the per-user journal serves every
-// database of one file name); empty, it keeps all (the journal beside a database
-// belongs to it, wherever the folder has been moved).
 // What the journal files of a database hold. Marks (delivered, refused, set aside)
 // count only when their code verifies; results are kept either way, with `verified`.
 struct JournalContents {
@@ -362,78 +371,151 @@ struct JournalContents {
     QSet<QString> delivered;
     QHash<QString, QString> refusals;
     QHash<QString, QString> setAside;
-    QStringList problems;   // journal files that could not be read
+    QStringList problems;     // journal files, or parts of them, that could not be read
+    int unsignedNotKept = 0;  // unsigned result lines beyond kMaxUnsignedKept, counted only
 };
 
-// Reads one journal file into `contents`. `databaseFile` keeps only the entries written
-// for that database (the per-user journal serves every database of one file name);
-// empty, it keeps all (the journal beside a database belongs to it, wherever the
-// folder has been moved). Lines that are not complete JSON objects (a torn last line)
-// are skipped.
+// Takes one line of a journal file into `contents`.
+void readJournalLine(const QByteArray &rawLine, const QString &file, const QString &databaseFile,
+                     const QByteArray &secret, int *unsignedKept, JournalContents *contents)
+{
+    const QByteArray line = rawLine.trimmed();
+    if (line.isEmpty())
+        return;
+    QJsonObject record = QJsonDocument::fromJson(line).object();
+    const QString id = record.value(QStringLiteral("id")).toString();
+    if (id.isEmpty())
+        return;
+    const bool verified = verifyRecord(record, secret);
+    const QString kind = record.value(QStringLiteral("kind")).toString();
+    if (kind == kKindDelivered || kind == kKindRefused || kind == kKindAside) {
+        // A mark nobody can check would let a line typed in an editor hide a result.
+        if (!verified)
+            return;
+        if (kind == kKindDelivered)
+            contents->delivered.insert(id);
+        else if (kind == kKindRefused)
+            contents->refusals.insert(id, record.value(QStringLiteral("reason")).toString());
+        else
+            contents->setAside.insert(id, record.value(QStringLiteral("reason")).toString());
+        return;
+    }
+    if (kind != kKindResult)
+        return;
+    if (!databaseFile.isEmpty() && !sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
+        return;
+    if (!verified && *unsignedKept >= kMaxUnsignedKept) {
+        ++contents->unsignedNotKept;
+        return;
+    }
+    if (!verified)
+        ++*unsignedKept;
+    const QJsonValue total = record.value(QStringLiteral("total"));
+    JournalEntry entry;
+    entry.id = id;
+    entry.verified = verified;
+    entry.result.date = QDate::fromString(record.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    entry.result.studentId = record.value(QStringLiteral("studentId")).toString();
+    entry.result.total = total.isDouble() ? total.toDouble() : std::nan("");
+    entry.result.remark = record.value(QStringLiteral("remark")).toString();
+    entry.written = QDateTime::fromString(record.value(QStringLiteral("written")).toString(), Qt::ISODateWithMs);
+    entry.reason = record.value(QStringLiteral("reason")).toString();
+    entry.computer = record.value(QStringLiteral("computer")).toString();
+    entry.journalFile = file;
+    entry.result.id = id;
+    const QJsonArray sections = record.value(QStringLiteral("sections")).toArray();
+    if (sections.size() == int(entry.result.sections.size())) {
+        entry.result.hasSheet = true;
+        for (int i = 0; i < sections.size(); ++i)
+            entry.result.sections[size_t(i)] = sections.at(i).toDouble(std::nan(""));
+        entry.result.judge = sheetQuestions(record.value(QStringLiteral("judge")).toArray());
+        entry.result.choice = sheetQuestions(record.value(QStringLiteral("choice")).toArray());
+    }
+    contents->entries << entry;
+}
+
+// Reads one journal file into `contents`, a line at a time: never more than a block
+// and one line are held, a line longer than kMaxLineBytes is counted and passed by,
+// and reading stops after kMaxJournalBytes. `databaseFile` keeps only the entries
+// written for that database (the per-user journal serves every database of one file
+// name); empty, it keeps all (the journal beside a database belongs to it, wherever
+// the folder has been moved). Lines that are not complete JSON objects (a torn last
+// line) are skipped.
 void readJournal(const QString &file, const QString &databaseFile, const QByteArray &secret,
                  JournalContents *contents)
 {
-    // Only a regular file is read: a FIFO or device at the journal's name must not hold
-    // up the program's start or an ostrelin command. One that cannot be read is
-    // reported, never passed over in silence.
     const QFileInfo info(file);
     if (!info.exists() && !info.isSymLink())
         return;
-    const std::optional<QByteArray> content = platform::readRegularFile(file, kMaxJournalBytes);
-    if (!content) {
-        contents->problems << (info.isFile() && !info.isSymLink() && info.size() > kMaxJournalBytes
-                                   ? QStringLiteral("成绩日志“%1”太大（超过 256 MB），没有读取，请老师检查。").arg(file)
-                                   : QStringLiteral("成绩日志“%1”不是普通文件或无法读取，没有读取，请老师检查。").arg(file));
-        return;
+    // Only a regular file is read: a FIFO or device at the journal's name must not hold
+    // up the program's start or an ostrelin command. One that cannot be read is
+    // reported, never passed over in silence.
+    auto unreadable = [&] {
+        contents->problems << QStringLiteral("成绩日志“%1”不是普通文件或无法读取，没有读取，请老师检查。").arg(file);
+    };
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return unreadable();
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return unreadable();
     }
-    for (const QByteArray &rawLine : content->split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.isEmpty())
+    QByteArray line;
+    bool lineTooLong = false;
+    int longLines = 0;
+    int unsignedKept = 0;
+    qint64 readBytes = 0;
+    bool failed = false;
+    char block[1 << 16];
+    // One byte past the limit tells a file that goes on from one that ends there.
+    while (readBytes <= kMaxJournalBytes) {
+        const ssize_t got = ::read(fd, block, size_t(std::min<qint64>(sizeof block, kMaxJournalBytes + 1 - readBytes)));
+        if (got < 0 && errno == EINTR)
             continue;
-        QJsonObject record = QJsonDocument::fromJson(line).object();
-        const QString id = record.value(QStringLiteral("id")).toString();
-        if (id.isEmpty())
-            continue;
-        const bool verified = verifyRecord(record, secret);
-        const QString kind = record.value(QStringLiteral("kind")).toString();
-        if (kind == kKindDelivered || kind == kKindRefused || kind == kKindAside) {
-            // A mark nobody can check would let a line typed in an editor hide a result.
-            if (!verified)
-                continue;
-            if (kind == kKindDelivered)
-                contents->delivered.insert(id);
-            else if (kind == kKindRefused)
-                contents->refusals.insert(id, record.value(QStringLiteral("reason")).toString());
+        if (got <= 0) {
+            failed = got < 0;
+            break;
+        }
+        readBytes += got;
+        const char *at = block;
+        const char *const end = block + got;
+        while (at < end) {
+            const auto *newline = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+            const char *const stop = newline ? newline : end;
+            if (!lineTooLong && line.size() + (stop - at) > kMaxLineBytes) {
+                lineTooLong = true;
+                line.clear();
+            }
+            if (!lineTooLong)
+                line.append(at, stop - at);
+            at = newline ? newline + 1 : end;
+            if (!newline)
+                break;
+            if (lineTooLong)
+                ++longLines;
             else
-                contents->setAside.insert(id, record.value(QStringLiteral("reason")).toString());
-            continue;
+                readJournalLine(line, file, databaseFile, secret, &unsignedKept, contents);
+            line.clear();
+            lineTooLong = false;
         }
-        if (kind != kKindResult)
-            continue;
-        if (!databaseFile.isEmpty() && !sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
-            continue;
-        const QJsonValue total = record.value(QStringLiteral("total"));
-        JournalEntry entry;
-        entry.id = id;
-        entry.verified = verified;
-        entry.result.date = QDate::fromString(record.value(QStringLiteral("date")).toString(), Qt::ISODate);
-        entry.result.studentId = record.value(QStringLiteral("studentId")).toString();
-        entry.result.total = total.isDouble() ? total.toDouble() : std::nan("");
-        entry.result.remark = record.value(QStringLiteral("remark")).toString();
-        entry.written = QDateTime::fromString(record.value(QStringLiteral("written")).toString(), Qt::ISODateWithMs);
-        entry.reason = record.value(QStringLiteral("reason")).toString();
-        entry.journalFile = file;
-        entry.result.id = id;
-        const QJsonArray sections = record.value(QStringLiteral("sections")).toArray();
-        if (sections.size() == int(entry.result.sections.size())) {
-            entry.result.hasSheet = true;
-            for (int i = 0; i < sections.size(); ++i)
-                entry.result.sections[size_t(i)] = sections.at(i).toDouble(std::nan(""));
-            entry.result.judge = sheetQuestions(record.value(QStringLiteral("judge")).toArray());
-            entry.result.choice = sheetQuestions(record.value(QStringLiteral("choice")).toArray());
-        }
-        contents->entries << entry;
     }
+    ::close(fd);
+    const bool cut = readBytes > kMaxJournalBytes;
+    // The last line without its line break: complete when the file ends with it, and a
+    // torn append (no JSON object) is skipped by the line's reader.
+    if (!cut && !lineTooLong && !line.isEmpty())
+        readJournalLine(line, file, databaseFile, secret, &unsignedKept, contents);
+    if (failed)
+        unreadable();
+    if (cut)
+        contents->problems << QStringLiteral("成绩日志“%1”太大（超过 %2），只读了前 %2，后面的内容没有读取，请老师检查。")
+                                  .arg(file, kMaxJournalText);
+    if (longLines > 0)
+        contents->problems << QStringLiteral("成绩日志“%1”里有 %2 行长过 %3，不是本程序写下的，没有读取，请老师检查。")
+                                  .arg(file)
+                                  .arg(longLines)
+                                  .arg(kMaxLineText);
 }
 
 // Empties the journal files of a database once every result in them is delivered,
@@ -466,7 +548,7 @@ void compactJournals(const QString &database)
         }
         readJournal(file, QString(), cachedSecret(database), &contents);
     }
-    bool allDelivered = contents.problems.isEmpty();
+    bool allDelivered = contents.problems.isEmpty() && contents.unsignedNotKept == 0;
     for (const JournalEntry &entry : std::as_const(contents.entries))
         allDelivered = allDelivered && entry.verified && contents.delivered.contains(entry.id);
     for (int fd : std::as_const(locked))
@@ -520,6 +602,16 @@ QList<JournalEntry> undelivered(const JournalContents &contents, bool suspicious
     return list;
 }
 
+bool hasUndelivered(const JournalContents &contents)
+{
+    if (contents.unsignedNotKept > 0)
+        return true;
+    for (const JournalEntry &entry : contents.entries)
+        if (!contents.delivered.contains(entry.id))
+            return true;
+    return false;
+}
+
 // Inserts the paper's questions under its key, inside the caller's transaction.
 SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamResult &result)
 {
@@ -547,10 +639,12 @@ SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamR
 }
 
 // Stores one result under its id, in one transaction: the row, its answers and the id
-// in tblJournalDelivery. Returns the Grade_Id the result is stored under (now or by an
-// earlier store of the same id), or empty with *error; *notWritable when the database
-// takes no writes at all (locked, read-only, unreachable).
-QString storeOnce(ExamConnection &db, const ExamResult &result, QString *error, bool *notWritable)
+// in tblJournalDelivery, with the journal's mark when it comes from a journal (`mark`
+// not empty). Returns the Grade_Id the result is stored under (now or by an earlier
+// store of the same id), or empty with *error; *notWritable when the database takes
+// no writes at all (locked, read-only, unreachable).
+QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMark &mark, QString *error,
+                  bool *notWritable)
 {
     // The write transaction also holds a server's day-key lock, so two programs
     // storing the same result at once take turns: the second finds it recorded.
@@ -594,8 +688,24 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, QString *error, 
         if (!answers.ok())
             return rollback(answers.message);
     }
-    const SqlOutcome noted = db.execute(
-        QStringLiteral("insert into tblJournalDelivery(Journal_Id, Grade_Id) values(?, ?)"), {result.id, recorded.key});
+    SqlOutcome noted;
+    if (hasJournalMarkColumns(db)) {
+        // A mark left under this key by a row deleted since is not this result's; its
+        // line stays, so the id it guards is never delivered twice.
+        noted = db.execute(QStringLiteral("update tblJournalDelivery set Written = null, Computer = null, Reason = null "
+                                          "where Grade_Id = ? and Written is not null"),
+                           {recorded.key});
+        if (noted.ok())
+            noted = db.execute(QStringLiteral("insert into tblJournalDelivery(Journal_Id, Grade_Id, Written, Computer, Reason) "
+                                              "values(?, ?, ?, ?, ?)"),
+                               {result.id, recorded.key,
+                                mark.isEmpty() ? QVariant() : QVariant(mark.written.toUTC().toString(Qt::ISODateWithMs)),
+                                mark.isEmpty() ? QVariant() : QVariant(mark.computer),
+                                mark.isEmpty() ? QVariant() : QVariant(mark.reason)});
+    } else {
+        noted = db.execute(QStringLiteral("insert into tblJournalDelivery(Journal_Id, Grade_Id) values(?, ?)"),
+                           {result.id, recorded.key});
+    }
     if (!noted.ok())
         return rollback(noted.message);
     const SqlOutcome commit = db.execute(QStringLiteral("commit"));
@@ -688,7 +798,37 @@ bool ensureResultTables(ExamConnection &db, QString *error)
             return false;
         }
     }
+    if (!hasJournalMarkColumns(db) && !(db.isServer() && db.inTransaction())) {
+        for (const char *column : {"Written", "Computer", "Reason"})
+            db.execute(QStringLiteral("alter table tblJournalDelivery add column %1 text").arg(QLatin1String(column)));
+        // The results tab finds a result's mark by its key.
+        db.execute(QStringLiteral("create index if not exists idxJournalDeliveryGrade on tblJournalDelivery(Grade_Id)"));
+    }
     return true;
+}
+
+bool hasJournalMarkColumns(ExamConnection &db)
+{
+    const ExamCursor probe = db.openCursor(QStringLiteral("select * from tblJournalDelivery where 1 = 0"));
+    return probe.isOpen() && probe.columnNames().contains(QStringLiteral("Computer"), Qt::CaseInsensitive);
+}
+
+JournalMark journalMarkOf(const JournalEntry &entry)
+{
+    JournalMark mark;
+    mark.written = entry.written;
+    mark.computer = entry.computer;
+    // Written ahead and never refused: the program ended between the two.
+    mark.reason = entry.reason == kWrittenAhead ? QStringLiteral("交卷时程序在存入数据库之前中断了") : entry.reason;
+    return mark;
+}
+
+QString JournalMark::describe() const
+{
+    return QStringLiteral("这条成绩交卷时没能存入数据库，先暂存在本机日志中，后来才交入：写下于 %1，电脑 %2；当时的原因：%3")
+        .arg(written.isValid() ? written.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("（不详）"),
+             computer.isEmpty() ? QStringLiteral("（不详）") : computer,
+             reason.isEmpty() ? QStringLiteral("（不详）") : reason);
 }
 
 bool gradeSheetFromBank(ExamConnection &db, ExamResult &result)
@@ -732,7 +872,7 @@ StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &resul
     QString reason;
     if (db) {
         bool notWritable = false;
-        const QString key = storeOnce(*db, result, &reason, &notWritable);
+        const QString key = storeOnce(*db, result, JournalMark(), &reason, &notWritable);
         if (!key.isEmpty()) {
             stored.outcome = StoreOutcome::Stored;
             stored.key = key;
@@ -800,11 +940,18 @@ QStringList journalProblems(const QString &databaseFile)
 
 bool hasUndeliveredLines(const QString &databaseFile)
 {
+    return hasUndelivered(readJournals(databaseFile));
+}
+
+JournalOverview journalOverview(const QString &databaseFile)
+{
     const JournalContents contents = readJournals(databaseFile);
-    for (const JournalEntry &entry : contents.entries)
-        if (!contents.delivered.contains(entry.id))
-            return true;
-    return false;
+    JournalOverview overview;
+    overview.pending = undelivered(contents, false);
+    overview.suspicious = undelivered(contents, true);
+    overview.suspiciousNotKept = contents.unsignedNotKept;
+    overview.problems = contents.problems;
+    return overview;
 }
 
 bool loadJournalSecret(ExamConnection &db, QString *error)
@@ -891,7 +1038,7 @@ DeliveryReport deliverJournal(ExamConnection &db)
         // from the bank, the total graded at the hand-in stands.
         ExamResult result = entry.result;
         gradeSheetFromBank(db, result);
-        const QString key = storeOnce(db, result, &error, &notWritable);
+        const QString key = storeOnce(db, result, journalMarkOf(entry), &error, &notWritable);
         if (key.isEmpty()) {
             // A database that takes no writes now takes none of the later entries either;
             // an entry refused on its own stays pending without holding up the rest.
@@ -922,9 +1069,10 @@ DeliveryReport deliverJournalTo(const ExamLocation &location)
     DeliveryReport report;
     // Without a connection the journal's secret is not known, so any line not yet
     // delivered is a reason to connect and look.
-    if (!hasUndeliveredLines(location.journalName()))
+    const JournalContents contents = readJournals(location.journalName());
+    if (!hasUndelivered(contents))
         return report;
-    report.pending = int(pendingJournalEntries(location.journalName()).size());
+    report.pending = int(undelivered(contents, false).size());
     if (!location.problem.isEmpty()) {
         report.error = location.problem;
         return report;

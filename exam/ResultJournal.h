@@ -72,7 +72,10 @@ StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &resul
 StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result);
 
 // Makes tblJournalDelivery and tblGradeAnswer where a database made before them lacks
-// them. False with the reason when it cannot.
+// them, and gives tblJournalDelivery the columns of a journal mark where it lacks
+// them (not inside a server's transaction, which a refusal would spoil; a database
+// that cannot take them stores its deliveries without marks). False with the reason
+// when a table cannot be made.
 bool ensureResultTables(ExamConnection &db, QString *error);
 
 // Grades a journaled sheet again against the bank: each question's text, options and
@@ -101,6 +104,7 @@ struct JournalEntry {
     ExamResult result;
     QDateTime written;      // when it was journaled (UTC)
     QString reason;         // why the database did not take it
+    QString computer;       // the computer it was written on (its host name); signed with the rest
     QString journalFile;    // the file it was read from
     bool verified = false;  // its code verifies under the database's secret
     QString suspicion;      // why it is not delivered (unsigned, altered, implausible); empty when sound
@@ -126,6 +130,35 @@ QList<JournalEntry> suspiciousJournalEntries(const QString &databaseFile);
 QStringList journalProblems(const QString &databaseFile);
 // Whether either journal file holds a result line without a mark, signed or not.
 bool hasUndeliveredLines(const QString &databaseFile);
+
+// All the teacher is shown of the journals of a database, read once: the pending
+// and the suspicious entries, and the files or parts of them that could not be read.
+// Of unsigned lines only the first hundred a file are kept; the rest are counted.
+struct JournalOverview {
+    QList<JournalEntry> pending;
+    QList<JournalEntry> suspicious;
+    int suspiciousNotKept = 0;
+    QStringList problems;
+};
+JournalOverview journalOverview(const QString &databaseFile);
+
+// What a result delivered from a journal carries into the database for the teacher:
+// when and on which computer it was written, and why the database did not take it
+// then. Kept in tblJournalDelivery beside the entry's id; a result stored at its
+// hand-in has none.
+struct JournalMark {
+    QDateTime written;   // UTC
+    QString computer;
+    QString reason;
+    bool isEmpty() const { return !written.isValid() && computer.isEmpty() && reason.isEmpty(); }
+    // One sentence in Chinese, the time in local time.
+    QString describe() const;
+};
+// The mark an entry's delivery stores.
+JournalMark journalMarkOf(const JournalEntry &entry);
+// Whether tblJournalDelivery has the mark's columns (Written, Computer, Reason): a
+// database made before them has them only once the program has written to it.
+bool hasJournalMarkColumns(ExamConnection &db);
 
 struct DeliveryReport {
     int delivered = 0;   // entries taken off the pending list (stored now or found stored)

@@ -56,8 +56,8 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// One result read from a cursor that selects the columns of kRowColumns.
-GradeRow gradeRowOf(const exam::ExamCursor &grades)
+// One result read from a cursor that selects the columns of rowQuery().
+GradeRow gradeRowOf(const exam::ExamCursor &grades, bool withMarks)
 {
     GradeRow row;
     row.gradeId = grades.value(QStringLiteral("Grade_Id")).toString();
@@ -73,14 +73,31 @@ GradeRow gradeRowOf(const exam::ExamCursor &grades)
     row.sections = splitRemark(row.remark);
     for (const QString &column : storedGradeColumns())
         row.stored << fieldText(grades.value(column));
+    if (withMarks && !grades.value(QStringLiteral("Journal_Computer")).isNull()) {
+        exam::JournalMark mark;
+        mark.written = QDateTime::fromString(grades.value(QStringLiteral("Journal_Written")).toString(), Qt::ISODateWithMs);
+        mark.computer = grades.value(QStringLiteral("Journal_Computer")).toString();
+        mark.reason = grades.value(QStringLiteral("Journal_Reason")).toString();
+        row.journalMark = mark.describe();
+    }
     return row;
 }
 
-// The columns a shown result is read with.
-const QString kRowColumns = QStringLiteral(
-    "g.Grade_Id, g.Student_Id, s.StudentName, g.ExamPaper_Id, g.Test_Date, g.TestSumGrade, g.ExamPaperSumGrade, "
-    "g.Remark");
-const QString kRowSource = QStringLiteral("from tblGrade g left join tblStudent s on s.Student_Id = g.Student_Id");
+// The statement a shown result is read with, up to its condition or order: its
+// columns, the student's name, and its journal mark when the file keeps marks (a
+// result stored at its hand-in has a row in tblJournalDelivery without one).
+QString rowQuery(bool withMarks)
+{
+    QString sql = QStringLiteral(
+        "select g.Grade_Id, g.Student_Id, s.StudentName, g.ExamPaper_Id, g.Test_Date, g.TestSumGrade, "
+        "g.ExamPaperSumGrade, g.Remark");
+    if (withMarks)
+        sql += QStringLiteral(", d.Written as Journal_Written, d.Computer as Journal_Computer, d.Reason as Journal_Reason");
+    sql += QStringLiteral(" from tblGrade g left join tblStudent s on s.Student_Id = g.Student_Id");
+    if (withMarks)
+        sql += QStringLiteral(" left join tblJournalDelivery d on d.Grade_Id = g.Grade_Id and d.Computer is not null");
+    return sql;
+}
 
 // The results of the local journal (with the names of their students) that the filter lets through.
 QList<GradeRow> pendingRows(exam::ExamConnection &db, const GradeFilter *filter)
@@ -156,14 +173,15 @@ std::optional<SectionScores> splitRemark(QStringView remark)
 bool loadGrades(exam::ExamConnection &db, QList<GradeRow> *rows, QString *error)
 {
     rows->clear();
-    exam::ExamCursor grades = db.openCursor(QStringLiteral("select %1 %2 order by g.Test_Date, len(g.Grade_Id), g.Grade_Id")
-                                                .arg(kRowColumns, kRowSource));
+    const bool withMarks = db.hasTable(QStringLiteral("tblJournalDelivery")) && exam::hasJournalMarkColumns(db);
+    exam::ExamCursor grades =
+        db.openCursor(rowQuery(withMarks) + QStringLiteral(" order by g.Test_Date, len(g.Grade_Id), g.Grade_Id"));
     if (!grades.isOpen()) {
         *error = QStringLiteral("读不出成绩：%1").arg(grades.error());
         return false;
     }
     for (; !grades.eof(); grades.moveNext())
-        rows->append(gradeRowOf(grades));
+        rows->append(gradeRowOf(grades, withMarks));
     grades.close();
     rows->append(pendingRows(db, nullptr));
     return true;
@@ -337,6 +355,7 @@ bool GradeTable::readIndex(QString *error)
     names_.clear();
     nameRanks_.clear();
     otherRemarkTexts_.clear();
+    withMarks_ = db_->hasTable(QStringLiteral("tblJournalDelivery")) && exam::hasJournalMarkColumns(*db_);
     QHash<QString, int> nameOfStudent;   // student number → index into names_
     {
         exam::ExamCursor students = db_->openCursor(QStringLiteral("select Student_Id, StudentName from tblStudent"));
@@ -592,14 +611,14 @@ bool GradeTable::readBlock(int block)
     QStringList placeholders;
     for (qsizetype i = 0; i < keys.size(); ++i)
         placeholders << QStringLiteral("?");
-    exam::ExamCursor grades = db_->openCursor(QStringLiteral("select %1 %2 where g.Grade_Id in (%3)")
-                                                  .arg(kRowColumns, kRowSource, placeholders.join(QLatin1Char(','))),
-                                              QVariantList(keys.begin(), keys.end()));
+    exam::ExamCursor grades = db_->openCursor(
+        rowQuery(withMarks_) + QStringLiteral(" where g.Grade_Id in (%1)").arg(placeholders.join(QLatin1Char(','))),
+        QVariantList(keys.begin(), keys.end()));
     if (!grades.isOpen())
         return false;
     QHash<QString, GradeRow> read;
     for (; !grades.eof(); grades.moveNext()) {
-        GradeRow row = gradeRowOf(grades);
+        GradeRow row = gradeRowOf(grades, withMarks_);
         read.insert(row.gradeId, row);
     }
     QList<GradeRow> rows;

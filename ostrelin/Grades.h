@@ -38,6 +38,10 @@ struct GradeRow {
     QString remark;
     std::optional<SectionScores> sections;
     bool pending = false;   // waiting in the local journal, not yet in the database
+    // For a result delivered from the local journal: when and where it was written and
+    // why the database did not take it then (JournalMark::describe()); empty for a
+    // result stored at its hand-in.
+    QString journalMark;
     QStringList stored;     // tblGrade's columns (storedGradeColumns()) as stored; empty when pending
 };
 
@@ -142,6 +146,7 @@ private:
 
     exam::ExamConnection *db_;
     bool indexRead_ = false;
+    bool withMarks_ = false;               // tblJournalDelivery has the journal marks' columns
     bool keyRanked_ = false;
     QList<Entry> entries_;
     QStringList names_;

@@ -443,25 +443,15 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
 
 Outcome exportGrades(exam::ExamConnection &db, const QString &filePath)
 {
-    Outcome outcome;
-    const QStringList columns = storedGradeColumns();
-    exam::ExamCursor grades = db.openCursor(
-        QStringLiteral("select %1 from tblGrade order by Test_Date, len(Grade_Id), Grade_Id")
-            .arg(columns.join(QLatin1Char(','))));
-    if (!grades.isOpen()) {
-        outcome.message = QStringLiteral("读不出成绩：%1").arg(grades.error());
+    // In the order of the results table and `export --table`: by day, results whose
+    // date names no day after all others, then by key.
+    GradeTable table(&db);
+    if (QString error; !table.select({}, {}, &error)) {
+        Outcome outcome;
+        outcome.message = error;
         return outcome;
     }
-    QString text = QString(QChar(0xFEFF)) + csvLine(columns);
-    for (; !grades.eof(); grades.moveNext()) {
-        QStringList fields;
-        for (const QString &column : columns)
-            fields << fieldText(grades.value(column));
-        text += csvLine(fields);
-        ++outcome.rows;
-    }
-    grades.close();
-    return writeResultsCsv(filePath, text, outcome.rows);
+    return exportGradeTable(table, GradeCsv::Stored, filePath);
 }
 
 Outcome writeResultsCsv(const QString &filePath, const QString &text, int rows)
@@ -482,29 +472,26 @@ Outcome writeResultsCsv(const QString &filePath, const QString &text, int rows)
 Outcome listGrades(exam::ExamConnection &db)
 {
     Outcome outcome;
-    exam::ExamCursor grades = db.openCursor(QStringLiteral(
-        "select g.Grade_Id, g.Student_Id, s.StudentName, g.Test_Date, g.TestSumGrade, g.ExamPaperSumGrade, g.Remark "
-        "from tblGrade g left join tblStudent s on s.Student_Id = g.Student_Id "
-        "order by g.Test_Date, len(g.Grade_Id), g.Grade_Id"));
-    if (!grades.isOpen()) {
-        outcome.message = QStringLiteral("读不出成绩：%1").arg(grades.error());
+    // The order of the results table and of both exports.
+    GradeTable table(&db);
+    if (QString error; !table.select({}, {}, &error)) {
+        outcome.message = error;
         return outcome;
     }
     QString text;
-    for (; !grades.eof(); grades.moveNext()) {
+    const int stored = table.rowCount() - table.pendingCount();
+    for (int index = 0; index < stored; ++index) {
+        const GradeRow row = table.row(index);
+        // The date as stored: a time of day another tool wrote stays visible.
         text += QStringLiteral("%1  %2  %3  %4  %5/%6\n    %7\n")
-                    .arg(fieldText(grades.value(QStringLiteral("Grade_Id"))),
-                         fieldText(grades.value(QStringLiteral("Student_Id"))),
-                         grades.value(QStringLiteral("StudentName")).isNull()
-                             ? QStringLiteral("（不在学生表中）")
-                             : fieldText(grades.value(QStringLiteral("StudentName"))),
-                         fieldText(grades.value(QStringLiteral("Test_Date"))),
-                         fieldText(grades.value(QStringLiteral("TestSumGrade"))),
-                         fieldText(grades.value(QStringLiteral("ExamPaperSumGrade"))),
-                         fieldText(grades.value(QStringLiteral("Remark"))));
+                    .arg(printable(row.gradeId), printable(row.studentId),
+                         row.studentName.isEmpty() ? QStringLiteral("（不在学生表中）") : printable(row.studentName),
+                         printable(row.stored.value(3)), printable(row.stored.value(5)), printable(row.stored.value(4)),
+                         printable(row.remark, 400));
+        if (!row.journalMark.isEmpty())
+            text += QStringLiteral("    ※ %1\n").arg(printable(row.journalMark, 400));
         ++outcome.rows;
     }
-    grades.close();
     text += outcome.rows == 0 ? QStringLiteral("还没有成绩记录。")
                               : QStringLiteral("共 %1 条成绩记录。").arg(outcome.rows);
     const QString pending = pendingResultsText(db.path(), &db);
@@ -519,20 +506,18 @@ QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db
 {
     if (db)
         exam::loadJournalSecret(*db);
+    const exam::JournalOverview journal = exam::journalOverview(databaseFile);
     QString text;
     // Lines the journal's code does not vouch for, or results no exam could give:
-    // shown for the teacher to look into, never stored.
-    const QList<exam::JournalEntry> suspicious = exam::suspiciousJournalEntries(databaseFile);
-    for (const exam::JournalEntry &entry : suspicious)
-        text += QStringLiteral("（可疑，未交入）  %1  %2  %3/955\n    原因：%4\n    见 %5\n")
-                    .arg(entry.result.studentId, entry.result.date.toString(QStringLiteral("yyyy-MM-dd")),
-                         exam::formatNumber(entry.result.total), entry.suspicion, entry.journalFile);
-    for (const QString &problem : exam::journalProblems(databaseFile))
+    // shown for the teacher to look into, never stored; each by its id, which a
+    // genuine line copied under a new one does not share with its original.
+    for (const QString &line : suspiciousLines(journal))
+        text += line + QLatin1Char('\n');
+    for (const QString &problem : journal.problems)
         text += problem + QLatin1Char('\n');
-    const QList<exam::JournalEntry> pending = exam::pendingJournalEntries(databaseFile);
-    if (pending.isEmpty())
+    if (journal.pending.isEmpty())
         return text.trimmed();
-    for (const exam::JournalEntry &entry : pending) {
+    for (const exam::JournalEntry &entry : journal.pending) {
         QString name;
         if (db) {
             exam::ExamCursor student = db->openCursor(
@@ -541,11 +526,29 @@ QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db
                 name = student.value(QStringLiteral("StudentName")).toString();
         }
         text += QStringLiteral("（未交入数据库）  %1  %2  %3  %4/955\n    %5\n    暂存于 %6\n")
-                    .arg(entry.result.studentId, name.isEmpty() ? QStringLiteral("-") : name,
+                    .arg(printable(entry.result.studentId), name.isEmpty() ? QStringLiteral("-") : printable(name),
                          entry.result.date.toString(QStringLiteral("yyyy-MM-dd")),
-                         exam::formatNumber(entry.result.total), entry.result.remark, entry.journalFile);
+                         exam::formatNumber(entry.result.total), printable(entry.result.remark, 400), entry.journalFile);
     }
-    return text + QStringLiteral("另有 %1 条成绩暂存在本机日志中，未交入数据库。").arg(pending.size());
+    return text + QStringLiteral("另有 %1 条成绩暂存在本机日志中，未交入数据库。").arg(journal.pending.size());
+}
+
+QStringList suspiciousLines(const exam::JournalOverview &journal)
+{
+    // Enough to see what is there; a journal of forged lines is not printed whole.
+    constexpr int Listed = 50;
+    QStringList lines;
+    for (const exam::JournalEntry &entry : journal.suspicious.mid(0, Listed))
+        lines << QStringLiteral("（可疑，未交入）  编号 %1  %2  %3  %4/955\n    原因：%5\n    见 %6")
+                     .arg(printable(entry.id), printable(entry.result.studentId),
+                          entry.result.date.isValid() ? entry.result.date.toString(QStringLiteral("yyyy-MM-dd"))
+                                                      : QStringLiteral("-"),
+                          exam::formatNumber(entry.result.total), entry.suspicion, entry.journalFile);
+    const qsizetype more = journal.suspicious.size() - std::min<qsizetype>(journal.suspicious.size(), Listed)
+                           + journal.suspiciousNotKept;
+    if (more > 0)
+        lines << QStringLiteral("……另有 %1 条可疑记录没有一一列出。").arg(more);
+    return lines;
 }
 
 QString backupNameBeside(const QString &path)

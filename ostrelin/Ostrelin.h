@@ -13,6 +13,7 @@
 
 namespace exam {
 class ExamConnection;
+struct JournalOverview;
 }
 
 namespace ostrelin {
@@ -74,6 +75,9 @@ Outcome listGrades(exam::ExamConnection &db);
 // The results of a database still waiting in the local journal, as listGrades shows
 // them (names looked up when db is given); empty when there are none.
 QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db);
+// The suspicious entries of a journal as the teacher reads them, each with its id and
+// why it is not delivered, the first fifty of them and how many more there are.
+QStringList suspiciousLines(const exam::JournalOverview &journal);
 
 // A name beside `path` that no file has yet: "<path>.<yyyyMMdd-HHmmss>.bak", with
 // "-2", "-3"… after the time when that is taken.

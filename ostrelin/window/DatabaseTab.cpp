@@ -103,15 +103,13 @@ QString DatabaseTab::stateText() const
     }
     if (context_->delivered() > 0)
         text += QLatin1Char('\n') + texts::DeliveredFromJournal.arg(context_->delivered());
-    const qsizetype pending = exam::pendingJournalEntries(context_->location().journalName()).size();
-    if (pending > 0)
-        text += QLatin1Char('\n') + texts::PendingInJournal.arg(pending);
+    const exam::JournalOverview journal = exam::journalOverview(context_->location().journalName());
+    if (!journal.pending.isEmpty())
+        text += QLatin1Char('\n') + texts::PendingInJournal.arg(journal.pending.size());
     // What the journal holds that the program did not write, or no exam could give.
-    for (const exam::JournalEntry &entry : exam::suspiciousJournalEntries(context_->location().journalName()))
-        text += QStringLiteral("\n可疑的日志记录（未交入）：学号 %1，%2，总分 %3。原因：%4。见 %5")
-                    .arg(entry.result.studentId, entry.result.date.toString(QStringLiteral("yyyy-MM-dd")),
-                         exam::formatNumber(entry.result.total), entry.suspicion, entry.journalFile);
-    for (const QString &problem : exam::journalProblems(context_->location().journalName()))
+    for (const QString &line : suspiciousLines(journal))
+        text += QLatin1Char('\n') + line;
+    for (const QString &problem : journal.problems)
         text += QLatin1Char('\n') + problem;
     return text;
 }

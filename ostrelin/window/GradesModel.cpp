@@ -8,6 +8,7 @@ namespace ostrelin {
 namespace {
 
 // Columns of gradeHeadings() that hold numbers: the nine sections and the total.
+constexpr int StudentIdColumn = 1;
 constexpr int FirstScoreColumn = 4;
 constexpr int TotalColumn = 13;
 constexpr int RemarkColumn = 14;
@@ -81,7 +82,8 @@ QVariant GradesModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const GradeRow row = table_.row(index.row());
-        return gradeCells(row).value(column);
+        const QString cell = gradeCells(row).value(column);
+        return column == StudentIdColumn && !row.journalMark.isEmpty() ? texts::JournalMarker + cell : cell;
     }
     case Qt::TextAlignmentRole:
         return column >= FirstScoreColumn && column <= TotalColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -91,10 +93,12 @@ QVariant GradesModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole: {
         if (table_.isPending(index.row()))
             return texts::PendingTip;
-        if (column == RemarkColumn) {
-            const QString remark = table_.row(index.row()).remark;
-            return remark.isEmpty() ? QVariant() : QVariant(remark);
-        }
+        const GradeRow row = table_.row(index.row());
+        if (!row.journalMark.isEmpty())
+            return column == RemarkColumn && !row.remark.isEmpty() ? row.journalMark + QLatin1Char('\n') + row.remark
+                                                                   : row.journalMark;
+        if (column == RemarkColumn)
+            return row.remark.isEmpty() ? QVariant() : QVariant(row.remark);
         return {};
     }
     default:

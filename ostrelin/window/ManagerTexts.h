@@ -35,6 +35,9 @@ inline const QString ReportSummary = QStringLiteral("共 %1");
 inline const QString SummaryPending = QStringLiteral("　（其中 %1 条暂存在本机日志中，尚未交入数据库）");
 inline const QString PendingMark = QStringLiteral("（未交入数据库）");
 inline const QString PendingTip = QStringLiteral("这条成绩暂存在本机日志中，数据库能写入时会自动补交。");
+// Before the student number of a result delivered from a journal; its tooltip says
+// when and where it was written and why the database did not take it then.
+inline const QString JournalMarker = QStringLiteral("※ ");
 inline const QString ReportPendingNote = QStringLiteral("（日期后带 * 的成绩暂存在本机日志中，尚未交入数据库）");
 inline const QString PdfWritten = QStringLiteral("已把 %1 条成绩写成 PDF（%2 页）：%3");
 inline const QString PdfCancelled = QStringLiteral("已取消，没有生成 PDF 文件。");

@@ -10,6 +10,8 @@
 #include "OstrelinRun.h"
 #include "TeacherPassword.h"
 #include "ResultJournal.h"
+#include "Grades.h"
+#include "Ostrelin.h"
 
 #include <sqlite3.h>
 
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -152,6 +155,7 @@ private slots:
         QTest::newRow("forged-result-unsigned") << "unsigned" << 1 << 1 << "校验码不符";
         QTest::newRow("forged-result-bad-code") << "bad-code" << 1 << 1 << "校验码不符";
         QTest::newRow("genuine-line-total-raised") << "altered" << 0 << 1 << "校验码不符";
+        QTest::newRow("genuine-line-replayed-under-new-id") << "replayed" << 1 << 1 << "校验码不符";
         QTest::newRow("forged-delivered-mark-hides-nothing") << "forged-mark" << 1 << 0 << "";
         QTest::newRow("total-out-of-range") << "total-99999" << 1 << 1 << "总分";
         QTest::newRow("date-tomorrow") << "future" << 1 << 1 << "日期";
@@ -194,6 +198,9 @@ private slots:
             else
                 record.insert(QStringLiteral("mac"), QString(64, QLatin1Char('a')));
             append(record);
+        } else if (attack == QLatin1String("replayed")) {
+            record.insert(QStringLiteral("id"), QStringLiteral("replayed-1"));
+            append(record);
         } else if (attack == QLatin1String("altered")) {
             // The genuine line itself, its total raised: it no longer verifies.
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -230,6 +237,13 @@ private slots:
             QVERIFY2(shown.first().suspicion.contains(why), qPrintable(shown.first().suspicion));
         QVERIFY(pendingJournalEntries(path).isEmpty());
         Q_UNUSED(report);
+        // The teacher's list names each suspicious entry by its id.
+        if (suspicious > 0) {
+            std::unique_ptr<ExamConnection> db = openDb(path);
+            QVERIFY(db);
+            const QString listed = ostrelin::pendingResultsText(path, db.get());
+            QVERIFY2(listed.contains(QStringLiteral("编号 ") + shown.first().id), qPrintable(listed));
+        }
     }
 
     // A hard link put at the journal's name shares the database's file: appending
@@ -245,6 +259,124 @@ private slots:
         QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
         QVERIFY(QFile::remove(journalFileInUserFolder(path)));
+    }
+
+    // A journal padded by hand costs a bounded time and memory to read: lines are read
+    // one at a time, an over-long line is counted and passed by, reading stops at the
+    // size limit with a report naming the journal, and of a flood of unsigned lines
+    // only the first hundred are kept. What came before stays deliverable.
+    void boundedJournal_data()
+    {
+        QTest::addColumn<QString>("padding");
+        QTest::addColumn<int>("delivered");
+        QTest::addColumn<int>("suspiciousKept");
+        QTest::addColumn<int>("suspiciousCounted");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("padded-past-the-size-limit") << "past-limit" << 1 << 0 << 0 << "太大（超过 32 MB）";
+        QTest::newRow("over-long-line-passed-by") << "long-line" << 2 << 0 << 0 << "1 行长过 64 KB";
+        QTest::newRow("flood-of-unsigned-lines-counted") << "unsigned-flood" << 2 << 100 << 400 << "";
+    }
+
+    void boundedJournal()
+    {
+        QFETCH(QString, padding);
+        QFETCH(int, delivered);
+        QFETCH(int, suspiciousKept);
+        QFETCH(int, suspiciousCounted);
+        QFETCH(QString, problem);
+        const QString path = freshDbPath();
+        journalResults(path, 1);
+        const QString journal = journalFileBeside(path);
+        {
+            QFile out(journal);
+            QVERIFY(out.open(QIODevice::Append));
+            if (padding == QLatin1String("past-limit")) {
+                const QByteArray line = QByteArray(1023, 'x') + '\n';
+                for (int i = 0; i < 33 * 1024; ++i)
+                    out.write(line);
+            } else if (padding == QLatin1String("long-line")) {
+                out.write(QByteArray(100 * 1024, '{') + '\n');
+            } else {
+                for (int i = 0; i < 500; ++i)
+                    out.write(QJsonDocument(QJsonObject{{QStringLiteral("kind"), QStringLiteral("result")},
+                                                        {QStringLiteral("id"), QStringLiteral("flood-%1").arg(i)},
+                                                        {QStringLiteral("studentId"), QStringLiteral("s1")},
+                                                        {QStringLiteral("date"), QStringLiteral("2003-11-03")},
+                                                        {QStringLiteral("total"), 955}})
+                                  .toJson(QJsonDocument::Compact)
+                              + '\n');
+            }
+        }
+        // A genuine result after the padding: read unless the reading stopped before it.
+        journalResults(path, 1, QStringLiteral("s1"));
+        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, delivered);
+        const JournalOverview overview = journalOverview(path);
+        QCOMPARE(overview.suspicious.size(), qsizetype(suspiciousKept));
+        QCOMPARE(overview.suspiciousNotKept, suspiciousCounted);
+        if (problem.isEmpty()) {
+            QVERIFY2(overview.problems.isEmpty(), qPrintable(overview.problems.join(u'|')));
+        } else {
+            QCOMPARE(overview.problems.size(), 1);
+            QVERIFY2(overview.problems.first().contains(problem) && overview.problems.first().contains(journal),
+                     qPrintable(overview.problems.first()));
+        }
+    }
+
+    // A result delivered from a journal carries its mark into the database (when and on
+    // which computer it was written, why the database did not take it then), for the
+    // results tab and ostrelin list; a result stored at its hand-in carries none. A
+    // file made before the marks gets their columns at its first delivery.
+    void deliveredResultIsMarked_data()
+    {
+        QTest::addColumn<bool>("journaled");
+        QTest::addColumn<bool>("olderFile");
+        QTest::newRow("stored-at-hand-in-has-no-mark") << false << false;
+        QTest::newRow("journaled-then-delivered-is-marked") << true << false;
+        QTest::newRow("older-file-gets-the-mark-columns") << true << true;
+    }
+
+    void deliveredResultIsMarked()
+    {
+        QFETCH(bool, journaled);
+        QFETCH(bool, olderFile);
+        const QString path = freshDbPath();
+        if (olderFile) {
+            std::unique_ptr<ExamConnection> db = openDb(path);
+            QVERIFY(db->execute(QStringLiteral("drop table if exists tblJournalDelivery")).ok());
+            QVERIFY(db->execute(QStringLiteral("create table tblJournalDelivery("
+                                               "Journal_Id text not null primary key, Grade_Id text not null)"))
+                        .ok());
+            QVERIFY(!hasJournalMarkColumns(*db));
+        }
+        if (journaled) {
+            journalResults(path, 1);
+            QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        } else {
+            std::unique_ptr<ExamConnection> db = openDb(path);
+            QCOMPARE(StoreExamResult(db.get(), sampleResult()).outcome, StoreOutcome::Stored);
+        }
+        std::unique_ptr<ExamConnection> db = openDb(path);
+        QVERIFY(hasJournalMarkColumns(*db));
+        ExamCursor mark = db->openCursor(QStringLiteral("select * from tblJournalDelivery"));
+        QVERIFY(!mark.eof());
+        QCOMPARE(mark.value(QStringLiteral("Computer")).toString(), journaled ? QSysInfo::machineHostName() : QString());
+        QCOMPARE(mark.value(QStringLiteral("Reason")).toString(),
+                 journaled ? QStringLiteral("the exam database is not open") : QString());
+        QCOMPARE(QDateTime::fromString(mark.value(QStringLiteral("Written")).toString(), Qt::ISODateWithMs).isValid(),
+                 journaled);
+        mark.close();
+
+        ostrelin::GradeTable table(db.get());
+        QString error;
+        QVERIFY2(table.select({}, {}, &error), qPrintable(error));
+        QCOMPARE(table.rowCount(), 1);
+        const QString shown = table.row(0).journalMark;
+        QCOMPARE(shown.isEmpty(), !journaled);
+        QCOMPARE(shown.contains(QSysInfo::machineHostName()) && shown.contains(QStringLiteral("the exam database is not open")),
+                 journaled);
+        QVERIFY(loadJournalSecret(*db));
+        const QString listed = ostrelin::listGrades(*db).message;
+        QCOMPARE(listed.contains(QStringLiteral("※ ") + shown), journaled);
     }
 
     // A journal too large to read is reported, never skipped in silence.
