@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace ostrelin {
 
@@ -18,6 +20,34 @@ namespace {
 
 const QStringList kExamTables = {QStringLiteral("tblstudent"), QStringLiteral("tblsubjectjudge"),
                                  QStringLiteral("tblsubjectselect"), QStringLiteral("tblgrade")};
+
+// The column that names a row of a table in a message: its key (the first column of
+// a table the program does not know).
+QString keyColumnOf(const QString &table, const QStringList &columns)
+{
+    static const QHash<QString, QString> keys = {
+        {QStringLiteral("tblstudent"), QStringLiteral("Student_Id")},
+        {QStringLiteral("tblsubjectjudge"), QStringLiteral("SubjectJudge_Id")},
+        {QStringLiteral("tblsubjectselect"), QStringLiteral("SubjectSelect_Id")},
+        {QStringLiteral("tblgrade"), QStringLiteral("Grade_Id")},
+        {QStringLiteral("tblgradeanswer"), QStringLiteral("Grade_Id")},
+        {QStringLiteral("tbljournaldelivery"), QStringLiteral("Journal_Id")},
+    };
+    const QString key = keys.value(table);
+    for (const QString &column : columns)
+        if (column.compare(key, Qt::CaseInsensitive) == 0)
+            return column;
+    return columns.value(0);
+}
+
+// How many rows a table of the target holds; -1 when it cannot be read.
+qint64 rowsIn(exam::ExamConnection &db, const QString &table)
+{
+    if (!db.hasTable(table))
+        return 0;
+    exam::ExamCursor count = db.openCursor(QStringLiteral("select count(*) as n from %1").arg(table));
+    return count.isOpen() && !count.eof() ? count.value(QStringLiteral("n")).toLongLong() : -1;
+}
 
 // Tables both engines name alike: a plain identifier, which the server folds to
 // lower case as it folds the statements' names.
@@ -141,8 +171,27 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
     } else if (!targetMissing.isEmpty()) {
         return refuse(QStringLiteral("目标数据库只有一部分考试用的表（缺少：%1）。").arg(targetMissing.join(QStringLiteral("、"))));
     }
+    // What `ostrelin init --server` puts on a server by itself: the teacher password it
+    // asked for with the database id that password is bound to, and the journal's
+    // secret once an exam computer has connected. The server keeps its own where it
+    // has them, so the order init, then copy works; the teacher then signs in with the
+    // password given at init. Any other row on the server refuses the copy.
+    const QString passwordTable = QString::fromLatin1(kTeacherPasswordTable).toLower();
+    const QString identityTable = QString::fromLatin1(kDatabaseIdentityTable).toLower();
+    const QString journalKeyTable = QStringLiteral("tbljournalkey");
+    QSet<QString> keptOnTarget;
+    const qint64 passwordRows = rowsIn(to, passwordTable), identityRows = rowsIn(to, identityTable);
+    const qint64 keyRows = rowsIn(to, journalKeyTable);
+    if (passwordRows < 0 || identityRows < 0 || keyRows < 0)
+        return refuse(QStringLiteral("读不出目标数据库里的教师密码。"));
+    if (passwordRows > 0 || identityRows > 0)
+        keptOnTarget << passwordTable << identityTable;
+    if (keyRows > 0)
+        keptOnTarget << journalKeyTable;
     QStringList summary;
     for (const QString &table : tables) {
+        if (keptOnTarget.contains(table))
+            continue;
         exam::ExamCursor rows = from.openCursor(QStringLiteral("select * from %1").arg(table));
         if (!rows.isOpen())
             return refuse(QStringLiteral("读不出表 %1：%2").arg(table, rows.error()));
@@ -176,13 +225,17 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
         const QString insert = QStringLiteral("insert into %1(%2) values(%3)")
                                    .arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
         int copied = 0;
+        const QString keyColumn = keyColumnOf(table, columns);
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
             QVariantList values;
             for (const QString &column : columns)
                 values << rows.value(column);
             step = to.execute(insert, values);
+            // The row named by its key, which the teacher can look up; the order rows
+            // come in is nobody's.
             if (!step.ok())
-                return refuse(QStringLiteral("表 %1 的第 %2 行复制不了：%3").arg(table).arg(copied + 1).arg(step.message));
+                return refuse(QStringLiteral("表 %1 里 %2 为“%3”的一行复制不了：%4")
+                                  .arg(table, keyColumn, printable(fieldText(rows.value(keyColumn))), step.message));
             ++copied;
         }
         outcome.rows += copied;
@@ -193,6 +246,8 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
         return refuse(QStringLiteral("不能写入目标数据库：%1").arg(step.message));
     outcome.ok = true;
     outcome.message = QStringLiteral("已从 %1 复制到 %2：%3。").arg(from.path(), to.path(), summary.join(QStringLiteral("，")));
+    if (keptOnTarget.contains(passwordTable))
+        outcome.message += QStringLiteral("\n教师密码仍是目标数据库原有的（ostrelin init --server 时设定的）。");
     return outcome;
 }
 

@@ -22,8 +22,10 @@ Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo
 
 // Copies every table of `from` (the exam tables, the table of delivered journal
 // entries and any other table beside them) into `to`, whole or not at all: in one
-// write transaction of `to`, refused when a table there already holds rows, the exam
-// tables made first where `to` has none. The teacher password's table is made by its
+// write transaction of `to`, refused when a table there already holds rows (other
+// than what `init --server` puts there by itself: the teacher password, the id it is
+// bound to and the journal's secret, which `to` keeps), the exam tables made first
+// where `to` has none. A row `to` refuses is named by its key. The teacher password's table is made by its
 // own definition; any other table `to` lacks is made with the columns of `from` (on a
 // server typed from the first value found).
 Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to);

@@ -65,7 +65,7 @@ const QString kUsage = QStringLiteral(
     "--force 盖过有教师密码的数据库时是它现在的密码）。\n"
     "不能在命令行上直接写密码。\n"
     "  ostrelin init --server [--demo]         在连接设置指定的考试数据库服务器上建表（并设定教师密码）\n"
-    "  ostrelin copy to-server [--db 文件]     把数据库文件的全部内容复制到服务器（服务器上须还没有数据）\n"
+    "  ostrelin copy to-server [--db 文件]     把数据库文件的全部内容复制到服务器（服务器上须还没有考生、题目和成绩）\n"
     "  ostrelin copy to-file 新文件            把服务器上的全部内容复制到一个新的数据库文件\n"
     "不加 --db 时，数据库是程序所在文件夹下的 DataBase/KORVANE.mdb；\n"
     "有连接设置 DataBase/server.conf（或环境变量 PELLINOR_EXAM_SERVER）时，是其中的考试数据库服务器。");

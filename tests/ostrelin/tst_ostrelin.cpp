@@ -4,6 +4,7 @@
 #include "ExamConnection.h"
 #include "ExamResults.h"
 #include "ExamTestDb.h"
+#include "Grades.h"
 #include "Ostrelin.h"
 #include "OstrelinRun.h"
 #include "TeacherPassword.h"
@@ -316,6 +317,52 @@ private slots:
         QCOMPARE(listed.rows, 2);
         QVERIFY(listed.message.contains(QStringLiteral("CJ-2026-12-12-1  2026001  王浩然  2026-12-12  842.5/955")));
         QVERIFY(listed.message.indexOf(QStringLiteral("CJ-2026-12-11-1")) < listed.message.indexOf(QStringLiteral("CJ-2026-12-12-1")));
+    }
+
+    // `list`, `export` and `export --table` put the results in one order: by day, a
+    // date text that names no day (another tool's) after every day, then by key.
+    void undatedTextsOrderAlike_data()
+    {
+        QTest::addColumn<QVariant>("undated");
+        QTest::newRow("word") << QVariant(QStringLiteral("banana"));
+        QTest::newRow("empty-text") << QVariant(QString(""));
+        QTest::newRow("digits-not-a-day") << QVariant(QStringLiteral("0000"));
+        QTest::newRow("no-date-at-all") << QVariant();
+    }
+
+    void undatedTextsOrderAlike()
+    {
+        QFETCH(QVariant, undated);
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        const QString insert = QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date,TestSumGrade) values(?,'s',?,1)");
+        QVERIFY(db->execute(insert, {QStringLiteral("CJ-2003-11-05-1"), QStringLiteral("2003-11-05")}).ok());
+        QVERIFY(db->execute(insert, {QStringLiteral("CJ-2003-11-04-1"), undated}).ok());
+        QVERIFY(db->execute(insert, {QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("2003-11-03")}).ok());
+        const QStringList expected{"CJ-2003-11-03-1", "CJ-2003-11-05-1", "CJ-2003-11-04-1"};
+
+        auto firstColumn = [](const QString &file) {
+            QFile csv(file);
+            csv.open(QIODevice::ReadOnly);
+            QStringList keys;
+            const CsvParse parsed = parseCsv(csv.readAll());
+            for (qsizetype r = 1; r < parsed.records.size(); ++r)
+                keys << parsed.records.at(r).fields.value(0);
+            return keys;
+        };
+        const QString stored = dir_.filePath(QStringLiteral("order-stored.csv"));
+        QVERIFY(exportGrades(*db, stored).ok);
+        QCOMPARE(firstColumn(stored), expected);
+        GradeTable table(db.get());
+        QString error;
+        QVERIFY2(table.select({}, {}, &error), qPrintable(error));
+        const QString shown = dir_.filePath(QStringLiteral("order-table.csv"));
+        QVERIFY(exportGradeTable(table, GradeCsv::Table, shown).ok);
+        QCOMPARE(firstColumn(shown), expected);
+        const QString listed = listGrades(*db).message;
+        QStringList listedOrder = expected;
+        std::sort(listedOrder.begin(), listedOrder.end(),
+                  [&](const QString &a, const QString &b) { return listed.indexOf(a) < listed.indexOf(b); });
+        QCOMPARE(listedOrder, expected);
     }
 
     void exportToUnwritablePlaceFails()
