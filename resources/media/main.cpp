@@ -3,9 +3,12 @@
 //   mediagen avi <movie> <out.avi>     mpeg4 video in AVI
 //   mediagen wav <sound> <out.wav>     16-bit PCM mono
 //   mediagen sheet <folder>            PNGs of every picture, sampled movie frames and a
-//                                      frame strip of each lesson clip, for review
+//                                      frame strip of each lesson clip and lesson movie,
+//                                      for review
+//   mediagen frame <movie> <index> <out.png>   one frame at its design size
 #include "AppArt.h"
 #include "Bitmaps.h"
+#include "LessonMovies.h"
 #include "MediaEncoder.h"
 #include "Scenes.h"
 #include "Theme.h"
@@ -49,7 +52,7 @@ QImage contactSheet(const std::vector<int> &numbers)
     return sheet;
 }
 
-// Eight frames of a clip, evenly spread from its first to its last, in a row at a quarter size.
+// Eight frames of a clip or movie, evenly spread from its first to its last, in a row at a quarter size.
 QImage clipStrip(const media::MovieScene &clip)
 {
     constexpr int frames = 8;
@@ -82,6 +85,8 @@ int writeSheet(const QString &folder)
             media::renderFrame(m, i).save(folder + QStringLiteral("/%1-%2.png").arg(m.name).arg(i, 3, 10, QLatin1Char('0')));
     for (const auto &clip : media::lessonClips())
         clipStrip(clip).save(folder + QStringLiteral("/strip-%1.png").arg(clip.name));
+    for (const auto &movie : media::lessonMovies())
+        clipStrip(movie).save(folder + QStringLiteral("/strip-%1.png").arg(movie.name));
     return 0;
 }
 
@@ -98,8 +103,18 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("the font %1 is not installed").arg(art::theme::fontFamily()));
     if (args.size() == 3 && args[1] == QLatin1String("sheet"))
         return writeSheet(args[2]);
+    if (args.size() == 5 && args[1] == QLatin1String("frame")) {
+        const auto movies = media::allMovies();
+        const media::MovieScene *m = findMovie(movies, args[2]);
+        if (!m)
+            return fail(QStringLiteral("no movie named %1").arg(args[2]));
+        const int index = args[3].toInt();
+        if (index < 0 || index >= m->frameCount)
+            return fail(QStringLiteral("%1 has frames 0 to %2").arg(m->name).arg(m->frameCount - 1));
+        return media::renderFrame(*m, index).save(args[4]) ? 0 : fail(QStringLiteral("cannot write %1").arg(args[4]));
+    }
     if (args.size() != 4)
-        return fail(QStringLiteral("usage: mediagen swf|avi|wav <name> <output> | mediagen sheet <folder>"));
+        return fail(QStringLiteral("usage: mediagen swf|avi|wav <name> <output> | mediagen sheet <folder> | mediagen frame <name> <index> <out.png>"));
 
     const QString kind = args[1], name = args[2], out = args[3];
     QString error;
