@@ -197,8 +197,13 @@ void drawChainDrive(QPainter &p, QPointF a, qreal ra, QPointF b, qreal rb, qreal
 
 void drawDifferential(QPainter &p, QPointF c, qreal radius, qreal angle)
 {
+    drawDifferential(p, c, radius, angle, Bronze);
+}
+
+void drawDifferential(QPainter &p, QPointF c, qreal radius, qreal angle, const QColor &metal)
+{
     p.save();
-    drawGear(p, c, radius, 36, angle, Bronze.lighter(110));
+    drawGear(p, c, radius, 36, angle, metal.lighter(110));
     // Carrier with the cross shaft and two bevel pinions, seen face on.
     p.setPen(outline(qMax(0.8, radius * 0.02)));
     p.setBrush(metalBrush(c, radius * 0.6, SteelPart));
@@ -213,7 +218,7 @@ void drawDifferential(QPainter &p, QPointF c, qreal radius, qreal angle)
         const qreal x0 = side * radius * 0.18, x1 = side * radius * 0.42;
         bevel << QPointF(x0, -radius * 0.12) << QPointF(x1, -radius * 0.22) << QPointF(x1, radius * 0.22)
               << QPointF(x0, radius * 0.12);
-        p.setBrush(Bronze);
+        p.setBrush(metal);
         p.drawPolygon(bevel);
     }
     p.restore();

@@ -24,7 +24,9 @@ void drawClutchPack(QPainter &p, const QRectF &r, qreal engaged);
 // Two sprockets joined by a chain; the chain links travel with `angle`.
 void drawChainDrive(QPainter &p, QPointF driveCentre, qreal driveRadius,
                     QPointF drivenCentre, qreal drivenRadius, qreal angle);
-// Differential: crown wheel with its carrier and two bevel pinions.
+// Differential: crown wheel with its carrier and two bevel pinions, in bronze
+// unless a picture's colours carry a meaning and it asks for another metal.
+void drawDifferential(QPainter &p, QPointF centre, qreal radius, qreal angle, const QColor &metal);
 void drawDifferential(QPainter &p, QPointF centre, qreal radius, qreal angle);
 // The whole transaxle in a schematic side view fitted into `r`, every part turning by `angle`.
 void drawTransaxle(QPainter &p, const QRectF &r, qreal angle);

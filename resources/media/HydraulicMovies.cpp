@@ -1,8 +1,11 @@
 // The hydraulic circuit in one gear: the pump and pressure regulator feed line
 // oil to the manual valve; the two shift solenoids set the 1-2, 2-3 and 3-4 shift
 // valves; the valves send apply oil to exactly the clutches and bands of the gear.
-// Pressurised passages carry moving oil; exhausted ones are dim. Everything that
-// moves has whole periods in the movie's length, so the loop has no seam.
+// Pressurised passages carry moving oil; exhausted ones are dim. The clutches and
+// bands are coloured applied or released by the colour code, with its legend
+// beside the oil's. Everything that moves has whole periods in the movie's
+// length, so the loop has no seam.
+#include "ColourCode.h"
 #include "LessonMovies.h"
 #include "MovieKit.h"
 #include "Theme.h"
@@ -16,12 +19,15 @@ namespace media {
 namespace {
 
 using namespace art::theme;
+using code::State;
 using transaxle::Element;
 using transaxle::Gear;
 
 constexpr int Frames = 48;          // 4 s
 constexpr int FlowCycles = 8;       // dash patterns travelled a loop
 constexpr qreal PassageWidth = 5;
+// After the oil's legend along the bottom; the elements here are only ever applied or released.
+const code::LegendPlace Legend{code::LegendLayout::Row, QPointF(384, 444), {State::Applied, State::Released}};
 
 enum class Oil { Line, Signal, Exhaust };
 
@@ -251,8 +257,9 @@ void paintHydraulic(QPainter &p, int f, Gear gear)
 
     for (Element e : HydraulicElements) {
         const bool applied = std::find(fed.begin(), fed.end(), e) != fed.end();
-        drawBox(p, elementBox(e), transaxle::elementName(e) + (applied ? QStringLiteral(" 作用") : QString()),
-                applied ? LineOil : QColor(30, 52, 84), applied ? White : SteelLight);
+        const State state = applied ? State::Applied : State::Released;
+        drawBox(p, elementBox(e), transaxle::elementName(e) + QLatin1Char(' ') + code::wordOf(state),
+                code::colourOf(state), applied ? Ink : White);
     }
 
     // The one-way elements lock by themselves: name those that carry torque.
@@ -279,6 +286,7 @@ void paintHydraulic(QPainter &p, int f, Gear gear)
         p.drawText(QRectF(x + 40, 448, 120, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
         x += 40 + p.fontMetrics().horizontalAdvance(name) + 24;
     }
+    code::drawLegend(p, Legend);
 }
 
 } // namespace
@@ -286,7 +294,7 @@ void paintHydraulic(QPainter &p, int f, Gear gear)
 MovieScene hydraulicMovie(Gear gear)
 {
     return {gearMovieName(QStringLiteral("oil"), gear), QSize(LessonMovieWidth, LessonMovieHeight), LessonMovieRate,
-            Frames, [gear](QPainter &p, int f) { paintHydraulic(p, f, gear); }};
+            Frames, [gear](QPainter &p, int f) { paintHydraulic(p, f, gear); }, Legend};
 }
 
 QRectF hydraulicElementBox(Element element) { return elementBox(element); }

@@ -33,8 +33,8 @@ inline qreal loopPhase(int cycles, int frame, int frames)
 
 QString gearMovieName(const QString &prefix, transaxle::Gear gear);   // "oil-1", "flow-r"
 MovieScene hydraulicMovie(transaxle::Gear gear);
-// Where a hydraulic movie draws each clutch and band; it is filled with line
-// oil's colour in the gears that apply it.
+// Where a hydraulic movie draws each clutch and band; it is filled with the
+// colour code's applied colour in the gears that apply it, else its released one.
 QRectF hydraulicElementBox(transaxle::Element element);
 
 // Power flow: how many whole turns each member makes in one loop of the movie,

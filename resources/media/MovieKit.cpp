@@ -4,10 +4,18 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <cmath>
 
 namespace media::kit {
 
 using namespace art::theme;
+
+QString speedText(double speed)
+{
+    // Rounded first, so that a speed like -0.001 does not keep its sign on "0.00".
+    const double hundredths = std::round(speed * 100);
+    return QString::number(hundredths == 0 ? 0.0 : hundredths / 100, 'f', 2);
+}
 
 void drawStage(QPainter &p, const QRectF &r)
 {

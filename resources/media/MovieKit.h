@@ -17,6 +17,9 @@ inline qreal progress(int frame, int start, int length)
 // Decelerating curve: quick start, soft landing.
 inline qreal easeOut(qreal t) { return 1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t); }
 
+// A speed in figures, two decimals; one that rounds to nothing reads "0.00", never "-0.00".
+QString speedText(double speed);
+
 // The dark stage every movie plays on: deep blue with a faint grid.
 void drawStage(QPainter &p, const QRectF &r);
 // A text centred in `r` with a soft dark shadow so it reads on any ground.

@@ -1,9 +1,11 @@
 // The power flow in one gear: the torque converter and the drive chain turn the
 // input shaft; the two planetary sets are seen from the front, every member
-// turning at its speed from the gear train's kinematics; the driven members are
-// amber, the held member red, the output green; the torque path runs on to the
-// final drive, the differential and the axle shafts. The elements the gear
-// applies are lit, the ratio is shown.
+// turning at its speed from the gear train's kinematics, the driven, held and
+// output members in the colour code's colours with its legend; the torque path
+// runs on to the final drive, the differential and the axle shafts. The elements
+// are coloured applied, overrunning or released; the ratio is shown. No label
+// lies under a line or a moving part.
+#include "ColourCode.h"
 #include "GearTrain.h"
 #include "LessonMovies.h"
 #include "MovieKit.h"
@@ -20,16 +22,16 @@ namespace media {
 namespace {
 
 using namespace art::theme;
+using code::State;
 using transaxle::Element;
 using transaxle::Gear;
 using transaxle::Member;
 
 constexpr int Frames = 96;   // 8 s
 
-const QColor DrivenColour{244, 170, 40};
-const QColor HeldColour{214, 58, 48};
-const QColor OutputColour{70, 186, 96};
-const QColor IdleColour = SteelPart;
+const QColor IdleColour = SteelPart;   // a member with no part in the gear
+// In the top right corner, clear of the sets and of the screen's buttons.
+const code::LegendPlace Legend{code::LegendLayout::Column, QPointF(562, 70)};
 
 QPointF polar(QPointF c, qreal r, qreal degrees)
 {
@@ -53,11 +55,11 @@ QColor memberColour(Gear gear, Member m)
 {
     const transaxle::GearApplication &row = transaxle::gearApplication(gear);
     if (contains(row.driven, m))
-        return DrivenColour;
+        return code::colourOf(State::Driven);
     if (contains(row.held, m))
-        return HeldColour;
+        return code::colourOf(State::Held);
     if (m == Member::InputRing)
-        return OutputColour;
+        return code::colourOf(State::Output);
     return IdleColour;
 }
 
@@ -87,7 +89,7 @@ void drawRingGear(QPainter &p, QPointF c, qreal outer, qreal inner, qreal angle,
 // One planetary set from the front: ring, carrier with its pinions, sun.
 void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::PlanetarySet &teeth, Gear gear,
                   const SetMembers &members, const PowerFlowTurns &turns, int planetTurns, int f,
-                  const QString &title)
+                  const QString &title, const QRectF &titleBox)
 {
     const qreal module = radius * 0.8 / (teeth.ring / 2.0);
     const qreal sunR = module * teeth.sun / 2.0, planetR = module * teeth.planet / 2.0;
@@ -109,34 +111,43 @@ void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::Planeta
     p.restore();
     for (int i = 0; i < teeth.planets; ++i)
         art::sketch::drawGear(p, polar(c, orbit, carrierAngle + i * 360.0 / teeth.planets), planetR + module * 0.5,
-                              qMax(8, teeth.planet / 2), angleAt(planetTurns, f), Bronze);
+                              qMax(8, teeth.planet / 2), angleAt(planetTurns, f), IdleColour);
     art::sketch::drawGear(p, c, sunR + module * 0.5, qMax(10, teeth.sun / 2), sunAngle, memberColour(gear, members.sun));
     p.save();
     p.setFont(font(12, true));
     p.setPen(White);
-    p.drawText(QRectF(c.x() - radius - 10, c.y() + radius + 4, 2 * radius + 20, 18), Qt::AlignCenter, title);
+    p.drawText(titleBox, Qt::AlignCenter, title);
     if (contains(transaxle::gearApplication(gear).held, members.sun) || contains(transaxle::gearApplication(gear).held, members.carrier))
         kit::drawTag(p, c + QPointF(0, -radius - 12), QStringLiteral("固定"), 11);
     p.restore();
 }
 
-void drawElementChip(QPainter &p, const QRectF &r, Element e, Gear gear)
+State elementState(Gear gear, Element e)
 {
     const transaxle::GearApplication &row = transaxle::gearApplication(gear);
-    const bool applied = transaxle::isApplied(gear, e);
-    const bool overrunning = std::find(row.overrunning.begin(), row.overrunning.end(), e) != row.overrunning.end();
+    if (transaxle::isApplied(gear, e))
+        return State::Applied;
+    if (std::find(row.overrunning.begin(), row.overrunning.end(), e) != row.overrunning.end())
+        return State::Overrunning;
+    return State::Released;
+}
+
+void drawElementChip(QPainter &p, const QRectF &r, Element e, Gear gear)
+{
+    const State state = elementState(gear, e);
+    const QColor fill = code::colourOf(state);
+    // Dark words on the bright fills, light ones on the dull fill of a released element.
+    const QColor ink = state == State::Released ? White : Ink;
     p.save();
-    p.setPen(QPen(applied ? AmberLight : SteelLight, 1));
-    p.setBrush(applied ? QColor(190, 120, 20) : overrunning ? QColor(40, 80, 130) : QColor(30, 52, 84));
+    p.setPen(QPen(fill.lighter(130), 1));
+    p.setBrush(fill);
     p.drawRoundedRect(r, 4, 4);
-    p.setFont(font(12, applied));
-    p.setPen(applied ? White : SteelLight);
+    p.setFont(font(12, state != State::Released));
+    p.setPen(ink);
     p.drawText(r.adjusted(8, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, transaxle::elementName(e));
-    p.setPen(applied ? White : overrunning ? AmberLight : SteelLight);
     const bool oneWay = transaxle::elementInfo(e).actuation == transaxle::Actuation::OneWay;
     p.drawText(r.adjusted(4, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
-               applied ? (oneWay ? QStringLiteral("锁止") : QStringLiteral("作用"))
-                       : overrunning ? QStringLiteral("超越") : QStringLiteral("释放"));
+               state == State::Applied && oneWay ? QStringLiteral("锁止") : code::wordOf(state));
     p.restore();
 }
 
@@ -164,7 +175,8 @@ void drawChain(QPainter &p, QPointF top, QPointF bottom, qreal radius, int f)
 QString ratioText(Gear gear)
 {
     const double r = std::abs(transaxle::ratio(gear));
-    return QStringLiteral("传动比 %1 : 1").arg(r, 0, 'f', 3);
+    const QString text = QStringLiteral("传动比 %1 : 1").arg(r, 0, 'f', 3);
+    return gear == Gear::Reverse ? transaxle::gearName(gear) + QLatin1Char(' ') + text : text;
 }
 
 void paintPowerFlow(QPainter &p, int f, Gear gear)
@@ -189,9 +201,10 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
     QPolygonF path{converter, drivenSprocket, QPointF(150, 300), QPointF(150, 170), driven,
                    inputSet + QPointF(72, 0), reactionSet, finalDrive};
     p.save();
-    p.setPen(QPen(QColor(244, 170, 40, 90), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // White: every colour on this stage names a role.
+    p.setPen(QPen(QColor(255, 255, 255, 60), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(path);
-    QPen flow(AmberLight, 4, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen flow(QColor(240, 244, 250), 4, Qt::CustomDashLine, Qt::RoundCap, Qt::RoundJoin);
     flow.setDashPattern({2, 3});
     flow.setDashOffset(-5.0 * loopPhase(12, f, Frames));   // twelve patterns a loop
     p.setPen(flow);
@@ -217,14 +230,17 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
     art::sketch::drawTorqueConverter(p, converter, 52, inputAngle);
     p.setFont(font(12, true));
     p.setPen(White);
-    p.drawText(QRectF(10, 206, 120, 18), Qt::AlignCenter, QStringLiteral("液力变矩器"));
+    // Above the converter, clear of the chain that runs down from it.
+    p.drawText(QRectF(10, 77, 120, 18), Qt::AlignCenter, QStringLiteral("液力变矩器"));
     p.drawText(QRectF(10, 334, 120, 18), Qt::AlignCenter, QStringLiteral("链传动 · 输入轴"));
 
     drawSetFront(p, inputSet, 72, teeth.input, gear, InputSet, turns, planetTurns(gear, true), f,
-                 QStringLiteral("输入行星齿轮组"));
+                 QStringLiteral("输入行星齿轮组"), QRectF(inputSet.x() - 82, inputSet.y() + 74, 164, 18));
     drawSetFront(p, reactionSet, 72, teeth.reaction, gear, ReactionSet, turns, planetTurns(gear, false), f,
-                 QStringLiteral("反作用行星齿轮组"));
-    art::sketch::drawDifferential(p, finalDrive, 36, angleAt(turns[int(Member::FinalCarrier)], f));
+                 QStringLiteral("反作用行星齿轮组"),
+                 // right of the path that runs down to the final drive
+                 QRectF(reactionSet.x() + 12, reactionSet.y() + 74, 150, 18));
+    art::sketch::drawDifferential(p, finalDrive, 36, angleAt(turns[int(Member::FinalCarrier)], f), IdleColour);
     p.setFont(font(12, true));
     p.setPen(White);
     p.drawText(QRectF(finalDrive.x() - 90, finalDrive.y() + 40, 180, 18), Qt::AlignCenter,
@@ -247,10 +263,11 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
         line1 += QStringLiteral("   固定: ") + transaxle::memberName(row.held.front());
     const QString line2 = QStringLiteral("输出: %1 (转速 %2)")
                               .arg(transaxle::memberName(Member::InputRing))
-                              .arg(speeds[int(Member::InputRing)], 0, 'f', 2);
+                              .arg(kit::speedText(speeds[int(Member::InputRing)]));
     p.setFont(font(12));
     kit::drawShadowText(p, QRectF(16, 442, 460, 17), line1, White, Qt::AlignLeft | Qt::AlignVCenter);
     kit::drawShadowText(p, QRectF(16, 459, 460, 17), line2, White, Qt::AlignLeft | Qt::AlignVCenter);
+    code::drawLegend(p, Legend);
 }
 
 } // namespace
@@ -276,7 +293,7 @@ int planetTurns(Gear gear, bool inputSet)
 MovieScene powerFlowMovie(Gear gear)
 {
     return {gearMovieName(QStringLiteral("flow"), gear), QSize(LessonMovieWidth, LessonMovieHeight), LessonMovieRate,
-            Frames, [gear](QPainter &p, int f) { paintPowerFlow(p, f, gear); }};
+            Frames, [gear](QPainter &p, int f) { paintPowerFlow(p, f, gear); }, Legend};
 }
 
 } // namespace media

@@ -3,10 +3,13 @@
 // frame at the movie's design size; a sound is a routine that returns its samples.
 // Adding a movie or clip: write one scene file with a function returning its
 // MovieScene, list it in allMovies() (Scenes.cpp) and add one line to CMakeLists.txt.
+#include "ColourCode.h"
+
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -20,6 +23,9 @@ struct MovieScene {
     int frameCount;
     // Draws frame `index` (0-based) on a painter covering (0,0)-(size).
     std::function<void(QPainter &, int index)> paint;
+    // Where every frame draws the colour code's legend; none for a scene that
+    // colours nothing by the code.
+    std::optional<code::LegendPlace> legend = std::nullopt;
 };
 
 struct SoundRecipe {

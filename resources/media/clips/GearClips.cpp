@@ -1,16 +1,23 @@
 // The five gear clips (FirstGear_T … FifthGear_T, the fifth being reverse): the
 // input and reaction planetary sets and the final drive seen along the axis,
 // every member turning at the speed the gear train gives it, the driven, held and
-// output members marked, the sets that carry the power lit and the idle ones
-// dimmed, and below them each member's speed against the input's.
+// output members in the colour code's colours with its legend, the sets that
+// carry the power lit and the idle ones dimmed, and below them each member's
+// speed against the input's.
+#include "GearClips.h"
+
 #include "ClipKit.h"
+#include "ColourCode.h"
 #include "GearTrain.h"
 #include "MovieKit.h"
 #include "Scenes.h"
 #include "Theme.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace media {
 
@@ -18,15 +25,13 @@ namespace {
 
 using namespace art::theme;
 using namespace clips;
+using code::State;
 using transaxle::Gear;
 using transaxle::Member;
 
 constexpr int Seconds = 12;
 constexpr double InputDegreesPerSecond = 72;   // the turbine shaft, slowed down to be followed by eye
-
-const QColor DrivenColour{86, 190, 96};
-const QColor HeldColour{214, 72, 60};
-const QColor OutputColour = Amber;
+const code::LegendPlace Legend{code::LegendLayout::Row, QPointF(145, 271)};
 
 struct GearClip {
     const char *name;
@@ -44,40 +49,48 @@ constexpr std::array<GearClip, 5> Clips{{
     {"FifthGear_T", Gear::Reverse, true, false, u"输入太阳齿轮驱动，输入行星轮架固定，反向输出"},
 }};
 
-enum class Role { Driven, Held, Output, Free };
-
-Role roleOf(const transaxle::GearState &state, Member m)
+// A member's part in the gear: driven, held, the output, or none (turning freely).
+std::optional<State> roleOf(const transaxle::GearState &state, Member m)
 {
     for (Member d : state.driven)
         if (d == m)
-            return Role::Driven;
+            return State::Driven;
     for (Member h : state.held)
         if (h == m)
-            return Role::Held;
-    return m == Member::InputRing ? Role::Output : Role::Free;
+            return State::Held;
+    if (m == Member::InputRing)
+        return State::Output;
+    return std::nullopt;
 }
 
-QColor colourOf(Role role)
+QColor colourOf(std::optional<State> role) { return role ? code::colourOf(*role) : SteelPart; }
+
+// The members of the speed panel, top to bottom.
+constexpr std::array<Member, SpeedRows> SpeedMembers{Member::InputSun, Member::InputCarrier, Member::ReactionSun,
+                                                     Member::InputRing, Member::FinalCarrier};
+constexpr double BarLeft = 262, BarRight = 556, NumberLeft = 562;
+
+double rowTop(int row) { return SpeedPanel.top() + 10 + 22 * double(row); }
+
+// The slowest and fastest speed any panel member reaches in any gear, with zero between them.
+std::pair<double, double> speedRange()
 {
-    switch (role) {
-    case Role::Driven: return DrivenColour;
-    case Role::Held: return HeldColour;
-    case Role::Output: return OutputColour;
-    case Role::Free: return SteelPart;
-    }
-    return SteelPart;
+    double low = 0, high = 1;
+    for (Gear g : transaxle::AllGears)
+        for (Member m : SpeedMembers) {
+            low = std::min(low, transaxle::memberSpeeds(g)[int(m)]);
+            high = std::max(high, transaxle::memberSpeeds(g)[int(m)]);
+        }
+    return {low, high};
 }
 
-QString roleWord(Role role)
+double pixelsPerUnit()
 {
-    switch (role) {
-    case Role::Driven: return QStringLiteral("输入");
-    case Role::Held: return QStringLiteral("固定");
-    case Role::Output: return QStringLiteral("输出");
-    case Role::Free: return QString();
-    }
-    return {};
+    const auto [low, high] = speedRange();
+    return (BarRight - BarLeft) / (high - low);
 }
+
+double zeroX() { return BarLeft - speedRange().first * pixelsPerUnit(); }
 
 struct SetView {
     const transaxle::PlanetarySet *set;
@@ -104,12 +117,12 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, con
     p.save();
     p.setOpacity(carries ? 1.0 : 0.45);
     if (carries) {
-        // The lit ring round a set that passes the power.
-        p.setPen(QPen(QColor(255, 200, 80, 150), 6));
+        // The lit ring round a set that passes the power: white, for every colour means a role.
+        p.setPen(QPen(QColor(255, 255, 255, 110), 6));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(v.centre, v.ringPitch + 22, v.ringPitch + 22);
     }
-    const QColor ringColour = v.ringFixed ? HeldColour.darker(130) : colourOf(roleOf(state, v.ring));
+    const QColor ringColour = v.ringFixed ? code::colourOf(State::Held) : colourOf(roleOf(state, v.ring));
     drawGear(p, v.centre, v.ringPitch, t.ring, angleOf(ringSpeed), ringColour, true, 12);
     // The carrier: a plate joining the pinion pins.
     const double carrierAngle = angleOf(carrierSpeed);
@@ -133,8 +146,8 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, con
     p.restore();
 
     p.setFont(font(14, true));
-    kit::drawShadowText(p, QRectF(v.centre.x() - 110, v.centre.y() + v.ringPitch + 24, 220, 20), v.name,
-                        carries ? AmberLight : Frame);
+    kit::drawShadowText(p, QRectF(v.centre.x() - 110, v.centre.y() + v.ringPitch + 20, 220, 20), v.name,
+                        carries ? White : Frame);
 }
 
 void paintGearFrame(QPainter &p, const GearClip &clip, int frame)
@@ -151,65 +164,77 @@ void paintGearFrame(QPainter &p, const GearClip &clip, int frame)
 
     const transaxle::ToothTable &t = transaxle::teeth();
     const SetView input{&t.input, Member::InputSun, Member::InputCarrier, Member::InputRing, false,
-                        QPointF(112, 158), 76, QStringLiteral("输入行星齿轮组")};
+                        QPointF(112, 142), 68, QStringLiteral("输入行星齿轮组")};
     const SetView reaction{&t.reaction, Member::ReactionSun, Member::InputRing, Member::InputCarrier, false,
-                           QPointF(322, 158), 76, QStringLiteral("反作用行星齿轮组")};
+                           QPointF(322, 142), 68, QStringLiteral("反作用行星齿轮组")};
     const SetView finalDrive{&t.finalDrive, Member::InputRing, Member::FinalCarrier, Member::FinalCarrier, true,
-                             QPointF(530, 158), 66, QStringLiteral("终传动(内齿圈固定)")};
+                             QPointF(530, 142), 60, QStringLiteral("终传动(内齿圈固定)")};
     drawSet(p, input, speeds, state, seconds, clip.inputSetCarries);
     drawSet(p, reaction, speeds, state, seconds, clip.reactionSetCarries);
     drawSet(p, finalDrive, speeds, state, seconds, true);
 
     // The ties between the sets, in words.
     p.setFont(font(12));
-    kit::drawShadowText(p, QRectF(10, 284, 620, 18),
+    kit::drawShadowText(p, QRectF(10, 252, 620, 17),
                         QStringLiteral("输入行星轮架 = 反作用内齿圈      输入内齿圈 = 反作用行星轮架 = 终驱动太阳轮"),
                         Frame);
+    code::drawLegend(p, Legend);
 
     // Each member's speed, the input's being 1.
-    const std::array<Member, 5> rows{Member::InputSun, Member::InputCarrier, Member::ReactionSun, Member::InputRing,
-                                     Member::FinalCarrier};
-    const double zero = 400, unit = 110;
-    const QRectF panel(12, 304, 616, 124);
     p.setPen(QPen(SteelLight, 1));
     p.setBrush(QColor(10, 24, 48, 200));
-    p.drawRoundedRect(panel, 8, 8);
+    p.drawRoundedRect(SpeedPanel, 8, 8);
+    const double zero = zeroX();
     p.setPen(QPen(Frame, 1, Qt::DashLine));
-    p.drawLine(QPointF(zero, panel.top() + 6), QPointF(zero, panel.bottom() - 6));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Member m = rows[i];
-        const Role role = roleOf(state, m);
-        const double y = panel.top() + 10 + 22 * double(i);
+    p.drawLine(QPointF(zero, SpeedPanel.top() + 12), QPointF(zero, SpeedPanel.bottom() - 6));
+    p.setFont(font(10));
+    p.setPen(Frame);
+    p.drawText(QRectF(zero + 4, SpeedPanel.top() + 1, BarRight - zero - 4, 12), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("转速(输入=1)"));
+    for (int i = 0; i < SpeedRows; ++i) {
+        const Member m = SpeedMembers[size_t(i)];
+        const std::optional<State> role = roleOf(state, m);
+        const double y = rowTop(i);
         p.setFont(font(13, true));
-        p.setPen(role == Role::Free ? Frame : colourOf(role));
-        p.drawText(QRectF(22, y, 44, 20), Qt::AlignLeft | Qt::AlignVCenter, roleWord(role));
+        p.setPen(colourOf(role));
+        p.drawText(QRectF(22, y, 44, 20), Qt::AlignLeft | Qt::AlignVCenter, role ? code::wordOf(*role) : QString());
         p.setPen(White);
         p.setFont(font(13));
         p.drawText(QRectF(66, y, 190, 20), Qt::AlignLeft | Qt::AlignVCenter, transaxle::memberName(m));
         const double speed = speeds[int(m)];
-        const QRectF bar = QRectF(QPointF(zero, y + 4), QPointF(zero + speed * unit, y + 16)).normalized();
         p.setPen(Qt::NoPen);
-        p.setBrush(role == Role::Free ? SteelLight : colourOf(role));
-        p.drawRect(bar);
+        p.setBrush(colourOf(role));
+        p.drawRect(speedBar(i, speed));
         p.setPen(White);
-        p.drawText(QRectF(zero + 170, y, 60, 20), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(speed, 'f', 2));
+        p.drawText(speedNumberBox(i), Qt::AlignRight | Qt::AlignVCenter, kit::speedText(speed));
     }
-    p.setFont(font(11));
-    p.setPen(Frame);
-    p.drawText(QRectF(260, panel.top() + 2, 136, 14), Qt::AlignRight, QStringLiteral("转速(输入=1)"));
 
     drawCaption(p, QString::fromUtf16(clip.caption));
 }
 
 } // namespace
 
+namespace clips {
+
+QRectF speedBarArea(int row) { return QRectF(BarLeft, rowTop(row) + 4, BarRight - BarLeft, 12); }
+
+QRectF speedNumberBox(int row) { return QRectF(NumberLeft, rowTop(row), SpeedPanel.right() - 8 - NumberLeft, 20); }
+
+QRectF speedBar(int row, double speed)
+{
+    const QRectF area = speedBarArea(row);
+    const double end = std::clamp(zeroX() + speed * pixelsPerUnit(), area.left(), area.right());
+    return QRectF(QPointF(zeroX(), area.top()), QPointF(end, area.bottom())).normalized();
+}
+
+} // namespace clips
+
 std::vector<MovieScene> gearClips()
 {
     std::vector<MovieScene> scenes;
     for (const GearClip &clip : Clips)
         scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, Seconds * ClipRate,
-                          [clip](QPainter &p, int frame) { paintGearFrame(p, clip, frame); }});
+                          [clip](QPainter &p, int frame) { paintGearFrame(p, clip, frame); }, Legend});
     return scenes;
 }
 

@@ -4,7 +4,10 @@
 // races turn together. Freewheel: the inner race turns backward, the rollers stay
 // with it and the outer race stands still. Overrun: both races turn forward at
 // different speeds, the rollers with the inner race. Arrows show each race's sense.
+// The inner race drives; the outer race and the rollers take the colour code's
+// colour of what they do in each state, and every frame carries the legend.
 #include "ClipKit.h"
+#include "ColourCode.h"
 #include "MovieKit.h"
 #include "Scenes.h"
 #include "Theme.h"
@@ -20,6 +23,7 @@ namespace {
 
 using namespace art::theme;
 using namespace clips;
+using code::State;
 
 constexpr int Seconds = 12;
 constexpr int Ramps = 8;
@@ -29,21 +33,24 @@ constexpr double InnerBase = 96;      // inner race radius at the deep end of a 
 constexpr double InnerHigh = 124;     // and at its shallow end
 constexpr double Roller = 13;         // roller radius
 const QPointF Centre(240, 246);
+const code::LegendPlace Legend{code::LegendLayout::Column, QPointF(515, 312)};
 
 struct ClutchClip {
     const char *name;
     const char16_t *title;
     double innerSpeed;    // degrees a second, counter-clockwise positive (forward)
     double outerSpeed;
+    State outer;     // what the outer race does: turns with the inner, stands, or overruns it
+    State rollers;   // locked between the races, or loose
     const char16_t *lines[3];
 };
 
 constexpr std::array<ClutchClip, 3> Clips{{
-    {"SingleClutch_Lock", u"单向离合器 锁止", 40, 40,
+    {"SingleClutch_Lock", u"单向离合器 锁止", 40, 40, State::Output, State::Applied,
      {u"内圈正向旋转", u"楔形推动滚柱卡紧外圈", u"内外圈一起转动"}},
-    {"SingleClutch_open", u"单向离合器 自由", -40, 0,
+    {"SingleClutch_open", u"单向离合器 自由", -40, 0, State::Released, State::Released,
      {u"内圈反向旋转", u"滚柱随内圈退入宽处", u"外圈不转"}},
-    {"SingleClutch_Excess", u"单向离合器 超越", 30, 60,
+    {"SingleClutch_Excess", u"单向离合器 超越", 30, 60, State::Overrunning, State::Released,
      {u"内外圈同向旋转", u"外圈转速高于内圈", u"滚柱不卡紧，各自转动"}},
 }};
 
@@ -78,22 +85,25 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
     const double outerAngle = clip.outerSpeed * seconds;
     const double innerAngle = clip.innerSpeed * seconds;
     const bool locked = clip.innerSpeed == clip.outerSpeed && clip.innerSpeed != 0;
+    const QColor innerColour = code::colourOf(State::Driven);
+    const QColor outerColour = code::colourOf(clip.outer);
+    const QColor rollerColour = code::colourOf(clip.rollers);
 
     // Outer race with a mark, so its standing still shows as clearly as its turning.
     QPainterPath outer;
     outer.addEllipse(Centre, OuterOuter, OuterOuter);
     QPainterPath bore;
     bore.addEllipse(Centre, OuterInner, OuterInner);
-    p.setPen(QPen(SteelDark, 1));
-    p.setBrush(SteelPart);
+    p.setPen(QPen(outerColour.darker(170), 1));
+    p.setBrush(outerColour);
     p.drawPath(outer.subtracted(bore));
     p.setPen(QPen(White, 3, Qt::SolidLine, Qt::RoundCap));
     for (int k = 0; k < 4; ++k)
         p.drawLine(onCircle(Centre, OuterInner + 6, outerAngle + 90 * k), onCircle(Centre, OuterOuter - 6, outerAngle + 90 * k));
 
     // Inner race.
-    p.setPen(QPen(Navy, 1));
-    p.setBrush(SteelLight);
+    p.setPen(QPen(innerColour.darker(170), 1));
+    p.setBrush(innerColour);
     p.drawPath(innerRace(innerAngle));
     p.setBrush(Navy.darker(130));
     p.drawEllipse(Centre, 40, 40);
@@ -109,8 +119,8 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
         const double a = innerAngle + sector * (k + rollerPlace);
         const double r = rampRadius(rollerPlace) + Roller;
         const QPointF c = onCircle(Centre, r, a);
-        p.setPen(QPen(Bronze.darker(160), 1));
-        p.setBrush(locked ? AmberLight : Bronze);
+        p.setPen(QPen(rollerColour.darker(170), 1));
+        p.setBrush(rollerColour);
         p.drawEllipse(c, Roller, Roller);
         p.setPen(QPen(Ink, 1.5));
         p.drawLine(onCircle(c, 3, spin + a), onCircle(c, Roller - 3, spin + a));
@@ -127,11 +137,11 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
         const double sweep = std::clamp(speed, -70.0, 70.0);
         drawTurnArrow(p, Centre, radius, at - sweep / 2, sweep, colour, 5);
     };
-    arrowFor(clip.outerSpeed, OuterOuter + 14, Amber, 270);
-    arrowFor(clip.innerSpeed, 64, QColor(120, 220, 130), 90);
+    arrowFor(clip.outerSpeed, OuterOuter + 14, outerColour.lighter(115), 270);
+    arrowFor(clip.innerSpeed, 64, Ink, 90);   // dark on the bright race
 
     // The key on the right.
-    const QRectF key(462, 70, 166, 300);
+    const QRectF key(462, 56, 166, 250);
     p.setPen(QPen(SteelLight, 1));
     p.setBrush(QColor(10, 24, 48, 210));
     p.drawRoundedRect(key, 8, 8);
@@ -141,11 +151,11 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
             return QStringLiteral("不转");
         return speed > 0 ? QStringLiteral("正向旋转") : QStringLiteral("反向旋转");
     };
-    p.setPen(Amber);
+    p.setPen(outerColour.lighter(115));
     p.drawText(QRectF(key.left() + 10, key.top() + 10, 150, 20), QStringLiteral("外圈: ") + speedWord(clip.outerSpeed));
-    p.setPen(QColor(120, 220, 130));
+    p.setPen(innerColour.lighter(115));
     p.drawText(QRectF(key.left() + 10, key.top() + 36, 150, 20), QStringLiteral("内圈: ") + speedWord(clip.innerSpeed));
-    p.setPen(AmberLight);
+    p.setPen(rollerColour.lighter(115));
     p.drawText(QRectF(key.left() + 10, key.top() + 62, 150, 20),
                locked ? QStringLiteral("滚柱: 卡紧") : QStringLiteral("滚柱: 松开"));
     p.setPen(White);
@@ -154,9 +164,10 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
     for (int i = 0; i < 3; ++i) {
         if (seconds < 1.0 + 2.5 * i)
             break;
-        p.drawText(QRectF(key.left() + 10, key.top() + 110 + 50 * i, 150, 44), Qt::TextWordWrap,
+        p.drawText(QRectF(key.left() + 10, key.top() + 100 + 46 * i, 150, 44), Qt::TextWordWrap,
                    QStringLiteral("%1. %2").arg(i + 1).arg(QString::fromUtf16(clip.lines[i])));
     }
+    code::drawLegend(p, Legend);
     if (clip.innerSpeed != 0 && clip.outerSpeed != 0 && !locked)
         drawCaption(p, QStringLiteral("外圈比内圈转得快：外圈超越内圈"));
     else if (locked)
@@ -172,7 +183,7 @@ std::vector<MovieScene> oneWayClutchClips()
     std::vector<MovieScene> scenes;
     for (const ClutchClip &clip : Clips)
         scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, Seconds * ClipRate,
-                          [clip](QPainter &p, int frame) { paintClutchFrame(p, clip, frame); }});
+                          [clip](QPainter &p, int frame) { paintClutchFrame(p, clip, frame); }, Legend});
     return scenes;
 }
 

@@ -136,7 +136,9 @@ void TestLessonMovies::hydraulicMovieFillsExactlyTheAppliedElements()
                       Element::ForwardBand, Element::ReverseBand}) {
         const QRectF box = media::hydraulicElementBox(e);
         const QColor fill = frame.pixelColor(int(box.left()) + 5, int(box.center().y()));
-        QVERIFY2(near(fill, media::LineOil) == transaxle::isApplied(gear, e),
+        const media::code::State state =
+            transaxle::isApplied(gear, e) ? media::code::State::Applied : media::code::State::Released;
+        QVERIFY2(near(fill, media::code::colourOf(state), 8),
                  qPrintable(transaxle::elementName(e) + QLatin1Char(' ') + fill.name()));
     }
 }

@@ -1,0 +1,81 @@
+#include "ColourCode.h"
+
+#include "Theme.h"
+
+#include <QPainter>
+
+namespace media::code {
+
+namespace {
+
+// Legend geometry, pixels: every word is two characters, so the entries have one width.
+constexpr qreal Padding = 6;
+constexpr qreal SwatchWidth = 16, SwatchHeight = 12;
+constexpr qreal WordGap = 4, WordWidth = 28;
+constexpr qreal EntryGap = 10;   // between entries in a row
+constexpr qreal RowHeight = 18;
+constexpr qreal EntryWidth = SwatchWidth + WordGap + WordWidth;
+
+} // namespace
+
+const std::array<StateLook, StateCount> &colourCode()
+{
+    static const std::array<StateLook, StateCount> table{{
+        {State::Applied, QColor(40, 190, 210), u"作用"},
+        {State::Held, QColor(220, 64, 52), u"固定"},
+        {State::Driven, QColor(245, 168, 36), u"输入"},
+        {State::Output, QColor(80, 196, 96), u"输出"},
+        {State::Overrunning, QColor(166, 124, 244), u"超越"},
+        {State::Released, QColor(96, 112, 136), u"释放"},
+    }};
+    return table;
+}
+
+QColor colourOf(State state) { return colourCode()[size_t(state)].colour; }
+
+QString wordOf(State state) { return QString::fromUtf16(colourCode()[size_t(state)].word); }
+
+std::vector<QRectF> legendSwatches(const LegendPlace &place)
+{
+    std::vector<QRectF> swatches(place.states.size());
+    for (int i = 0; i < int(swatches.size()); ++i) {
+        const QPointF entry = place.layout == LegendLayout::Row
+                                  ? place.at + QPointF(Padding + i * (EntryWidth + EntryGap), Padding)
+                                  : place.at + QPointF(Padding, Padding + i * RowHeight);
+        swatches[size_t(i)] = QRectF(entry + QPointF(0, (RowHeight - SwatchHeight) / 2), QSizeF(SwatchWidth, SwatchHeight));
+    }
+    return swatches;
+}
+
+QRectF legendBounds(const LegendPlace &place)
+{
+    const qreal n = qreal(place.states.size());
+    const QSizeF size = place.layout == LegendLayout::Row
+                            ? QSizeF(2 * Padding + n * EntryWidth + (n - 1) * EntryGap, 2 * Padding + RowHeight)
+                            : QSizeF(2 * Padding + EntryWidth, 2 * Padding + n * RowHeight);
+    return QRectF(place.at, size);
+}
+
+void drawLegend(QPainter &p, const LegendPlace &place)
+{
+    using namespace art::theme;
+    p.save();
+    p.setPen(QPen(SteelLight, 1));
+    p.setBrush(QColor(10, 24, 48, 225));
+    p.drawRoundedRect(legendBounds(place), 5, 5);
+    p.setFont(font(12, true));
+    const std::vector<QRectF> swatches = legendSwatches(place);
+    for (size_t i = 0; i < swatches.size(); ++i) {
+        const StateLook &look = colourCode()[size_t(place.states[i])];
+        const QRectF swatch = swatches[i];
+        p.setPen(QPen(look.colour.darker(160), 1));
+        p.setBrush(look.colour);
+        p.drawRoundedRect(swatch, 2, 2);
+        p.setPen(White);
+        p.drawText(QRectF(swatch.right() + WordGap, swatch.center().y() - RowHeight / 2, WordWidth, RowHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf16(look.word));
+    }
+    p.restore();
+}
+
+} // namespace media::code

@@ -1,0 +1,53 @@
+#pragma once
+// The one colour code of every lesson that colours members or elements: the gear
+// clips, the power-flow and hydraulic movies and the one-way clutch clips read
+// their colours from this table, and each of their frames carries the legend
+// drawn from it, so a colour means the same thing on every screen.
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <array>
+#include <vector>
+
+class QPainter;
+
+namespace media::code {
+
+enum class State {
+    Applied,       // a clutch or band applied, a one-way clutch locked
+    Held,          // a member held to the case
+    Driven,        // a member turned by the input shaft
+    Output,        // the member that carries the power out
+    Overrunning,   // a one-way clutch or race running faster than what drives it
+    Released,      // a clutch, band or one-way clutch that carries nothing
+};
+inline constexpr int StateCount = 6;
+
+struct StateLook {
+    State state;
+    QColor colour;
+    const char16_t *word;   // the legend's word
+};
+// The table, one row a state in the order of State.
+const std::array<StateLook, StateCount> &colourCode();
+QColor colourOf(State state);
+QString wordOf(State state);
+
+// The legend: a swatch and its word for each state, in a row (for a strip
+// across the frame) or in a column (for a corner), its top left at `at`. A
+// picture that can only show some of the states names those.
+enum class LegendLayout { Row, Column };
+struct LegendPlace {
+    LegendLayout layout;
+    QPointF at;
+    std::vector<State> states = {State::Applied, State::Held, State::Driven,
+                                 State::Output, State::Overrunning, State::Released};
+};
+// Where the legend draws each of its states' swatches, in the order of `place.states`.
+std::vector<QRectF> legendSwatches(const LegendPlace &place);
+// The whole legend's outline, the plate it is drawn on.
+QRectF legendBounds(const LegendPlace &place);
+void drawLegend(QPainter &p, const LegendPlace &place);
+
+} // namespace media::code

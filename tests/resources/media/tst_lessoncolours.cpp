@@ -1,0 +1,159 @@
+// The lessons' colour code as the frames show it: every scene that colours
+// members or elements by it draws its legend on every frame, the legend's
+// swatches wear the code's colours, and the gear clips' speed panel keeps its
+// bars inside the panel, clear of the figures, which never read "-0.00".
+#include "ColourCode.h"
+#include "GearTrain.h"
+#include "LessonMovies.h"
+#include "MediaEncoder.h"
+#include "MovieKit.h"
+#include "Scenes.h"
+#include "clips/GearClips.h"
+
+#include <QImage>
+#include <QTest>
+
+using media::code::State;
+using transaxle::Gear;
+
+Q_DECLARE_METATYPE(transaxle::Gear)
+
+namespace {
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// `inner` within `outer`, edges included; unlike QRectF::contains it holds for a
+// bar of no width (a member standing still).
+bool within(const QRectF &outer, const QRectF &inner)
+{
+    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top()
+        && inner.bottom() <= outer.bottom();
+}
+
+// Every scene that colours by the code: the gear clips, the one-way clutch
+// clips, the hydraulic and the power-flow movies.
+std::vector<media::MovieScene> colourCodedScenes()
+{
+    std::vector<media::MovieScene> all = media::gearClips();
+    for (auto &scene : media::oneWayClutchClips())
+        all.push_back(scene);
+    for (Gear g : transaxle::AllGears) {
+        all.push_back(media::hydraulicMovie(g));
+        all.push_back(media::powerFlowMovie(g));
+    }
+    return all;
+}
+
+} // namespace
+
+class TestLessonColours : public QObject {
+    Q_OBJECT
+private slots:
+    void everyColouredFrameCarriesTheLegend_data()
+    {
+        QTest::addColumn<QString>("scene");
+        for (const media::MovieScene &scene : colourCodedScenes())
+            QTest::newRow(qPrintable(scene.name)) << scene.name;
+    }
+    void everyColouredFrameCarriesTheLegend()
+    {
+        QFETCH(QString, scene);
+        std::optional<media::MovieScene> found;
+        for (const media::MovieScene &s : colourCodedScenes())
+            if (s.name == scene)
+                found = s;
+        QVERIFY(found && found->legend);
+        const media::code::LegendPlace &legend = *found->legend;
+        const QRectF frame(QPointF(0, 0), QSizeF(found->size));
+        QVERIFY2(frame.contains(media::code::legendBounds(legend)), "the legend lies outside the frame");
+        const std::vector<QRectF> swatches = media::code::legendSwatches(legend);
+        QCOMPARE(swatches.size(), legend.states.size());
+        // The first frame, one in the middle and the last: nothing moving covers a swatch.
+        for (int index : {0, found->frameCount / 2, found->frameCount - 1}) {
+            const QImage image = media::renderFrame(*found, index);
+            for (size_t i = 0; i < swatches.size(); ++i) {
+                const QColor shown = image.pixelColor(swatches[i].center().toPoint());
+                const QColor expected = media::code::colourOf(legend.states[i]);
+                QVERIFY2(near(shown, expected, 8), qPrintable(QStringLiteral("frame %1, %2: %3 instead of %4")
+                                                                  .arg(index)
+                                                                  .arg(media::code::wordOf(legend.states[i]), shown.name(),
+                                                                       expected.name())));
+            }
+        }
+    }
+
+    void statesLookApart()
+    {
+        // Two states a student could mistake for each other would break the code.
+        const auto &code = media::code::colourCode();
+        for (size_t a = 0; a < code.size(); ++a) {
+            QCOMPARE(code[a].state, State(a));
+            for (size_t b = a + 1; b < code.size(); ++b)
+                QVERIFY2(!near(code[a].colour, code[b].colour, 40),
+                         qPrintable(QString::fromUtf16(code[a].word) + QString::fromUtf16(code[b].word)));
+        }
+    }
+
+    void speedText_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("input") << 1.0 << "1.00";
+        QTest::newRow("held") << 0.0 << "0.00";
+        QTest::newRow("negative-zero") << -0.0 << "0.00";
+        QTest::newRow("tiny-backward") << -0.0004 << "0.00";
+        QTest::newRow("just-under-half-hundredth") << -0.0049 << "0.00";
+        QTest::newRow("half-hundredth-backward") << -0.006 << "-0.01";
+        QTest::newRow("reverse-output") << -0.4193 << "-0.42";
+        QTest::newRow("overdrive") << 2.1649 << "2.16";
+    }
+    void speedText()
+    {
+        QFETCH(double, speed);
+        QFETCH(QString, text);
+        QCOMPARE(media::kit::speedText(speed), text);
+    }
+
+    void speedBarsStayInTheirPanel_data()
+    {
+        QTest::addColumn<Gear>("gear");
+        QTest::newRow("first") << Gear::First;
+        QTest::newRow("second") << Gear::Second;
+        QTest::newRow("third") << Gear::Third;
+        QTest::newRow("fourth-fastest-member") << Gear::Fourth;
+        QTest::newRow("reverse-backward-members") << Gear::Reverse;
+    }
+    void speedBarsStayInTheirPanel()
+    {
+        QFETCH(Gear, gear);
+        using namespace media::clips;
+        const transaxle::Speeds speeds = transaxle::memberSpeeds(gear);
+        const transaxle::Member rows[SpeedRows] = {transaxle::Member::InputSun, transaxle::Member::InputCarrier,
+                                                   transaxle::Member::ReactionSun, transaxle::Member::InputRing,
+                                                   transaxle::Member::FinalCarrier};
+        // Every bar drawn to one scale: its length over its speed is the same in every row.
+        double scale = 0;
+        for (int row = 0; row < SpeedRows; ++row) {
+            const double speed = speeds[int(rows[row])];
+            const QRectF bar = speedBar(row, speed);
+            QVERIFY(SpeedPanel.contains(speedBarArea(row)));
+            QVERIFY(SpeedPanel.contains(speedNumberBox(row)));
+            QVERIFY2(within(speedBarArea(row), bar), qPrintable(QString::number(speed)));
+            QVERIFY(!bar.intersects(speedNumberBox(row)));
+            QVERIFY(media::kit::speedText(speed) != QLatin1String("-0.00"));
+            if (std::abs(speed) < 0.01)
+                continue;
+            const double perUnit = bar.width() / std::abs(speed);
+            if (scale == 0)
+                scale = perUnit;
+            QVERIFY2(std::abs(perUnit - scale) < 0.5, qPrintable(QString::number(speed)));
+        }
+    }
+};
+
+QTEST_MAIN(TestLessonColours)
+#include "tst_lessoncolours.moc"
