@@ -65,6 +65,33 @@ void drawButton(QPainter &p, const QRectF &r, const QString &text, bool highligh
     p.restore();
 }
 
+void drawListEntry(QPainter &p, const QRectF &r, const QString &words, bool highlighted)
+{
+    p.save();
+    const QRectF body = r.adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient g(body.topLeft(), body.bottomLeft());
+    g.setColorAt(0, highlighted ? AmberLight : SteelLight);
+    g.setColorAt(1, highlighted ? Amber : Steel);
+    p.setPen(QPen(highlighted ? QColor(170, 110, 10) : Navy, 1));
+    p.setBrush(g);
+    p.drawRoundedRect(body, 5, 5);
+    // Designed at 24 pixels high; a taller entry scales the triangle and the type with it.
+    const qreal s = r.height() / 24.0;
+    QPainterPath triangle;
+    triangle.moveTo(r.left() + 9 * s, r.top() + 7 * s);
+    triangle.lineTo(r.left() + 17 * s, r.top() + 12 * s);
+    triangle.lineTo(r.left() + 9 * s, r.top() + 17 * s);
+    triangle.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(highlighted ? Navy : AmberLight);
+    p.drawPath(triangle);
+    p.setPen(highlighted ? Ink : White);
+    p.setFont(font(13 * s, true));
+    p.drawText(QRectF(r.left() + 24 * s, r.top(), r.width() - 28 * s, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               words);
+    p.restore();
+}
+
 void drawRoundButton(QPainter &p, const QRectF &r, const QString &symbol, bool highlighted)
 {
     p.save();

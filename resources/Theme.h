@@ -54,6 +54,10 @@ QFont font(qreal pixelSize, bool bold = false);
 
 // A rounded picture button with centred words, plain or highlighted (hovered).
 void drawButton(QPainter &p, const QRectF &r, const QString &text, bool highlighted);
+// An entry of a list of picture buttons (the lessons' hotspots, the assembly
+// menu): a triangle, then the words from a fixed left edge, so that the words of
+// a column of entries start in one line whatever their length.
+void drawListEntry(QPainter &p, const QRectF &r, const QString &words, bool highlighted);
 // A small round button with a symbol drawn by `symbol` ("cross", "play", "A", "return").
 void drawRoundButton(QPainter &p, const QRectF &r, const QString &symbol, bool highlighted);
 // The top banner of full screens: a title in Chinese and a subtitle in Latin letters.

@@ -65,24 +65,13 @@ BitmapArt buttonArt(const QSize &twips, const QString &words, bool highlighted)
             }};
 }
 
-// A menu entry: the button with a small triangle before its words, the look of the
-// lessons' lists too (the structure lesson shows 327/363 as well).
+// A menu entry in the list look of the lessons' hotspots (the structure lesson
+// shows 327/363 as well, in its column of hotspots).
 BitmapArt menuEntryArt(const QSize &twips, const QString &words, bool highlighted)
 {
     const QSize size = platform::twipsSize(twips.width(), twips.height());
     return {size, [size, words, highlighted](QPainter &p) {
-                const QRectF r(QPointF(0, 0), size);
-                theme::drawButton(p, r, QString(), highlighted);
-                const QColor ink = highlighted ? theme::Ink : theme::White;
-                const double h = r.height();
-                QPolygonF triangle;
-                triangle << QPointF(h * 0.42, h * 0.3) << QPointF(h * 0.72, h * 0.5) << QPointF(h * 0.42, h * 0.7);
-                p.setPen(Qt::NoPen);
-                p.setBrush(highlighted ? theme::Ink : theme::AmberLight);
-                p.drawPolygon(triangle);
-                p.setPen(ink);
-                p.setFont(theme::font(h * 0.52, true));
-                p.drawText(r.adjusted(h * 0.6, 0, -h * 0.2, 0), Qt::AlignCenter, words);
+                theme::drawListEntry(p, QRectF(QPointF(0, 0), size), words, highlighted);
             }};
 }
 

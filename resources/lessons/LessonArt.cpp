@@ -3,7 +3,6 @@
 #include "Theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <array>
 
 namespace art {
@@ -20,8 +19,10 @@ struct LessonPicture {
     const char16_t *words;
 };
 
-// Every numbered picture of the lesson screens and the words it carries.
-constexpr std::array<LessonPicture, 62> Pictures{{
+// Every numbered picture of the lesson screens and the words it carries. The
+// structure lesson's 变矩器总成 (327, lit 363) is the assembly menu's entry of
+// the same name, drawn by the assembly art in the same list look.
+constexpr std::array<LessonPicture, 60> Pictures{{
     // Structure lesson: sub-assemblies.
     {319, Look::Hotspot, u"行星齿轮总成"}, {364, Look::HotspotLit, u"行星齿轮总成"},
     {320, Look::Hotspot, u"C1_C3总成"}, {365, Look::HotspotLit, u"C1_C3总成"},
@@ -30,7 +31,6 @@ constexpr std::array<LessonPicture, 62> Pictures{{
     {323, Look::Hotspot, u"C2总成"}, {368, Look::HotspotLit, u"C2总成"},
     {324, Look::Hotspot, u"总体结构"}, {369, Look::HotspotLit, u"总体结构"},
     {325, Look::Hotspot, u"制动器总成"}, {370, Look::HotspotLit, u"制动器总成"},
-    {327, Look::Hotspot, u"变矩器总成"}, {363, Look::HotspotLit, u"变矩器总成"},
     // Gear lesson.
     {328, Look::Hotspot, u"第一档"}, {371, Look::HotspotLit, u"第一档"},
     {329, Look::Hotspot, u"第二档"}, {372, Look::HotspotLit, u"第二档"},
@@ -71,26 +71,7 @@ constexpr std::array<LessonPicture, 62> Pictures{{
 // A hotspot: a triangle pointing at the name, on a Steel plate; lit, on Amber.
 void paintHotspot(QPainter &p, const QString &words, bool lit)
 {
-    const QRectF r(QPointF(0, 0), QSizeF(LessonHotspotSize));
-    const QRectF body = r.adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient g(body.topLeft(), body.bottomLeft());
-    g.setColorAt(0, lit ? AmberLight : SteelLight);
-    g.setColorAt(1, lit ? Amber : Steel);
-    p.setPen(QPen(lit ? QColor(170, 110, 10) : Navy, 1));
-    p.setBrush(g);
-    p.drawRoundedRect(body, 5, 5);
-    const QColor ink = lit ? Ink : White;
-    QPainterPath triangle;
-    triangle.moveTo(9, 7);
-    triangle.lineTo(17, 12);
-    triangle.lineTo(9, 17);
-    triangle.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(lit ? Navy : AmberLight);
-    p.drawPath(triangle);
-    p.setPen(ink);
-    p.setFont(font(13, true));
-    p.drawText(QRectF(24, 0, r.width() - 28, r.height()), Qt::AlignVCenter | Qt::AlignLeft, words);
+    drawListEntry(p, QRectF(QPointF(0, 0), QSizeF(LessonHotspotSize)), words, lit);
 }
 
 // A title: AmberLight words on a dark plate with an amber bar at its left.

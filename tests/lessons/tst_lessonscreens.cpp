@@ -4,6 +4,7 @@
 // missing clip, the title named at load, Esc per screen (the movie lessons
 // included), the clutch lesson's loop and the clip files the clutch and brake
 // lessons write and delete.
+#include "Bitmaps.h"
 #include "ClipPlayer.h"
 #include "EmbeddedClipLesson.h"
 #include "LinkAttacks.h"
@@ -232,6 +233,42 @@ private slots:
         const QLabel *picture = window->findChild<QLabel *>(QStringLiteral("imgRemark"));
         QVERIFY(picture);
         QVERIFY(!picture->pixmap().isNull());
+    }
+
+    // The words of the structure lesson's column start in one line: the torque
+    // converter's entry, shared with the assembly menu, as well as the others.
+    void structureHotspotWordsLineUp_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("lit");
+        const struct { const char *name; int plain, lit; } rows[] = {
+            {"differential", 322, 367}, {"c1c3", 320, 365}, {"c2", 323, 368}, {"c4", 321, 366},
+            {"brake", 325, 370}, {"torque-converter-shared-with-assembly-menu", 327, 363}, {"overall", 324, 369}};
+        for (const auto &row : rows) {
+            QTest::newRow(qPrintable(QStringLiteral("%1-plain").arg(QLatin1String(row.name)))) << row.plain << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1-lit").arg(QLatin1String(row.name)))) << row.lit << true;
+        }
+    }
+    void structureHotspotWordsLineUp()
+    {
+        QFETCH(int, number);
+        QFETCH(bool, lit);
+        // The first column, right of the triangle, holding a pixel of the words:
+        // white on the plain entry, dark ink on the lit one.
+        const auto wordsLeft = [lit](const QImage &image) {
+            for (int x = 20; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (lit ? std::max({c.red(), c.green(), c.blue()}) < 80
+                            : std::min({c.red(), c.green(), c.blue()}) > 235)
+                        return x;
+                }
+            return -1;
+        };
+        const int reference = wordsLeft(art::renderBitmap(lit ? 364 : 319));   // 行星齿轮总成, at the top
+        const int left = wordsLeft(art::renderBitmap(number));
+        QVERIFY(reference > 0);
+        QVERIFY2(std::abs(left - reference) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(left).arg(reference)));
     }
 
     void gearLessonOpensOnFirstGear()
