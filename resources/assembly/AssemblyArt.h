@@ -34,5 +34,9 @@ QImage renderExerciseStrip(qreal devicePixelRatio = 1.0);
 // parts in place and the next part `progress` (0 to 1) of the way in from the
 // side it is fitted from, with its name. False (nothing drawn) for an unknown window.
 bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, double progress);
+// The words under such a frame: "k/n  <part>" while part k is fitted, the
+// assembly's name once all are in. The 2/1 band is spelt with a slash, as on
+// every picture, though the exercise's own progress text writes it with a backslash.
+QString assemblyClipCaption(const QString &window, int fitted);
 
 } // namespace art

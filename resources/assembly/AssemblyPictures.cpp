@@ -515,11 +515,23 @@ bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, doub
     theme::drawPanel(p, caption);
     p.setPen(theme::White);
     p.setFont(theme::font(18, true));
-    const QString text = fitted < n ? QStringLiteral("%1/%2  %3").arg(fitted + 1).arg(n).arg(d->parts[fitted].progressName)
-                                    : s->description->name;
-    p.drawText(caption, Qt::AlignCenter, text);
+    p.drawText(caption, Qt::AlignCenter, assemblyClipCaption(window, fitted));
     p.restore();
     return true;
+}
+
+QString assemblyClipCaption(const QString &window, int fitted)
+{
+    const ExerciseDefinition *d = assembly::exerciseDefinition(window);
+    const Scene *s = d ? sceneOf(d) : nullptr;
+    if (!s)
+        return {};
+    const int n = d->partCount();
+    if (fitted >= n)
+        return s->description->name;
+    QString part = d->parts[std::max(0, fitted)].progressName;
+    part.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QStringLiteral("%1/%2  %3").arg(std::max(0, fitted) + 1).arg(n).arg(part);
 }
 
 std::optional<BitmapArt> partPictureArt(const QString &window, int k)

@@ -23,7 +23,7 @@ const AssemblyDescription &frmzpassembleParts()
             {Kind::Differential, 150, 30, 50, -10, QStringLiteral("差速器总成")},
             {Kind::Band, 170, 160, 20, 0, QStringLiteral("倒档制动带")},
             {Kind::Band, 160, 150, 18, 6, QStringLiteral("前进档制动带")},
-            {Kind::Band, 154, 144, 16, -36, QStringLiteral("2\\1档制动带")},
+            {Kind::Band, 154, 144, 16, -36, QStringLiteral("2/1档制动带")},
             {Kind::ChainDrive, 180, 20, 14, 20, QStringLiteral("链传动总成")},
         },
     };

@@ -92,6 +92,8 @@ private slots:
     void partPictures();
     void unknownPartHasNoPicture();
     void clipFramesMoveThePartIn();
+    void clipCaptions_data();
+    void clipCaptions();
     void menuBackgroundLeavesTheButtonsFree();
     void twiceThePixelsAtRatioTwo_data();
     void twiceThePixelsAtRatioTwo();
@@ -104,9 +106,30 @@ void TestAssemblyArt::descriptionForEveryExercise()
         const art::parts::AssemblyDescription *description = art::parts::assemblyDescription(d->window);
         QVERIFY2(description, qPrintable(d->window));
         QCOMPARE(int(description->parts.size()), d->partCount());
-        for (const art::parts::PartShape &part : description->parts)
+        for (const art::parts::PartShape &part : description->parts) {
             QVERIFY(!part.shortName.isEmpty());
+            // One spelling of every name on the pictures: the 2/1 band with a slash.
+            QVERIFY2(!part.shortName.contains(QLatin1Char('\\')), qPrintable(part.shortName));
+        }
     }
+}
+
+void TestAssemblyArt::clipCaptions_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("fitted");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("first-part") << "frmzpxgear" << 0 << "1/4  输入行星轮架";
+    QTest::newRow("band-2-1-with-a-slash") << "frmzpassemble" << 10 << "11/12  2/1档制动带";
+    QTest::newRow("all-fitted-names-the-assembly") << "frmzpassemble" << 12 << "变速器总成";
+}
+
+void TestAssemblyArt::clipCaptions()
+{
+    QFETCH(QString, window);
+    QFETCH(int, fitted);
+    QFETCH(QString, caption);
+    QCOMPARE(art::assemblyClipCaption(window, fitted), caption);
 }
 
 void TestAssemblyArt::everyNumberDraws_data()
