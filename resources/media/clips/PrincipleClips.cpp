@@ -1,10 +1,16 @@
 // The clutch principle clip (theory_clutch, custom resource "AVI" 117) and the
 // brake principle clip (braker_theory, "AVI" 116).
 //
-// Clutch: a multi-plate clutch cut along its axis. Released, the hub turns and
-// the drum stands; oil fills the chamber behind the piston, the piston presses
-// the plates together against the backing plate and the drum turns with the
-// hub; the oil drains and the return spring pushes the piston back.
+// Clutch, in two parts, each named on screen. First the principle the lesson's
+// text describes: a single-plate clutch cut along its axis, whose springs press
+// the pressure plate against the driven plate's rear friction face so that the
+// flywheel and the clutch shaft turn together; the release bearing pulls the
+// pressure plate back and the shaft stops, the springs apply it again. Then the
+// transaxle's own clutch: a wet multi-plate clutch, applied by oil and released
+// by its spring. Released, the hub turns and the drum stands; oil fills the
+// chamber behind the piston, the piston presses the plates together against the
+// backing plate held by its snap ring and the drum turns with the hub; the oil
+// drains and the return spring pushes the piston back.
 // Brake: a band round a drum, seen along the axis. Released, the drum turns with
 // the planetary member it carries; the servo's oil pulls the band tight and the
 // drum stops, while the input keeps turning; the oil drains and the band lets go.
@@ -90,11 +96,160 @@ double turned(double t, SpeedAt speedAt)
     return angle;
 }
 
-void paintClutchPrinciple(QPainter &p, int frame)
+// Seconds of the single-plate part; the multi-plate part follows on the timeline above.
+constexpr double SinglePlateLength = 12;
+// The single-plate clutch's release, seconds: engaged, released, engaged again.
+constexpr double ReleaseStart = 4, ReleasedAt = 5.5, ReapplyStart = 8, ReappliedAt = 9.5;
+
+// How far the single-plate clutch is released at `t`: 0 engaged (springs apply it), 1 released.
+double releaseAt(double t)
 {
-    const double t = double(frame) / ClipRate;
+    if (t < ReleaseStart)
+        return 0;
+    if (t < ReleasedAt)
+        return kit::easeOut((t - ReleaseStart) / (ReleasedAt - ReleaseStart));
+    if (t < ReapplyStart)
+        return 1;
+    if (t < ReappliedAt)
+        return 1 - kit::easeOut((t - ReapplyStart) / (ReappliedAt - ReapplyStart));
+    return 0;
+}
+
+QString singlePlateStep(double t)
+{
+    if (t < ReleaseStart)
+        return QStringLiteral("弹簧张力使压盘压紧从动盘：飞轮与离合器轴一起转动");
+    if (t < ReleasedAt)
+        return QStringLiteral("分离轴承推动分离杠杆，压盘后移，弹簧被压缩");
+    if (t < ReapplyStart)
+        return QStringLiteral("离合器分离：从动盘不受压，离合器轴不转");
+    if (t < ReappliedAt)
+        return QStringLiteral("分离轴承退回，弹簧把压盘推回");
+    return QStringLiteral("离合器锁止：压盘压紧从动盘的后摩擦面，一起转动");
+}
+
+// The name of a part of the clip, shown large for its first second and a half.
+void drawPartCard(QPainter &p, double t, const QString &name)
+{
+    if (t > 1.5)
+        return;
+    p.save();
+    p.setOpacity(t < 1.0 ? 1.0 : (1.5 - t) / 0.5);
+    const QRectF card(70, 190, 500, 70);
+    p.setPen(QPen(Amber, 2));
+    p.setBrush(QColor(10, 24, 48, 235));
+    p.drawRoundedRect(card, 10, 10);
+    p.setFont(font(22, true));
+    p.setPen(White);
+    p.drawText(card, Qt::AlignCenter, name);
+    p.restore();
+}
+
+// A tag with a thin line to the point it names, so that it never has to sit on the part.
+void drawLeaderTag(QPainter &p, QPointF tag, QPointF target, const QString &text)
+{
+    p.save();
+    p.setPen(QPen(AmberLight, 1.2));
+    p.drawLine(tag, target);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AmberLight);
+    p.drawEllipse(target, 2.5, 2.5);
+    p.restore();
+    kit::drawTag(p, tag, text, 12);
+}
+
+void paintSinglePlate(QPainter &p, double t)
+{
+    const double release = releaseAt(t);
+    drawClipFrame(p, QStringLiteral("离合器工作原理"), QStringLiteral("一、单片离合器(弹簧压紧)"));
+
+    // Section above the axis, the engine on the left.
+    constexpr double AxisY = 392, Top = 96;
+    p.setPen(QPen(Frame, 1, Qt::DashDotLine));
+    p.drawLine(QPointF(20, AxisY), QPointF(440, AxisY));
+    // Clutch shaft along the axis, the driven plate's splined hub on it.
+    p.setPen(QPen(Bronze.darker(150), 1));
+    p.setBrush(Bronze);
+    p.drawRect(QRectF(96, AxisY - 14, 344, 14));
+    // Flywheel, bolted to the crankshaft.
+    p.setPen(QPen(SteelDark, 1));
+    p.setBrush(SteelPart);
+    p.drawRect(QRectF(30, AxisY - 14, 40, 14));
+    p.drawRect(QRectF(60, Top, 36, AxisY - 14 - Top));
+    // Clutch cover, bolted to the flywheel: a lid over the pressure plate.
+    p.setBrush(SteelDark);
+    p.drawRect(QRectF(96, Top, 170, 12));
+    p.drawRect(QRectF(254, Top, 12, 150));
+    // Driven plate: a disc with a friction facing on each face, on its hub.
+    const double gap = 10 * release;        // how far the pressure plate has moved back
+    const double plateX = 97 + gap * 0.3;   // the driven plate floats a little off the flywheel
+    p.setPen(QPen(Friction.darker(130), 1));
+    p.setBrush(Friction);
+    p.drawRect(QRectF(plateX, Top + 40, 4, 210));
+    p.drawRect(QRectF(plateX + 10, Top + 40, 4, 210));
+    p.setPen(QPen(SteelDark, 1));
+    p.setBrush(SteelLight);
+    p.drawRect(QRectF(plateX + 4, Top + 30, 6, 230));
+    p.setPen(QPen(Bronze.darker(150), 1));
+    p.setBrush(Bronze.lighter(115));
+    p.drawRect(QRectF(plateX - 2, AxisY - 40, 30, 26));   // splined hub
+    // Pressure plate, pressed against the driven plate's rear face by the springs.
+    const double pressureX = plateX + 14 + gap;
+    p.setPen(QPen(SteelDark, 1));
+    p.setBrush(SteelPart.lighter(110));
+    p.drawRect(QRectF(pressureX, Top + 36, 26, 214));
+    // Springs between the cover and the pressure plate.
+    p.setPen(QPen(Spring, 2.5));
+    for (double y : {Top + 50.0, Top + 100.0}) {
+        QPainterPath coil;
+        const double from = pressureX + 26, to = 254;
+        coil.moveTo(from, y);
+        for (int i = 1; i <= 10; ++i)
+            coil.lineTo(from + (to - from) * i / 10.0, y + (i % 2 ? -9 : 9));
+        p.drawPath(coil);
+    }
+    // Release bearing on the shaft and the release lever about its pivot on the cover.
+    const QPointF pivot(266, 262);
+    const double bearingX = 316 - 2 * gap;
+    const QPointF bearing(bearingX, AxisY - 48);
+    const QPointF leverEnd = pivot + (pivot - bearing) * 0.5;
+    p.setPen(QPen(SteelDark, 1));
+    p.setBrush(SteelLight);
+    p.drawRect(QRectF(bearingX, AxisY - 54, 22, 40));
+    p.setPen(QPen(SteelDark, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(bearing, leverEnd);
+    p.drawLine(QPointF(pressureX + 26, leverEnd.y()), leverEnd);   // the pressure plate's lug
+    p.setPen(Qt::NoPen);
+    p.setBrush(Spring);
+    p.drawEllipse(pivot, 4, 4);
+
+    drawLeaderTag(p, QPointF(70, 72), QPointF(78, Top + 10), QStringLiteral("飞轮"));
+    drawLeaderTag(p, QPointF(180, 72), QPointF(200, Top + 6), QStringLiteral("离合器盖"));
+    drawLeaderTag(p, QPointF(44, 300), QPointF(plateX + 2, 300), QStringLiteral("从动盘"));
+    drawLeaderTag(p, QPointF(190, 290), QPointF(pressureX + 13, 280), QStringLiteral("压盘"));
+    drawLeaderTag(p, QPointF(318, 150), QPointF(230, Top + 50), QStringLiteral("弹簧"));
+    drawLeaderTag(p, QPointF(180, 414), QPointF(plateX + 12, AxisY - 30), QStringLiteral("花键毂"));
+    drawLeaderTag(p, QPointF(400, 356), QPointF(400, AxisY - 7), QStringLiteral("离合器轴"));
+    drawLeaderTag(p, QPointF(370, 300), QPointF(bearingX + 20, AxisY - 40), QStringLiteral("分离轴承"));
+
+    // End view: the flywheel always turns; the shaft turns while the plate is gripped.
+    const double flywheelAngle = turned(t, [](double) { return 120.0; });
+    const double shaftAngle = turned(t, [](double s) { return releaseAt(s) < 0.05 ? 120.0 : 0.0; });
+    drawSpinInset(p, QPointF(530, 170), flywheelAngle, shaftAngle, QStringLiteral("飞轮(白线)"),
+                  QStringLiteral("离合器轴(黑线)"));
+    p.setFont(font(14, true));
+    const bool together = release < 0.05;
+    kit::drawShadowText(p, QRectF(450, 280, 170, 24),
+                        together ? QStringLiteral("一起转动") : QStringLiteral("飞轮转 轴不转"),
+                        together ? QColor(120, 220, 130) : AmberLight);
+    drawCaption(p, singlePlateStep(t));
+    drawPartCard(p, t, QStringLiteral("一、单片离合器：弹簧压紧"));
+}
+
+void paintMultiPlate(QPainter &p, double t)
+{
     const double apply = applyAt(t);
-    drawClipFrame(p, QStringLiteral("离合器工作原理"), QStringLiteral("多片离合器剖面"));
+    drawClipFrame(p, QStringLiteral("离合器工作原理"), QStringLiteral("二、本变速器的湿式多片离合器"));
 
     // Section above the axis; the axis runs along y = AxisY.
     constexpr double AxisY = 400, Left = 40, ShellTop = 80, ChamberTop = 102, ChamberBottom = 300;
@@ -157,7 +312,9 @@ void paintClutchPrinciple(QPainter &p, int frame)
     kit::drawTag(p, QPointF(Left + 110, ChamberBottom - 48), QStringLiteral("回位弹簧"), 12);
     kit::drawTag(p, QPointF(platesLeft + 50, ShellTop + 172), QStringLiteral("钢片/摩擦片"), 12);
     kit::drawTag(p, QPointF(Left + 300, ShellTop + 250), QStringLiteral("离合器毂"), 12);
-    kit::drawTag(p, QPointF(Left + 380 - 60, ShellTop + 172), QStringLiteral("压盘"), 12);
+    kit::drawTag(p, QPointF(Left + 380 - 60, ShellTop + 172), QStringLiteral("挡板"), 12);
+    drawLeaderTag(p, QPointF(Left + 380 - 36, ShellTop - 14), QPointF(Left + 380 - 80, ShellTop + 26),
+                  QStringLiteral("卡环"));
     if (apply > 0.05)
         kit::drawTag(p, QPointF(Left + 40, 200), QStringLiteral("油压"), 12);
 
@@ -171,6 +328,16 @@ void paintClutchPrinciple(QPainter &p, int frame)
                         together ? QStringLiteral("一起转动") : QStringLiteral("毂转 鼓不转"),
                         together ? QColor(120, 220, 130) : AmberLight);
     drawCaption(p, stepText(t, true));
+    drawPartCard(p, t, QStringLiteral("二、湿式多片离合器：油压接合，弹簧分离"));
+}
+
+void paintClutchPrinciple(QPainter &p, int frame)
+{
+    const double t = double(frame) / ClipRate;
+    if (t < SinglePlateLength)
+        paintSinglePlate(p, t);
+    else
+        paintMultiPlate(p, t - SinglePlateLength);
 }
 
 void paintBrakePrinciple(QPainter &p, int frame)
@@ -193,8 +360,8 @@ void paintBrakePrinciple(QPainter &p, int frame)
     p.setPen(QPen(White, 3, Qt::SolidLine, Qt::RoundCap));
     for (int k = 0; k < 6; ++k)
         p.drawLine(onCircle(centre, DrumRadius - 16, drumAngle + 60 * k), onCircle(centre, DrumRadius - 3, drumAngle + 60 * k));
-    drawGear(p, centre, 70, 40, inputAngle, QColor(86, 190, 96));
-    kit::drawTag(p, centre + QPointF(0, 20), QStringLiteral("输入(继续转动)"), 12);
+    drawGear(p, centre, 70, 40, inputAngle, SteelLight);
+
 
     // Band: a lined ring round the drum, open at the top between its anchor and apply ends.
     const double bandGap = 10 * (1 - apply);
@@ -225,10 +392,14 @@ void paintBrakePrinciple(QPainter &p, int frame)
     p.setPen(QPen(SteelDark, 5));
     p.drawLine(QPointF(pistonX, cylinder.center().y()), QPointF(centre.x() + 16, top - 4));
 
-    kit::drawTag(p, QPointF(centre.x() - 28, top - 42), QStringLiteral("固定端"), 12);
-    kit::drawTag(p, QPointF(cylinder.center().x(), cylinder.top() - 16), QStringLiteral("伺服活塞"), 12);
-    kit::drawTag(p, centre + QPointF(DrumRadius + 30, 90), QStringLiteral("制动带"), 12);
-    kit::drawTag(p, centre + QPointF(-DrumRadius - 10, 110), QStringLiteral("制动鼓"), 12);
+    // Every name outside the parts, with a line to the part it names.
+    drawLeaderTag(p, QPointF(centre.x() - 110, top - 30), QPointF(centre.x() - 28, top - 12), QStringLiteral("固定端"));
+    drawLeaderTag(p, QPointF(cylinder.center().x() + 40, cylinder.bottom() + 26),
+                  QPointF(pistonX + 8, cylinder.center().y() + 10), QStringLiteral("伺服活塞"));
+    drawLeaderTag(p, centre + QPointF(DrumRadius + 70, 70), onCircle(centre, bandInner + 7, -25), QStringLiteral("制动带"));
+    drawLeaderTag(p, centre + QPointF(-DrumRadius - 40, 150), onCircle(centre, DrumRadius - 9, 230),
+                  QStringLiteral("制动鼓"));
+    drawLeaderTag(p, centre + QPointF(DrumRadius + 60, 150), onCircle(centre, 60, -40), QStringLiteral("输入(继续转动)"));
 
     p.setFont(font(15, true));
     const bool held = apply > 0.95;
@@ -243,7 +414,8 @@ std::vector<MovieScene> principleClips()
 {
     const int frames = int(Length * ClipRate);
     return {
-        {QStringLiteral("theory_clutch"), QSize(ClipWidth, ClipHeight), ClipRate, frames, paintClutchPrinciple},
+        {QStringLiteral("theory_clutch"), QSize(ClipWidth, ClipHeight), ClipRate,
+         int((SinglePlateLength + Length) * ClipRate), paintClutchPrinciple},
         {QStringLiteral("braker_theory"), QSize(ClipWidth, ClipHeight), ClipRate, frames, paintBrakePrinciple},
     };
 }
