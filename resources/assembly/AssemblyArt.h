@@ -38,5 +38,9 @@ bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, doub
 // assembly's name once all are in. The 2/1 band is spelt with a slash, as on
 // every picture, though the exercise's own progress text writes it with a backslash.
 QString assemblyClipCaption(const QString &window, int fitted);
+// The closing of that clip: the finished assembly drawn apart along its axis by
+// `spread` (0 assembled, 1 every part clear of its neighbours), each part named
+// once it stands clear, with `caption` under it. False for an unknown window.
+bool paintAssemblyExplodedFrame(QPainter &p, const QString &window, double spread, const QString &caption);
 
 } // namespace art

@@ -520,6 +520,67 @@ bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, doub
     return true;
 }
 
+bool paintAssemblyExplodedFrame(QPainter &p, const QString &window, double apart, const QString &caption)
+{
+    const ExerciseDefinition *d = assembly::exerciseDefinition(window);
+    const Scene *s = d ? sceneOf(d) : nullptr;
+    if (!s)
+        return false;
+    apart = std::clamp(apart, 0.0, 1.0);
+    const int n = d->partCount();
+    std::vector<QString> names;
+    if (s->description->base)
+        names.push_back(s->description->base->shortName);
+    for (const PartShape &shape : s->description->parts)
+        names.push_back(shape.shortName);
+
+    p.save();
+    p.fillRect(QRectF(QPointF(0, 0), WorkArea), theme::Paper);
+    theme::drawBanner(p, QRectF(0, 0, WorkArea.width(), 64), s->description->name, d->title);
+    // Each frame fits what it shows: the row of parts apart is longer than the assembly.
+    const std::vector<Placed> parts = explodedAlongAxis(centred(*s, n), s->side, apart, 14);
+    const QRectF area(40, 150, 720, 310);
+    const Fit fit = fitInto(threeQuarterBounds(parts, s->side), area, 1.6);
+    drawThreeQuarter(p, parts, fit.origin, fit.scale, s->side);
+
+    // Names, once the parts stand clear: above and below by turns, spread along
+    // their row so that none covers another, each on a line to its part.
+    if (apart > 0.98) {
+        p.setFont(theme::font(13, true));
+        const QFontMetricsF metrics(p.font());
+        std::vector<Label> rows[2];
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const QRectF box = threeQuarterBounds({parts[i]}, s->side);
+            const QRectF shown(fit.origin + box.topLeft() * fit.scale, box.size() * fit.scale);
+            Label label;
+            label.text = names[i];
+            label.width = metrics.horizontalAdvance(names[i]) + 12;
+            label.anchor = QPointF(shown.center().x(), i % 2 == 0 ? shown.top() : shown.bottom());
+            rows[i % 2].push_back(label);
+        }
+        for (int r = 0; r < 2; ++r) {
+            spread(rows[r], 12, WorkArea.width() - 12);
+            const double top = r == 0 ? area.top() - 40 : area.bottom() + 8;
+            for (const Label &l : rows[r]) {
+                const QRectF tag(l.x - l.width / 2, top, l.width, 22);
+                p.setPen(QPen(theme::Steel, 1));
+                p.drawLine(l.anchor, QPointF(l.x, r == 0 ? tag.bottom() : tag.top()));
+                p.setBrush(theme::White);
+                p.drawRoundedRect(tag, 4, 4);
+                p.setPen(theme::Navy);
+                p.drawText(tag, Qt::AlignCenter, l.text);
+            }
+        }
+    }
+    const QRectF plate(150, 500, 500, 40);
+    theme::drawPanel(p, plate);
+    p.setPen(theme::White);
+    p.setFont(theme::font(18, true));
+    p.drawText(plate, Qt::AlignCenter, caption);
+    p.restore();
+    return true;
+}
+
 QString assemblyClipCaption(const QString &window, int fitted)
 {
     const ExerciseDefinition *d = assembly::exerciseDefinition(window);

@@ -34,6 +34,10 @@ void drawEnd(QPainter &p, const std::vector<Placed> &parts, QPointF centre, doub
 void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF origin, double scale, ViewSide side);
 // The box the three-quarter view covers at scale 1 with origin (0, 0).
 QRectF threeQuarterBounds(const std::vector<Placed> &parts, ViewSide side);
+// The parts moved apart along the axis by `spread` (0: as given, 1: each part's
+// three-quarter picture clear of its neighbours' by `gap`), in the order they
+// stand on screen, the whole kept about the same middle.
+std::vector<Placed> explodedAlongAxis(const std::vector<Placed> &parts, ViewSide side, double spread, double gap);
 // The box the end view covers at scale 1 with the axis at (0, 0).
 QRectF endBounds(const std::vector<Placed> &parts);
 

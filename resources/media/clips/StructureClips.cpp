@@ -1,6 +1,7 @@
 // The eight structure clips: each sub-assembly put together part by part in its
 // assembly order, every part travelling in along the axis with its name, then
-// the finished assembly turning round once so it is seen whole. Seven follow the
+// the finished assembly drawn apart along its axis so that every part, the
+// inner ones too, is seen and named, and put together again to close. Seven follow the
 // assembly trainer's exercises (the same descriptions and targets); the brake
 // clip builds the reaction drum and the transaxle's three bands from the same
 // part descriptions.
@@ -27,8 +28,10 @@ using namespace clips;
 // Timeline, frames at ClipRate.
 constexpr int Lead = 10;        // the empty fixture before the first part
 constexpr int PartStep = 18;    // each part's journey in
-constexpr int Turn = 60;        // one turn of the finished assembly
-constexpr int Hold = 20;        // the finished assembly, still, at the end
+// The closing, frames: the finished assembly still, drawn apart, held apart with
+// the parts' names, put together again, and still at the end.
+constexpr int Settle = 10, Explode = 20, Apart = 60, Rejoin = 20, Hold = 20;
+constexpr int Closing = Settle + Explode + Apart + Rejoin + Hold;
 
 struct StructureClip {
     const char *name;
@@ -88,8 +91,10 @@ int partCount(const StructureClip &clip)
     return d ? d->partCount() : 0;
 }
 
-// The brake assembly with `fitted` parts in place and the next `progress` of the way in, on 800 x 600.
-void paintBrakeBuild(QPainter &p, int fitted, double progress)
+// The brake assembly with `fitted` parts in place and the next `progress` of the
+// way in, or all of them drawn apart by `spread`, on 800 x 600; `caption` (if
+// any) replaces the words under it.
+void paintBrakeBuild(QPainter &p, int fitted, double progress, double spread = 0, const QString &caption = {})
 {
     const BrakeAssembly &b = brakeAssembly();
     const int n = int(b.models.size());
@@ -105,14 +110,41 @@ void paintBrakeBuild(QPainter &p, int fitted, double progress)
     std::vector<art::parts::Placed> shown(all.begin(), all.begin() + std::min(fitted, n));
     if (fitted < n)
         shown.push_back({&b.models[size_t(fitted)], b.axial[size_t(fitted)] + (1 - progress) * 160});
-    art::parts::drawThreeQuarter(p, shown, origin, scale, art::parts::ViewSide::Right);
-    const QRectF caption(150, 500, 500, 40);
-    drawPanel(p, caption);
+    if (spread > 0) {
+        shown = art::parts::explodedAlongAxis(all, art::parts::ViewSide::Right, spread, 14);
+        const QRectF bounds = art::parts::threeQuarterBounds(shown, art::parts::ViewSide::Right);
+        const QRectF wide(40, 150, 720, 310);
+        const double s = std::min({wide.width() / bounds.width(), wide.height() / bounds.height(), 1.6});
+        const QPointF o = wide.center() - bounds.center() * s;
+        art::parts::drawThreeQuarter(p, shown, o, s, art::parts::ViewSide::Right);
+        if (spread > 0.98) {
+            p.setFont(font(13, true));
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const QRectF box = art::parts::threeQuarterBounds({shown[i]}, art::parts::ViewSide::Right);
+                const QRectF at(o + box.topLeft() * s, box.size() * s);
+                const bool above = i % 2 == 0;
+                const QPointF anchor(at.center().x(), above ? at.top() : at.bottom());
+                const double w = p.fontMetrics().horizontalAdvance(b.names[i]) + 12;
+                const QRectF tag(anchor.x() - w / 2, above ? wide.top() - 40 : wide.bottom() + 8, w, 22);
+                p.setPen(QPen(Steel, 1));
+                p.drawLine(anchor, QPointF(anchor.x(), above ? tag.bottom() : tag.top()));
+                p.setBrush(White);
+                p.drawRoundedRect(tag, 4, 4);
+                p.setPen(Navy);
+                p.drawText(tag, Qt::AlignCenter, b.names[i]);
+            }
+        }
+    } else {
+        art::parts::drawThreeQuarter(p, shown, origin, scale, art::parts::ViewSide::Right);
+    }
+    const QRectF plate(150, 500, 500, 40);
+    drawPanel(p, plate);
     p.setPen(White);
     p.setFont(font(18, true));
-    p.drawText(caption, Qt::AlignCenter,
-               fitted < n ? QStringLiteral("%1/%2  %3").arg(fitted + 1).arg(n).arg(b.names[size_t(fitted)])
-                          : QStringLiteral("制动器总成"));
+    p.drawText(plate, Qt::AlignCenter,
+               !caption.isEmpty() ? caption
+               : fitted < n       ? QStringLiteral("%1/%2  %3").arg(fitted + 1).arg(n).arg(b.names[size_t(fitted)])
+                                  : QStringLiteral("制动器总成"));
 }
 
 // One build frame at the trainer's 800 x 600, scaled into the clip.
@@ -130,6 +162,21 @@ QImage buildFrame(const StructureClip &clip, int fitted, double progress)
     return image;
 }
 
+// One closing frame: the finished assembly drawn apart by `spread`, with `caption`.
+QImage closingFrame(const StructureClip &clip, double spread, const QString &caption)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Paper);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (clip.window)
+        art::paintAssemblyExplodedFrame(p, QLatin1String(clip.window), spread, caption);
+    else
+        paintBrakeBuild(p, partCount(clip), 1.0, std::max(spread, 1e-9), caption);
+    return image;
+}
+
 void paintStructureFrame(QPainter &p, const StructureClip &clip, int frame)
 {
     const int n = partCount(clip);
@@ -143,26 +190,25 @@ void paintStructureFrame(QPainter &p, const StructureClip &clip, int frame)
         p.drawImage(target, buildFrame(clip, fitted, std::min(progress, 1.0)));
         return;
     }
-    // The finished assembly turns once about the upright axis: its picture is
-    // narrowed as it turns edge-on and seen mirrored from behind.
-    const QImage whole = buildFrame(clip, n, 1.0);
-    const double turn = kit::progress(frame, buildEnd, Turn);
-    const double squeeze = std::cos(turn * 2 * M_PI);
-    const QRectF work(0, 64 * 0.8, ClipWidth, ClipHeight - 64 * 0.8 - 80);
-    p.drawImage(target, whole);
-    if (turn > 0 && turn < 1) {
-        p.fillRect(work, Paper);
-        p.save();
-        p.translate(work.center());
-        p.scale(std::max(0.02, std::abs(squeeze)) * (squeeze < 0 ? -1 : 1), 1.0);
-        p.translate(-work.center());
-        p.drawImage(work, whole, QRectF(0, 64, 800, 600 - 64 - 100));
-        p.restore();
+    // The closing: apart so every part shows, then together again.
+    const int c = frame - buildEnd;
+    const QString name = clip.window ? art::assemblyClipCaption(QLatin1String(clip.window), n)
+                                     : QStringLiteral("制动器总成");
+    double spread = 0;
+    QString caption = name;
+    if (c >= Settle && c < Settle + Explode) {
+        spread = kit::easeOut(kit::progress(c, Settle, Explode));
+        caption = QStringLiteral("分解开来，看清每一个零件");
+    } else if (c >= Settle + Explode && c < Settle + Explode + Apart) {
+        spread = 1;
+        caption = QStringLiteral("%1的各个零件").arg(name);
+    } else if (c >= Settle + Explode + Apart && c < Closing - Hold) {
+        spread = 1 - kit::easeOut(kit::progress(c, Settle + Explode + Apart, Rejoin));
+        caption = QStringLiteral("装合");
+    } else if (c >= Closing - Hold) {
+        caption = QStringLiteral("%1，共 %2 个零件").arg(name).arg(n);
     }
-    p.setFont(font(15, true));
-    kit::drawShadowText(p, QRectF(0, 442, ClipWidth, 24),
-                        turn < 1 ? QStringLiteral("转动一周，看总成的全貌") : QStringLiteral("共 %1 个零件").arg(n),
-                        Navy);
+    p.drawImage(target, closingFrame(clip, spread, caption));
 }
 
 } // namespace
@@ -171,7 +217,7 @@ std::vector<MovieScene> structureClips()
 {
     std::vector<MovieScene> scenes;
     for (const StructureClip &clip : Clips) {
-        const int frames = Lead + partCount(clip) * PartStep + Turn + Hold;
+        const int frames = Lead + partCount(clip) * PartStep + Closing;
         scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, frames,
                           [clip](QPainter &p, int frame) { paintStructureFrame(p, clip, frame); }});
     }
