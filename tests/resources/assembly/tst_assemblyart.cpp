@@ -5,6 +5,7 @@
 #include "AssemblyDescription.h"
 #include "Bitmaps.h"
 #include "ExerciseDefinition.h"
+#include "PartViews.h"
 #include "Twips.h"
 
 #include <QPainter>
@@ -94,6 +95,8 @@ private slots:
     void clipFramesMoveThePartIn();
     void clipCaptions_data();
     void clipCaptions();
+    void explodedPartsStandClear_data();
+    void explodedPartsStandClear();
     void menuBackgroundLeavesTheButtonsFree();
     void twiceThePixelsAtRatioTwo_data();
     void twiceThePixelsAtRatioTwo();
@@ -122,6 +125,40 @@ void TestAssemblyArt::clipCaptions_data()
     QTest::newRow("first-part") << "frmzpxgear" << 0 << "1/4  输入行星轮架";
     QTest::newRow("band-2-1-with-a-slash") << "frmzpassemble" << 10 << "11/12  2/1档制动带";
     QTest::newRow("all-fitted-names-the-assembly") << "frmzpassemble" << 12 << "变速器总成";
+}
+
+void TestAssemblyArt::explodedPartsStandClear_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("planetary-sets-nested") << "frmzpxgear";
+    QTest::newRow("c1c3-many-parts") << "frmzpc1c3";
+    QTest::newRow("complete-transaxle") << "frmzpassemble";
+}
+
+// A structure clip's closing draws every part apart: at full spread no part's
+// picture overlaps another's, so nothing hides inside another; at none the
+// assembly stands as built.
+void TestAssemblyArt::explodedPartsStandClear()
+{
+    QFETCH(QString, window);
+    using namespace art::parts;
+    const AssemblyDescription *d = assemblyDescription(window);
+    QVERIFY(d);
+    std::vector<PartModel> models;
+    for (const PartShape &shape : d->parts)
+        models.push_back(buildModel(shape));
+    std::vector<Placed> built;
+    for (size_t k = 0; k < models.size(); ++k)
+        built.push_back({&models[k], d->parts[k].nudge});   // nested: all about one place on the axis
+    QCOMPARE(explodedAlongAxis(built, ViewSide::Right, 0, 14).front().axial, built.front().axial);
+    const std::vector<Placed> apart = explodedAlongAxis(built, ViewSide::Right, 1, 14);
+    for (size_t a = 0; a < apart.size(); ++a)
+        for (size_t b = a + 1; b < apart.size(); ++b) {
+            const QRectF boxA = threeQuarterBounds({apart[a]}, ViewSide::Right);
+            const QRectF boxB = threeQuarterBounds({apart[b]}, ViewSide::Right);
+            QVERIFY2(boxA.right() + 13 <= boxB.left() || boxB.right() + 13 <= boxA.left(),
+                     qPrintable(d->parts[a].shortName + QLatin1Char('/') + d->parts[b].shortName));
+        }
 }
 
 void TestAssemblyArt::clipCaptions()
