@@ -56,14 +56,18 @@ bool skipTimeOfDay(const Char *text, int at, int length)
     return at == length;
 }
 
+// The day a text names; *dateFrom and *dateEnd, when given, receive where the date
+// part begins and ends (what follows it is the time of day, or nothing).
 template <typename Char>
-QDate readDate(const Char *text, int length)
+QDate readDate(const Char *text, int length, int *dateFrom = nullptr, int *dateEnd = nullptr)
 {
     int at = 0;
     while (at < length && text[at] == Char(' '))
         ++at;
     while (length > at && text[length - 1] == Char(' '))
         --length;
+    if (dateFrom)
+        *dateFrom = at;
     int parts[3] = {0, 0, 0};
     const int maxDigits[3] = {4, 2, 2};
     Char separator = 0;
@@ -83,6 +87,8 @@ QDate readDate(const Char *text, int length)
         if (digits == 0 || (part == 0 && digits != 4))
             return {};
     }
+    if (dateEnd)
+        *dateEnd = at;
     if (!skipTimeOfDay(text, at, length))
         return {};
     return QDate(parts[0], parts[1], parts[2]);
@@ -102,8 +108,15 @@ QDate readDateText(const char *utf8, int bytes)
 
 QString storedDateText(const QString &text)
 {
-    const QDate day = readDateText(text);
-    return day.isValid() ? day.toString(Qt::ISODate) : text;
+    int from = 0, end = 0;
+    const QDate day = readDate(text.utf16(), int(text.size()), &from, &end);
+    if (!day.isValid())
+        return text;
+    // The time of day stays as it was written: the day is respelt, nothing is dropped.
+    QStringView time = QStringView(text).mid(end);
+    while (time.endsWith(u' '))
+        time.chop(1);
+    return day.toString(Qt::ISODate) + time.toString();
 }
 
 } // namespace exam

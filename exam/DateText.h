@@ -21,7 +21,11 @@ QDate readDateText(const char *utf8, int bytes);
 
 // How a date is kept in the file: a text that names a day as "yyyy-mm-dd", so that
 // any tool compares and orders the column by the calendar with plain text
-// comparison; any other text as it is.
+// comparison; any other text as it is. A time of day written after the day (by a
+// spreadsheet or another tool) is kept after it as it was written: "2003/11/3 9:05"
+// is kept "2003-11-03 9:05". Respelling the day never loses what the text said, and
+// the text still orders by the calendar; the day lookups of the file's connection
+// find such a row under its day (ExamConnection.cpp).
 QString storedDateText(const QString &text);
 
 } // namespace exam

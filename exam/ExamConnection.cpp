@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -74,9 +75,26 @@ void sqlExamDay(sqlite3_context *context, int, sqlite3_value **arguments)
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
     const int bytes = sqlite3_value_bytes(arguments[0]);
-    const QDate day = readDateText(text, bytes);
-    if (!day.isValid()) {
+    if (!readDateText(text, bytes).isValid()) {
         sqlite3_result_value(context, arguments[0]);
+        return;
+    }
+    const QByteArray kept = storedDateText(QString::fromUtf8(text, bytes)).toUtf8();
+    sqlite3_result_text(context, kept.constData(), int(kept.size()), SQLITE_TRANSIENT);
+}
+
+// exam_date(x): the day x names, as "yyyy-mm-dd", or null when it names none (a
+// time of day after the day does not count). The day lookups use it.
+void sqlExamDate(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) != SQLITE_TEXT) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const QDate day = readDateText(text, sqlite3_value_bytes(arguments[0]));
+    if (!day.isValid()) {
+        sqlite3_result_null(context);
         return;
     }
     const QByteArray iso = day.toString(Qt::ISODate).toLatin1();
@@ -85,7 +103,7 @@ void sqlExamDay(sqlite3_context *context, int, sqlite3_value **arguments)
 
 // Keeps Test_Date in the one spelling of a day whatever writes it through this
 // connection (an insert with a literal or a bound value, a copy, a restore, an
-// update): "2003/11/3" and "2003-11-03 10:15" are stored "2003-11-03". TEMP
+// update): "2003/11/3" is stored "2003-11-03", "2003/11/3 10:15" "2003-11-03 10:15". TEMP
 // triggers live in this connection only, so the file carries nothing of the
 // program and other tools write it as they please (the next opening puts their
 // spellings right, see ExamFileUpgrade.h).
@@ -208,12 +226,18 @@ QList<Token> tokenize(const QString &sql)
 // (=, <>, <, >, between … and …, in (…)), written in place or bound to a ?, is
 // given as the file keeps that day. A text that names no day is left alone and
 // matches only itself. The statement's own text stays as the caller wrote it.
+// Equality with a day written in place (the day lookups of the key generator) also
+// finds the rows whose text keeps a time of day after that day (DateText.h):
+// "Test_date='2003/11/03'" is asked as "(Test_date between '2003-11-03' and
+// '2003-11-03~' and exam_date(Test_date) = '2003-11-03')": the column's index
+// answers the range, and the day's rule leaves out "2003-11-03 banana".
 QString translateDates(const QString &sql, QVariantList *parameters)
 {
     if (!sql.contains(QLatin1String("test_date"), Qt::CaseInsensitive))
         return sql;
     const QList<Token> tokens = tokenize(sql);
     QList<qsizetype> operands;   // indexes of the tokens compared with Test_Date
+    QHash<qsizetype, qsizetype> equalTo;   // those of them after = or ==, to where their column starts
     auto operandAt = [&](qsizetype i) {
         if (i < tokens.size() && (tokens[i].kind == Token::Text || tokens[i].kind == Token::Parameter))
             operands << i;
@@ -232,6 +256,11 @@ QString translateDates(const QString &sql, QVariantList *parameters)
         const Token &how = tokens[next];
         if (how.kind == Token::Operator && comparisons.contains(how.word)) {
             operandAt(next + 1);
+            if (next == i + 1 && (how.word == QLatin1String("=") || how.word == QLatin1String("=="))) {
+                // The column as written, with its table's name before it.
+                const bool qualified = i >= 2 && tokens[i - 1].word == QLatin1String(".");
+                equalTo.insert(next + 1, qualified ? i - 2 : i);
+            }
         } else if (how.kind == Token::Word && how.word == QLatin1String("between")) {
             operandAt(next + 1);
             if (next + 2 < tokens.size() && tokens[next + 2].word == QLatin1String("and"))
@@ -263,8 +292,16 @@ QString translateDates(const QString &sql, QVariantList *parameters)
         const QDate day = readDateText(body);
         if (!day.isValid())
             continue;
-        translated += QStringView(sql).mid(copied, operand.start - copied);
-        translated += QLatin1Char('\'') + day.toString(Qt::ISODate) + QLatin1Char('\'');
+        const QString kept = storedDateText(body);
+        if (equalTo.contains(index) && kept.size() == 10 && tokens[equalTo.value(index)].start >= copied) {
+            const qsizetype from = tokens[equalTo.value(index)].start;
+            const QString column = sql.mid(from, tokens[index - 1].start - from).trimmed();
+            translated += QStringView(sql).mid(copied, from - copied);
+            translated += QStringLiteral("(%1 between '%2' and '%2~' and exam_date(%1) = '%2')").arg(column, kept);
+        } else {
+            translated += QStringView(sql).mid(copied, operand.start - copied);
+            translated += QLatin1Char('\'') + QString(kept).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+        }
         copied = operand.end;
     }
     if (copied == 0)
@@ -574,6 +611,8 @@ std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &pa
     sqlite3_create_function(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr, nullptr);
     sqlite3_create_collation(db, kPreviousDateCollation, SQLITE_UTF8, nullptr, compareCalendarDates);
     sqlite3_create_function(db, "exam_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlExamDay, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "exam_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlExamDate, nullptr,
                             nullptr);
     // The first read proves the password: a wrong one (or none) reads "file is not a database".
     if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -150,7 +150,9 @@ QString FileUpgrade::describe(const QString &path) const
         said << QStringLiteral("考试数据库“%1”是旧版本的格式，这次没能转换（%2），下次打开时再试；本程序照常使用它。")
                     .arg(path, error);
     if (respelled > 0)
-        said << QStringLiteral("已把 %1 个考试日期统一写成“年-月-日”。").arg(respelled);
+        said << QStringLiteral("已把 %1 个考试日期统一写成“年-月-日”（时刻照原样保留），改动前的文件另存为 %2。")
+                    .arg(respelled)
+                    .arg(backup);
     return said.join(QLatin1Char('\n'));
 }
 
@@ -164,48 +166,58 @@ FileUpgrade upgradeExamFile(ExamConnection &db)
     const QString tableSql = table.value(QStringLiteral("sql")).toString();
     if (tableSql.isEmpty())
         return upgrade;
+    table.close();
 
-    if (tableSql.contains(QLatin1String(kPreviousDateCollation), Qt::CaseInsensitive)) {
-        // The writer's lock first: the copy is then the file as it stands, and no one
-        // writes between the copy and the conversion.
-        ExamCursor journal = db.openCursor(QStringLiteral("pragma journal_mode"));
-        if (journal.value(QStringLiteral("journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-            db.execute(QStringLiteral("pragma wal_checkpoint(truncate)"));
-        SqlOutcome step = db.execute(QStringLiteral("begin immediate"));
-        if (!step.ok()) {
-            upgrade.error = step.message;
-            return upgrade;
-        }
-        const QString backup = backupNameBeside(db.path());
-        QString error;
-        if (!copyFile(db.path(), backup, &error)) {
-            db.execute(QStringLiteral("rollback"));
-            upgrade.error = QStringLiteral("不能另存原来的文件 %1：%2").arg(backup, error);
-            return upgrade;
-        }
-        error = rebuildGradeTable(db, tableSql);
-        if (error.isEmpty()) {
-            step = db.execute(QStringLiteral("commit"));
-            error = step.message;
-        }
-        if (!error.isEmpty()) {
-            db.execute(QStringLiteral("rollback"));
-            platform::removeOwnFile(backup);   // the copy just made; never through a link put in its place
-            upgrade.error = error;
-            return upgrade;
-        }
-        upgrade.converted = true;
-        upgrade.backup = backup;
-    }
-
-    // Another tool may have written a date its own way since: one statement puts it right.
+    const bool previous = tableSql.contains(QLatin1String(kPreviousDateCollation), Qt::CaseInsensitive);
+    // Another tool may have written a date its own way since. Opening the file only to
+    // read it (ostrelin list, the teachers' window) changes no row without a copy of
+    // the file as it was, beside it, like the conversion.
     ExamCursor other = db.openCursor(QStringLiteral("select count(*) as n from tblGrade where ") + kOtherSpelling);
-    if (other.value(QStringLiteral("n")).toLongLong() > 0) {
-        const SqlOutcome respelled = db.execute(QStringLiteral("update tblGrade set Test_Date = exam_day(Test_Date) where ")
-                                                + kOtherSpelling);
-        if (respelled.ok())
-            upgrade.respelled = respelled.changes;
+    const qint64 otherSpellings = other.value(QStringLiteral("n")).toLongLong();
+    other.close();
+    if (!previous && otherSpellings == 0)
+        return upgrade;
+
+    // The writer's lock first: the copy is then the file as it stands, and no one
+    // writes between the copy and the change.
+    ExamCursor journal = db.openCursor(QStringLiteral("pragma journal_mode"));
+    if (journal.value(QStringLiteral("journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        db.execute(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    journal.close();
+    SqlOutcome step = db.execute(QStringLiteral("begin immediate"));
+    if (!step.ok()) {
+        upgrade.error = step.message;
+        return upgrade;
     }
+    const QString backup = backupNameBeside(db.path());
+    QString error;
+    if (!copyFile(db.path(), backup, &error)) {
+        db.execute(QStringLiteral("rollback"));
+        upgrade.error = QStringLiteral("不能另存原来的文件 %1：%2").arg(backup, error);
+        return upgrade;
+    }
+    int respelled = 0;
+    if (previous) {
+        error = rebuildGradeTable(db, tableSql);
+    } else {
+        const SqlOutcome respelling =
+            db.execute(QStringLiteral("update tblGrade set Test_Date = exam_day(Test_Date) where ") + kOtherSpelling);
+        error = respelling.message;
+        respelled = respelling.changes;
+    }
+    if (error.isEmpty()) {
+        step = db.execute(QStringLiteral("commit"));
+        error = step.message;
+    }
+    if (!error.isEmpty()) {
+        db.execute(QStringLiteral("rollback"));
+        platform::removeOwnFile(backup);   // the copy just made; never through a link put in its place
+        upgrade.error = error;
+        return upgrade;
+    }
+    upgrade.converted = previous;
+    upgrade.respelled = respelled;
+    upgrade.backup = backup;
     return upgrade;
 }
 

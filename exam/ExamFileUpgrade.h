@@ -4,7 +4,7 @@
 // knows (kPreviousDateCollation), so the stock sqlcipher shell could not count,
 // check or add results; it is converted the first time it is opened as the exam's
 // database. Dates that another tool wrote in another spelling are put into the
-// file's one spelling ("yyyy-mm-dd") at the same moment.
+// file's one spelling ("yyyy-mm-dd") the same way, after the same copy.
 #include <QString>
 
 namespace exam {
@@ -27,9 +27,11 @@ struct FileUpgrade {
 // Converts a file of the previous version: in one write transaction, after the file
 // was copied byte for byte to backupNameBeside() (never through a link at that
 // name), tblGrade is rebuilt without the collation, every row and every other
-// column kept and its dates spelt "yyyy-mm-dd", and its indexes and triggers made
-// again. Then respells dates other tools wrote since. Nothing for a server. When
-// the conversion cannot be made (read-only, busy, disk full) the file is left as it
+// column kept and its dates spelt "yyyy-mm-dd" (a time of day kept after the day),
+// and its indexes and triggers made again. A file of this version whose dates
+// another tool wrote in another spelling gets the same copy first, then those dates
+// respelt; a file with nothing to change is not written. Nothing for a server. When
+// the change cannot be made (read-only, busy, disk full) the file is left as it
 // was, the copy removed, and the reason given; the program still reads such a file.
 FileUpgrade upgradeExamFile(ExamConnection &db);
 

@@ -66,7 +66,10 @@ GradeRow gradeRowOf(const exam::ExamCursor &grades, bool withMarks)
     row.examPaperId = grades.value(QStringLiteral("ExamPaper_Id")).toString();
     const QVariant date = grades.value(QStringLiteral("Test_Date"));
     row.date = readDate(date);
-    row.dateText = row.date.isValid() ? row.date.toString(Qt::ISODate) : date.toString();
+    // A time of day another tool wrote after the day stays in view.
+    row.dateText = !row.date.isValid()                        ? date.toString()
+                   : date.typeId() == QMetaType::QString ? exam::storedDateText(date.toString())
+                                                              : row.date.toString(Qt::ISODate);
     row.total = grades.value(QStringLiteral("TestSumGrade")).toDouble();
     row.fullMarks = grades.value(QStringLiteral("ExamPaperSumGrade")).toDouble();
     row.remark = grades.value(QStringLiteral("Remark")).toString();

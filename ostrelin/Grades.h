@@ -32,7 +32,7 @@ struct GradeRow {
     QString studentName;    // empty when the number is not in tblStudent
     QString examPaperId;
     QDate date;             // invalid when the stored date is not a date
-    QString dateText;       // the day as "yyyy-mm-dd", or the stored text when it names no day
+    QString dateText;       // the day as "yyyy-mm-dd" (with a time of day stored after it), or the stored text when it names no day
     double total = 0;
     double fullMarks = 955;
     QString remark;

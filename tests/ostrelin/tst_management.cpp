@@ -209,13 +209,15 @@ private slots:
     }
 
     // The window reads a stored date by the database's own rule: the day it names,
-    // or, for a text that names none, the text itself (and no day to filter by).
+    // shown as the file keeps it (a time of day after it stays in view), or, for a
+    // text that names none, the text itself (and no day to filter by).
     void windowReadsDatesByTheRule_data() { addDateTextCases(); }
     void windowReadsDatesByTheRule()
     {
         SKIP_ON_SERVER("a server's date column takes dates only, read by the server");
         QFETCH(QString, text);
         QFETCH(QString, day);
+        QFETCH(QString, stored);
         std::unique_ptr<exam::ExamConnection> db = createExamTestDb(newPath());
         mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date,TestSumGrade) values('k','1',?,1)"),
                     {text});
@@ -223,7 +225,7 @@ private slots:
         QString error;
         QVERIFY2(table.select({}, {}, &error), qPrintable(error));
         QCOMPARE(table.row(0).date, QDate::fromString(day, Qt::ISODate));
-        QCOMPARE(table.row(0).dateText, day.isEmpty() ? text : day);
+        QCOMPARE(table.row(0).dateText, stored);
         if (!day.isEmpty()) {
             const QDate named = QDate::fromString(day, Qt::ISODate);
             QVERIFY(table.select({named, named, {}, {}}, {}, &error));

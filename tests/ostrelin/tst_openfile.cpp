@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(kept.readAll(), before);
 
         QCOMPARE(gradeDates(*db), (QStringList{"CJ-2003-11-03-1|2003-11-03", "CJ-2003-11-03-2|2003-11-03",
-                                               "CJ-2003-11-03-3|2003-11-03", "CJ-2003-11-04-1|2003-11-04",
+                                               "CJ-2003-11-03-3|2003-11-03 10:15:00", "CJ-2003-11-04-1|2003-11-04",
                                                "CJ-2003-11-05-1|不是日期"}));
         ExamCursor schema = db->openCursor(QStringLiteral("select group_concat(sql, ';') as s from sqlite_master"));
         QVERIFY2(!schema.value(QStringLiteral("s")).toString().contains(QStringLiteral("CALENDAR_DATE"), Qt::CaseInsensitive),
@@ -226,6 +226,59 @@ private slots:
         QVERIFY(db);
         QVERIFY2(notice.isEmpty(), qPrintable(notice));
         QCOMPARE(QDir(folder).entryList({QStringLiteral("KORVANE.mdb.*.bak")}).size(), 1);
+    }
+
+    // Opening a file of this version to read it (ostrelin list, the window) changes no
+    // row without a copy of the file as it was beside it, and keeps a time of day
+    // another tool wrote after the day.
+    void openingRespellsOnlyAfterABackup_data()
+    {
+        QTest::addColumn<QString>("written");   // the date another tool wrote
+        QTest::addColumn<QString>("kept");      // what the file holds after the opening
+        QTest::addColumn<bool>("backedUp");
+        QTest::newRow("one-spelling-left-alone") << "2003-11-04" << "2003-11-04" << false;
+        QTest::newRow("time-in-one-spelling-left-alone") << "2003-11-04 10:15" << "2003-11-04 10:15" << false;
+        QTest::newRow("other-spelling-respelt-after-backup") << "2003/11/4" << "2003-11-04" << true;
+        QTest::newRow("other-spelling-keeps-its-time") << "2003.11.4 10:15" << "2003-11-04 10:15" << true;
+    }
+
+    void openingRespellsOnlyAfterABackup()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, kept);
+        QFETCH(bool, backedUp);
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
+            QSKIP("the sqlcipher shell is not installed (scripts/install-deps.sh installs it)");
+        const QString folder = dir_.filePath(QStringLiteral("respell-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/KORVANE.mdb");
+        createExamTestDb(path);
+        const ShellRun shell = runShell(path, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('SH-1','%1');\n")
+                                                  .arg(written));
+        QVERIFY2(shell.exitCode == 0 && shell.err.isEmpty(), qPrintable(shell.err));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        QString error, notice;
+        std::unique_ptr<ExamConnection> db = openExamLocation(fileLocation(path, kExamPassword), &error, &notice);
+        QVERIFY2(db, qPrintable(error));
+        QCOMPARE(gradeDates(*db), QStringList{QStringLiteral("SH-1|") + kept});
+        const QStringList backups = QDir(folder).entryList({QStringLiteral("KORVANE.mdb.*.bak")});
+        QCOMPARE(backups.size(), backedUp ? 1 : 0);
+        if (backedUp) {
+            QVERIFY2(notice.contains(backups.first()), qPrintable(notice));
+            QFile copy(folder + QLatin1Char('/') + backups.first());
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), before);
+        } else {
+            QVERIFY2(notice.isEmpty(), qPrintable(notice));
+        }
+        db.reset();
+        db = openExamLocation(fileLocation(path, kExamPassword), &error, &notice);
+        QVERIFY(db);
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("KORVANE.mdb.*.bak")}).size(), backedUp ? 1 : 0);
     }
 };
 
