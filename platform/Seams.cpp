@@ -1,5 +1,7 @@
 #include "Seams.h"
 
+#include "QtTranslations.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QDesktopServices>
@@ -49,6 +51,7 @@ FileDialogAnswer realFileDialog(const FileDialogRequest &request)
     dialog.setFileMode(request.mode == FileDialogMode::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // Qt's own dialog, translated with the rest of Qt, whatever desktop the computer runs.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    formatFilesByDefaultLocale(dialog);
     dialog.setNameFilters(request.filters);
     if (!request.suggestedName.isEmpty())
         dialog.selectFile(request.suggestedName);
