@@ -1,6 +1,7 @@
 #include "Seams.h"
 
 #include "QtTranslations.h"
+#include "SoundOutput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,7 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
-#include <QSoundEffect>
 #include <QUrl>
 
 namespace platform {
@@ -63,19 +63,6 @@ FileDialogAnswer realFileDialog(const FileDialogRequest &request)
     return answer;
 }
 
-// One effect for the whole program: a new sound cuts off the one still playing.
-void realPlaySound(const QString &path)
-{
-    static QSoundEffect *effect = nullptr;
-    if (!effect)
-        effect = new QSoundEffect(qApp);
-    effect->stop();
-    const QUrl source = path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path)
-                                                          : QUrl::fromLocalFile(path);
-    effect->setSource(source);
-    effect->play();
-}
-
 } // namespace
 
 Seams realSeams()
@@ -97,7 +84,7 @@ Seams realSeams()
         const quint32 fixed = qEnvironmentVariable("PELLINOR_RANDOM_SEED").toUInt(&ok);
         return ok ? fixed : quint32(QDateTime::currentMSecsSinceEpoch());
     };
-    s.playSound = realPlaySound;
+    s.playSound = [](const QString &path) { playThroughSoundModule(path); };
     s.startProgram = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     };

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Start-up benchmark of pellinor against a bare Qt window, both built in the same
 # tree, under Xvfb (not part of CI):
-#   app/tools/bench_startup.sh [build folder, default build] [runs, default 7]
+#   app/tools/bench_startup.sh [build folder, default build] [runs, default 7] [scale, default 1]
+#
+# Both programs run at the same scale: pellinor through PELLINOR_SCALE as a user
+# would choose it, the bare window through QT_SCALE_FACTOR (what that setting
+# becomes inside the program). The virtual screen is large enough for scale 2.
 #
 # Method. Each program is started through bench_exec, which prints a
 # CLOCK_MONOTONIC timestamp and then becomes the program (same process id). With
@@ -29,13 +33,14 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 runs=${2:-7}
+scale=${3:-1}
 bin=$build/bin
 for tool in pellinor bare_window bench_exec; do
   [ -x "$bin/$tool" ] || { echo "missing $bin/$tool: build the targets pellinor bare_window bench_exec" >&2; exit 2; }
 done
 
 if [ -z "${BENCH_IN_XVFB:-}" ]; then
-  BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 2048x1536x24" "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -50,7 +55,11 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 # run <program> → prints "<milliseconds> <peak KiB>"
 run() {
   local program=$1 out=$work/out.txt
-  "$bin/bench_exec" "$bin/$program" >"$out" 2>"$work/err.txt" &
+  if [ "$program" = pellinor ]; then
+    PELLINOR_SCALE=$scale "$bin/bench_exec" "$bin/$program" >"$out" 2>"$work/err.txt" &
+  else
+    QT_SCALE_FACTOR=$scale "$bin/bench_exec" "$bin/$program" >"$out" 2>"$work/err.txt" &
+  fi
   local pid=$! deadline=$((SECONDS + 30))
   until grep -q "^bench main-painted " "$out" 2>/dev/null; do
     if [ $SECONDS -ge $deadline ] || ! kill -0 "$pid" 2>/dev/null; then
@@ -122,6 +131,7 @@ app_ms=$(cut -d' ' -f1 "$work/pellinor.txt" | median)
 app_kib=$(cut -d' ' -f2 "$work/pellinor.txt" | median)
 stage() { cut -d' ' -f"$1" "$work/$2-stages.txt" | median | awk '{ printf "%.1f", $1 / 1000 }'; }
 echo
+echo "scale $scale, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "median stages (ms)      loading libraries   QApplication   windows to first paint"
 printf 'bare_window            %8s            %8s       %8s\n' "$(stage 1 bare_window)" "$(stage 2 bare_window)" "$(stage 3 bare_window)"
 printf 'pellinor               %8s            %8s       %8s\n' "$(stage 1 pellinor)" "$(stage 2 pellinor)" "$(stage 3 pellinor)"
