@@ -1,5 +1,6 @@
 #include "Bitmaps.h"
 
+#include "PictureDiskCache.h"
 #include "PreviewArt.h"
 
 #include <QGuiApplication>
@@ -22,6 +23,21 @@ std::optional<BitmapArt> findArt(int number)
     if (auto a = previewBitmapArt(number))
         return a;
     return examBitmapArt(number);
+}
+
+// A picture read back from the disk cache, or drawn and then stored there (on the
+// writer thread) for the next run.
+QPixmap readOrDraw(const QString &name, qreal ratio, const std::function<QImage(qreal)> &draw)
+{
+    const PictureDiskCache *disk = programPictureCache();
+    if (disk) {
+        if (std::optional<QImage> stored = disk->load(name, ratio))
+            return QPixmap::fromImage(std::move(*stored));
+    }
+    QImage drawn = draw(ratio);
+    if (disk && !drawn.isNull())
+        storeInBackground(disk, name, drawn);
+    return QPixmap::fromImage(std::move(drawn));
 }
 
 } // namespace
@@ -59,7 +75,7 @@ QPixmap cachedPicture(const QString &key, const std::function<QImage(qreal)> &dr
     const auto k = qMakePair(key, ratio);
     auto it = cache.find(k);
     if (it == cache.end())
-        it = cache.insert(k, QPixmap::fromImage(draw(ratio)));
+        it = cache.insert(k, readOrDraw(QStringLiteral("picture/") + key, ratio, draw));
     return *it;
 }
 
@@ -70,7 +86,8 @@ QPixmap bitmap(int number)
     const auto key = qMakePair(number, ratio);
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(key, QPixmap::fromImage(renderBitmap(number, ratio)));
+        it = cache.insert(key, readOrDraw(QStringLiteral("bitmap/%1").arg(number), ratio,
+                                          [number](qreal r) { return renderBitmap(number, r); }));
     return *it;
 }
 

@@ -23,7 +23,9 @@
 # wait for them too. Nothing is skipped in the program itself.
 # Peak resident memory is VmHWM from /proc/<pid>/status one second after the
 # last first paint (the introduction is playing by then), just before the
-# program is closed. Medians of all runs; the goal is at most 1.3x the bare
+# program is closed. The first run of pellinor finds the pictures' disk cache
+# empty, as a first start after installing does; the later ones read it. Medians
+# of all runs; the goal is at most 1.3x the bare
 # window's time and 1.5x its memory.
 # At the same moment the resident memory is split into anonymous pages (heap,
 # pictures, relocated library data), file pages (code and data of the shared
@@ -45,7 +47,9 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=xcb PELLINOR_BENCH=1 TMPDIR=$work
+# The pictures' disk cache in a folder of the run: the first run draws and stores
+# them (a first start after installing), the later runs read them back.
+export QT_QPA_PLATFORM=xcb PELLINOR_BENCH=1 TMPDIR=$work XDG_CACHE_HOME=$work/cache
 unset QT_SCALE_FACTOR PELLINOR_SCALE
 
 stamp() { awk -v name="$1" '$1 == "bench" && $2 == name { print $3; exit }' "$2"; }

@@ -10,7 +10,6 @@
 #include "Twips.h"
 
 #include <QGuiApplication>
-#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -267,12 +266,7 @@ QImage render(QSize size, qreal ratio, void (*paint)(QPainter &))
 
 QPixmap cached(const char *name, QSize size, void (*paint)(QPainter &))
 {
-    static QHash<QPair<QByteArray, qreal>, QPixmap> cache;
-    const auto key = qMakePair(QByteArray(name), screenRatio());
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, QPixmap::fromImage(render(size, key.second, paint)));
-    return *it;
+    return cachedPicture(QString::fromLatin1(name), [size, paint](qreal ratio) { return render(size, ratio, paint); });
 }
 
 } // namespace
