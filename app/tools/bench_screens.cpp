@@ -1,0 +1,227 @@
+// Screen benchmark (not part of the test run): opens every screen of the program
+// through its real trigger, a mouse click on the picture that opens it, and
+// reports the time from the click to the new window's first complete paint (all
+// its controls painted and the result handed to the window system), naming the
+// worst screen. Run by app/tools/bench_screens.sh under Xvfb; in the program's
+// folder, so the screens find their clips and movies.
+//   bench_screens [passes, default 3]
+// Each screen is opened `passes` times; the first opening of a run is the one a
+// user meets first (pictures read from the disk cache, or drawn when it is empty).
+#include "Scaling.h"
+#include "Startup.h"
+#include "QtTranslations.h"
+#include "Theme.h"
+#include "frmmain.h"
+#include "frmsplash.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+// A screen and the picture in its opener that opens it (by object name).
+struct Screen {
+    const char *name;
+    const char *trigger;
+    std::vector<Screen> inside;   // screens opened from this one
+};
+
+const Screen MainMenuScreens[] = {
+    {"基本结构 frmjg", "Image1(0)", {}},
+    {"原理介绍 frmyl", "Image1(1)",
+     {{"行星齿轮原理 frmdwyl", "Image1(0)", {}},
+      {"液压原理 frmoil", "Image1(1)", {}},
+      {"电路原理 frmElect", "Image1(2)", {}},
+      {"离合器原理 frmlhqyl", "Image1(3)", {}},
+      {"制动器原理 frmzdqyl", "Image1(4)", {}},
+      {"动力传递 frmTran", "Image1(5)", {}},
+      {"单向离合器 frmclutch", "Image1(7)", {}}}},
+    {"总成装配 frmzczp", "Image1(2)",
+     {{"行星齿轮总成 frmzpxgear", "Image1(0)", {}},
+      {"C2总成 frmzpc2", "Image1(3)", {}},
+      {"差速器总成 frmzpcsq", "Image1(1)", {}},
+      {"C4总成 frmzpc4", "Image1(4)", {}},
+      {"C1_C3总成 frmzpc1c3", "Image1(2)", {}},
+      {"总体结构 frmzpassemble", "Image1(5)", {}},
+      {"变矩器总成 frmzpBianjuqi", "Image1(8)", {}},
+      {"总成装配(壳) frmzc_wk", "Image1(7)", {}}}},
+    {"关于软件 frmAbout", "imgAbout", {}},
+};
+
+// Pause after a screen has shown, before the next click: what a user's reading
+// leaves the program for its work after the paint (a clip's frames, a movie).
+constexpr int SettleMs = 400;
+
+double nowMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Notices the first paint in a top-level window that was not there before the
+// click, and calls back once that paint has been handed over (the next turn of
+// the event loop, after the backing store's flush).
+class FirstPaintProbe : public QObject {
+public:
+    void expect(std::function<void(QWidget *)> painted)
+    {
+        known_.clear();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            known_.push_back(w);
+        painted_ = std::move(painted);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && painted_ && watched->isWidgetType()) {
+            // The window itself gets no paint event where opaque controls cover it all.
+            QWidget *widget = static_cast<QWidget *>(watched)->window();
+            if (std::find(known_.begin(), known_.end(), widget) == known_.end()) {
+                auto callback = std::move(painted_);
+                painted_ = nullptr;
+                QPointer<QWidget> window(widget);
+                QTimer::singleShot(0, widget, [callback, window] { callback(window.data()); });
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<QWidget *> known_;
+    std::function<void(QWidget *)> painted_;
+};
+
+FirstPaintProbe *probe = nullptr;
+std::map<std::string, std::vector<double>> results;   // by screen, each opening in ms
+std::vector<std::string> order;
+
+void record(const std::string &name, double ms)
+{
+    if (!results.count(name))
+        order.push_back(name);
+    results[name].push_back(ms);
+}
+
+// Closes a screen as a user would: Esc, else its own close button or return
+// arrow (the movie lessons ignore Esc), else the window's close.
+void closeScreen(QWidget *window)
+{
+    QTest::keyClick(window, Qt::Key_Escape);
+    for (const char *name : {"cmdExit", "imgReturn", "Image1(6)"}) {
+        if (!window->isVisible())
+            return;
+        if (auto *control = window->findChild<QWidget *>(QString::fromLatin1(name)); control && control->isVisible())
+            QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    }
+    if (window->isVisible())
+        window->close();
+}
+
+// Clicks the trigger in `opener`, measures the screen it opens, opens the screens
+// inside it in turn, closes it again, and returns once it has closed.
+void measure(QWidget *opener, const Screen &screen)
+{
+    auto *trigger = opener->findChild<QWidget *>(QString::fromLatin1(screen.trigger));
+    if (!trigger) {
+        std::fprintf(stderr, "no %s in %s\n", screen.trigger, qPrintable(opener->objectName()));
+        return;
+    }
+    const double clicked = nowMs();
+    bool shown = false;
+    probe->expect([&, clicked](QWidget *window) {
+        shown = true;
+        record(screen.name, nowMs() - clicked);
+        QTimer::singleShot(SettleMs, window, [window, &screen] {
+            for (const Screen &inner : screen.inside)
+                measure(window, inner);
+            closeScreen(window);
+        });
+    });
+    const QPoint centre = trigger->rect().center();
+    QTest::mouseMove(trigger, centre);
+    QTest::mouseClick(trigger, Qt::LeftButton, {}, centre);
+    if (!shown)
+        std::fprintf(stderr, "%s did not open a window\n", screen.name);
+    QTest::qWait(SettleMs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    app::ScreenQueryConnection screenQuery = app::prepareScaling();
+    QApplication application(argc, argv);
+    screenQuery.close();
+    platform::installQtTranslations(application);
+    application.setApplicationName(QStringLiteral("pellinor"));   // the program's picture cache
+    application.setFont(art::theme::font(12));
+    application.setQuitOnLastWindowClosed(false);
+    const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    probe = new FirstPaintProbe;
+    application.installEventFilter(probe);
+
+    // The main menu: a click on the splash hands over to it, as at every start.
+    std::unique_ptr<frmmain> mainMenu;
+    {
+        bool splashPainted = false;
+        probe->expect([&](QWidget *) { splashPainted = true; });
+        frmsplash splash;
+        QObject::connect(&splash, &frmsplash::firstPainted, &splash, [] { frmmain::preparePictures(); },
+                         Qt::QueuedConnection);
+        QObject::connect(&splash, &frmsplash::showMainMenu, &splash, [&] {
+            mainMenu = std::make_unique<frmmain>();
+            mainMenu->show();
+        });
+        splash.show();
+        if (!QTest::qWaitFor([&] { return splashPainted; }, 10000))
+            return 1;
+        QTest::qWait(SettleMs);
+        const double clicked = nowMs();
+        probe->expect([&, clicked](QWidget *) { record("主菜单 frmmain", nowMs() - clicked); });
+        QTest::mouseClick(&splash, Qt::LeftButton, {}, splash.rect().center());
+        if (!QTest::qWaitFor([&] { return results.count("主菜单 frmmain") > 0; }, 10000))
+            return 1;
+    }
+    QTest::qWait(SettleMs);
+
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const Screen &screen : MainMenuScreens)
+            measure(mainMenu.get(), screen);
+    }
+
+    std::printf("click to first complete paint, ms (scale %s; openings in order)\n",
+                qgetenv("QT_SCALE_FACTOR").isEmpty() ? "1" : qgetenv("QT_SCALE_FACTOR").constData());
+    // Names are padded by their width on screen: a Chinese character takes two columns.
+    std::string worstName;
+    double worst = -1;
+    for (const std::string &name : order) {
+        const QString text = QString::fromStdString(name);
+        int columns = 0;
+        for (QChar c : text)
+            columns += c.unicode() >= 0x2e80 ? 2 : 1;
+        std::printf("  %s%*s", name.c_str(), std::max(0, 30 - columns), "");
+        for (double ms : results[name]) {
+            std::printf(" %7.1f", ms);
+            if (ms > worst) {
+                worst = ms;
+                worstName = name;
+            }
+        }
+        std::printf("\n");
+    }
+    std::printf("worst: %s, %.1f ms (goal: at most 50 ms)\n", worstName.c_str(), worst);
+    mainMenu->close();
+    return 0;
+}
