@@ -6,7 +6,7 @@
 
 #include "FileSafety.h"
 
-#include <libpq-fe.h>
+#include "PostgresCalls.h"   // libpq, loaded when a server is first used
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +115,9 @@ ExamLocation examLocation(const QString &baseFolder, const QString &databaseFile
     }
     if (location.connectionString.isEmpty()) {
         location.problem = QStringLiteral("考试数据库服务器的连接设置“%1”是空的。").arg(location.settingSource);
+    } else if (!platform::libpq().isLoaded()) {
+        location.problem = QStringLiteral("设置了考试数据库服务器（“%1”），但是%2。请安装 Debian 的 libpq5 软件包。")
+                               .arg(location.settingSource, platform::libpq().errorString());
     } else if (const QString problem = connectionStringProblem(location.connectionString); !problem.isEmpty()) {
         location.problem = QStringLiteral("考试数据库服务器的连接设置“%1”写得不对：%2")
                                .arg(location.settingSource, problem);

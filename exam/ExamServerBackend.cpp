@@ -6,7 +6,7 @@
 #include "ExamLocation.h"
 #include "ExamStatements.h"
 
-#include <libpq-fe.h>
+#include "PostgresCalls.h"   // libpq, loaded when a server is first used
 
 #include <QDate>
 #include <QDateTime>
@@ -463,7 +463,8 @@ std::unique_ptr<ExamBackend> connectServerBackend(const QString &connectionStrin
         if (error)
             *error = QStringLiteral("连接不上考试数据库服务器 %1：%2")
                          .arg(serverPlace, connection ? QString::fromUtf8(PQerrorMessage(connection)).trimmed()
-                                                  : QStringLiteral("out of memory"));
+                                                  : platform::libpq().isLoaded() ? QStringLiteral("out of memory")
+                                                                                 : platform::libpq().errorString());
         PQfinish(connection);
         return nullptr;
     }
