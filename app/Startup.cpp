@@ -29,6 +29,7 @@ constexpr char16_t AlreadyRunning[] = u"程序已经在本台计算机上执行�
 
 void refuseSecondCopy()
 {
+    qApp->setFont(art::theme::font(12));
     const QString text = QString::fromUtf16(AlreadyRunning);
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     std::fflush(stderr);
@@ -47,7 +48,6 @@ void refuseSecondCopy()
 int runProgram(QApplication &application)
 {
     application.setApplicationName(QStringLiteral("pellinor"));
-    application.setFont(art::theme::font(12));
     // The program ends when the main menu closes, not when the splash does.
     application.setQuitOnLastWindowClosed(false);
 
@@ -106,6 +106,13 @@ int runProgram(QApplication &application)
         QObject::connect(&splash, &frmsplash::showMainMenu, &splash, [&mainMenu] {
             mainMenu = std::make_unique<frmmain>();
             bench::benchMark("main-created");
+            // The program's font for the text of the screens to come, once the menu
+            // is on the screen: finding it reads the whole font configuration, and
+            // neither the splash nor the menu shows any text but in their pictures
+            // (which find the font themselves when they have to be drawn).
+            QObject::connect(
+                mainMenu.get(), &frmmain::firstPainted, qApp,
+                [] { QApplication::setFont(art::theme::font(12)); }, Qt::QueuedConnection);
             QObject::connect(mainMenu.get(), &frmmain::terminateProgram, qApp, [] { QCoreApplication::exit(0); });
             mainMenu->show();
         });

@@ -337,6 +337,7 @@ void frmmain::paintEvent(QPaintEvent *)
     if (!painted_) {
         painted_ = true;
         bench::benchMark("main-painted");
+        emit firstPainted();
         // Runs after this paint has been flushed to the screen.
         QMetaObject::invokeMethod(this, &frmmain::Form_Load, Qt::QueuedConnection);
     }

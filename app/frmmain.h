@@ -34,6 +34,8 @@ signals:
     // The start-up routine answers by leaving the event loop; no other window's
     // close handler runs.
     void terminateProgram();
+    // Emitted once, at the end of the menu's first paint.
+    void firstPainted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
