@@ -271,8 +271,10 @@ bool writeAllTo(int fd, const QByteArray &bytes)
     return true;
 }
 
-bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error, unsigned mode)
+bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error, unsigned mode,
+                        Durability durability)
 {
+    const bool synced = durability == Durability::Synced;
     Place place;
     if (!openPlace(path, &place, error))
         return false;
@@ -299,7 +301,7 @@ bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *e
         setError(error, why);
         return false;
     };
-    if (!writeAllTo(file.fd, bytes) || ::fsync(file.fd) != 0)
+    if (!writeAllTo(file.fd, bytes) || (synced && ::fsync(file.fd) != 0))
         return discard(QStringLiteral("不能写入“%1”：%2。").arg(path, systemError(errno)));
     ::close(file.fd);
     file.fd = -1;
@@ -310,7 +312,8 @@ bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *e
     }
     if (::renameat(place.folder.fd, temporary.constData(), place.folder.fd, place.name.constData()) != 0)
         return discard(QStringLiteral("不能写入“%1”：%2。").arg(path, systemError(errno)));
-    ::fsync(place.folder.fd);   // the new name survives a power cut
+    if (synced)
+        ::fsync(place.folder.fd);   // the new name survives a power cut
     return true;
 }
 

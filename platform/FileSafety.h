@@ -76,11 +76,17 @@ FileCheck checkName(const QString &path, qint64 maxBytes);
 
 // Creates the file at `path` with `bytes`, or replaces it: written to a new
 // temporary file in the same folder (made exclusively, with permissions `mode`
-// less the umask), flushed to disk and renamed over the name, so a reader finds
+// less the umask), flushed to disk (see Durability) and renamed over the name, so a reader finds
 // the old file or the new one, never a part of either. Nothing is left behind on
 // failure.
+// Synced: the file and its new name are flushed to disk before the call returns.
+// Unsynced is for files the program makes again whenever it needs them (media
+// written out of its resources, the picture cache): a power cut may lose them or
+// leave them cut short, which their readers notice; while the computer runs, a
+// reader still finds the old file or the new one, never a part of either.
+enum class Durability { Synced, Unsynced };
 bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error = nullptr,
-                        unsigned mode = 0644);
+                        unsigned mode = 0644, Durability durability = Durability::Synced);
 
 // Deletes `path` when it is a regular file owned by this user. A link (to
 // anything), a FIFO, a folder, a device or another user's file is left as it is

@@ -27,7 +27,9 @@ bool WriteResourceToFile(quint16 id, const QString &type, const QString &filePat
     // longer earlier file leaves no tail after the new bytes. The media folders may
     // be writable by every student: a link, a FIFO or another user's file at the
     // name is refused, never written through.
-    return platform::writeFileReplacing(filePath, bytes, nullptr, 0644);
+    // Not synced: the file is made again from the resource whenever it is needed, and
+    // waiting for the disk would hold up the screen that shows it.
+    return platform::writeFileReplacing(filePath, bytes, nullptr, 0644, Durability::Unsynced);
 }
 
 void PlayWave(const QString &filePath)

@@ -187,7 +187,8 @@ bool PictureDiskCache::store(const QString &name, const QImage &image, QString *
         return false;
     }
     const QString path = entryPath(name, image.devicePixelRatio());
-    if (!platform::writeFileReplacing(path, encode(name, image), error, 0600))
+    // Not synced: an entry lost or cut short by a power cut is refused and drawn again.
+    if (!platform::writeFileReplacing(path, encode(name, image), error, 0600, platform::Durability::Unsynced))
         return false;
     trimToCap(path);
     return true;
