@@ -646,6 +646,10 @@ SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamR
 QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMark &mark, QString *error,
                   bool *notWritable)
 {
+    // On a server a refused statement spoils the transaction it is in: whether its
+    // tblJournalDelivery has the marks' columns is asked before.
+    const bool serverMarks =
+        db.isServer() && db.hasTable(QStringLiteral("tblJournalDelivery")) && hasJournalMarkColumns(db);
     // The write transaction also holds a server's day-key lock, so two programs
     // storing the same result at once take turns: the second finds it recorded.
     const SqlOutcome begin = db.beginWrite();
@@ -689,7 +693,7 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMar
             return rollback(answers.message);
     }
     SqlOutcome noted;
-    if (hasJournalMarkColumns(db)) {
+    if (db.isServer() ? serverMarks : hasJournalMarkColumns(db)) {
         // A mark left under this key by a row deleted since is not this result's; its
         // line stays, so the id it guards is never delivered twice.
         noted = db.execute(QStringLiteral("update tblJournalDelivery set Written = null, Computer = null, Reason = null "

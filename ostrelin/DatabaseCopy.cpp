@@ -1,5 +1,6 @@
 #include "DatabaseCopy.h"
 
+#include "DateText.h"
 #include "ExamConnection.h"
 #include "ExamLocation.h"
 #include "ExamSchema.h"
@@ -189,6 +190,7 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
     if (keyRows > 0)
         keptOnTarget << journalKeyTable;
     QStringList summary;
+    QStringList timesNotKept;   // results whose date carries a time of day the server does not keep
     for (const QString &table : tables) {
         if (keptOnTarget.contains(table))
             continue;
@@ -226,10 +228,21 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
                                    .arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
         int copied = 0;
         const QString keyColumn = keyColumnOf(table, columns);
+        const qsizetype dateColumn = table == QLatin1String("tblgrade") && to.isServer()
+                                         ? columns.indexOf(QRegularExpression(QStringLiteral("^test_date$"),
+                                                                              QRegularExpression::CaseInsensitiveOption))
+                                         : -1;
         for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
             QVariantList values;
             for (const QString &column : columns)
                 values << rows.value(column);
+            // A server keeps the day of a result only: a time of day the file keeps
+            // after it is named, never dropped unsaid (the file keeps it).
+            if (dateColumn >= 0 && values.at(dateColumn).typeId() == QMetaType::QString) {
+                const QString date = values.at(dateColumn).toString();
+                if (exam::readDateText(date).isValid() && exam::storedDateText(date).size() > 10)
+                    timesNotKept << fieldText(rows.value(keyColumn));
+            }
             step = to.execute(insert, values);
             // The row named by its key, which the teacher can look up; the order rows
             // come in is nobody's.
@@ -248,6 +261,11 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
     outcome.message = QStringLiteral("已从 %1 复制到 %2：%3。").arg(from.path(), to.path(), summary.join(QStringLiteral("，")));
     if (keptOnTarget.contains(passwordTable))
         outcome.message += QStringLiteral("\n教师密码仍是目标数据库原有的（ostrelin init --server 时设定的）。");
+    if (!timesNotKept.isEmpty())
+        outcome.message += QStringLiteral("\n注意：服务器的考试日期只存日期，%1 条成绩日期后的时刻没有带到服务器上，"
+                                          "原样留在文件 %2 里：%3")
+                               .arg(timesNotKept.size())
+                               .arg(from.path(), printable(timesNotKept.mid(0, 10).join(QStringLiteral("、")), 200));
     return outcome;
 }
 

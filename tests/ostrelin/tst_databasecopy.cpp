@@ -46,6 +46,7 @@ private slots:
         QTest::newRow("server-with-a-result-refused") << "init-result" << "" << false << "tblgrade";
         QTest::newRow("empty-server-takes-the-file-password") << "empty" << "" << true << "";
         QTest::newRow("bad-row-named-by-its-grade-id") << "init" << "undated" << false << "Grade_Id 为“CJ-bad-7”";
+        QTest::newRow("time-of-day-not-kept-is-named") << "init" << "timed" << true << "CJ-2003-11-04-1";
     }
 
     void copyToServer()
@@ -62,6 +63,8 @@ private slots:
             mustExecute(*db, QStringLiteral("insert into tblStudent values('2026001','王浩然','pw')"));
             mustExecute(*db, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("2026001"),
                                                      QDate(2003, 11, 3), 842.5, QStringLiteral("备注")));
+            if (fileRow == QLatin1String("timed"))
+                mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-2003-11-04-1','2003-11-04 10:15')"));
             if (fileRow == QLatin1String("undated"))
                 mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-bad-7','not a date')"));
             QVERIFY(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kFilePassword), &error));
@@ -104,7 +107,7 @@ private slots:
             QCOMPARE(rowsOf(*target, QStringLiteral("tblGrade")), gradesBefore);
             return;
         }
-        QCOMPARE(rowsOf(*target, QStringLiteral("tblGrade")), 1);
+        QCOMPARE(rowsOf(*target, QStringLiteral("tblGrade")), fileRow.isEmpty() ? 1 : 2);
         QCOMPARE(rowsOf(*target, QStringLiteral("tblStudent")), 1);
         // Signed in on the server with the password of init, or of the file on a server without one.
         const QString password = server == QLatin1String("init") ? kServerPassword : kFilePassword;

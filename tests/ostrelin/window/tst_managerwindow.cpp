@@ -13,6 +13,7 @@
 #include "PrintFixtures.h"
 #include "RecordDialog.h"
 #include "RecordsTab.h"
+#include "ResultJournal.h"
 #include "Records.h"
 #include "FileDialogs.h"
 #include "Seams.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -210,6 +212,35 @@ private slots:
         table->selectRow(1);
         QCOMPARE(window->grades()->selectedRows(), QList<int>{1});
         QCOMPARE(window->grades()->gradeIdAt(1), QStringLiteral("CJ-2026-04-10-1"));
+    }
+
+    // A result delivered from the journal as the window opens is marked ※ before its
+    // student number, its tooltip saying when and on which computer it was written and
+    // why the database did not take it then; a result stored at its hand-in is not.
+    void journalDeliveredResultMarked()
+    {
+        const QString path = dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_));
+        fillDemo(*createExamTestDb(path));
+        exam::setResultDatabaseFile(path);
+        const exam::StoredResult journaled =
+            exam::StoreExamResult(nullptr, exam::ExamResult{QDate(2026, 6, 1), QStringLiteral("2026002"), 500, QString()});
+        exam::setResultDatabaseFile(QString());
+        QCOMPARE(journaled.outcome, exam::StoreOutcome::Journaled);
+        frmOstrelin window(path, kExamPassword, demoFiles);
+        GradesModel *model = window.grades()->model();
+        QCOMPARE(model->rowCount(), 5);
+        QStringList marked;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString number = model->index(row, 1).data().toString();
+            const QString tip = model->index(row, 1).data(Qt::ToolTipRole).toString();
+            QCOMPARE(number.startsWith(texts::JournalMarker), !tip.isEmpty());
+            if (!tip.isEmpty()) {
+                marked << number;
+                QVERIFY2(tip.contains(QSysInfo::machineHostName()) && tip.contains(QStringLiteral("the exam database is not open")),
+                         qPrintable(tip));
+            }
+        }
+        QCOMPARE(marked, QStringList{texts::JournalMarker + QStringLiteral("2026002")});
     }
 
     void resultsFilteredSortedExported()
