@@ -24,6 +24,8 @@ std::vector<MovieScene> lessonMovies()
     for (Gear g : transaxle::AllGears)
         all.push_back(powerFlowMovie(g));
     all.push_back(circuitMovie());
+    for (MovieScene &movie : all)
+        movie.encodeScale = LessonEncodeScale;
     return all;
 }
 

@@ -70,16 +70,6 @@ QByteArray packedRows(const QImage &frame)
 
 QString digestPathFor(const QString &path) { return path + QStringLiteral(".digest"); }
 
-// What the movie would be made of: every frame and the encoder's arguments.
-QByteArray movieDigest(const MovieScene &scene, const QStringList &args)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(args.join(QLatin1Char(' ')).toUtf8());
-    for (int i = 0; i < scene.frameCount; ++i)
-        hash.addData(packedRows(renderFrame(scene, i)));
-    return hash.result().toHex();
-}
-
 QByteArray readDigest(const QString &path)
 {
     QFile f(path);
@@ -88,11 +78,12 @@ QByteArray readDigest(const QString &path)
 
 } // namespace
 
-QImage renderFrame(const MovieScene &scene, int index)
+QImage renderFrame(const MovieScene &scene, int index, int scale)
 {
-    QImage image(scene.size, QImage::Format_RGB888);
+    QImage image(scene.size * scale, QImage::Format_RGB888);
     image.fill(Qt::black);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -131,21 +122,28 @@ bool encodeMovie(const MovieScene &scene, Container container, const QString &pa
     QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                      QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
                      QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
-                     QStringLiteral("-s"), QStringLiteral("%1x%2").arg(scene.size.width()).arg(scene.size.height()),
+                     QStringLiteral("-s"), QStringLiteral("%1x%2").arg(scene.size.width() * scene.encodeScale).arg(scene.size.height() * scene.encodeScale),
                      QStringLiteral("-r"), QString::number(scene.framesPerSecond),
-                     QStringLiteral("-i"), QStringLiteral("-")};
+                     QStringLiteral("-i"), QStringLiteral("-"),
+                     // A key frame every four seconds, not every twelfth frame: most of a
+                     // lesson's picture stands still, and the players only ever seek to
+                     // the start. It halves the files.
+                     QStringLiteral("-g"), QString::number(4 * scene.framesPerSecond)};
+    // The quantiser (lower is finer). At twice the size a coarser one keeps the
+    // files about half as large again as at the design size, and looks sharper
+    // on a scaled screen than the finer one stretched: its blocks are half as big.
+    const bool twice = scene.encodeScale > 1;
     if (container == Container::Swf)
-        args << QStringLiteral("-c:v") << QStringLiteral("flv1") << QStringLiteral("-q:v") << QStringLiteral("3")
-             << QStringLiteral("-f") << QStringLiteral("swf");
+        args << QStringLiteral("-c:v") << QStringLiteral("flv1") << QStringLiteral("-q:v")
+             << QString::number(twice ? 7 : 3) << QStringLiteral("-f") << QStringLiteral("swf");
     else
-        args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v") << QStringLiteral("4")
-             << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-f") << QStringLiteral("avi");
-    // A movie whose frames and settings have not changed is left as it is, so the
-    // build (which compares file times) does not embed and link it again.
-    const QByteArray digest = movieDigest(scene, args);
-    if (QFileInfo::exists(path) && readDigest(digestPathFor(path)) == digest)
-        return true;
-    QFile::remove(digestPathFor(path));
+        args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v")
+             << QString::number(twice ? 6 : 4) << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
+             << QStringLiteral("-f") << QStringLiteral("avi");
+    // What the movie is made of, its settings and every frame, summed as the
+    // frames go to the encoder: each frame is drawn once.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(args.join(QLatin1Char(' ')).toUtf8());
     args << temp;
 
     QProcess ffmpeg;
@@ -156,7 +154,8 @@ bool encodeMovie(const MovieScene &scene, Container container, const QString &pa
         return false;
     }
     for (int i = 0; i < scene.frameCount; ++i) {
-        const QByteArray packed = packedRows(renderFrame(scene, i));
+        const QByteArray packed = packedRows(renderFrame(scene, i, scene.encodeScale));
+        hash.addData(packed);
         ffmpeg.write(packed);
         while (ffmpeg.bytesToWrite() > 4 * packed.size())
             ffmpeg.waitForBytesWritten(1000);
@@ -167,6 +166,14 @@ bool encodeMovie(const MovieScene &scene, Container container, const QString &pa
         QFile::remove(temp);
         return false;
     }
+    // A movie whose frames and settings have not changed is left as it is, so the
+    // build (which compares file times) does not embed and link it again.
+    const QByteArray digest = hash.result().toHex();
+    if (QFileInfo::exists(path) && readDigest(digestPathFor(path)) == digest) {
+        QFile::remove(temp);
+        return true;
+    }
+    QFile::remove(digestPathFor(path));
     QFile out(temp);
     if (!out.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("ffmpeg wrote nothing to %1").arg(temp);

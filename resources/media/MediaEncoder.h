@@ -13,10 +13,11 @@ namespace media {
 
 enum class Container { Swf, Avi };
 
-// Renders one frame of a scene at its design size (device pixel ratio 1).
-QImage renderFrame(const MovieScene &scene, int index);
+// Renders one frame of a scene at its design size times `scale`, drawn at that
+// resolution (the painter is scaled, the scene still paints in design pixels).
+QImage renderFrame(const MovieScene &scene, int index, int scale = 1);
 
-// Writes the movie to `path`, keeping a digest of its frames and settings beside
+// Writes the movie to `path` at the scene's encode scale, keeping a digest of its frames and settings beside
 // it (`path`.digest); a movie whose digest has not changed is left untouched.
 bool encodeMovie(const MovieScene &scene, Container container, const QString &path, QString *error);
 bool writeWave(const SoundRecipe &sound, const QString &path, QString *error);

@@ -9,6 +9,8 @@ std::vector<MovieScene> lessonClips()
     std::vector<MovieScene> all;
     for (const auto &family : {structureClips(), gearClips(), oneWayClutchClips(), principleClips()})
         all.insert(all.end(), family.begin(), family.end());
+    for (MovieScene &clip : all)
+        clip.encodeScale = LessonEncodeScale;
     return all;
 }
 

@@ -26,7 +26,12 @@ struct MovieScene {
     // Where every frame draws the colour code's legend; none for a scene that
     // colours nothing by the code.
     std::optional<code::LegendPlace> legend = std::nullopt;
+    // Encoded at this many times the design size, drawn at that resolution: a
+    // lesson shown at a screen scale of 2 then needs no stretching.
+    int encodeScale = 1;
 };
+// The scale the lesson clips and movies are encoded at.
+inline constexpr int LessonEncodeScale = 2;
 
 struct SoundRecipe {
     QString name;
@@ -36,7 +41,7 @@ struct SoundRecipe {
 
 MovieScene logoMovie();
 MovieScene introMovie();
-// The lesson clips (640 x 480, MPEG-4 in AVI), named as their files are.
+// The lesson clips (640 x 480 design pixels, MPEG-4 in AVI), named as their files are.
 std::vector<MovieScene> structureClips();      // PlanetGear_C … TorqueConvert_C
 std::vector<MovieScene> gearClips();           // FirstGear_T … FifthGear_T
 std::vector<MovieScene> oneWayClutchClips();   // SingleClutch_Lock, _open, _Excess

@@ -491,7 +491,7 @@ private slots:
             QVERIFY(QFile::exists(path));
             QCOMPARE(screen->clipPath(), path);
             QCOMPARE(screen->player()->mode(), ClipPlayer::Mode::Playing);
-            QCOMPARE(screen->player()->currentImage().size(), QSize(640, 480));
+            QCOMPARE(screen->player()->currentImage().size(), QSize(1280, 960));   // the embedded clip, at twice its design size
             if (byReturn)
                 click(screen->hotspot(0));
             else

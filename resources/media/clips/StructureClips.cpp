@@ -148,11 +148,20 @@ void paintBrakeBuild(QPainter &p, int fitted, double progress, double spread = 0
 }
 
 // One build frame at the trainer's 800 x 600, scaled into the clip.
-QImage buildFrame(const StructureClip &clip, int fitted, double progress)
+// The trainer's pictures are drawn for 800 x 600; a frame image of the clip's
+// own device pixels, `size`, with the painter scaled to those 800 x 600.
+QImage designImage(QSize size)
 {
-    QImage image(800, 600, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Paper);
+    return image;
+}
+
+QImage buildFrame(const StructureClip &clip, int fitted, double progress, QSize size)
+{
+    QImage image = designImage(size);
     QPainter p(&image);
+    p.scale(size.width() / 800.0, size.height() / 600.0);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     if (clip.window)
@@ -163,11 +172,11 @@ QImage buildFrame(const StructureClip &clip, int fitted, double progress)
 }
 
 // One closing frame: the finished assembly drawn apart by `spread`, with `caption`.
-QImage closingFrame(const StructureClip &clip, double spread, const QString &caption)
+QImage closingFrame(const StructureClip &clip, double spread, const QString &caption, QSize size)
 {
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Paper);
+    QImage image = designImage(size);
     QPainter p(&image);
+    p.scale(size.width() / 800.0, size.height() / 600.0);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     if (clip.window)
@@ -183,11 +192,13 @@ void paintStructureFrame(QPainter &p, const StructureClip &clip, int frame)
     const int buildEnd = Lead + n * PartStep;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF target(0, 0, ClipWidth, ClipHeight);
+    // Drawn at the resolution the frame is rendered at, so nothing is stretched.
+    const QSize pixels = p.deviceTransform().mapRect(target).toAlignedRect().size();
     if (frame < buildEnd) {
         const int step = std::max(0, frame - Lead);
         const int fitted = frame < Lead ? 0 : step / PartStep;
         const double progress = frame < Lead ? 0.0 : kit::easeOut(double(step % PartStep) / (PartStep - 4));
-        p.drawImage(target, buildFrame(clip, fitted, std::min(progress, 1.0)));
+        p.drawImage(target, buildFrame(clip, fitted, std::min(progress, 1.0), pixels));
         return;
     }
     // The closing: apart so every part shows, then together again.
@@ -208,7 +219,7 @@ void paintStructureFrame(QPainter &p, const StructureClip &clip, int frame)
     } else if (c >= Closing - Hold) {
         caption = QStringLiteral("%1，共 %2 个零件").arg(name).arg(n);
     }
-    p.drawImage(target, closingFrame(clip, spread, caption));
+    p.drawImage(target, closingFrame(clip, spread, caption, pixels));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The eighteen lesson clips as built: each installed clip and each embedded one
-// exists, is MPEG-4 video in AVI at 640 x 480, lasts 10 to 30 seconds and decodes
+// exists, is MPEG-4 video in AVI at twice its 640 x 480 design size (sharp on a
+// screen scaled by two), lasts 10 to 30 seconds and decodes
 // to its last frame through the program's own decoder; the embedded ones are the
 // generated files byte for byte; the whole media set stays under 60 MB.
 #include "EmbeddedMedia.h"
@@ -61,7 +62,7 @@ private slots:
         int decoded = 0;
         QImage image;
         while (decoder->nextFrame(image)) {
-            QCOMPARE(image.size(), QSize(640, 480));
+            QCOMPARE(image.size(), QSize(1280, 960));
             ++decoded;
         }
         QCOMPARE(decoded, frames);

@@ -91,7 +91,7 @@ void TestLessonMovies::embeddedMovies()
     const media::SwfHeader header = media::readSwfHeader(bytes);
     QVERIFY(header.valid);
     QCOMPARE(header.fileLength, quint32(bytes.size()));
-    QVERIFY(header.width >= 640 && header.height >= 480);
+    QCOMPARE(QSize(header.width, header.height), m.size * media::LessonEncodeScale);   // sharp when scaled by two
     QCOMPARE(header.frameRate, double(m.framesPerSecond));
     QCOMPARE(header.frameCount, m.frameCount);
     QVERIFY2(bytes.size() < 40 * 1024 * 1024 / 11, qPrintable(QString::number(bytes.size())));
