@@ -9,7 +9,7 @@
 int main(int argc, char *argv[])
 {
     bench::benchMark("main-entered");   // after the dynamic loader's work
-    app::ScreenQueryConnection screenQuery = app::prepareScaling();
+    platform::ScreenQueryConnection screenQuery = platform::prepareScaling();
     QApplication application(argc, argv);
     screenQuery.close();   // Qt has its own connection now
     platform::installQtTranslations(application);

@@ -146,10 +146,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: render_screens <folder> [scale]\n");
         return 2;
     }
-    const auto scale = app::parseScaleOverride(argc > 2 ? QByteArray(argv[2]) : QByteArray("1"));
+    const auto scale = platform::parseScaleOverride(argc > 2 ? QByteArray(argv[2]) : QByteArray("1"));
     if (!scale) {
-        std::fprintf(stderr, "render_screens: scale must be a number from %g to %g\n", app::MinimumScale,
-                     app::MaximumScale);
+        std::fprintf(stderr, "render_screens: scale must be a number from %g to %g\n", platform::MinimumScale,
+                     platform::MaximumScale);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");

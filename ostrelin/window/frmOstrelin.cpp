@@ -173,7 +173,7 @@ void frmOstrelin::keyPressEvent(QKeyEvent *event)
 
 int runManagerWindow(int argc, char *argv[])
 {
-    app::ScreenQueryConnection screenQuery = app::prepareScaling();
+    platform::ScreenQueryConnection screenQuery = platform::prepareScaling();
     QApplication application(argc, argv);
     screenQuery.close();
     platform::installQtTranslations(application);

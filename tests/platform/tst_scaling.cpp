@@ -26,7 +26,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(double, factor);
-        QCOMPARE(app::fittingScaleFactor(width, height), factor);
+        QCOMPARE(platform::fittingScaleFactor(width, height), factor);
     }
 
     void scaleOverride_data()
@@ -48,7 +48,7 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(double, factor);
-        QCOMPARE(app::parseScaleOverride(text).value_or(0.0), factor);
+        QCOMPARE(platform::parseScaleOverride(text).value_or(0.0), factor);
     }
 };
 

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <optional>
 
-namespace app {
+namespace platform {
 
 // The design window the factor must fit, in design pixels.
 inline constexpr int DesignWidth = 800;
@@ -53,4 +53,4 @@ private:
 // has been constructed.
 [[nodiscard]] ScreenQueryConnection prepareScaling();
 
-} // namespace app
+} // namespace platform

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -95,4 +95,4 @@ ScreenQueryConnection prepareScaling()
     return connection;
 }
 
-} // namespace app
+} // namespace platform
