@@ -4,7 +4,6 @@
 #include "AppArt.h"
 #include "BenchProbe.h"
 #include "Bitmaps.h"
-#include "FileSafety.h"
 #include "Helpers.h"
 #include "MakerSite.h"
 #include "MoviePlayer.h"
@@ -127,8 +126,8 @@ void frmmain::Form_Load()
     if (movieFilesReleased_)
         return;   // closed before its first paint was handled: nothing to write or play
     // A failed write leaves the animation area empty; the menu works as before.
-    platform::WriteResourceToFile(app::LogoMovieResource, QStringLiteral("SWF"), media(app::LogoMoviePath));
-    platform::WriteResourceToFile(app::IntroMovieResource, QStringLiteral("SWF"), media(app::IntroMoviePath));
+    movieFiles_.write(app::LogoMovieResource, QStringLiteral("SWF"), media(app::LogoMoviePath));
+    movieFiles_.write(app::IntroMovieResource, QStringLiteral("SWF"), media(app::IntroMoviePath));
     Shape1->setGeometry(rect());
     flash_->setLoop(false);
     isHighlighted_ = false;
@@ -308,10 +307,7 @@ void frmmain::releaseMovieFiles()
     movieFilesReleased_ = true;
     flash_->setPlaying(false);
     flash_->setMovie(QString());
-    // Files already gone are fine: there is nothing left to delete. Only our own
-    // regular files go; a link put at the name is left alone, never followed.
-    platform::removeOwnFile(media(app::LogoMoviePath));
-    platform::removeOwnFile(media(app::IntroMoviePath));
+    movieFiles_.removeWritten();
 }
 
 void frmmain::resizeEvent(QResizeEvent *event)

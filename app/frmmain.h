@@ -4,6 +4,7 @@
 // screens, and ends the program when it closes (Esc, Image2 or the system),
 // deleting the movie files it wrote.
 #include "MainMenuControls.h"
+#include "ScreenMediaFiles.h"
 
 #include <QWidget>
 #include <array>
@@ -54,7 +55,7 @@ private:
     void controlClick(app::MainMenuControl control);
     void startExamManager();
     void showPicture(app::MainMenuControl control, bool highlighted);
-    // Stops the animation, lets go of its file and deletes both movie files.
+    // Stops the animation, lets go of its file and deletes the movie files it wrote.
     // Runs once; later calls do nothing.
     void releaseMovieFiles();
 
@@ -64,6 +65,7 @@ private:
     bool isHighlighted_ = false;
     int hoverIndex_ = 0;
     bool hoverSoundPlayed_ = false;
+    platform::ScreenMediaFiles movieFiles_;   // the two movies, written at load
     bool movieFilesReleased_ = false;
     bool painted_ = false;
 };

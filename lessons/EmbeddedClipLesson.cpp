@@ -1,8 +1,6 @@
 #include "EmbeddedClipLesson.h"
 
 #include "ClipPlayer.h"
-#include "FileSafety.h"
-#include "Helpers.h"
 #include "Paths.h"
 #include "Twips.h"
 
@@ -48,7 +46,7 @@ EmbeddedClipLesson::EmbeddedClipLesson(const LessonLayout &layout, const Embedde
     title->setPixmap(art::lessonFixedTitle(layout.look));
     title->adjustSize();
 
-    wroteClip_ = platform::WriteResourceToFile(quint16(clip.resource), QStringLiteral("AVI"), clipPath());
+    clipFile_.write(quint16(clip.resource), QStringLiteral("AVI"), clipPath());
     const QString file = QString::fromUtf16(clip.file);
     playClip(file.mid(file.lastIndexOf(QLatin1Char('\\')) + 1), true);
 }
@@ -61,10 +59,7 @@ QString EmbeddedClipLesson::clipPath() const
 void EmbeddedClipLesson::hotspotClicked(int)
 {
     close();
-    // Only a file this screen wrote is deleted: one it could not write may be
-    // someone else's. A file already gone is fine.
-    if (wroteClip_)
-        platform::removeOwnFile(clipPath());
+    clipFile_.removeWritten();
 }
 
 } // namespace lessons

@@ -4,6 +4,7 @@
 // the return arrow closes the screen and deletes the file again. The screen has
 // one hotspot (the return arrow) and a fixed title picture Image2.
 #include "LessonWindow.h"
+#include "ScreenMediaFiles.h"
 
 class QTimer;
 
@@ -25,7 +26,7 @@ protected:
 
 private:
     EmbeddedClip clip_;
-    bool wroteClip_ = false;   // the file is ours to delete
+    platform::ScreenMediaFiles clipFile_;   // written when the screen opens
 };
 
 } // namespace lessons

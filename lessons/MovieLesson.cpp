@@ -1,7 +1,5 @@
 #include "MovieLesson.h"
 
-#include "FileSafety.h"
-#include "Helpers.h"
 #include "MovieLessonArt.h"
 #include "MoviePlayer.h"
 #include "Paths.h"
@@ -95,8 +93,7 @@ void MovieLesson::Form_Load()
     // A movie that cannot be written leaves the player empty; the buttons still work.
     const QStringList paths = moviePaths();
     for (std::size_t i = 0; i < design_.movies.size(); ++i)
-        if (platform::WriteResourceToFile(design_.movies[i].resource, QStringLiteral("SWF"), paths[qsizetype(i)]))
-            written_ << paths[qsizetype(i)];
+        movieFiles_.write(design_.movies[i].resource, QStringLiteral("SWF"), paths[qsizetype(i)]);
     swfl->setLoop(true);
     swfl->setMovie(paths[design_.firstMovie]);
     swfl->setPlaying(true);
@@ -108,9 +105,7 @@ void MovieLesson::Form_Unload()
         return;
     unloaded_ = true;
     swfl->setMovie(QString());   // the player lets go of the file before it is deleted
-    // Only what this screen wrote: a file it could not write is not its to delete.
-    for (const QString &path : std::as_const(written_))
-        platform::removeOwnFile(path);
+    movieFiles_.removeWritten();
 }
 
 void MovieLesson::done(int result)

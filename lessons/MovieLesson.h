@@ -4,6 +4,8 @@
 // command buttons, the movies the screen writes out of the program's resources
 // while it is open. Each screen's table lives in its own file (frmoil.cpp,
 // frmTran.cpp, frmElect.cpp).
+#include "ScreenMediaFiles.h"
+
 #include <QDialog>
 #include <span>
 #include <vector>
@@ -77,7 +79,7 @@ private:
     QWidget *Shape1 = nullptr;
     QLabel *Image1 = nullptr;
     std::vector<QPushButton *> buttons_;
-    QStringList written_;        // movie files written at load, in table order
+    platform::ScreenMediaFiles movieFiles_;   // written at load, deleted at unload
     bool unloaded_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "DefaultSound.h"
 #include "Helpers.h"
 #include "LinkAttacks.h"
+#include "ScreenMediaFiles.h"
 #include "Seams.h"
 #include "TestFiles.h"
 
@@ -85,6 +86,52 @@ private slots:
         QVERIFY(!WriteResourceToFile(9001, QStringLiteral("SWF"), path));
         const QString changed = linkattacks::untouched(attack, path, outside);
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    }
+
+    // A screen deletes at close only the media files it wrote at open: a file it
+    // could not write, or one replaced by a link since, stays as it is.
+    void screenMediaFilesRemoveOnlyWritten_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QByteArray>("existing");   // file already at the name, if any
+        QTest::addColumn<bool>("linkedAfterWrite"); // the name becomes a link once written
+        QTest::addColumn<bool>("expectWritten");
+        QTest::addColumn<QString>("expectedAfterRemove");   // "none", "existing" or "link"
+
+        QTest::newRow("written-then-removed") << 9001 << QByteArray() << false << true << "none";
+        QTest::newRow("earlier-file-replaced-then-removed")
+            << 9001 << QByteArray("earlier movie") << false << true << "none";
+        QTest::newRow("unwritten-file-stays") << 9999 << QByteArray("someone's movie") << false << false << "existing";
+        QTest::newRow("link-put-after-write-stays") << 9001 << QByteArray() << true << true << "link";
+    }
+    void screenMediaFilesRemoveOnlyWritten()
+    {
+        QFETCH(int, id);
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, linkedAfterWrite);
+        QFETCH(bool, expectWritten);
+        QFETCH(QString, expectedAfterRemove);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("logo.swf"));
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        QVERIFY(writeFile(outside, linkattacks::OutsideBytes));
+        if (!existing.isEmpty())
+            QVERIFY(writeFile(path, existing));
+
+        ScreenMediaFiles files;
+        QCOMPARE(files.write(quint16(id), QStringLiteral("SWF"), path), expectWritten);
+        QCOMPARE(files.written(), expectWritten ? QStringList{path} : QStringList{});
+        if (linkedAfterWrite)
+            QVERIFY(QFile::remove(path) && QFile::link(outside, path));
+        files.removeWritten();
+
+        QVERIFY(files.written().isEmpty());
+        QCOMPARE(QFileInfo(path).isSymLink(), expectedAfterRemove == QLatin1String("link"));
+        QCOMPARE(QFileInfo::exists(path), expectedAfterRemove != QLatin1String("none"));
+        if (expectedAfterRemove == QLatin1String("existing"))
+            QCOMPARE(readFile(path), existing);
+        QCOMPARE(readFile(outside), linkattacks::OutsideBytes);
     }
 
     void playWave_data()
