@@ -1,7 +1,9 @@
 #pragma once
-// The main menu's picture controls as designed: position in twips, the bitmap
-// numbers of the plain and highlighted pictures, the tooltip, and the words a
+// The main menu's picture controls as designed: position in twips (from the
+// layout the art draws the background by), the bitmap numbers of the plain and highlighted pictures, the tooltip, and the words a
 // screen reader says for each; and the order Tab goes through them.
+#include "MainMenuLayout.h"
+
 #include <array>
 
 namespace app {
@@ -17,7 +19,7 @@ enum class MainMenuControl {
 struct MainMenuPicture {
     MainMenuControl control;
     const char *objectName;
-    int left, top, width, height;   // twips
+    art::MainMenuPlace place;       // twips
     int normalBitmap;
     int highlightedBitmap;
     const char16_t *tooltip;        // nullptr: none
@@ -29,15 +31,15 @@ inline constexpr int MenuNormalBitmapBase = 376;        // Image1(i) plain: 376 
 inline constexpr int MenuHighlightedBitmapBase = 386;   // Image1(i) highlighted: 386 + i
 
 inline constexpr std::array<MainMenuPicture, 9> MainMenuPictures{{
-    {MainMenuControl::Image1_0, "Image1(0)", 480, 2655, 1740, 465, 376, 386, nullptr, u"基本结构"},
-    {MainMenuControl::Image1_1, "Image1(1)", 480, 3255, 1740, 465, 377, 387, nullptr, u"原理介绍"},
-    {MainMenuControl::Image1_2, "Image1(2)", 480, 3855, 1740, 465, 378, 388, nullptr, u"总成装配"},
-    {MainMenuControl::Image1_3, "Image1(3)", 480, 5835, 1740, 465, 379, 389, nullptr, u"考核管理"},
-    {MainMenuControl::Image1_4, "Image1(4)", 480, 5115, 1740, 465, 380, 390, nullptr, u"考核"},
-    {MainMenuControl::Image2, "Image2", 10950, 330, 525, 510, 382, 392, u"退出", u"退出"},
-    {MainMenuControl::Image4, "Image4", 3210, 8040, 525, 510, 385, 394, u"播放", u"播放"},
-    {MainMenuControl::imgAbout, "imgAbout", 10290, 330, 525, 510, 706, 707, u"关于软件", u"关于软件"},
-    {MainMenuControl::imgHttp, "imgHttp", 8360, 8400, 2715, 390, 900, 901, nullptr, nullptr},
+    {MainMenuControl::Image1_0, "Image1(0)", art::MainMenuButtonPlaces[0], 376, 386, nullptr, u"基本结构"},
+    {MainMenuControl::Image1_1, "Image1(1)", art::MainMenuButtonPlaces[1], 377, 387, nullptr, u"原理介绍"},
+    {MainMenuControl::Image1_2, "Image1(2)", art::MainMenuButtonPlaces[2], 378, 388, nullptr, u"总成装配"},
+    {MainMenuControl::Image1_3, "Image1(3)", art::MainMenuButtonPlaces[3], 379, 389, nullptr, u"考核管理"},
+    {MainMenuControl::Image1_4, "Image1(4)", art::MainMenuButtonPlaces[4], 380, 390, nullptr, u"考核"},
+    {MainMenuControl::Image2, "Image2", art::MainMenuExitPlace, 382, 392, u"退出", u"退出"},
+    {MainMenuControl::Image4, "Image4", art::MainMenuReplayPlace, 385, 394, u"播放", u"播放"},
+    {MainMenuControl::imgAbout, "imgAbout", art::MainMenuAboutPlace, 706, 707, u"关于软件", u"关于软件"},
+    {MainMenuControl::imgHttp, "imgHttp", art::MainMenuAddressPlace, 900, 901, nullptr, nullptr},
 }};
 
 // Tab goes down the menu buttons as they stand on screen, then to 播放, the web
@@ -50,9 +52,6 @@ inline constexpr std::array<MainMenuControl, 9> MainMenuTabOrder{{
 
 // What a screen reader says of the menu besides its title.
 inline constexpr char16_t MainMenuKeyboardHelp[] = u"Tab键选择，Enter或空格键打开，Esc退出程序。";
-
-// The animation area (ShockwaveFlash1), twips.
-inline constexpr int FlashLeft = 3270, FlashTop = 2850, FlashWidth = 7605, FlashHeight = 5070;
 
 // Media beside the executable, as the program names them.
 inline constexpr char16_t LogoMoviePath[] = u"\\flash\\logo.swf";

@@ -47,6 +47,11 @@ bool isMenuButton(MainMenuControl control)
     return slot(control) < std::size_t(app::MenuButtonCount);
 }
 
+QRect twipsRect(const art::MainMenuPlace &place)
+{
+    return platform::twipsRect(place.left, place.top, place.width, place.height);
+}
+
 QString media(const char16_t *relative)
 {
     return platform::mediaPath(QString::fromUtf16(relative));
@@ -69,13 +74,13 @@ frmmain::frmmain(QWidget *parent)
 
     flash_ = new platform::MoviePlayer(this);
     flash_->setObjectName(QStringLiteral("ShockwaveFlash1"));
-    flash_->setGeometry(platform::twipsRect(app::FlashLeft, app::FlashTop, app::FlashWidth, app::FlashHeight));
+    flash_->setGeometry(twipsRect(art::MainMenuMoviePlace));
 
     const QCursor hand = art::handCursor();
     for (const auto &design : MainMenuPictures) {
         auto *label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(design.objectName));
-        label->setGeometry(platform::twipsRect(design.left, design.top, design.width, design.height));
+        label->setGeometry(twipsRect(design.place));
         label->setMouseTracking(true);
         label->setCursor(hand);
         if (design.tooltip)

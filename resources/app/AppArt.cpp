@@ -4,6 +4,7 @@
 #include "AppArt.h"
 
 #include "Bitmaps.h"
+#include "MainMenuLayout.h"
 #include "MakerSite.h"
 #include "Theme.h"
 #include "TransaxleSketch.h"
@@ -125,20 +126,9 @@ void paintSplash(QPainter &p)
                QStringLiteral("正在启动，请稍候…"));
 }
 
-// Main-menu controls where the window places them, in twips as designed
-// (left, top, width, height): the background leaves these places calm and
-// frames them.
-struct TwipsBox {
-    int left, top, width, height;
-    QRectF pixels() const { return platform::twipsRect(left, top, width, height); }
-};
-const TwipsBox MenuButtonPlaces[] = {
-    {480, 2655, 1740, 465}, {480, 3255, 1740, 465}, {480, 3855, 1740, 465},   // lessons
-    {480, 5835, 1740, 465}, {480, 5115, 1740, 465},                           // exam admin, exam
-};
-constexpr TwipsBox MoviePlace{3270, 2850, 7605, 5070};
-constexpr TwipsBox ReplayPlace{3210, 8040, 525, 510};
-constexpr TwipsBox AddressPlace{8360, 8400, 2715, 390};
+// A main-menu control's place as the window puts it: the background leaves these
+// places calm and frames them.
+QRectF pixels(const MainMenuPlace &b) { return platform::twipsRect(b.left, b.top, b.width, b.height); }
 
 void paintMainMenu(QPainter &p)
 {
@@ -166,13 +156,13 @@ void paintMainMenu(QPainter &p)
     // Left column: a calm panel around the menu buttons, in two groups with a
     // heading above each: the lessons (buttons 0-2) and the exam (4, then 3).
     QRectF buttons;
-    for (const TwipsBox &b : MenuButtonPlaces)
-        buttons |= b.pixels();
+    for (const MainMenuPlace &b : MainMenuButtonPlaces)
+        buttons |= pixels(b);
     const QRectF column = buttons.adjusted(-16, -34, 16, 16);
     drawPanel(p, column);
-    const QRectF firstLesson = MenuButtonPlaces[0].pixels();
-    const QRectF lastLesson = MenuButtonPlaces[2].pixels();
-    const QRectF firstExam = MenuButtonPlaces[4].pixels();
+    const QRectF firstLesson = pixels(MainMenuButtonPlaces[0]);
+    const QRectF lastLesson = pixels(MainMenuButtonPlaces[2]);
+    const QRectF firstExam = pixels(MainMenuButtonPlaces[4]);
     p.setFont(font(13, true));
     p.setPen(AmberLight);
     p.drawText(QRectF(column.left() + 12, firstLesson.top() - 28, column.width() - 24, 24),
@@ -188,7 +178,7 @@ void paintMainMenu(QPainter &p)
                QStringLiteral("别克 4T65E\n四速自动变速驱动桥"));
 
     // The animation area: a dark screen with a bevelled frame around it.
-    const QRectF movie = MoviePlace.pixels();
+    const QRectF movie = pixels(MainMenuMoviePlace);
     drawScreenFrame(p, movie);
     const QRectF frame = movie.adjusted(-6, -6, 6, 6);
     p.setPen(Ink);
@@ -197,12 +187,12 @@ void paintMainMenu(QPainter &p)
                QStringLiteral("课程导引"));
 
     // Footer: the replay button at the left under the screen, the web address at the right.
-    const QRectF replay = ReplayPlace.pixels();
+    const QRectF replay = pixels(MainMenuReplayPlace);
     p.setPen(Ink);
     p.setFont(font(13));
     p.drawText(QRectF(replay.right() + 8, replay.top(), 200, replay.height()), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("重新播放"));
-    const QRectF address = AddressPlace.pixels();
+    const QRectF address = pixels(MainMenuAddressPlace);
     p.setPen(SteelDark);
     p.setFont(font(12));
     p.drawText(QRectF(address.left() - 200, address.top(), 192, address.height()),
