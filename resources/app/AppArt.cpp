@@ -80,6 +80,26 @@ void drawEmblem(QPainter &p, QPointF c, qreal radius, qreal angle)
     p.drawEllipse(c, radius * 0.22, radius * 0.22);
 }
 
+// The program's two-line title as the splash, the main menu and the about box show
+// it on their banners: the line above in amber, the system's name in white, both
+// left-aligned in their boxes (pixels) at their point sizes.
+struct BannerTitle {
+    QRectF overline;
+    int overlineSize;
+    QRectF name;
+    int nameSize;
+};
+
+void drawBannerTitle(QPainter &p, const BannerTitle &title)
+{
+    p.setPen(AmberLight);
+    p.setFont(font(title.overlineSize, true));
+    p.drawText(title.overline, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("汽车自动变速器"));
+    p.setPen(White);
+    p.setFont(font(title.nameSize, true));
+    p.drawText(title.name, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("多媒体教学与考核系统"));
+}
+
 void paintSplash(QPainter &p)
 {
     const QRectF all(QPointF(0, 0), SplashSize);
@@ -96,12 +116,7 @@ void paintSplash(QPainter &p)
     p.fillRect(QRectF(0, band.bottom(), all.width(), 3), Amber);
     drawEmblem(p, QPointF(40, 43), 24, 8);
 
-    p.setPen(AmberLight);
-    p.setFont(font(15, true));
-    p.drawText(QRectF(76, 10, 360, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("汽车自动变速器"));
-    p.setPen(White);
-    p.setFont(font(24, true));
-    p.drawText(QRectF(76, 36, 360, 38), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("多媒体教学与考核系统"));
+    drawBannerTitle(p, {QRectF(76, 10, 360, 26), 15, QRectF(76, 36, 360, 38), 24});
 
     // The machine, turning a little so its parts read as parts.
     sketch::drawTransaxle(p, QRectF(12, 100, 270, 178), 12);
@@ -143,12 +158,7 @@ void paintMainMenu(QPainter &p)
     p.fillRect(banner, bannerGrad);
     p.fillRect(QRectF(0, banner.bottom(), 800, 4), Amber);
     drawEmblem(p, QPointF(62, 60), 36, 4);
-    p.setPen(AmberLight);
-    p.setFont(font(20, true));
-    p.drawText(QRectF(116, 16, 520, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("汽车自动变速器"));
-    p.setPen(White);
-    p.setFont(font(34, true));
-    p.drawText(QRectF(116, 46, 520, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("多媒体教学与考核系统"));
+    drawBannerTitle(p, {QRectF(116, 16, 520, 30), 20, QRectF(116, 46, 520, 50), 34});
     p.setPen(SteelLight.lighter(130));
     p.setFont(font(16, true));
     p.drawText(QRectF(560, 76, 224, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Pellinor 3.0"));
@@ -212,12 +222,7 @@ void paintAboutBanner(QPainter &p)
     sketch::drawGear(p, QPointF(372, 40), 70, 20, 6, SteelLight);
     p.setOpacity(1);
     drawEmblem(p, QPointF(44, 43), 26, 10);
-    p.setPen(AmberLight);
-    p.setFont(font(14, true));
-    p.drawText(QRectF(84, 12, 300, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("汽车自动变速器"));
-    p.setPen(White);
-    p.setFont(font(21, true));
-    p.drawText(QRectF(84, 34, 310, 32), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("多媒体教学与考核系统"));
+    drawBannerTitle(p, {QRectF(84, 12, 300, 22), 14, QRectF(84, 34, 310, 32), 21});
     p.setPen(SteelLight.lighter(130));
     p.setFont(font(12, true));
     p.drawText(QRectF(84, 64, 300, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Pellinor 3.0"));
