@@ -185,6 +185,23 @@ void LessonWindow::moveFrame(std::span<const int> framed, int index)
     }
 }
 
+void LessonWindow::clipHotspotClicked(int index, std::span<const ClipRow> rows, std::span<const QString> texts,
+                                      std::span<const int> framed, bool wait, bool emptyLabelOnReturn)
+{
+    const ClipRow &row = rows[size_t(index)];
+    const bool returnArrow = row.clip == nullptr;
+    moveFrame(framed, returnArrow ? -1 : index);
+    if (returnArrow) {
+        if (emptyLabelOnReturn)
+            setRemarkText(QString());
+        close();
+        return;
+    }
+    playClip(QString::fromUtf16(row.clip), wait);
+    setRemarkText(texts[size_t(index)]);
+    showRemark(row.titleBitmap);
+}
+
 void LessonWindow::playClip(const QString &clip, bool wait, bool setDevice)
 {
     MMControl1->setCommand(QStringLiteral("close"));

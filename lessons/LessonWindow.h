@@ -96,6 +96,15 @@ protected:
     void setRemarkText(const QString &text);
     // Removes the frame from every hotspot in `framed` and gives it to `index` (-1: none).
     void moveFrame(std::span<const int> framed, int index);
+    // The click order of a screen whose hotspots each play a clip with its
+    // explanation. `rows` is the screen's table (the row without a clip is the
+    // return arrow), `texts` the explanations in row order, `framed` the hotspots
+    // that can carry the frame, `wait` as in playClip. A clip hotspot takes the
+    // frame, plays its clip and shows its explanation and title; the return arrow
+    // takes the frame off every hotspot (and empties the label when
+    // `emptyLabelOnReturn`) and closes the screen.
+    void clipHotspotClicked(int index, std::span<const ClipRow> rows, std::span<const QString> texts,
+                            std::span<const int> framed, bool wait, bool emptyLabelOnReturn);
 
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

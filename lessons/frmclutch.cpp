@@ -71,13 +71,5 @@ frmclutch::frmclutch(QWidget *parent) : LessonWindow(screenLayout(), Hotspots, p
 
 void frmclutch::hotspotClicked(int index)
 {
-    moveFrame(FramedHotspots, index == ReturnIndex ? -1 : index);
-    if (index == ReturnIndex) {
-        close();
-        return;
-    }
-    const Row &row = Rows[size_t(index)];
-    playClip(QString::fromUtf16(row.clip), Wait);
-    setRemarkText(texts_[size_t(index)]);
-    showRemark(row.titleBitmap);
+    clipHotspotClicked(index, Rows, texts_, FramedHotspots, Wait, false);
 }

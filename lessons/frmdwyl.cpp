@@ -64,14 +64,5 @@ frmdwyl::frmdwyl(QWidget *parent) : LessonWindow(screenLayout(), Hotspots, paren
 
 void frmdwyl::hotspotClicked(int index)
 {
-    moveFrame(GearHotspots, index == ReturnIndex ? -1 : index);
-    if (index == ReturnIndex) {
-        setRemarkText(QString());
-        close();
-        return;
-    }
-    const Row &row = Rows[size_t(index)];
-    playClip(QString::fromUtf16(row.clip), true);
-    setRemarkText(texts_[size_t(index)]);
-    showRemark(row.titleBitmap);
+    clipHotspotClicked(index, Rows, texts_, GearHotspots, true, true);
 }
