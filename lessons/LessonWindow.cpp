@@ -37,6 +37,11 @@ QString joinPhrases(std::span<const char16_t *const> phrases, bool leadingBreak)
     return text;
 }
 
+QString joinPhrases(const QString &first, std::span<const char16_t *const> phrases)
+{
+    return phrases.empty() ? first : first + QStringLiteral("\r\n\r\n") + joinPhrases(phrases);
+}
+
 LessonWindow::LessonWindow(const LessonLayout &layout, std::span<const HotspotDesign> hotspots, QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), layout_(layout),
       designs_(hotspots.begin(), hotspots.end())

@@ -53,6 +53,8 @@ inline constexpr int ReturnBitmap = 326, ReturnHighlightedBitmap = 346;
 // An explanation as the labels show it: one phrase a line with an empty line
 // between phrases (CR LF line breaks), optionally after one leading break.
 QString joinPhrases(std::span<const char16_t *const> phrases, bool leadingBreak = false);
+// The same with a first phrase composed at run time.
+QString joinPhrases(const QString &first, std::span<const char16_t *const> phrases);
 
 // What a screen has beyond its hotspots.
 struct LessonLayout {

@@ -1,5 +1,8 @@
 #include "frmdwyl.h"
 
+#include "GearTrain.h"
+
+#include <cmath>
 #include <initializer_list>
 
 using lessons::HotspotDesign;
@@ -17,14 +20,24 @@ const std::array<frmdwyl::Row, 6> Rows{{
     {{5, lessons::ReturnLeft, lessons::ReturnTop, lessons::ReturnBitmap, lessons::ReturnHighlightedBitmap}, nullptr, 0},
 }};
 
-// Each gear's explanation, phrase by phrase: ratio, input, output, held member.
+// Each gear's explanation after its ratio, phrase by phrase: input, output, held
+// member. The rows follow transaxle::AllGears.
 const std::array<std::initializer_list<const char16_t *>, 5> Phrases{{
-    {u"传动比: 约2.921", u"输入: 输入太阳齿轮", u"输出: 终驱动太阳轮轴", u"固定: 反作用太阳轮及鼓总成"},
-    {u"传动比: 约1.568", u"输入: 输入行星轮架", u"输出: 终驱动太阳轮轴", u"固定: 反作用太阳轮及鼓总成"},
-    {u"传动比: 1", u"输入: 输 入 行星轮架,输入太阳齿轮", u"输出:终驱动太阳轮轴"},
-    {u"传动比: 约0.705", u"输入: 输入行星轮架", u"输出: 终驱动太阳轮轴", u"固定: 输入太阳齿轮"},
-    {u"倒传动比: 约2.385", u"输入: 输入太阳齿轮", u"输出: 终驱动太阳轮轴", u"固定: 输入行星轮架"},
+    {u"输入: 输入太阳齿轮", u"输出: 终驱动太阳轮轴", u"固定: 反作用太阳轮及鼓总成"},
+    {u"输入: 输入行星轮架", u"输出: 终驱动太阳轮轴", u"固定: 反作用太阳轮及鼓总成"},
+    {u"输入: 输 入 行星轮架,输入太阳齿轮", u"输出:终驱动太阳轮轴"},
+    {u"输入: 输入行星轮架", u"输出: 终驱动太阳轮轴", u"固定: 输入太阳齿轮"},
+    {u"输入: 输入太阳齿轮", u"输出: 终驱动太阳轮轴", u"固定: 输入行星轮架"},
 }};
+
+// A gear's ratio as the explanation opens with it, from the gear train's own
+// kinematics: "传动比: 约2.921", "传动比: 1" for direct drive, "倒传动比: 约2.385".
+QString ratioPhrase(transaxle::Gear gear)
+{
+    const QString head = gear == transaxle::Gear::Reverse ? QStringLiteral("倒传动比: ") : QStringLiteral("传动比: ");
+    const QString digits = QString::number(std::abs(transaxle::ratio(gear)), 'f', 3);
+    return digits == QLatin1String("1.000") ? head + QLatin1Char('1') : head + QStringLiteral("约") + digits;
+}
 
 const std::array<HotspotDesign, 6> Hotspots = lessons::hotspotsOf(Rows);
 
@@ -52,7 +65,7 @@ const std::array<frmdwyl::Row, 6> &frmdwyl::rows() { return Rows; }
 QString frmdwyl::gearText(int index)
 {
     const auto &phrases = Phrases[size_t(index)];
-    return lessons::joinPhrases(std::span(phrases.begin(), phrases.size()));
+    return lessons::joinPhrases(ratioPhrase(transaxle::AllGears[size_t(index)]), std::span(phrases.begin(), phrases.size()));
 }
 
 frmdwyl::frmdwyl(QWidget *parent) : LessonWindow(screenLayout(), Hotspots, parent)
