@@ -8,12 +8,17 @@
 
 namespace app {
 
+// Each control named for what it opens; the table below gives its control name.
 enum class MainMenuControl {
-    Image1_0, Image1_1, Image1_2, Image1_3, Image1_4,   // the five menu buttons
-    Image2,     // exit
-    Image4,     // replay the introduction
-    imgAbout,   // about box
-    imgHttp,    // the maker's web site
+    StructureLessons,     // Image1(0) 基本结构: the structure lessons
+    PrincipleLessons,     // Image1(1) 原理介绍: the principle lessons
+    AssemblyTraining,     // Image1(2) 总成装配: the assembly menu
+    ExamManager,          // Image1(3) 考核管理: the exam-management program
+    Exam,                 // Image1(4) 考核: the exam's login
+    Exit,                 // Image2: ends the program
+    ReplayIntroduction,   // Image4: plays the introduction again
+    AboutBox,             // imgAbout
+    MakerSite,            // imgHttp: the maker's web site
 };
 
 struct MainMenuPicture {
@@ -31,23 +36,23 @@ inline constexpr int MenuNormalBitmapBase = 376;        // Image1(i) plain: 376 
 inline constexpr int MenuHighlightedBitmapBase = 386;   // Image1(i) highlighted: 386 + i
 
 inline constexpr std::array<MainMenuPicture, 9> MainMenuPictures{{
-    {MainMenuControl::Image1_0, "Image1(0)", art::MainMenuButtonPlaces[0], 376, 386, nullptr, u"基本结构"},
-    {MainMenuControl::Image1_1, "Image1(1)", art::MainMenuButtonPlaces[1], 377, 387, nullptr, u"原理介绍"},
-    {MainMenuControl::Image1_2, "Image1(2)", art::MainMenuButtonPlaces[2], 378, 388, nullptr, u"总成装配"},
-    {MainMenuControl::Image1_3, "Image1(3)", art::MainMenuButtonPlaces[3], 379, 389, nullptr, u"考核管理"},
-    {MainMenuControl::Image1_4, "Image1(4)", art::MainMenuButtonPlaces[4], 380, 390, nullptr, u"考核"},
-    {MainMenuControl::Image2, "Image2", art::MainMenuExitPlace, 382, 392, u"退出", u"退出"},
-    {MainMenuControl::Image4, "Image4", art::MainMenuReplayPlace, 385, 394, u"播放", u"播放"},
-    {MainMenuControl::imgAbout, "imgAbout", art::MainMenuAboutPlace, 706, 707, u"关于软件", u"关于软件"},
-    {MainMenuControl::imgHttp, "imgHttp", art::MainMenuAddressPlace, 900, 901, nullptr, nullptr},
+    {MainMenuControl::StructureLessons, "Image1(0)", art::MainMenuButtonPlaces[0], 376, 386, nullptr, u"基本结构"},
+    {MainMenuControl::PrincipleLessons, "Image1(1)", art::MainMenuButtonPlaces[1], 377, 387, nullptr, u"原理介绍"},
+    {MainMenuControl::AssemblyTraining, "Image1(2)", art::MainMenuButtonPlaces[2], 378, 388, nullptr, u"总成装配"},
+    {MainMenuControl::ExamManager, "Image1(3)", art::MainMenuButtonPlaces[3], 379, 389, nullptr, u"考核管理"},
+    {MainMenuControl::Exam, "Image1(4)", art::MainMenuButtonPlaces[4], 380, 390, nullptr, u"考核"},
+    {MainMenuControl::Exit, "Image2", art::MainMenuExitPlace, 382, 392, u"退出", u"退出"},
+    {MainMenuControl::ReplayIntroduction, "Image4", art::MainMenuReplayPlace, 385, 394, u"播放", u"播放"},
+    {MainMenuControl::AboutBox, "imgAbout", art::MainMenuAboutPlace, 706, 707, u"关于软件", u"关于软件"},
+    {MainMenuControl::MakerSite, "imgHttp", art::MainMenuAddressPlace, 900, 901, nullptr, nullptr},
 }};
 
 // Tab goes down the menu buttons as they stand on screen, then to 播放, the web
 // address, 关于软件 and 退出.
 inline constexpr std::array<MainMenuControl, 9> MainMenuTabOrder{{
-    MainMenuControl::Image1_0, MainMenuControl::Image1_1, MainMenuControl::Image1_2, MainMenuControl::Image1_4,
-    MainMenuControl::Image1_3, MainMenuControl::Image4, MainMenuControl::imgHttp, MainMenuControl::imgAbout,
-    MainMenuControl::Image2,
+    MainMenuControl::StructureLessons, MainMenuControl::PrincipleLessons, MainMenuControl::AssemblyTraining, MainMenuControl::Exam,
+    MainMenuControl::ExamManager, MainMenuControl::ReplayIntroduction, MainMenuControl::MakerSite, MainMenuControl::AboutBox,
+    MainMenuControl::Exit,
 }};
 
 // What a screen reader says of the menu besides its title.

@@ -86,7 +86,7 @@ frmmain::frmmain(QWidget *parent)
         if (design.tooltip)
             label->setToolTip(QString::fromUtf16(design.tooltip));
         // Pictures that work as buttons: Tab reaches them, Enter or Space clicks.
-        assembly::access::setRole(label, design.control == MainMenuControl::imgHttp ? QAccessible::Link
+        assembly::access::setRole(label, design.control == MainMenuControl::MakerSite ? QAccessible::Link
                                                                                       : QAccessible::Button);
         label->setAccessibleName(design.name ? QString::fromUtf16(design.name) : art::makerSiteHost());
         label->setFocusPolicy(Qt::TabFocus);
@@ -223,12 +223,12 @@ void frmmain::mouseMoveEvent(QMouseEvent *event)
 void frmmain::backgroundMouseMove()
 {
     hoverSoundPlayed_ = false;
-    showPicture(MainMenuControl::imgHttp, false);
+    showPicture(MainMenuControl::MakerSite, false);
     if (isHighlighted_)
         showPicture(MainMenuControl(hoverIndex_), false);
-    showPicture(MainMenuControl::Image2, false);
-    showPicture(MainMenuControl::Image4, false);
-    showPicture(MainMenuControl::imgAbout, false);
+    showPicture(MainMenuControl::Exit, false);
+    showPicture(MainMenuControl::ReplayIntroduction, false);
+    showPicture(MainMenuControl::AboutBox, false);
     isHighlighted_ = false;
 }
 
@@ -236,40 +236,40 @@ void frmmain::controlClick(MainMenuControl control)
 {
     platform::PlayWave(media(app::ClickSoundPath));
     switch (control) {
-    case MainMenuControl::Image1_0: {
+    case MainMenuControl::StructureLessons: {
         frmjg structureLesson(this);
         structureLesson.exec();
         break;
     }
-    case MainMenuControl::Image1_1: {
+    case MainMenuControl::PrincipleLessons: {
         frmyl principleMenu(this);
         principleMenu.exec();
         break;
     }
-    case MainMenuControl::Image1_2: {
+    case MainMenuControl::AssemblyTraining: {
         frmzczp assemblyMenu(this);
         assemblyMenu.exec();
         break;
     }
-    case MainMenuControl::Image1_3:
+    case MainMenuControl::ExamManager:
         startExamManager();
         break;
-    case MainMenuControl::Image1_4:
+    case MainMenuControl::Exam:
         exam::RunExam(this);
         break;
-    case MainMenuControl::Image2:
+    case MainMenuControl::Exit:
         close();   // ends the program
         break;
-    case MainMenuControl::Image4:
+    case MainMenuControl::ReplayIntroduction:
         flash_->Rewind();
         flash_->setPlaying(true);
         break;
-    case MainMenuControl::imgAbout: {
+    case MainMenuControl::AboutBox: {
         frmAbout about(this);
         about.exec();
         break;
     }
-    case MainMenuControl::imgHttp:
+    case MainMenuControl::MakerSite:
         platform::OpenWebAddress(QUrl(art::makerSiteAddress()));
         break;
     }

@@ -175,8 +175,8 @@ int main(int argc, char *argv[])
         mainMenu.show();
         settle(2500);   // let the introduction reach a frame with something on it
         ok &= save(&mainMenu, folder, QStringLiteral("mainmenu"));
-        movePointerOver(mainMenu.picture(app::MainMenuControl::Image1_2));
-        movePointerOver(mainMenu.picture(app::MainMenuControl::imgAbout));
+        movePointerOver(mainMenu.picture(app::MainMenuControl::AssemblyTraining));
+        movePointerOver(mainMenu.picture(app::MainMenuControl::AboutBox));
         ok &= save(&mainMenu, folder, QStringLiteral("mainmenu-hover"));
         {
             frmAbout about(&mainMenu);

@@ -195,8 +195,8 @@ private slots:
         QCOMPARE(menu.size(), QSize(800, 600));
         QCOMPARE(menu.windowTitle(), QStringLiteral("Pellinor3.0"));
         QCOMPARE(flash->geometry(), QRect(218, 190, 507, 338));
-        QCOMPARE(menu.picture(MainMenuControl::Image1_3)->geometry(), QRect(32, 389, 120, 31));
-        QCOMPARE(menu.picture(MainMenuControl::imgHttp)->geometry(), QRect(557, 560, 181, 26));
+        QCOMPARE(menu.picture(MainMenuControl::ExamManager)->geometry(), QRect(32, 389, 120, 31));
+        QCOMPARE(menu.picture(MainMenuControl::MakerSite)->geometry(), QRect(557, 560, 181, 26));
         QCOMPARE(menu.findChild<QWidget *>(QStringLiteral("Shape1"))->geometry(), menu.rect());
         for (const auto &design : app::MainMenuPictures) {
             QLabel *label = menu.picture(design.control);
@@ -204,7 +204,7 @@ private slots:
             QCOMPARE(label->cursor().shape(), Qt::BitmapCursor);
             QCOMPARE(label->property("bitmap").toInt(), design.normalBitmap);
         }
-        QCOMPARE(menu.picture(MainMenuControl::Image2)->toolTip(), QStringLiteral("退出"));
+        QCOMPARE(menu.picture(MainMenuControl::Exit)->toolTip(), QStringLiteral("退出"));
     }
 
     // The flash folder may be writable by every student: whatever is put at the
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(introPath()));
         QVERIFY(menu.ShockwaveFlash1()->isEmpty());
         moveOver(menu, QStringLiteral("Image1(0)"));
-        QCOMPARE(menu.picture(MainMenuControl::Image1_0)->property("bitmap").toInt(), 386);
+        QCOMPARE(menu.picture(MainMenuControl::StructureLessons)->property("bitmap").toInt(), 386);
     }
 
     void hover_data()
@@ -336,7 +336,7 @@ private slots:
         if (how == QLatin1String("esc"))
             QTest::keyClick(menu.get(), Qt::Key_Escape);
         else if (how == QLatin1String("image2"))
-            QTest::mouseClick(menu->picture(MainMenuControl::Image2), Qt::LeftButton);
+            QTest::mouseClick(menu->picture(MainMenuControl::Exit), Qt::LeftButton);
         else if (how == QLatin1String("system"))
             QVERIFY(menu->close());
         else
@@ -375,7 +375,7 @@ private slots:
         menu.show();
         platform::MoviePlayer *flash = menu.ShockwaveFlash1();
         QVERIFY(QTest::qWaitFor([flash] { return flash->currentFrame() >= 3; }, 10000));
-        QTest::mouseClick(menu.picture(MainMenuControl::Image4), Qt::LeftButton);
+        QTest::mouseClick(menu.picture(MainMenuControl::ReplayIntroduction), Qt::LeftButton);
         QCOMPARE(flash->currentFrame(), 0);
         QVERIFY(flash->isPlaying());
         QVERIFY(QTest::qWaitFor([flash] { return flash->currentFrame() >= 2; }, 10000));
@@ -399,7 +399,7 @@ private slots:
         }
         frmmain menu;
         menu.show();
-        QTest::mouseClick(menu.picture(MainMenuControl::Image1_3), Qt::LeftButton);
+        QTest::mouseClick(menu.picture(MainMenuControl::ExamManager), Qt::LeftButton);
         QCOMPARE(sounds_, QStringList{QStringLiteral("start.wav")});
         if (installed) {
             QCOMPARE(started_.size(), 1);
@@ -418,7 +418,7 @@ private slots:
     {
         frmmain menu;
         menu.show();
-        QTest::mouseClick(menu.picture(MainMenuControl::imgHttp), Qt::LeftButton);
+        QTest::mouseClick(menu.picture(MainMenuControl::MakerSite), Qt::LeftButton);
         QCOMPARE(opened_, QList<QUrl>{QUrl(art::makerSiteAddress())});
         QCOMPARE(sounds_, QStringList{QStringLiteral("start.wav")});
     }
