@@ -77,8 +77,8 @@ make_demo_app() {
         || { cat "$work/init.txt"; fail "no demo database"; }
 }
 # For a script that starts the program itself at the program's own scale: makes
-# $work, a private folder that is also TMPDIR (so the single-instance lock is
-# this run's own); kills the processes listed in $pids and removes $work at exit.
+# $work, a private folder that is also TMPDIR (so whatever the run puts in the
+# temporary folder goes with it); kills the processes listed in $pids and removes $work at exit.
 # fail shows the reason and every $work/*.txt and ends the script (a script that
 # keeps its output elsewhere defines its own fail after sourcing this file).
 use_private_work_folder() {

@@ -45,7 +45,7 @@ wait_new_window() {
 }
 
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 PELLINOR_SCALE=1 PELLINOR_TRACE=1 PELLINOR_RANDOM_SEED=2026
-export TMPDIR=$work   # the single-instance lock of this copy only
+export TMPDIR=$work   # this run's temporary files go with its folder
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data   # its own settings
 "$app/pellinor" >/dev/null 2>"$log" &
 pid=$!
