@@ -8,9 +8,6 @@
 #include "Paths.h"
 #include "Seams.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <memory>
 
 namespace exam {
@@ -21,26 +18,6 @@ std::unique_ptr<ExamConnection> &processConnection()
 {
     static std::unique_ptr<ExamConnection> connection;
     return connection;
-}
-
-// A path written with '/' whose folder or file names may differ in case from what is
-// on disk (the connection string says "DataBase\KORVANE.mdb"): each missing component
-// is looked up without regard to case.
-QString existingPathIgnoringCase(const QString &path)
-{
-    if (QFileInfo::exists(path))
-        return path;
-    const QString parent = QFileInfo(path).path();
-    if (parent == path)
-        return path;
-    const QString resolvedParent = existingPathIgnoringCase(parent);
-    const QString name = QFileInfo(path).fileName();
-    const QStringList entries = QDir(resolvedParent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return QDir(resolvedParent).filePath(entry);
-    }
-    return QDir(resolvedParent).filePath(name);
 }
 
 // Why the last attempt to open the database failed, in Chinese, naming the file.
@@ -59,7 +36,9 @@ QString examDatabaseFile()
 
 QString existingExamDatabaseFile()
 {
-    return existingPathIgnoringCase(examDatabaseFile());
+    // The connection string says "DataBase\KORVANE.mdb"; the folder and file on
+    // disk may be spelled in other letter case.
+    return platform::existingPathIgnoringCase(examDatabaseFile());
 }
 
 QString examDatabasePassword()

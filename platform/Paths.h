@@ -15,4 +15,10 @@ void setApplicationPathForTesting(const QString &path);
 // that does not exist comes back as written (with '/'), so it can be created.
 QString mediaPath(const QString &relative);
 
+// `path` ('/' between components, absolute or relative to the working folder) with
+// each component that does not exist as written matched case-insensitively against
+// what is on disk; an exact match wins. From the first component found in no
+// spelling on, the rest comes back as written, so that it can be created.
+QString existingPathIgnoringCase(const QString &path);
+
 } // namespace platform

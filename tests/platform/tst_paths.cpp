@@ -43,6 +43,25 @@ private slots:
     {
         QFETCH(QString, relative);
         QFETCH(QString, expected);
+        makeMedia();
+        QCOMPARE(mediaPath(relative), root.path() + expected);
+    }
+
+    // The same lookup for a whole path, as the exam finds its database file: the
+    // folders down to the application path exist as written.
+    void existingPathMatchesLetterCase_data() { mediaPathMatchesLetterCase_data(); }
+    void existingPathMatchesLetterCase()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QString, expected);
+        makeMedia();
+        const QString path = root.path() + QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QCOMPARE(existingPathIgnoringCase(path), root.path() + expected);
+    }
+
+private:
+    void makeMedia()
+    {
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Flash")));
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Sound")));
         for (const QString name : {QStringLiteral("Flash/Main.SWF"), QStringLiteral("Flash/一档.swf"),
@@ -50,10 +69,8 @@ private slots:
             QFile file(root.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QCOMPARE(mediaPath(relative), root.path() + expected);
     }
 
-private:
     QTemporaryDir root;
 };
 
