@@ -9,15 +9,15 @@
 namespace {
 
 // Starts the program with the offscreen platform and its own temporary folder
-// `lockFolder`, which must not separate two copies: the lock is per machine
+// `temporaryFolder`, which must not separate two copies: the lock is per machine
 // (and per installation folder, so other builds on this machine do not meet
 // this one). PELLINOR_BENCH=1 makes it say when its splash has painted.
-void start(QProcess &process, const QString &lockFolder)
+void start(QProcess &process, const QString &temporaryFolder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TMPDIR"), lockFolder);
+    env.insert(QStringLiteral("TMPDIR"), temporaryFolder);
     env.insert(QStringLiteral("PELLINOR_BENCH"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(PELLINOR_PROGRAM), {});
@@ -47,10 +47,10 @@ class TestSecondInstance : public QObject {
 private slots:
     void secondCopyIsRefused()
     {
-        QTemporaryDir lockFolder, otherUsersFolder;
-        QVERIFY(lockFolder.isValid());
+        QTemporaryDir temporaryFolder, otherUsersFolder;
+        QVERIFY(temporaryFolder.isValid());
         QProcess first, second;
-        start(first, lockFolder.path());
+        start(first, temporaryFolder.path());
         QVERIFY2(waitForSplash(first), first.readAllStandardError().constData());
 
         start(second, otherUsersFolder.path());
@@ -66,13 +66,13 @@ private slots:
 
     void copyThatCrashedDoesNotBlock()
     {
-        QTemporaryDir lockFolder;
-        QVERIFY(lockFolder.isValid());
+        QTemporaryDir temporaryFolder;
+        QVERIFY(temporaryFolder.isValid());
         QProcess crashed, next;
-        start(crashed, lockFolder.path());
+        start(crashed, temporaryFolder.path());
         QVERIFY(waitForSplash(crashed));
-        stop(crashed);   // killed: its lock stays behind
-        start(next, lockFolder.path());
+        stop(crashed);   // killed: it never releases the lock itself
+        start(next, temporaryFolder.path());
         QVERIFY2(waitForSplash(next), next.readAllStandardError().constData());
         stop(next);
     }
