@@ -161,7 +161,7 @@ void measure(QWidget *opener, const Screen &screen)
 
 int main(int argc, char *argv[])
 {
-    app::ScreenQueryConnection screenQuery = app::prepareScaling();
+    platform::ScreenQueryConnection screenQuery = platform::prepareScaling();
     QApplication application(argc, argv);
     screenQuery.close();
     platform::installQtTranslations(application);
