@@ -10,6 +10,7 @@
 #include "Scaling.h"
 #include "Startup.h"
 #include "QtTranslations.h"
+#include "Seams.h"
 #include "Theme.h"
 #include "frmmain.h"
 #include "frmsplash.h"
@@ -53,6 +54,7 @@ const Screen MainMenuScreens[] = {
       {"变矩器总成 frmzpBianjuqi", "Image1(8)", {}},
       {"总成装配(壳) frmzc_wk", "Image1(7)", {}}}},
     {"关于软件 frmAbout", "imgAbout", {}},
+    {"考核登录 frmLogIn", "Image1(4)", {}},   // needs the exam database (bench_screens.sh makes the demo one)
 };
 
 // Pause after a screen has shown, before the next click: what a user's reading
@@ -119,7 +121,7 @@ void record(const std::string &name, double ms)
 void closeScreen(QWidget *window)
 {
     QTest::keyClick(window, Qt::Key_Escape);
-    for (const char *name : {"cmdExit", "imgReturn", "Image1(6)"}) {
+    for (const char *name : {"cmdExit", "cmdCacel", "imgReturn", "Image1(6)"}) {
         if (!window->isVisible())
             return;
         if (auto *control = window->findChild<QWidget *>(QString::fromLatin1(name)); control && control->isVisible())
@@ -169,6 +171,12 @@ int main(int argc, char *argv[])
     application.setFont(art::theme::font(12));
     application.setQuitOnLastWindowClosed(false);
     const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    // A screen that asks before it closes (the login) is answered yes at once, as
+    // the benchmark times the opening only.
+    platform::seams().messageBox = [](const platform::MessageRequest &request) {
+        return request.buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::Yes
+                                                                  : platform::MessageAnswer::Ok;
+    };
     probe = new FirstPaintProbe;
     application.installEventFilter(probe);
 

@@ -14,6 +14,9 @@ passes=${3:-3}
 bin=$build/bin
 [ -x "$bin/bench_screens" ] || { echo "missing $bin/bench_screens: build the target bench_screens" >&2; exit 2; }
 
+# The login needs the exam database: the demo one, made as scripts/run.sh makes it.
+"$bin/ostrelin" init --demo --if-missing --password-file ostrelin/demo/teacher-password.txt >/dev/null
+
 if [ -z "${BENCH_IN_XVFB:-}" ]; then
   BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 2048x1536x24" "$0" "$@"
 fi
