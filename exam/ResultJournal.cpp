@@ -179,6 +179,11 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
     if (::fstat(fd, &status) != 0)
         return fail(errno);
     QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
+    // Never write where the reader stops reading: behind a journal padded to the
+    // reader's limit a result would wait for ever. The caller then tries the other
+    // journal file.
+    if (status.st_size + line.size() + 1 > kMaxJournalBytes)
+        return fail(EFBIG);
     if (status.st_size > 0) {
         const int reader = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         char last = '\n';

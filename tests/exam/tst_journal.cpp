@@ -264,7 +264,8 @@ private slots:
     // A journal padded by hand costs a bounded time and memory to read: lines are read
     // one at a time, an over-long line is counted and passed by, reading stops at the
     // size limit with a report naming the journal, and of a flood of unsigned lines
-    // only the first hundred are kept. What came before stays deliverable.
+    // only the first hundred are kept. What came before stays deliverable, and what
+    // comes after is written where it will be read.
     void boundedJournal_data()
     {
         QTest::addColumn<QString>("padding");
@@ -272,7 +273,8 @@ private slots:
         QTest::addColumn<int>("suspiciousKept");
         QTest::addColumn<int>("suspiciousCounted");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("padded-past-the-size-limit") << "past-limit" << 1 << 0 << 0 << "太大（超过 32 MB）";
+        // The result after the padding goes to the per-user journal and is delivered.
+        QTest::newRow("padded-past-the-size-limit") << "past-limit" << 2 << 0 << 0 << "太大（超过 32 MB）";
         QTest::newRow("over-long-line-passed-by") << "long-line" << 2 << 0 << 0 << "1 行长过 64 KB";
         QTest::newRow("flood-of-unsigned-lines-counted") << "unsigned-flood" << 2 << 100 << 400 << "";
     }
@@ -320,6 +322,7 @@ private slots:
             QVERIFY2(overview.problems.first().contains(problem) && overview.problems.first().contains(journal),
                      qPrintable(overview.problems.first()));
         }
+        QFile::remove(journalFileInUserFolder(path));
     }
 
     // A result delivered from a journal carries its mark into the database (when and on
