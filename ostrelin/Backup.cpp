@@ -16,9 +16,10 @@ namespace {
 // The exam's own tables first, then those other parts of the program keep beside them.
 const QStringList kExamTables = {QStringLiteral("tblStudent"), QStringLiteral("tblSubjectJudge"),
                                  QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")};
+// The journal's secret is not among them: a backup of a server must not carry the
+// server's secret into a file, and a restore keeps the database's own anyway.
 const QStringList kTablesBeside = {QStringLiteral("tblGradeAnswer"), QStringLiteral("tblJournalDelivery"),
-                                   QStringLiteral("tblJournalKey"), QLatin1String(kTeacherPasswordTable),
-                                   QLatin1String(kDatabaseIdentityTable)};
+                                   QLatin1String(kTeacherPasswordTable), QLatin1String(kDatabaseIdentityTable)};
 // Each stored paper's questions belong to the result of their Grade_Id: they are
 // replaced with the results, also by a backup made before papers were kept.
 const QString kPapers = QStringLiteral("tblGradeAnswer");

@@ -177,6 +177,9 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
     // secret once an exam computer has connected. The server keeps its own where it
     // has them, so the order init, then copy works; the teacher then signs in with the
     // password given at init. Any other row on the server refuses the copy.
+    // The journal's secret is never copied, either way: a file's secret is readable by
+    // anyone who has the program, and a server's must not land in a file. A database
+    // without one makes its own when it is first needed.
     const QString passwordTable = QString::fromLatin1(kTeacherPasswordTable).toLower();
     const QString identityTable = QString::fromLatin1(kDatabaseIdentityTable).toLower();
     const QString journalKeyTable = QStringLiteral("tbljournalkey");
@@ -192,7 +195,7 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
     QStringList summary;
     QStringList timesNotKept;   // results whose date carries a time of day the server does not keep
     for (const QString &table : tables) {
-        if (keptOnTarget.contains(table))
+        if (keptOnTarget.contains(table) || table == journalKeyTable)
             continue;
         exam::ExamCursor rows = from.openCursor(QStringLiteral("select * from %1").arg(table));
         if (!rows.isOpen())

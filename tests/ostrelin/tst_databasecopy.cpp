@@ -113,7 +113,15 @@ private slots:
         const QString password = server == QLatin1String("init") ? kServerPassword : kFilePassword;
         QCOMPARE(ostrelin::checkTeacherPassword(*target, password, QDateTime::currentDateTimeUtc()).check,
                  ostrelin::PasswordCheck::Right);
+        // The file's journal secret stays in the file: the server signs with its own.
+        QVERIFY(loadJournalSecret(*target));
         QCOMPARE(rowsOf(*target, QStringLiteral("tblJournalKey")), 1);
+        const QString fileSecret =
+            source->openCursor(QStringLiteral("select Secret from tblJournalKey")).value(QStringLiteral("Secret")).toString();
+        const QString serverSecret =
+            target->openCursor(QStringLiteral("select Secret from tblJournalKey")).value(QStringLiteral("Secret")).toString();
+        QVERIFY(!fileSecret.isEmpty());
+        QVERIFY(serverSecret != fileSecret);
     }
 };
 

@@ -585,6 +585,7 @@ private slots:
     void backupAndRestore()
     {
         std::unique_ptr<exam::ExamConnection> db = demoDb();
+        QVERIFY(exam::loadJournalSecret(*db));
         QString error;
         const QString firstHash = hashTeacherPassword(QStringLiteral("laoshi-first"));
         QVERIFY(storeTeacherPasswordHash(*db, firstHash, &error));
@@ -596,6 +597,9 @@ private slots:
         std::unique_ptr<exam::ExamConnection> copy = exam::openExamDatabase(backup, kExamPassword, nullptr);
         QVERIFY(copy);
         QCOMPARE(storedTeacherPasswordHash(*copy), std::optional<QString>(firstHash));
+        // The journal's secret stays in the database: a server's must not reach a file.
+        QVERIFY(!copy->hasTable(QStringLiteral("tblJournalKey"))
+                || copy->openCursor(QStringLiteral("select * from tblJournalKey")).eof());
         copy.reset();
 
         // A second backup to the same name keeps the first one aside.
