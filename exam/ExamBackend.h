@@ -31,8 +31,13 @@ public:
     virtual SqlOutcome lockDailyKeys() = 0;
     virtual void setBusyTimeout(int milliseconds) = 0;
     virtual bool isServer() const = 0;
+    virtual bool usesExamFunctions() const { return false; }
     virtual sqlite3 *sqliteHandle() const { return nullptr; }
 };
+
+// The advisory lock that makes a server's day keys one writer at a time ("PELLINOR"
+// in hex): taken by the program's own writes and by the server's hand-in function.
+inline constexpr qint64 kServerDailyKeyLock = 0x50454C4C494E4F52ll;
 
 // The server's engine; null with a sentence in *error when it cannot connect.
 // *place receives the server's place for ExamConnection::path().

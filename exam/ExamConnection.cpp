@@ -751,6 +751,7 @@ ExamCursor ExamConnection::openCursor(const QString &sql, const QVariantList &pa
     QueryRows result = backend_->query(sql, parameters);
     if (!result.outcome.ok()) {
         cursor.error_ = result.outcome.message;
+        cursor.problem_ = result.outcome.problem;
         return cursor;
     }
     cursor.columns_ = std::move(result.columns);
@@ -768,6 +769,11 @@ SqlOutcome ExamConnection::execute(const QString &sql, const QVariantList &param
 bool ExamConnection::isServer() const
 {
     return backend_->isServer();
+}
+
+bool ExamConnection::usesExamFunctions() const
+{
+    return backend_->usesExamFunctions();
 }
 
 QStringList ExamConnection::tableNames()

@@ -53,6 +53,7 @@ public:
 
     bool isOpen() const { return open_; }
     QString error() const { return error_; }   // why the statement could not be run
+    SqlProblem problem() const { return problem_; }   // its kind, in the engines' common terms
 
     bool eof() const { return !open_ || position_ >= rows_.size(); }
     bool bof() const { return !open_ || position_ < 0 || rows_.isEmpty(); }
@@ -74,6 +75,7 @@ private:
     friend class ExamConnection;
     bool open_ = false;
     QString error_;
+    SqlProblem problem_ = SqlProblem::None;
     QStringList columns_;
     QList<QVariantList> rows_;
     int position_ = 0;
@@ -125,6 +127,12 @@ public:
     SqlOutcome execute(const QString &sql, const QVariantList &parameters = {});
 
     bool isServer() const;
+    // Connected to a server as the exam computers' role, which owns nothing and may
+    // read or write no table: the login, the question banks without their answers,
+    // the sitting record and the hand-in go through the server's exam functions
+    // (ExamServerRole.h), and the server grades the paper. False for the file and for
+    // the database's owner (teachers), which work with the tables themselves.
+    bool usesExamFunctions() const;
     // The tables the database holds, names in lower case.
     QStringList tableNames();
     // Whether a table of that name exists (matched without regard to case).

@@ -1,5 +1,6 @@
 #include "ExamPaper.h"
 
+#include "ExamConnection.h"
 #include "ResultJournal.h"
 
 #include <QUuid>

@@ -1,6 +1,7 @@
 #include "ExamSchema.h"
 
 #include "ExamConnection.h"
+#include "ExamSittings.h"
 
 #include <QStringList>
 
@@ -83,7 +84,7 @@ QStringList tableDefinitions(bool server)
         << QStringLiteral("create index idxGradeTestDate on tblGrade(Test_Date)")
         << QStringLiteral("create index idxJudgeSubject on tblSubjectJudge(Subject_Id)")
         << QStringLiteral("create index idxSelectSubject on tblSubjectSelect(Subject_Id)");
-    definitions << gradeAnswerTableDefinition() << journalKeyTableDefinition();
+    definitions << gradeAnswerTableDefinition() << journalKeyTableDefinition() << sittingTableDefinition(server);
     if (server)
         definitions << QStringLiteral("create table tblJournalDelivery("
                                       "Journal_Id text not null primary key, Grade_Id text not null, "

@@ -28,6 +28,8 @@ double ScoreChoice(const std::vector<DrawnQuestion> &questions);
 // assembly sections, then true/false and multiple choice.
 using SectionScores = std::array<double, 9>;
 inline constexpr int AssemblySectionCount = 7;
+// The full marks of each section, in the same order; they add up to the paper's 955.
+inline constexpr SectionScores SectionFullMarks{60, 120, 120, 75, 225, 180, 75, 50, 50};
 SectionScores CollectSectionScores(const ExamSessionState &session, double trueFalseScore, double choiceScore);
 // The sum, added in section order.
 double TotalScore(const SectionScores &scores);

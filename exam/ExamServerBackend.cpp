@@ -24,8 +24,6 @@ constexpr int kLockTimeoutMs = 10000;
 // A server that does not answer a connection attempt in this many seconds counts as
 // unreachable (the connection string may set its own connect_timeout).
 constexpr char kConnectTimeoutSeconds[] = "5";
-// The advisory lock that makes the day's keys one writer at a time ("PELLINOR" in hex).
-constexpr qint64 kDailyKeyLock = 0x50454C4C494E4F52ll;
 
 // PostgreSQL's type numbers (pg_type.oid) of the columns this program reads.
 enum TypeOid : Oid {
@@ -190,6 +188,10 @@ public:
     SqlOutcome lockDailyKeys() override;
     void setBusyTimeout(int milliseconds) override;
     bool isServer() const override { return true; }
+    bool usesExamFunctions() const override { return examRole_; }
+    // Whether the connected role may not read tblStudent itself: then it is the exam
+    // computers' role, which reaches the tables only through the exam functions.
+    void learnRole();
 
 private:
     // Runs a statement; the result (null on failure) is the caller's to clear.
@@ -202,7 +204,16 @@ private:
     // The connection broke while a transaction was open: its statements are gone, and
     // nothing more runs (it would run outside the transaction) until it is rolled back.
     bool lostInTransaction_ = false;
+    bool examRole_ = false;
 };
+
+void ServerBackend::learnRole()
+{
+    const QueryRows rows = query(QStringLiteral("select coalesce(not has_table_privilege(to_regclass('tblstudent'), "
+                                                "'select'), false) as exam_role"),
+                                 {});
+    examRole_ = rows.outcome.ok() && !rows.rows.isEmpty() && rows.rows.first().value(0).toBool();
+}
 
 bool ServerBackend::setUpSession(QString *error)
 {
@@ -365,7 +376,7 @@ SqlOutcome ServerBackend::beginWrite()
 
 SqlOutcome ServerBackend::lockDailyKeys()
 {
-    return execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {kDailyKeyLock});
+    return execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {kServerDailyKeyLock});
 }
 
 void ServerBackend::setBusyTimeout(int milliseconds)
@@ -475,6 +486,7 @@ std::unique_ptr<ExamBackend> connectServerBackend(const QString &connectionStrin
             *error = QStringLiteral("考试数据库服务器 %1 不接受连接设置：%2").arg(serverPlace, setUpError);
         return nullptr;
     }
+    backend->learnRole();
     if (place)
         *place = serverPlace;
     return backend;

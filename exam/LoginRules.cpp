@@ -1,6 +1,7 @@
 #include "LoginRules.h"
 
 #include "ExamConnection.h"
+#include "ExamServerRole.h"
 #include "ExamStatements.h"
 
 namespace exam {
@@ -18,6 +19,22 @@ LoginCheck CheckLogin(ExamConnection *db, const QString &typedNumber, const QStr
     }
     if (!db) {
         check.outcome = LoginOutcome::DatabaseUnavailable;
+        return check;
+    }
+    if (db->usesExamFunctions()) {
+        // The server compares the password and returns only the outcome and the name.
+        ExamCursor login = db->openCursor(examfunctions::CheckLogin, {typedNumber.trimmed(), typedPassword.trimmed()});
+        const QString outcome = login.isOpen() && !login.eof() ? login.value(QStringLiteral("outcome")).toString()
+                                                                : QString();
+        if (outcome == examfunctions::LoginAccepted) {
+            check.outcome = LoginOutcome::Accepted;
+            check.studentId = login.value(QStringLiteral("student_number")).toString();
+            check.studentName = login.value(QStringLiteral("student_name")).toString();
+        } else {
+            check.outcome = outcome == examfunctions::LoginUnknown ? LoginOutcome::UnknownNumber
+                            : outcome == examfunctions::LoginWrong ? LoginOutcome::WrongPassword
+                                                                   : LoginOutcome::DatabaseUnavailable;
+        }
         return check;
     }
     ExamCursor student = db->openCursor(statements::studentLookup(typedNumber));

@@ -1,5 +1,6 @@
 #include "QuestionDraw.h"
 #include "ExamConnection.h"
+#include "ExamServerRole.h"
 #include "ExamStatements.h"
 
 #include <algorithm>
@@ -30,13 +31,30 @@ QString answerText(const QVariant &result)
 
 namespace {
 
-QuestionDrawResult drawQuestions(ExamConnection *db, const QString &sizeSql, const QString &bankSql,
-                                 const QString &keyColumn, int count, bool withOptions, quint32 seed)
+struct BankStatements {
+    QString size;
+    QString bank;
+    QVariantList parameters;
+};
+
+// The bank's statements; with the exam role the server's bank functions, which list
+// the same questions in the same order without their right answers.
+BankStatements bankStatements(ExamConnection *db, const QString &subjectId, bool choice)
+{
+    if (db && db->usesExamFunctions())
+        return choice ? BankStatements{examfunctions::SelectBankSize, examfunctions::SelectBank, {subjectId}}
+                      : BankStatements{examfunctions::JudgeBankSize, examfunctions::JudgeBank, {subjectId}};
+    return choice ? BankStatements{statements::selectBankSize(subjectId), statements::selectBank(subjectId), {}}
+                  : BankStatements{statements::judgeBankSize(subjectId), statements::judgeBank(subjectId), {}};
+}
+
+QuestionDrawResult drawQuestions(ExamConnection *db, const BankStatements &sql, const QString &keyColumn, int count,
+                                 bool withOptions, quint32 seed)
 {
     QuestionDrawResult result;
     if (!db)
         return result;
-    ExamCursor size = db->openCursor(sizeSql);
+    ExamCursor size = db->openCursor(sql.size, sql.parameters);
     if (!size.isOpen())
         return result;
     // An empty count reads as 0, as a bank of no questions.
@@ -47,7 +65,7 @@ QuestionDrawResult drawQuestions(ExamConnection *db, const QString &sizeSql, con
         return result;
     }
     const std::vector<int> numbers = DrawQuestionNumbers(count, bankSize, seed);
-    ExamCursor bank = db->openCursor(bankSql);
+    ExamCursor bank = db->openCursor(sql.bank, sql.parameters);
     if (!bank.isOpen())
         return result;
     result.outcome = DrawOutcome::Drawn;
@@ -60,7 +78,8 @@ QuestionDrawResult drawQuestions(ExamConnection *db, const QString &sizeSql, con
         question.key = bank.value(keyColumn);
         question.content = bank.value(QStringLiteral("content")).toString();
         // The right answer comes with the question, while the bank is known to answer:
-        // grading never goes back to the database.
+        // grading never goes back to the database. (Not with the exam role: the server
+        // keeps its answers and grades the hand-in itself.)
         question.rightAnswer = answerText(bank.value(QStringLiteral("Result")));
         if (withOptions)
             for (const char *option : {"OptionA", "OptionB", "OptionC", "OptionD"})
@@ -75,14 +94,14 @@ QuestionDrawResult drawQuestions(ExamConnection *db, const QString &sizeSql, con
 
 QuestionDrawResult DrawJudgeQuestions(ExamConnection *db, const QString &subjectId, quint32 seed)
 {
-    return drawQuestions(db, statements::judgeBankSize(subjectId), statements::judgeBank(subjectId),
-                         QStringLiteral("SubjectJudge_Id"), JudgeQuestionCount, false, seed);
+    return drawQuestions(db, bankStatements(db, subjectId, false), QStringLiteral("SubjectJudge_Id"),
+                         JudgeQuestionCount, false, seed);
 }
 
 QuestionDrawResult DrawSelectQuestions(ExamConnection *db, const QString &subjectId, quint32 seed)
 {
-    return drawQuestions(db, statements::selectBankSize(subjectId), statements::selectBank(subjectId),
-                         QStringLiteral("SubjectSelect_Id"), SelectQuestionCount, true, seed);
+    return drawQuestions(db, bankStatements(db, subjectId, true), QStringLiteral("SubjectSelect_Id"),
+                         SelectQuestionCount, true, seed);
 }
 
 } // namespace exam

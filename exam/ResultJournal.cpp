@@ -4,6 +4,8 @@
 #include "ExamLocation.h"
 #include "ExamResults.h"
 #include "ExamSchema.h"
+#include "ExamServerRole.h"
+#include "ExamSittings.h"
 #include "ExamStatements.h"
 
 #include "FileSafety.h"
@@ -61,6 +63,7 @@ const QString kKindResult = QStringLiteral("result");
 const QString kKindDelivered = QStringLiteral("delivered");
 const QString kKindRefused = QStringLiteral("refused");
 const QString kKindAside = QStringLiteral("aside");
+const QString kKindStarted = QStringLiteral("started");
 // The reason an entry carries while its hand-in is still storing it.
 const QString kWrittenAhead = QStringLiteral("written ahead of storing");
 
@@ -371,8 +374,18 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &unsignedRec
 
 // What the journal files of a database hold. Marks (delivered, refused, set aside)
 // count only when their code verifies; results are kept either way, with `verified`.
+// The start of a sitting the database could not record when it began.
+struct JournaledStart {
+    QString id;
+    QString studentId;
+    QString computer;
+    QString started;
+    bool verified = false;
+};
+
 struct JournalContents {
     QList<JournalEntry> entries;
+    QList<JournaledStart> starts;
     QSet<QString> delivered;
     QHash<QString, QString> refusals;
     QHash<QString, QString> setAside;
@@ -403,6 +416,13 @@ void readJournalLine(const QByteArray &rawLine, const QString &file, const QStri
             contents->refusals.insert(id, record.value(QStringLiteral("reason")).toString());
         else
             contents->setAside.insert(id, record.value(QStringLiteral("reason")).toString());
+        return;
+    }
+    if (kind == kKindStarted) {
+        if (databaseFile.isEmpty() || sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
+            contents->starts << JournaledStart{id, record.value(QStringLiteral("studentId")).toString(),
+                                               record.value(QStringLiteral("computer")).toString(),
+                                               record.value(QStringLiteral("started")).toString(), verified};
         return;
     }
     if (kind != kKindResult)
@@ -528,8 +548,9 @@ void readJournal(const QString &file, const QString &databaseFile, const QByteAr
 // left for anyone at the computer to read. Both files or neither, since a result in
 // one may be marked delivered in the other. Files holding anything else (a result
 // still waiting, a line nobody can vouch for, the results of another database) are
-// kept as they are.
-void compactJournals(const QString &database)
+// kept as they are. On a server reached with the exam role the journal cannot sign:
+// there, an entry counts as delivered when the server confirmed it stored (`confirmed`).
+void compactJournals(const QString &database, const QSet<QString> &confirmed = {})
 {
     QStringList files{journalFileBeside(database)};
     if (absolutePath(journalFileInUserFolder(database)) != journalFileBeside(database))
@@ -554,8 +575,16 @@ void compactJournals(const QString &database)
         readJournal(file, QString(), cachedSecret(database), &contents);
     }
     bool allDelivered = contents.problems.isEmpty() && contents.unsignedNotKept == 0;
-    for (const JournalEntry &entry : std::as_const(contents.entries))
-        allDelivered = allDelivered && entry.verified && contents.delivered.contains(entry.id);
+    QSet<QString> results;
+    for (const JournalEntry &entry : std::as_const(contents.entries)) {
+        results.insert(entry.id);
+        allDelivered = allDelivered
+                       && ((entry.verified && contents.delivered.contains(entry.id)) || confirmed.contains(entry.id));
+    }
+    // A journaled start is kept until its sitting's result is in: until then it is the
+    // trace of a sitting that may never come back.
+    for (const JournaledStart &start : std::as_const(contents.starts))
+        allDelivered = allDelivered && results.contains(start.id);
     for (int fd : std::as_const(locked))
         if (allDelivered && ::ftruncate(fd, 0) == 0)
             ::fsync(fd);
@@ -651,6 +680,13 @@ SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamR
 QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMark &mark, QString *error,
                   bool *notWritable)
 {
+    // The exam role writes no table: the server grades the sheet and stores it, once.
+    if (db.usesExamFunctions()) {
+        const ServerHandIn handIn = handInOnServer(db, result, mark);
+        *error = handIn.error;
+        *notWritable = handIn.unreachable;
+        return handIn.gradeId;
+    }
     // On a server a refused statement spoils the transaction it is in: whether its
     // tblJournalDelivery has the marks' columns is asked before.
     const bool serverMarks =
@@ -890,7 +926,7 @@ StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &resul
             if (ahead.written) {
                 QString markError;
                 if (appendToJournal(database, deliveredRecord(result.id, key), &markError))
-                    compactJournals(database);
+                    compactJournals(database, db->usesExamFunctions() ? QSet<QString>{result.id} : QSet<QString>{});
             }
             // The server is back after an outage: what waited in the journal goes in now,
             // not only at the program's next start.
@@ -932,6 +968,22 @@ StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
     return storeResultWrittenAhead(db, withId, ahead);
 }
 
+bool journalSittingStart(const QString &database, const QString &sittingId, const QString &studentId,
+                         const QString &computer, const QDateTime &started, const QString &reason, QString *error)
+{
+    const QJsonObject record{
+        {QStringLiteral("kind"), kKindStarted},
+        {QStringLiteral("id"), sittingId},
+        {QStringLiteral("database"), databaseName(database)},
+        {QStringLiteral("studentId"), studentId},
+        {QStringLiteral("computer"), computer},
+        {QStringLiteral("started"), started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {QStringLiteral("reason"), reason},
+    };
+    QString ignored;
+    return appendToJournal(database, record, error ? error : &ignored);
+}
+
 QList<JournalEntry> pendingJournalEntries(const QString &databaseFile)
 {
     return undelivered(readJournals(databaseFile), false);
@@ -965,6 +1017,12 @@ JournalOverview journalOverview(const QString &databaseFile)
 
 bool loadJournalSecret(ExamConnection &db, QString *error)
 {
+    // The exam role cannot read the secret, nor make one: the server vouches there.
+    if (db.usesExamFunctions()) {
+        if (error)
+            *error = QStringLiteral("the exam role does not read the journal's secret");
+        return false;
+    }
     const QString name = databaseName(db.path());
     if (!cachedSecret(name).isEmpty())
         return true;
@@ -1005,8 +1063,73 @@ bool loadJournalSecret(ExamConnection &db, QString *error)
     return true;
 }
 
+namespace {
+
+// Records the sittings whose start was journaled (each once: a sitting recorded
+// already stays as it is). With the exam role through the server's function, which
+// checks the student; otherwise only starts whose code verifies.
+void deliverStarts(ExamConnection &db, const JournalContents &contents)
+{
+    bool tableReady = db.usesExamFunctions();
+    for (const JournaledStart &start : contents.starts) {
+        if (db.usesExamFunctions()) {
+            db.openCursor(examfunctions::StartSitting, {start.id, start.studentId, start.computer});
+            continue;
+        }
+        if (!start.verified)
+            continue;
+        if (!tableReady) {
+            db.execute(sittingTableDefinition(db.isServer()));
+            tableReady = true;
+        }
+        db.execute(insertSittingStatement(db.isServer()), {start.id, start.studentId, start.computer.left(100), start.started});
+    }
+}
+
+// Delivery with the exam role, which cannot read the journal's secret: the journal
+// cannot sign there, and needs not, because the server checks and grades every sheet
+// itself (pellinor_hand_in), so each sheet not yet delivered goes to the hand-in
+// whatever its code. What the server confirms stored is marked; once the server has
+// confirmed every entry, the journal is emptied. A result without a sheet cannot be
+// graded there and waits for a teacher.
+DeliveryReport deliverThroughHandIn(ExamConnection &db)
+{
+    DeliveryReport report;
+    const JournalContents contents = readJournals(db.path());
+    deliverStarts(db, contents);
+    QSet<QString> seen, confirmed;
+    bool reachable = true;
+    for (const JournalEntry &entry : contents.entries) {
+        if (contents.delivered.contains(entry.id) || seen.contains(entry.id))
+            continue;
+        seen.insert(entry.id);
+        if (!entry.result.hasSheet || !reachable) {
+            ++report.pending;
+            continue;
+        }
+        const ServerHandIn handIn = handInOnServer(db, entry.result, journalMarkOf(entry));
+        if (!handIn.stored()) {
+            report.error = handIn.error;
+            reachable = !handIn.unreachable;
+            ++report.pending;
+            continue;
+        }
+        confirmed.insert(entry.id);
+        ++report.delivered;
+        QString markError;
+        appendLine(entry.journalFile, signedRecord(db.path(), deliveredRecord(entry.id, handIn.gradeId)), &markError);
+    }
+    if (!confirmed.isEmpty())
+        compactJournals(db.path(), confirmed);
+    return report;
+}
+
+} // namespace
+
 DeliveryReport deliverJournal(ExamConnection &db)
 {
+    if (db.usesExamFunctions())
+        return deliverThroughHandIn(db);
     DeliveryReport report;
     // Only an exam database gets the journal's secret and the table of delivered
     // entries; any other is left as it is.
@@ -1020,6 +1143,7 @@ DeliveryReport deliverJournal(ExamConnection &db)
     }
     // Only entries signed with this database's secret are delivered.
     loadJournalSecret(db, &report.error);
+    deliverStarts(db, readJournals(db.path()));
     const QList<JournalEntry> pending = pendingJournalEntries(db.path());
     report.pending = int(pending.size());
     if (pending.isEmpty())

@@ -160,6 +160,13 @@ JournalMark journalMarkOf(const JournalEntry &entry);
 // database made before them has them only once the program has written to it.
 bool hasJournalMarkColumns(ExamConnection &db);
 
+// The start of a sitting that the database could not record (ExamSittings.h), kept in
+// the journal beside the database as a line of its own, signed where the journal can
+// sign. False with the reason when no journal could take it.
+bool journalSittingStart(const QString &database, const QString &sittingId, const QString &studentId,
+                         const QString &computer, const QDateTime &started, const QString &reason,
+                         QString *error = nullptr);
+
 struct DeliveryReport {
     int delivered = 0;   // entries taken off the pending list (stored now or found stored)
     int pending = 0;     // entries still waiting afterwards

@@ -4,9 +4,12 @@
 #include "ExamAssemblyPage.h"
 #include "ExamDatabase.h"
 #include "ExamPaper.h"
+#include "ExamSittings.h"
 #include "QuestionPages.h"
 #include "Seams.h"
 #include "frmLogIn.h"
+
+#include <QSysInfo>
 
 namespace exam {
 
@@ -28,6 +31,9 @@ void RunExam(QWidget *parent)
     const quint32 judgeSeed = platform::seams().randomSeed();
     const quint32 choiceSeed = platform::seams().randomSeed();
     paper.drawQuestions(judgeSeed, choiceSeed);
+    // The sitting is on record before the first page: a result that never arrives
+    // leaves this trace. A record that cannot be written is journaled; the exam goes on.
+    recordSittingStart(paper, QSysInfo::machineHostName(), platform::seams().now());
     RunExamPaper(paper, parent);
 }
 

@@ -4,6 +4,7 @@
 #include "ExamConnection.h"
 #include "ExamLocation.h"
 #include "ExamSchema.h"
+#include "ExamServerRole.h"
 #include "FileSafety.h"
 #include "TeacherAccess.h"
 #include "TeacherPassword.h"
@@ -93,7 +94,56 @@ QString serverType(const QVariant &sample)
 
 } // namespace
 
-Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo, const QString &passwordFile)
+namespace {
+
+// The password of the exam computers' role, from `file` or the terminal (twice), as
+// long as a teacher password must be.
+std::optional<QString> readExamRolePassword(const QString &file, QString *error)
+{
+    std::optional<QString> password = readPassword(
+        file,
+        QStringLiteral("考试机登录服务器用的密码（角色 %1，至少 %2 个字符，输入时不显示）：")
+            .arg(QString::fromLatin1(exam::kExamRoleName))
+            .arg(kMinPasswordLength),
+        true, error);
+    if (!password)
+        return std::nullopt;
+    if (const QString problem = newPasswordProblem(*password); !problem.isEmpty()) {
+        *error = problem;
+        return std::nullopt;
+    }
+    return password;
+}
+
+// A server that has the exam tables already: its rows stay as they are; behind the
+// teacher password the exam functions are made anew and the exam role is made, or
+// given the new password.
+Outcome setUpExamRoleOnExistingServer(exam::ExamConnection &db, const exam::ExamLocation &server,
+                                      const QString &passwordFile, const QString &examPasswordFile,
+                                      const QDateTime &now)
+{
+    Outcome outcome;
+    QString error;
+    if (!requireTeacherPassword(db, passwordFile, now, &error)) {
+        outcome.message = error + QStringLiteral("\n没有改动服务器。");
+        return outcome;
+    }
+    const std::optional<QString> rolePassword = readExamRolePassword(examPasswordFile, &error);
+    if (!rolePassword || !exam::installExamRole(db, *rolePassword, &error)) {
+        outcome.message = QStringLiteral("考试数据库服务器 %1 上的表没有改动，但没能设好考试机用的角色 %2：%3")
+                              .arg(server.describe(), QString::fromLatin1(exam::kExamRoleName), error);
+        return outcome;
+    }
+    outcome.ok = true;
+    outcome.message = QStringLiteral("考试数据库服务器 %1 上已经有考试用的表，没有改动它们；考试机用的角色 %2 已设好（新密码）。")
+                          .arg(server.describe(), QString::fromLatin1(exam::kExamRoleName));
+    return outcome;
+}
+
+} // namespace
+
+Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo, const QString &passwordFile,
+                   const QString &examPasswordFile, const QDateTime &now)
 {
     Outcome outcome;
     QString error;
@@ -102,18 +152,21 @@ Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo
         outcome.message = error;
         return outcome;
     }
-    const QStringList missing = exam::missingExamTables(*db);
-    if (missing.isEmpty()) {
-        outcome.ok = true;
-        outcome.message = QStringLiteral("考试数据库服务器 %1 上已经有考试用的表，没有改动它。").arg(server.describe());
+    if (db->usesExamFunctions()) {
+        outcome.message = QStringLiteral("连接设置用的是考试机的角色 %1：建表和设定角色要用数据库主人的角色（教师用的连接设置）。")
+                              .arg(QString::fromLatin1(exam::kExamRoleName));
         return outcome;
     }
+    const QStringList missing = exam::missingExamTables(*db);
+    if (missing.isEmpty())
+        return setUpExamRoleOnExistingServer(*db, server, passwordFile, examPasswordFile, now);
     if (missing.size() < kExamTables.size()) {
         outcome.message = QStringLiteral("考试数据库服务器 %1 上只有一部分考试用的表（缺少：%2），没有改动它。请检查是不是别的程序的数据库。")
                               .arg(server.describe(), missing.join(QStringLiteral("、")));
         return outcome;
     }
-    // Never made without a teacher password; asked for before anything is made.
+    // Never made without a teacher password and the exam role's; both asked for
+    // before anything is made.
     const std::optional<QString> password = readNewPassword(passwordFile, &error);
     const QString hash = password ? hashTeacherPassword(*password) : QString();
     if (hash.isEmpty()) {
@@ -121,9 +174,14 @@ Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo
                           + QStringLiteral("\n没有在服务器上建表。");
         return outcome;
     }
+    const std::optional<QString> rolePassword = readExamRolePassword(examPasswordFile, &error);
+    if (!rolePassword) {
+        outcome.message = error + QStringLiteral("\n没有在服务器上建表。");
+        return outcome;
+    }
     exam::SqlOutcome step = db->execute(QStringLiteral("begin"));
     if (!step.ok() || !exam::createExamTables(*db, &error) || !storeTeacherPasswordHash(*db, hash, &error)
-        || !(step = db->execute(QStringLiteral("commit"))).ok()) {
+        || !exam::installExamRole(*db, *rolePassword, &error) || !(step = db->execute(QStringLiteral("commit"))).ok()) {
         db->execute(QStringLiteral("rollback"));
         outcome.message = QStringLiteral("不能在考试数据库服务器 %1 上建表：%2").arg(server.describe(), step.ok() ? error : step.message);
         return outcome;
@@ -139,7 +197,9 @@ Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo
         summary += QStringLiteral("\n  %1").arg(imported.message);
     }
     outcome.ok = true;
-    outcome.message = QStringLiteral("已在考试数据库服务器 %1 上建立考试用的表。").arg(server.describe()) + summary;
+    outcome.message = QStringLiteral("已在考试数据库服务器 %1 上建立考试用的表和考试机用的角色 %2。")
+                          .arg(server.describe(), QString::fromLatin1(exam::kExamRoleName))
+                      + summary;
     return outcome;
 }
 
@@ -313,7 +373,7 @@ Outcome copyServerToFile(exam::ExamConnection &server, const QString &path, cons
 
 Outcome runServerCommand(const QStringList &words, const exam::ExamLocation &location, const QString &databaseFile,
                          const QString &password, const QList<DemoFile> &demo, const QString &passwordFile,
-                         const QDateTime &now, bool *understood)
+                         const QString &examPasswordFile, const QDateTime &now, bool *understood)
 {
     Outcome outcome;
     *understood = false;
@@ -337,7 +397,7 @@ Outcome runServerCommand(const QStringList &words, const exam::ExamLocation &loc
         return outcome;
     }
     if (init)
-        return initServer(location, demo, passwordFile);
+        return initServer(location, demo, passwordFile, examPasswordFile, now);
     QString error;
     std::unique_ptr<exam::ExamConnection> server = exam::ExamConnection::connectServer(location.connectionString, &error);
     if (!server) {

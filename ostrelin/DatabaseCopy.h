@@ -14,11 +14,16 @@ namespace ostrelin {
 
 // Makes the exam tables on the server of `server` (with len(), the citext type for
 // student numbers and the table of delivered journal entries), guarded by a new
-// teacher password read from `passwordFile` or the terminal (asked before anything
-// is made), and fills them with the demo files. A server that already holds all the
-// exam tables is left alone (ok, "already"); one that holds only some of them is
-// refused, naming them.
-Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo, const QString &passwordFile);
+// teacher password read from `passwordFile` or the terminal, with the exam computers'
+// role (ExamServerRole.h) under a password read from `examPasswordFile` or the
+// terminal (both asked before anything is made), all in one transaction, and fills
+// them with the demo files. On a server that already holds all the exam tables the
+// tables and rows stay as they are: behind its teacher password (its wait after wrong
+// attempts counted from `now`) the exam functions are made anew and the exam role
+// made or given the new password. One that holds only some of them is refused,
+// naming them; so is a connection made with the exam role itself.
+Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo, const QString &passwordFile,
+                   const QString &examPasswordFile, const QDateTime &now);
 
 // Copies every table of `from` (the exam tables, the table of delivered journal
 // entries and any other table beside them) into `to`, whole or not at all: in one
@@ -38,10 +43,11 @@ Outcome copyServerToFile(exam::ExamConnection &server, const QString &path, cons
 // the file `databaseFile`) and "copy to-file NEW-FILE"; `location` is where the
 // connection setting points. A copy reads results, so it asks for the teacher
 // password of the database it copies from (`passwordFile` or the terminal), its
-// wait after wrong attempts counted from `now`.
+// wait after wrong attempts counted from `now`; init reads the exam role's password
+// from `examPasswordFile` or the terminal.
 // *understood is false (with the reason) when `words` are none of these.
 Outcome runServerCommand(const QStringList &words, const exam::ExamLocation &location, const QString &databaseFile,
                          const QString &password, const QList<DemoFile> &demo, const QString &passwordFile,
-                         const QDateTime &now, bool *understood);
+                         const QString &examPasswordFile, const QDateTime &now, bool *understood);
 
 } // namespace ostrelin

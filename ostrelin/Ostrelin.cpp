@@ -4,6 +4,7 @@
 #include "ExamConnection.h"
 #include "ExamFileUpgrade.h"
 #include "ExamSchema.h"
+#include "ExamSittings.h"
 #include "ExamStatements.h"
 #include "FileSafety.h"
 #include "Grades.h"
@@ -497,6 +498,8 @@ Outcome listGrades(exam::ExamConnection &db)
     const QString pending = pendingResultsText(db.path(), &db);
     if (!pending.isEmpty())
         text += QLatin1Char('\n') + pending;
+    if (const QString sittings = exam::openSittingsText(db); !sittings.isEmpty())
+        text += QLatin1Char('\n') + sittings;
     outcome.ok = true;
     outcome.message = text;
     return outcome;

@@ -6,6 +6,7 @@
 #include "ExamConnection.h"
 #include "ExamLocation.h"
 #include "ExamSchema.h"
+#include "ExamServerRole.h"
 #include "ExamStatements.h"
 #include "FileSafety.h"
 #include "Grades.h"
@@ -64,7 +65,10 @@ const QString kUsage = QStringLiteral(
     "不显示；脚本里用 --password-file 文件（文件第一行是密码；init 建立新数据库时是新密码，\n"
     "--force 盖过有教师密码的数据库时是它现在的密码）。\n"
     "不能在命令行上直接写密码。\n"
-    "  ostrelin init --server [--demo]         在连接设置指定的考试数据库服务器上建表（并设定教师密码）\n"
+    "  ostrelin init --server [--demo] [--exam-password-file 文件]\n"
+    "      在连接设置指定的考试数据库服务器上建表，设定教师密码，并建立考试机用的角色 pellinor_exam\n"
+    "      （它的密码输入两次，或写在 --exam-password-file 文件的第一行）；服务器上已经有表时不改动表，\n"
+    "      凭教师密码重新设好考试机用的角色和它的密码。\n"
     "  ostrelin copy to-server [--db 文件]     把数据库文件的全部内容复制到服务器（服务器上须还没有考生、题目和成绩）\n"
     "  ostrelin copy to-file 新文件            把服务器上的全部内容复制到一个新的数据库文件\n"
     "不加 --db 时，数据库是程序所在文件夹下的 DataBase/KORVANE.mdb；\n"
@@ -187,19 +191,20 @@ int main(int argc, char *argv[])
         exam::parseConnectionString(exam::examConnectionString(QCoreApplication::applicationDirPath()));
     QString databasePath = settings.dataSource;
     bool demo = false, force = false, ifMissing = false, server = false, databaseGiven = false, asTable = false;
-    QString passwordFile, newPasswordFile;
+    QString passwordFile, newPasswordFile, examPasswordFile;
     QStringList words;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("--db") || argument == QLatin1String("--password-file")
-            || argument == QLatin1String("--new-password-file")) {
+            || argument == QLatin1String("--new-password-file") || argument == QLatin1String("--exam-password-file")) {
             if (i + 1 >= arguments.size()) {
                 say(stderr, QStringLiteral("%1 后面要写文件的路径。\n").arg(argument) + usage());
                 return 2;
             }
-            QString &value = argument == QLatin1String("--db")              ? databasePath
-                             : argument == QLatin1String("--password-file") ? passwordFile
-                                                                             : newPasswordFile;
+            QString &value = argument == QLatin1String("--db")                  ? databasePath
+                             : argument == QLatin1String("--password-file")     ? passwordFile
+                             : argument == QLatin1String("--exam-password-file") ? examPasswordFile
+                                                                                 : newPasswordFile;
             value = arguments.at(++i);
             databaseGiven = databaseGiven || argument == QLatin1String("--db");
         } else if (argument == QLatin1String("--password") || argument.startsWith(QLatin1String("--password="))
@@ -260,7 +265,7 @@ int main(int argc, char *argv[])
     if (server || command == QLatin1String("copy") || (location.server && command == QLatin1String("init"))) {
         bool understood = false;
         const ostrelin::Outcome outcome = ostrelin::runServerCommand(words, configured, databasePath, settings.password,
-                                                                     demoFiles(), passwordFile,
+                                                                     demoFiles(), passwordFile, examPasswordFile,
                                                                      platform::seams().now(), &understood);
         if (!understood) {
             say(stderr, outcome.message + QLatin1Char('\n') + usage());
@@ -335,6 +340,13 @@ int main(int argc, char *argv[])
             say(stderr, QStringLiteral("另有 %1 条成绩暂存在本机日志中，未交入数据库；数据库恢复后，用 ostrelin list"
                                        "（要教师密码）查看。")
                             .arg(pending));
+        return 1;
+    }
+    // The exam computers' role reads no table: teachers' commands need the owner's.
+    if (db->usesExamFunctions()) {
+        say(stderr, QStringLiteral("连接设置用的是考试机的角色 %1，它不能读写成绩、题库和学生名单。"
+                                   "管理命令请在教师的计算机上，用数据库主人的连接设置运行。")
+                        .arg(QString::fromLatin1(exam::kExamRoleName)));
         return 1;
     }
     if (command == QLatin1String("password"))

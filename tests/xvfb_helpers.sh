@@ -73,7 +73,8 @@ make_demo_app() {
     mkdir -p "$app/flash"
     cp "$1" "$2" "$app/" || fail "cannot copy the program"
     for media in avi sound; do ln -s "$(dirname "$1")/$media" "$app/$media"; done
-    "$app/ostrelin" init --demo --password-file "$3/teacher-password.txt" >"$work/init.txt" 2>&1 \
+    "$app/ostrelin" init --demo --password-file "$3/teacher-password.txt" \
+        --exam-password-file "$3/exam-role-password.txt" >"$work/init.txt" 2>&1 \
         || { cat "$work/init.txt"; fail "no demo database"; }
 }
 # For a script that starts the program itself at the program's own scale: makes

@@ -2,6 +2,7 @@
 
 #include "Backup.h"
 #include "ExamConnection.h"
+#include "ExamSittings.h"
 #include "FileDialogs.h"
 #include "LongWork.h"
 #include "ManagerContext.h"
@@ -100,6 +101,8 @@ QString DatabaseTab::stateText() const
                    .arg(bankSize(*db, ImportKind::Judge))
                    .arg(bankSize(*db, ImportKind::Select))
                    .arg(grades.isOpen() ? grades.value(QStringLiteral("n")).toInt() : -1);
+        if (const QString sittings = exam::openSittingsText(*db); !sittings.isEmpty())
+            text += QLatin1Char('\n') + sittings;
     }
     if (context_->delivered() > 0)
         text += QLatin1Char('\n') + texts::DeliveredFromJournal.arg(context_->delivered());

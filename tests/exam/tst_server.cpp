@@ -543,7 +543,7 @@ private slots:
     }
 
     // init --server makes the tables once, with the teacher password; a second run
-    // leaves them and their rows alone.
+    // leaves them and their rows alone (it only sets up the exam computers' role again).
     void initServerOnce()
     {
         ExamLocation server;
@@ -553,8 +553,10 @@ private slots:
                                     + "\n2026001,王浩然,pw\nS2026A,李思琪,pw2\n";
         const QString passwordFile = dir_.filePath(QStringLiteral("teacher.txt"));
         writeFile(passwordFile, kTeacherPassword.toUtf8() + '\n', 0600);
-        const ostrelin::Outcome made =
-            ostrelin::initServer(server, {{ostrelin::ImportKind::Students, students}}, passwordFile);
+        const QString examPasswordFile = dir_.filePath(QStringLiteral("exam-role.txt"));
+        writeFile(examPasswordFile, "exam-role-pw-1\n", 0600);
+        const ostrelin::Outcome made = ostrelin::initServer(server, {{ostrelin::ImportKind::Students, students}},
+                                                            passwordFile, examPasswordFile, QDateTime::currentDateTimeUtc());
         QVERIFY2(made.ok, qPrintable(made.message));
         std::unique_ptr<ExamConnection> db = connectTo(server.connectionString);
         QVERIFY(missingExamTables(*db).isEmpty());
@@ -562,8 +564,9 @@ private slots:
         QCOMPARE(db->openCursor(statements::studentLookup(QStringLiteral("s2026a"))).recordCount(), 1);
         QCOMPARE(ostrelin::checkTeacherPassword(*db, kTeacherPassword, QDateTime::currentDateTimeUtc()).check,
                  ostrelin::PasswordCheck::Right);
-        const ostrelin::Outcome again =
-            ostrelin::initServer(server, {{ostrelin::ImportKind::Students, students}}, passwordFile);
+        const ostrelin::Outcome again = ostrelin::initServer(server, {{ostrelin::ImportKind::Students, students}},
+                                                             passwordFile, examPasswordFile,
+                                                             QDateTime::currentDateTimeUtc());
         QVERIFY2(again.ok && again.message.contains(QStringLiteral("没有改动")), qPrintable(again.message));
         QCOMPARE(countRows(*db, QStringLiteral("tblStudent")), 2);
     }

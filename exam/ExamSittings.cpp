@@ -1,0 +1,112 @@
+#include "ExamSittings.h"
+
+#include "ExamConnection.h"
+#include "ExamPaper.h"
+#include "ExamServerRole.h"
+#include "ResultJournal.h"
+
+namespace exam {
+
+QString sittingTableDefinition(bool server)
+{
+    return QStringLiteral("create table if not exists tblSitting("
+                          "Sitting_Id text not null primary key, "
+                          "Student_Id %1 not null, "
+                          "Computer text not null, "
+                          "Started text not null)")
+        .arg(server ? QStringLiteral("citext") : QStringLiteral("text collate nocase"));
+}
+
+QString insertSittingStatement(bool server)
+{
+    return server ? QStringLiteral("insert into tblSitting(Sitting_Id, Student_Id, Computer, Started) "
+                                   "values(?, ?, ?, ?) on conflict (Sitting_Id) do nothing")
+                  : QStringLiteral("insert or ignore into tblSitting(Sitting_Id, Student_Id, Computer, Started) "
+                                   "values(?, ?, ?, ?)");
+}
+
+namespace {
+
+QString writeStart(ExamConnection &db, const ExamPaper &paper, const QString &computer, const QDateTime &started)
+{
+    const QString student = paper.session().StudentId;
+    if (db.usesExamFunctions()) {
+        ExamCursor recorded = db.openCursor(examfunctions::StartSitting, {paper.sittingId(), student, computer});
+        return recorded.isOpen() ? QString() : recorded.error();
+    }
+    if (!db.hasTable(QStringLiteral("tblSitting"))) {
+        const SqlOutcome made = db.execute(sittingTableDefinition(db.isServer()));
+        if (!made.ok() && !db.hasTable(QStringLiteral("tblSitting")))
+            return made.message;
+    }
+    // A second start of one sitting (a retry) keeps the first.
+    const SqlOutcome inserted = db.execute(
+        insertSittingStatement(db.isServer()),
+        {paper.sittingId(), student, computer.left(100), started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    return inserted.ok() ? QString() : inserted.message;
+}
+
+} // namespace
+
+bool recordSittingStart(const ExamPaper &paper, const QString &computer, const QDateTime &started, QString *error)
+{
+    ExamConnection *db = paper.connection();
+    const QString problem = db ? writeStart(*db, paper, computer, started)
+                               : QStringLiteral("the exam database is not open");
+    if (problem.isEmpty())
+        return true;
+    journalSittingStart(db ? db->path() : resultDatabaseFile(), paper.sittingId(), paper.session().StudentId,
+                        computer, started, problem);
+    if (error)
+        *error = problem;
+    return false;
+}
+
+bool openSittings(ExamConnection &db, QList<OpenSitting> *sittings, QString *error)
+{
+    sittings->clear();
+    if (!db.hasTable(QStringLiteral("tblSitting")))
+        return true;
+    const QString delivered = db.hasTable(QStringLiteral("tblJournalDelivery"))
+                                  ? QStringLiteral("and not exists (select 1 from tblJournalDelivery d "
+                                                   "where d.Journal_Id = s.Sitting_Id) ")
+                                  : QString();
+    ExamCursor rows = db.openCursor(
+        QStringLiteral("select s.Sitting_Id, s.Student_Id, t.StudentName, s.Computer, s.Started from tblSitting s "
+                       "left join tblStudent t on t.Student_Id = s.Student_Id where 1 = 1 %1"
+                       "order by s.Started, s.Sitting_Id")
+            .arg(delivered));
+    if (!rows.isOpen()) {
+        if (error)
+            *error = rows.error();
+        return false;
+    }
+    for (; !rows.eof(); rows.moveNext())
+        sittings->append(OpenSitting{rows.value(QStringLiteral("Sitting_Id")).toString(),
+                                     rows.value(QStringLiteral("Student_Id")).toString(),
+                                     rows.value(QStringLiteral("StudentName")).toString(),
+                                     rows.value(QStringLiteral("Computer")).toString(),
+                                     rows.value(QStringLiteral("Started")).toString()});
+    return true;
+}
+
+QString openSittingsText(ExamConnection &db)
+{
+    QList<OpenSitting> sittings;
+    QString error;
+    if (!openSittings(db, &sittings, &error))
+        return QStringLiteral("读不出考试开始的记录：%1").arg(error);
+    if (sittings.isEmpty())
+        return {};
+    QString text = QStringLiteral("开始了考试、却没有交回成绩的有 %1 场（关了机、成绩还暂存在考试机的日志中，或日志被删改）：")
+                       .arg(sittings.size());
+    for (const OpenSitting &sitting : std::as_const(sittings))
+        text += QStringLiteral("\n  学号 %1 %2，%3 在 %4 开始（考试编号 %5）")
+                    .arg(sitting.studentId,
+                         sitting.studentName.isEmpty() ? QStringLiteral("（不在学生表中）") : sitting.studentName,
+                         sitting.started, sitting.computer.isEmpty() ? QStringLiteral("某台计算机") : sitting.computer,
+                         sitting.id);
+    return text;
+}
+
+} // namespace exam
