@@ -32,6 +32,7 @@ public:
     virtual void setBusyTimeout(int milliseconds) = 0;
     virtual bool isServer() const = 0;
     virtual bool usesExamFunctions() const { return false; }
+    virtual bool hasExamFunctions() const { return false; }
     virtual sqlite3 *sqliteHandle() const { return nullptr; }
 };
 

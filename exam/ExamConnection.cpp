@@ -776,6 +776,11 @@ bool ExamConnection::usesExamFunctions() const
     return backend_->usesExamFunctions();
 }
 
+bool ExamConnection::hasExamFunctions() const
+{
+    return backend_->hasExamFunctions();
+}
+
 QStringList ExamConnection::tableNames()
 {
     return backend_->tableNames();

@@ -133,6 +133,10 @@ public:
     // (ExamServerRole.h), and the server grades the paper. False for the file and for
     // the database's owner (teachers), which work with the tables themselves.
     bool usesExamFunctions() const;
+    // A server that has the exam functions: every answer sheet stored there, by the
+    // exam role or the owner, at a hand-in or from a journal, goes through its hand-in
+    // function and is graded by the server.
+    bool hasExamFunctions() const;
     // The tables the database holds, names in lower case.
     QStringList tableNames();
     // Whether a table of that name exists (matched without regard to case).

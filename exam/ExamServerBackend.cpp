@@ -4,6 +4,7 @@
 // the same here are made by ExamSchema.
 #include "ExamBackend.h"
 #include "ExamLocation.h"
+#include "ExamServerRole.h"
 #include "ExamStatements.h"
 
 #include "PostgresCalls.h"   // libpq, loaded when a server is first used
@@ -189,8 +190,10 @@ public:
     void setBusyTimeout(int milliseconds) override;
     bool isServer() const override { return true; }
     bool usesExamFunctions() const override { return examRole_; }
+    bool hasExamFunctions() const override { return examFunctions_; }
     // Whether the connected role may not read tblStudent itself: then it is the exam
-    // computers' role, which reaches the tables only through the exam functions.
+    // computers' role, which reaches the tables only through the exam functions; and
+    // whether the server has those functions.
     void learnRole();
 
 private:
@@ -205,14 +208,18 @@ private:
     // nothing more runs (it would run outside the transaction) until it is rolled back.
     bool lostInTransaction_ = false;
     bool examRole_ = false;
+    bool examFunctions_ = false;
 };
 
 void ServerBackend::learnRole()
 {
     const QueryRows rows = query(QStringLiteral("select coalesce(not has_table_privilege(to_regclass('tblstudent'), "
-                                                "'select'), false) as exam_role"),
-                                 {});
-    examRole_ = rows.outcome.ok() && !rows.rows.isEmpty() && rows.rows.first().value(0).toBool();
+                                                "'select'), false) as exam_role, "
+                                                "to_regprocedure(?) is not null as exam_functions"),
+                                 {QString::fromLatin1(kHandInSignature)});
+    const bool read = rows.outcome.ok() && !rows.rows.isEmpty();
+    examRole_ = read && rows.rows.first().value(0).toBool();
+    examFunctions_ = read && rows.rows.first().value(1).toBool();
 }
 
 bool ServerBackend::setUpSession(QString *error)

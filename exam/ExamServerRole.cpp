@@ -233,8 +233,7 @@ const QStringList kFunctionSignatures{
     QStringLiteral("pellinor_judge_bank(text)"),
     QStringLiteral("pellinor_select_bank(text)"),
     QStringLiteral("pellinor_start_sitting(text, text, text)"),
-    QStringLiteral("pellinor_hand_in(text, text, date, double precision[], bigint[], text[], bigint[], text[], "
-                   "text, text, text)"),
+    QString::fromLatin1(kHandInSignature),
 };
 
 } // namespace

@@ -25,6 +25,10 @@ namespace exam {
 class ExamConnection;
 
 inline constexpr char kExamRoleName[] = "pellinor_exam";
+// The hand-in function's signature: a server that has it grades every answer sheet it
+// is given, whoever hands it in.
+inline constexpr char kHandInSignature[] =
+    "pellinor_hand_in(text, text, date, double precision[], bigint[], text[], bigint[], text[], text, text, text)";
 
 // Makes or refreshes, on the server `db` is connected to as the database's owner, the
 // exam functions, the role kExamRoleName (created when missing, else given the new

@@ -680,8 +680,9 @@ SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamR
 QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMark &mark, QString *error,
                   bool *notWritable)
 {
-    // The exam role writes no table: the server grades the sheet and stores it, once.
-    if (db.usesExamFunctions()) {
+    // The exam role writes no table, and a server with the exam functions grades every
+    // sheet itself: the hand-in stores it, once.
+    if (db.usesExamFunctions() || (db.hasExamFunctions() && result.hasSheet)) {
         const ServerHandIn handIn = handInOnServer(db, result, mark);
         *error = handIn.error;
         *notWritable = handIn.unreachable;
@@ -1086,15 +1087,18 @@ void deliverStarts(ExamConnection &db, const JournalContents &contents)
     }
 }
 
-// Delivery with the exam role, which cannot read the journal's secret: the journal
-// cannot sign there, and needs not, because the server checks and grades every sheet
-// itself (pellinor_hand_in), so each sheet not yet delivered goes to the hand-in
-// whatever its code. What the server confirms stored is marked; once the server has
-// confirmed every entry, the journal is emptied. A result without a sheet cannot be
-// graded there and waits for a teacher.
+// Delivery to a server that has the exam functions. Each sheet not yet delivered goes
+// to the hand-in, which checks the student, the date and the scores and grades the
+// answers itself, so its line's code is not needed: the exam role cannot read the
+// journal's secret (its lines are unsigned), and a sheet in a line anyone wrote holds
+// nothing the exam role could not hand in directly. A result without a sheet goes in
+// only from the owner, signed and sound, as on the file. What the server confirms
+// stored is marked; once every entry is confirmed, the journal is emptied.
 DeliveryReport deliverThroughHandIn(ExamConnection &db)
 {
     DeliveryReport report;
+    if (!db.usesExamFunctions())
+        loadJournalSecret(db, &report.error);
     const JournalContents contents = readJournals(db.path());
     deliverStarts(db, contents);
     QSet<QString> seen, confirmed;
@@ -1103,21 +1107,25 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
         if (contents.delivered.contains(entry.id) || seen.contains(entry.id))
             continue;
         seen.insert(entry.id);
-        if (!entry.result.hasSheet || !reachable) {
+        const bool asOnFile = !entry.result.hasSheet && !db.usesExamFunctions() && entry.verified
+                              && entry.suspicion.isEmpty();
+        if ((!entry.result.hasSheet && !asOnFile) || !reachable) {
             ++report.pending;
             continue;
         }
-        const ServerHandIn handIn = handInOnServer(db, entry.result, journalMarkOf(entry));
-        if (!handIn.stored()) {
-            report.error = handIn.error;
-            reachable = !handIn.unreachable;
+        QString error;
+        bool unreachable = false;
+        const QString key = storeOnce(db, entry.result, journalMarkOf(entry), &error, &unreachable);
+        if (key.isEmpty()) {
+            report.error = error;
+            reachable = !unreachable;
             ++report.pending;
             continue;
         }
         confirmed.insert(entry.id);
         ++report.delivered;
         QString markError;
-        appendLine(entry.journalFile, signedRecord(db.path(), deliveredRecord(entry.id, handIn.gradeId)), &markError);
+        appendLine(entry.journalFile, signedRecord(db.path(), deliveredRecord(entry.id, key)), &markError);
     }
     if (!confirmed.isEmpty())
         compactJournals(db.path(), confirmed);
@@ -1128,7 +1136,7 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
 
 DeliveryReport deliverJournal(ExamConnection &db)
 {
-    if (db.usesExamFunctions())
+    if (db.usesExamFunctions() || db.hasExamFunctions())
         return deliverThroughHandIn(db);
     DeliveryReport report;
     // Only an exam database gets the journal's secret and the table of delivered

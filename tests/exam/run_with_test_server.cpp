@@ -1,6 +1,7 @@
 // Runs a command with a throw-away PostgreSQL server of its own: starts the test
 // cluster, makes an empty database, runs the command with PELLINOR_EXAM_SERVER
-// naming it (so pellinor and ostrelin use the server), then removes the cluster.
+// naming it (so pellinor and ostrelin use the server) and PELLINOR_TEST_EXAM_ROLE_SERVER
+// naming it with the exam computers' role, then removes the cluster.
 // Exits with the command's exit code. Used to run the real-window exam against a
 // server:  run_with_test_server <command> [arguments…]
 // The command may stop and start the server as an administrator would: it creates the
@@ -8,6 +9,7 @@
 // file "stopped" (or "started") appears there once it is done.
 #include "ExamConnection.h"
 #include "ExamLocation.h"
+#include "ExamServerRole.h"
 #include "PgTestCluster.h"
 
 #include <QCoreApplication>
@@ -42,6 +44,10 @@ int main(int argc, char *argv[])
     command.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(exam::kServerSettingVariable), cluster.connectionString(QStringLiteral("pellinor")));
+    // The exam computers' role (made by ostrelin init): for a command that sits the
+    // exam as the classroom's exam computers do.
+    environment.insert(QStringLiteral("PELLINOR_TEST_EXAM_ROLE_SERVER"),
+                       cluster.connectionString(QStringLiteral("pellinor"), QString::fromLatin1(exam::kExamRoleName)));
     QTemporaryDir control;
     environment.insert(QStringLiteral("PELLINOR_TEST_SERVER_CONTROL"), control.path());
     command.setProcessEnvironment(environment);

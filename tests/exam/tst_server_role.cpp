@@ -140,7 +140,7 @@ private slots:
         const QString invalid = QStringLiteral("22023");
         auto handIn = [](const QString &student, const QString &date, const QString &sections,
                          const QString &judgeIds, const QString &judgeAnswers) {
-            return QStringLiteral("select * from pellinor_hand_in('attack', '%1', %2, '%3', '%4', '%5', '{}', '{}')")
+            return QStringLiteral("select * from pellinor_hand_in('attack', '%1', %2, '%3', '%4', '%5', '{}', '{}', null, null, null)")
                 .arg(student, date, sections, judgeIds, judgeAnswers);
         };
         const QString zero = QStringLiteral("{0,0,0,0,0,0,0}");
@@ -312,12 +312,20 @@ private slots:
     }
 
     // Handed in while the server is stopped: the sheet waits in the journal; when the
-    // server is back the exam role delivers it through the hand-in, the server grades
-    // it, and the journal is emptied.
+    // server is back it is delivered through the hand-in, the server grades it, and
+    // the journal is emptied. Sat and delivered by the exam role, or by the owner.
+    void handInWhileServerAway_data()
+    {
+        QTest::addColumn<bool>("examRole");
+        QTest::newRow("exam-role") << true;
+        QTest::newRow("owner") << false;
+    }
+
     void handInWhileServerAway()
     {
+        QFETCH(bool, examRole);
         freshServer();
-        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> exam = connectTo(examRole ? examConnection_ : ownerConnection_);
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026002")));
         ExamPaper ownerPaper(owner.get(), studentNumbered(QStringLiteral("2026002")));

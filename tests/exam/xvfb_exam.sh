@@ -47,7 +47,12 @@ wait_new_window() {
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 PELLINOR_SCALE=1 PELLINOR_TRACE=1 PELLINOR_RANDOM_SEED=2026
 export TMPDIR=$work   # this run's temporary files go with its folder
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data   # its own settings
-"$app/pellinor" >/dev/null 2>"$log" &
+# Against a server, the exam is sat as the exam computers' role; ostrelin stays the owner.
+if [ -n "${PELLINOR_TEST_EXAM_ROLE_SERVER:-}" ]; then
+    PELLINOR_EXAM_SERVER=$PELLINOR_TEST_EXAM_ROLE_SERVER "$app/pellinor" >/dev/null 2>"$log" &
+else
+    "$app/pellinor" >/dev/null 2>"$log" &
+fi
 pid=$!
 
 reach_main_menu
@@ -151,6 +156,15 @@ if [ -n "$fault" ]; then
     esac
 fi
 wait_hidden "$choice" 10 || fail "the paper did not close after the hand-in"
+if [ "$fault" = server-stopped ] && [ -n "${PELLINOR_TEST_EXAM_ROLE_SERVER:-}" ]; then
+    # The exam computer's own journal (the exam role's) is delivered by the running
+    # program, every half minute, through the server's hand-in.
+    for _ in $(seq 1 40); do
+        "$app/ostrelin" export "$work/results.csv" --password-file "$demo/teacher-password.txt" >/dev/null 2>&1 \
+            && [ "$(wc -l <"$work/results.csv")" -ge 2 ] && break
+        sleep 2
+    done
+fi
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
 
 # The row: the remark must score exactly the clicks, against the demo banks' answers.

@@ -85,7 +85,9 @@ private slots:
                 demo << ostrelin::DemoFile{ostrelin::ImportKind::Students,
                                            ostrelin::importHeader(ostrelin::ImportKind::Students).toUtf8()
                                                + "\nS1,李思琪,pw\n"};
-            const ostrelin::Outcome made = ostrelin::initServer(location, demo, passwordFile);
+            // The exam role's password: the same file serves.
+            const ostrelin::Outcome made =
+                ostrelin::initServer(location, demo, passwordFile, passwordFile, QDateTime::currentDateTimeUtc());
             QVERIFY2(made.ok, qPrintable(made.message));
         }
         std::unique_ptr<ExamConnection> target = ExamConnection::connectServer(location.connectionString);
