@@ -12,7 +12,7 @@ bool isDigit(Char c)
 
 // Skips a time of day after a date: " h:mm", " h:mm:ss" or "Thh:mm:ss", seconds
 // with a fraction, blanks and a zone (Z, +08:00) after it. False when what follows
-// is not such a time.
+// is not such a time, or not a time of day at all ("25:99").
 template <typename Char>
 bool skipTimeOfDay(const Char *text, int at, int length)
 {
@@ -23,14 +23,19 @@ bool skipTimeOfDay(const Char *text, int at, int length)
     ++at;
     while (at < length && text[at] == Char(' '))
         ++at;
+    // A time a clock can show: hours to 23, minutes to 59, seconds to 60 (a leap
+    // second), so that every tool that reads the text as a date and time accepts it.
+    constexpr int kLargest[3] = {23, 59, 60};
     int fields = 0;
     while (fields < 3) {
         int digits = 0;
+        int value = 0;
         while (at < length && isDigit(text[at]) && digits < 2) {
+            value = value * 10 + int(text[at] - Char('0'));
             ++at;
             ++digits;
         }
-        if (digits == 0)
+        if (digits == 0 || value > kLargest[fields])
             return false;
         ++fields;
         if (at < length && text[at] == Char(':') && fields < 3) {

@@ -26,6 +26,9 @@ inline void addDateTextCases()
     QTest::newRow("month-thirteen") << "2003-13-01" << "" << "2003-13-01";
     QTest::newRow("date-then-words") << "2003-11-03 banana" << "" << "2003-11-03 banana";
     QTest::newRow("date-then-bare-number") << "2003-11-03 10" << "" << "2003-11-03 10";
+    QTest::newRow("time-past-midnight") << "2003/11/3 25:99" << "" << "2003/11/3 25:99";
+    QTest::newRow("minutes-past-the-hour") << "2003-11-03 10:60" << "" << "2003-11-03 10:60";
+    QTest::newRow("last-second-of-the-day") << "2003/11/3 23:59:60" << "2003-11-03" << "2003-11-03 23:59:60";
     QTest::newRow("chinese-date") << "2003年11月3日" << "" << "2003年11月3日";
     QTest::newRow("empty") << "" << "" << "";
 }
