@@ -112,7 +112,7 @@ QStringList functionDefinitions(const QString &schema)
     // computer it was written, why it was not stored then: for the teacher, as
     // ResultJournal.h keeps it); a hand-in as it happens carries none.
     // Under the day keys' lock (the same the program's own writes take):
-    // a sitting already stored returns its row and stores nothing; otherwise the
+    // a sitting already stored returns its key and stores nothing; otherwise the
     // student, the date, the seven sections and the answers are checked, the answers
     // graded against the bank, and the row, its answers and the sitting's id stored.
     // The key of the day is made as MakeDailyKey makes it (ExamResults.h).
@@ -120,7 +120,7 @@ QStringList functionDefinitions(const QString &schema)
         "create or replace function pellinor_hand_in(p_sitting text, p_student text, p_date date, "
         "p_sections double precision[], p_judge_ids bigint[], p_judge_answers text[], "
         "p_choice_ids bigint[], p_choice_answers text[], p_written text, p_computer text, p_reason text) "
-        "returns table(grade_key text, total_score double precision, remark_text text) "
+        "returns table(grade_key text) "
         "language plpgsql volatile %1 set extra_float_digits = 1 as $body$ "
         "declare "
         "  v_full constant double precision[] := %2; "
@@ -137,8 +137,7 @@ QStringList functionDefinitions(const QString &schema)
         "  perform pg_advisory_xact_lock(%5); "
         "  select d.Grade_Id::text into v_key from tblJournalDelivery d where d.Journal_Id = p_sitting; "
         "  if found then "
-        "    return query select v_key, g.TestSumGrade::double precision, g.Remark::text "
-        "      from (select 1) one left join tblGrade g on g.Grade_Id = v_key; "
+        "    return query select v_key; "
         "    return; "
         "  end if; "
         "  select s.Student_Id::text into v_student from tblStudent s where s.Student_Id = p_student::citext; "
@@ -218,7 +217,7 @@ QStringList functionDefinitions(const QString &schema)
         "    where d.Grade_Id = v_key and d.Written is not null; "
         "  insert into tblJournalDelivery(Journal_Id, Grade_Id, Written, Computer, Reason) "
         "    values(p_sitting, v_key, left(p_written, 40), left(p_computer, 100), left(p_reason, 1000)); "
-        "  return query select v_key, v_total, v_remark; "
+        "  return query select v_key; "
         "end $body$")
                        .arg(header, sqlNumberArray(SectionFullMarks.data(), AssemblySectionCount),
                             sqlTextArray(before), sqlTextArray(after), QString::number(kServerDailyKeyLock),
@@ -290,7 +289,11 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
           << QStringLiteral("alter table tblJournalDelivery add column if not exists Written text")
           << QStringLiteral("alter table tblJournalDelivery add column if not exists Computer text")
           << QStringLiteral("alter table tblJournalDelivery add column if not exists Reason text")
-          << gradeAnswerTableDefinition() << sittingTableDefinition(true) << functionDefinitions(schema);
+          << gradeAnswerTableDefinition() << sittingTableDefinition(true)
+          // Made anew rather than replaced: a server set up earlier has a hand-in that
+          // returned the scores, and a function's result type cannot be replaced.
+          << QStringLiteral("drop function if exists %1").arg(QString::fromLatin1(kHandInSignature))
+          << functionDefinitions(schema);
     // Whatever the role may have been given before is taken back: it reaches the data
     // only through the functions below.
     steps << QStringLiteral("revoke all on all tables in schema %1 from %2").arg(schema, role)
@@ -338,8 +341,6 @@ ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const 
         return handIn;
     }
     handIn.gradeId = stored.value(QStringLiteral("grade_key")).toString();
-    handIn.total = stored.value(QStringLiteral("total_score")).toDouble();
-    handIn.remark = stored.value(QStringLiteral("remark_text")).toString();
     return handIn;
 }
 

@@ -53,9 +53,10 @@ inline const QString LoginWrong = QStringLiteral("wrong");
 
 // A paper handed in through pellinor_hand_in.
 struct ServerHandIn {
-    QString gradeId;          // the row's key (now, or by an earlier hand-in of the sitting)
-    double total = 0;         // as the server graded and stored it
-    QString remark;
+    // The row's key (now, or by an earlier hand-in of the sitting). The scores stay on
+    // the server: a hand-in that told them would grade any question it is given, and
+    // inside a transaction rolled back, leave no trace of the asking.
+    QString gradeId;
     QString error;            // why it was not stored (empty when stored)
     bool unreachable = false; // the server could not be reached: nothing was refused
     bool stored() const { return !gradeId.isEmpty(); }

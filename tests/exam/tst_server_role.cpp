@@ -289,15 +289,17 @@ private slots:
         const ServerHandIn first = handInOnServer(*exam, result);
         QVERIFY2(first.stored(), qPrintable(first.error));
         QCOMPARE(first.gradeId, QStringLiteral("CJ-2003-11-03-1"));
-        QCOMPARE(first.total, expected.total);
-        QCOMPARE(first.remark, expected.remark);
+        // The hand-in tells its key and no score: scores returned would grade any
+        // question put to it.
+        ExamCursor returned = owner->openCursor(QStringLiteral(
+            "select pg_get_function_result('pellinor_hand_in'::regproc) as r"));
+        QCOMPARE(returned.value(QStringLiteral("r")).toString(), QStringLiteral("TABLE(grade_key text)"));
         // The same sitting again, even with every section at full marks: nothing more.
         ExamResult again = result;
         again.sections.fill(0);
         again.sections[0] = 60;
         const ServerHandIn second = handInOnServer(*exam, again);
         QCOMPARE(second.gradeId, first.gradeId);
-        QCOMPARE(second.total, expected.total);
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
         ExamCursor row = owner->openCursor(QStringLiteral("select * from tblGrade"));
         QCOMPARE(row.value(QStringLiteral("TestSumGrade")).toDouble(), expected.total);
