@@ -326,9 +326,6 @@ bool verifyRecord(QJsonObject &record, const QByteArray &secret)
     return !secret.isEmpty() && !code.isEmpty() && code == recordCode(record, secret);
 }
 
-// The most each assembly section can score, in the order of the sheet's sections,
-// then true/false and choice.
-constexpr double kSectionMaxima[] = {60, 120, 120, 75, 225, 180, 75, 50, 50};
 constexpr double kPaperMarks = 955;
 
 // Why a signed result cannot be a true one, or empty: a total outside the paper, a
@@ -343,7 +340,7 @@ QString implausibility(const ExamResult &result)
         double sum = 0;
         for (size_t i = 0; i < result.sections.size(); ++i) {
             const double score = result.sections[i];
-            if (!std::isfinite(score) || score < 0 || score > kSectionMaxima[i])
+            if (!std::isfinite(score) || score < 0 || score > SectionFullMarks[i])
                 return QStringLiteral("有一部分的成绩超出了满分");
             sum += score;
         }
