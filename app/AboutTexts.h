@@ -1,7 +1,7 @@
 #pragma once
 // The about box's words and layout. Positions in twips; the texts of the maker's
 // lines name the maker's site in one place (MakerSite.h).
-#include "MakerSite.h"
+#include "resources/app/MakerSite.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The main menu's picture controls as designed: position in twips (from the
 // layout the art draws the background by), the bitmap numbers of the plain and highlighted pictures, the tooltip, and the words a
 // screen reader says for each; and the order Tab goes through them.
-#include "MainMenuLayout.h"
+#include "resources/app/MainMenuLayout.h"
 
 #include <array>
 

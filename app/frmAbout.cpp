@@ -1,11 +1,11 @@
 #include "frmAbout.h"
 
 #include "AboutTexts.h"
-#include "AppArt.h"
-#include "Helpers.h"
-#include "Theme.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "resources/app/AppArt.h"
+#include "platform/Helpers.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>

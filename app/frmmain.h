@@ -4,7 +4,7 @@
 // screens, and ends the program when it closes (Esc, Image2 or the system),
 // deleting the movie files it wrote.
 #include "MainMenuControls.h"
-#include "ScreenMediaFiles.h"
+#include "platform/ScreenMediaFiles.h"
 
 #include <QWidget>
 #include <array>

@@ -1,13 +1,13 @@
 #include "frmsplash.h"
 
-#include "AppArt.h"
+#include "resources/app/AppArt.h"
 #include "BenchProbe.h"
-#include "Seams.h"
-#include "ShapeOutline.h"
+#include "platform/Seams.h"
+#include "platform/ShapeOutline.h"
 #include "SplashRule.h"
-#include "Theme.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // The program pellinor.
 #include "BenchProbe.h"
-#include "QtTranslations.h"
-#include "Scaling.h"
+#include "platform/QtTranslations.h"
+#include "platform/Scaling.h"
 #include "Startup.h"
 
 #include <QApplication>

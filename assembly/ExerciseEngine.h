@@ -7,7 +7,7 @@
 // Geometry is in twips of the 12000 x 9000 work area. Part positions are single
 // precision because a centred part lands on half twips; the target test is done in
 // single precision too.
-#include "ExerciseDefinition.h"
+#include "catalogue/ExerciseDefinition.h"
 
 #include <QPoint>
 #include <QPointF>

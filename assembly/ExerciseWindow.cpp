@@ -1,15 +1,15 @@
 #include "ExerciseWindow.h"
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include "Accessibility.h"
 
-#include "assembly/AssemblyArt.h"
-#include "Bitmaps.h"
+#include "resources/assembly/AssemblyArt.h"
+#include "resources/Bitmaps.h"
 #include "PictureControl.h"
 #include "ScreenTexts.h"
-#include "Seams.h"
-#include "Theme.h"
-#include "Twips.h"
+#include "platform/Seams.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

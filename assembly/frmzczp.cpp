@@ -1,14 +1,14 @@
 #include "frmzczp.h"
-#include "WindowPlacement.h"
+#include "platform/WindowPlacement.h"
 
 #include "Accessibility.h"
-#include "assembly/AssemblyArt.h"
-#include "Bitmaps.h"
-#include "ExerciseDefinition.h"
+#include "resources/assembly/AssemblyArt.h"
+#include "resources/Bitmaps.h"
+#include "catalogue/ExerciseDefinition.h"
 #include "ExerciseWindow.h"
 #include "PictureControl.h"
 #include "ScreenTexts.h"
-#include "Twips.h"
+#include "platform/Twips.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -3,8 +3,8 @@
 // each runs, and what the exam changes in it: the tray layout, the score texts, the
 // side rule of page 1, the section title and the section score it writes.
 #include "ExamSession.h"
-#include "ExerciseDefinition.h"
-#include "ExerciseEngine.h"
+#include "catalogue/ExerciseDefinition.h"
+#include "assembly/ExerciseEngine.h"
 
 #include <QString>
 #include <vector>

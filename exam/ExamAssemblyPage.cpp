@@ -4,12 +4,12 @@
 #include "ExamPaper.h"
 #include "Grading.h"
 
-#include "ExamArt.h"
-#include "ExerciseWindow.h"
-#include "PictureControl.h"
-#include "Seams.h"
-#include "Theme.h"
-#include "Twips.h"
+#include "resources/exam/ExamArt.h"
+#include "assembly/ExerciseWindow.h"
+#include "assembly/PictureControl.h"
+#include "platform/Seams.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
 
 #include <QLabel>
 

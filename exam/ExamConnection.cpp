@@ -3,7 +3,7 @@
 #include "DateText.h"
 #include "ExamBackend.h"
 
-#include "FileSafety.h"
+#include "platform/FileSafety.h"
 
 #include <sqlite3.h>
 

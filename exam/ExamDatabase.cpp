@@ -5,8 +5,8 @@
 #include "ExamSchema.h"
 #include "ExamStatements.h"
 
-#include "Paths.h"
-#include "Seams.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
 
 #include <memory>
 

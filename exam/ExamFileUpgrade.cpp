@@ -1,7 +1,7 @@
 #include "ExamFileUpgrade.h"
 
 #include "ExamConnection.h"
-#include "FileSafety.h"
+#include "platform/FileSafety.h"
 
 #include <QDateTime>
 #include <QFile>

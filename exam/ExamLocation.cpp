@@ -4,9 +4,9 @@
 #include "ExamFileUpgrade.h"
 #include "ExamSchema.h"
 
-#include "FileSafety.h"
+#include "platform/FileSafety.h"
 
-#include "PostgresCalls.h"   // libpq, loaded when a server is first used
+#include "platform/PostgresCalls.h"   // libpq, loaded when a server is first used
 
 #include <QDir>
 #include <QFile>

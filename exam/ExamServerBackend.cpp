@@ -7,7 +7,7 @@
 #include "ExamServerRole.h"
 #include "ExamStatements.h"
 
-#include "PostgresCalls.h"   // libpq, loaded when a server is first used
+#include "platform/PostgresCalls.h"   // libpq, loaded when a server is first used
 
 #include <QDate>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "ExamStatements.h"
 #include "GradingTexts.h"
 #include "ResultJournal.h"
-#include "Seams.h"
+#include "platform/Seams.h"
 
 #include <QApplication>
 

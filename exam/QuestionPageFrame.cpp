@@ -1,13 +1,13 @@
 #include "QuestionPageFrame.h"
 #include "ExamPaper.h"
-#include "FlexGrid.h"
+#include "platform/FlexGrid.h"
 #include "Grading.h"
-#include "PictureControl.h"
-#include "Seams.h"
-#include "Theme.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
-#include "exam/ExamArt.h"
+#include "assembly/PictureControl.h"
+#include "platform/Seams.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
+#include "resources/exam/ExamArt.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "QuestionPages.h"
 #include "ExamPaper.h"
-#include "FlexGrid.h"
-#include "WindowPlacement.h"
+#include "platform/FlexGrid.h"
+#include "platform/WindowPlacement.h"
 #include "frmExamBoolean.h"
 #include "frmExamSelect.h"
 

@@ -8,7 +8,7 @@
 #include "ExamSittings.h"
 #include "ExamStatements.h"
 
-#include "FileSafety.h"
+#include "platform/FileSafety.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -6,7 +6,7 @@
 #include "ExamPaper.h"
 #include "ExamSittings.h"
 #include "QuestionPages.h"
-#include "Seams.h"
+#include "platform/Seams.h"
 #include "frmLogIn.h"
 
 #include <QSysInfo>

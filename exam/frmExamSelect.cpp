@@ -1,8 +1,8 @@
 #include "frmExamSelect.h"
 #include "ExamPaper.h"
-#include "FlexGrid.h"
+#include "platform/FlexGrid.h"
 #include "QuestionDraw.h"
-#include "Seams.h"
+#include "platform/Seams.h"
 #include "frmExamSelectTexts.h"
 
 #include <QKeyEvent>

@@ -5,14 +5,14 @@
 #include "LoginRules.h"
 #include "LoginTexts.h"
 
-#include "ExamArt.h"
-#include "Helpers.h"
-#include "MakerSite.h"
-#include "Seams.h"
-#include "SystemServices.h"
-#include "Theme.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "resources/exam/ExamArt.h"
+#include "platform/Helpers.h"
+#include "resources/app/MakerSite.h"
+#include "platform/Seams.h"
+#include "platform/SystemServices.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "EmbeddedClipLesson.h"
 
-#include "ClipPlayer.h"
-#include "Paths.h"
-#include "Twips.h"
+#include "platform/ClipPlayer.h"
+#include "platform/Paths.h"
+#include "platform/Twips.h"
 
 #include <QLabel>
 #include <QTimer>

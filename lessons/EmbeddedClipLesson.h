@@ -4,7 +4,7 @@
 // the return arrow closes the screen and deletes the file again. The screen has
 // one hotspot (the return arrow) and a fixed title picture Image2.
 #include "LessonWindow.h"
-#include "ScreenMediaFiles.h"
+#include "platform/ScreenMediaFiles.h"
 
 class QTimer;
 

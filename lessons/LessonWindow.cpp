@@ -1,12 +1,12 @@
 #include "LessonWindow.h"
 
-#include "AppArt.h"
-#include "Bitmaps.h"
-#include "ClipPlayer.h"
-#include "Paths.h"
-#include "Theme.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "resources/app/AppArt.h"
+#include "resources/Bitmaps.h"
+#include "platform/ClipPlayer.h"
+#include "platform/Paths.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // screens with a clip, the video window Picture1, the player MMControl1 with its
 // transport bar, the title picture imgRemark and the explanation lblRemark.
 // Each screen adds its own table, load and click orders.
-#include "LessonArt.h"
+#include "resources/lessons/LessonArt.h"
 
 #include <QDialog>
 #include <array>

@@ -1,13 +1,13 @@
 #include "MovieLesson.h"
 
-#include "MovieLessonArt.h"
-#include "MoviePlayer.h"
-#include "Paths.h"
-#include "ShapeOutline.h"
-#include "Theme.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
-#include "XpButton.h"
+#include "resources/lessons/MovieLessonArt.h"
+#include "platform/MoviePlayer.h"
+#include "platform/Paths.h"
+#include "platform/ShapeOutline.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
+#include "platform/XpButton.h"
 
 #include <QKeyEvent>
 #include <QLabel>

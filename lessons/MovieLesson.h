@@ -4,7 +4,7 @@
 // command buttons, the movies the screen writes out of the program's resources
 // while it is open. Each screen's table lives in its own file (frmoil.cpp,
 // frmTran.cpp, frmElect.cpp).
-#include "ScreenMediaFiles.h"
+#include "platform/ScreenMediaFiles.h"
 
 #include <QDialog>
 #include <span>

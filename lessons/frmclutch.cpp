@@ -1,6 +1,6 @@
 #include "frmclutch.h"
 
-#include "ClipPlayer.h"
+#include "platform/ClipPlayer.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 #include "frmdwyl.h"
 
-#include "GearTrain.h"
+#include "transaxle/GearTrain.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "frmjg.h"
 
-#include "ClipPlayer.h"
-#include "Paths.h"
+#include "platform/ClipPlayer.h"
+#include "platform/Paths.h"
 
 using lessons::HotspotDesign;
 

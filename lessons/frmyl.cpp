@@ -2,8 +2,8 @@
 
 #include "EmbeddedClipLesson.h"
 #include "FlashLessons.h"
-#include "ShapeOutline.h"
-#include "Theme.h"
+#include "platform/ShapeOutline.h"
+#include "resources/Theme.h"
 #include "frmclutch.h"
 #include "frmdwyl.h"
 

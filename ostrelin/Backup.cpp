@@ -1,8 +1,8 @@
 #include "Backup.h"
 
-#include "ExamConnection.h"
-#include "ExamSchema.h"
-#include "FileSafety.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamSchema.h"
+#include "platform/FileSafety.h"
 #include "Records.h"
 #include "TeacherPassword.h"
 

@@ -1,11 +1,11 @@
 #include "DatabaseCopy.h"
 
-#include "DateText.h"
-#include "ExamConnection.h"
-#include "ExamLocation.h"
-#include "ExamSchema.h"
-#include "ExamServerRole.h"
-#include "FileSafety.h"
+#include "exam/DateText.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamLocation.h"
+#include "exam/ExamSchema.h"
+#include "exam/ExamServerRole.h"
+#include "platform/FileSafety.h"
 #include "TeacherAccess.h"
 #include "TeacherPassword.h"
 

@@ -1,12 +1,12 @@
 #include "Grades.h"
 
 #include "Csv.h"
-#include "DateText.h"
-#include "ExamConnection.h"
-#include "ExamStatements.h"
-#include "FileSafety.h"
-#include "GradingTexts.h"
-#include "ResultJournal.h"
+#include "exam/DateText.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamStatements.h"
+#include "platform/FileSafety.h"
+#include "exam/GradingTexts.h"
+#include "exam/ResultJournal.h"
 
 #include <sqlite3.h>
 

@@ -1,14 +1,14 @@
 #include "Ostrelin.h"
 
 #include "Csv.h"
-#include "ExamConnection.h"
-#include "ExamFileUpgrade.h"
-#include "ExamSchema.h"
-#include "ExamSittings.h"
-#include "ExamStatements.h"
-#include "FileSafety.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamFileUpgrade.h"
+#include "exam/ExamSchema.h"
+#include "exam/ExamSittings.h"
+#include "exam/ExamStatements.h"
+#include "platform/FileSafety.h"
 #include "Grades.h"
-#include "ResultJournal.h"
+#include "exam/ResultJournal.h"
 #include "TeacherPassword.h"
 
 #include <QDateTime>

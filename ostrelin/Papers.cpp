@@ -1,7 +1,7 @@
 #include "Papers.h"
 
-#include "ExamConnection.h"
-#include "GradingTexts.h"
+#include "exam/ExamConnection.h"
+#include "exam/GradingTexts.h"
 
 #include <QDate>
 #include <QRegularExpression>

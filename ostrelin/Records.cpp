@@ -1,9 +1,9 @@
 #include "Records.h"
 
 #include "Csv.h"
-#include "ExamConnection.h"
-#include "FileSafety.h"
-#include "QuestionDraw.h"
+#include "exam/ExamConnection.h"
+#include "platform/FileSafety.h"
+#include "exam/QuestionDraw.h"
 
 #include <QRandomGenerator>
 

@@ -1,7 +1,7 @@
 #include "TeacherAccess.h"
 
-#include "ExamConnection.h"
-#include "FileSafety.h"
+#include "exam/ExamConnection.h"
+#include "platform/FileSafety.h"
 #include "TeacherPassword.h"
 
 #include <QStringDecoder>

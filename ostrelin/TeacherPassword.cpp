@@ -1,6 +1,6 @@
 #include "TeacherPassword.h"
 
-#include "ExamConnection.h"
+#include "exam/ExamConnection.h"
 
 #include <QRegularExpression>
 #include <QStringList>

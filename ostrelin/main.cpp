@@ -3,19 +3,19 @@
 // and questions and appends results. Whatever reads answers or results or changes
 // the database first asks for the teacher password (TeacherAccess.h).
 #include "DatabaseCopy.h"
-#include "ExamConnection.h"
-#include "ExamLocation.h"
-#include "ExamSchema.h"
-#include "ExamServerRole.h"
-#include "ExamStatements.h"
-#include "FileSafety.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamLocation.h"
+#include "exam/ExamSchema.h"
+#include "exam/ExamServerRole.h"
+#include "exam/ExamStatements.h"
+#include "platform/FileSafety.h"
 #include "Grades.h"
 #include "Ostrelin.h"
-#include "ResultJournal.h"
-#include "Seams.h"
+#include "exam/ResultJournal.h"
+#include "platform/Seams.h"
 #include "TeacherAccess.h"
 #include "TeacherPassword.h"
-#include "frmOstrelin.h"
+#include "ostrelin/window/frmOstrelin.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "PictureDiskCache.h"
 
-#include "FileSafety.h"
+#include "platform/FileSafety.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // The benchmark's yardstick: a bare Qt window of the main menu's size that
 // prints the time of its first paint the same way the program does
 // (PELLINOR_BENCH=1, "bench main-painted <ns>").
-#include "BenchProbe.h"
+#include "app/BenchProbe.h"
 
 #include <QApplication>
 #include <QPainter>

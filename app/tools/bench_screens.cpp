@@ -7,13 +7,13 @@
 //   bench_screens [passes, default 3]
 // Each screen is opened `passes` times; the first opening of a run is the one a
 // user meets first (pictures read from the disk cache, or drawn when it is empty).
-#include "Scaling.h"
-#include "Startup.h"
-#include "QtTranslations.h"
-#include "Seams.h"
-#include "Theme.h"
-#include "frmmain.h"
-#include "frmsplash.h"
+#include "platform/Scaling.h"
+#include "app/Startup.h"
+#include "platform/QtTranslations.h"
+#include "platform/Seams.h"
+#include "resources/Theme.h"
+#include "app/frmmain.h"
+#include "app/frmsplash.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

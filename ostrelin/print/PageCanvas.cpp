@@ -1,8 +1,8 @@
 #include "PageCanvas.h"
 
-#include "FileSafety.h"
+#include "platform/FileSafety.h"
 #include "PrintDocumentTexts.h"
-#include "Theme.h"
+#include "resources/Theme.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

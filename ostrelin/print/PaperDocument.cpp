@@ -3,7 +3,7 @@
 #include "PageCanvas.h"
 #include "PrintDocumentTexts.h"
 
-#include "Theme.h"
+#include "resources/Theme.h"
 
 #include <QFontMetricsF>
 

@@ -1,11 +1,11 @@
 #include "PrintDocuments.h"
 
-#include "FileSafety.h"
+#include "platform/FileSafety.h"
 #include "PageCanvas.h"
 #include "PrintDocumentTexts.h"
 
-#include "Seams.h"
-#include "Theme.h"
+#include "platform/Seams.h"
+#include "resources/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

@@ -2,14 +2,14 @@
 
 #include "frmPrintPreviewTexts.h"
 
-#include "Bitmaps.h"
-#include "FileDialogs.h"
+#include "resources/Bitmaps.h"
+#include "platform/FileDialogs.h"
 #include "PrintDocuments.h"
-#include "Seams.h"
-#include "SystemServices.h"
-#include "Theme.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "platform/Seams.h"
+#include "platform/SystemServices.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // The print preview's texts, its toolbar and its menu, and where it keeps its size.
 // Sizes are twips (15 to a pixel).
-#include "PreviewArt.h"
+#include "resources/PreviewArt.h"
 
 #include <QString>
 #include <array>

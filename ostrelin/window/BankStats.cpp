@@ -2,7 +2,7 @@
 
 #include "ManagerWidgets.h"
 #include "PaperTexts.h"
-#include "Papers.h"
+#include "ostrelin/Papers.h"
 
 #include <QTableWidget>
 

@@ -1,19 +1,19 @@
 #include "DatabaseTab.h"
 
-#include "Backup.h"
-#include "ExamConnection.h"
-#include "ExamSittings.h"
-#include "FileDialogs.h"
+#include "ostrelin/Backup.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamSittings.h"
+#include "platform/FileDialogs.h"
 #include "LongWork.h"
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
-#include "Records.h"
-#include "ExamStatements.h"
-#include "ResultJournal.h"
-#include "TeacherPassword.h"
+#include "ostrelin/Records.h"
+#include "exam/ExamStatements.h"
+#include "exam/ResultJournal.h"
+#include "ostrelin/TeacherPassword.h"
 #include "TeacherSignIn.h"
-#include "XpButton.h"
+#include "platform/XpButton.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "GradesModel.h"
 
 #include "ManagerTexts.h"
-#include "Theme.h"
+#include "resources/Theme.h"
 
 namespace ostrelin {
 

@@ -2,7 +2,7 @@
 // The results table of the 成绩 tab as a model over a GradeTable: the database
 // filters and orders, the model reads the rows the view shows, a block at a time,
 // so a school's years of results open and answer as quickly as a term's.
-#include "Grades.h"
+#include "ostrelin/Grades.h"
 
 #include <QAbstractTableModel>
 

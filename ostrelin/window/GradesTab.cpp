@@ -1,6 +1,6 @@
 #include "GradesTab.h"
 
-#include "FileDialogs.h"
+#include "platform/FileDialogs.h"
 #include "GradesModel.h"
 #include "LongWork.h"
 #include "ManagerContext.h"
@@ -9,7 +9,7 @@
 #include "PaperDialog.h"
 #include "PaperTexts.h"
 #include "Printing.h"
-#include "XpButton.h"
+#include "platform/XpButton.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

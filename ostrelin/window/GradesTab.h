@@ -2,7 +2,7 @@
 // 成绩: the results, the nine section scores in columns of their own, filters by
 // date range, student number and name, what is shown summed up, and its export.
 // The database filters and orders (GradesModel), so years of results answer at once.
-#include "Grades.h"
+#include "ostrelin/Grades.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ManagerContext.h"
 
-#include "ExamConnection.h"
-#include "ResultJournal.h"
+#include "exam/ExamConnection.h"
+#include "exam/ResultJournal.h"
 
 namespace ostrelin {
 

@@ -3,8 +3,8 @@
 // the classroom server the connection setting names), the one open connection (null
 // while there is no usable database), and the demo data a new demo database is
 // filled with.
-#include "ExamLocation.h"
-#include "Ostrelin.h"
+#include "exam/ExamLocation.h"
+#include "ostrelin/Ostrelin.h"
 
 #include <QObject>
 #include <QString>

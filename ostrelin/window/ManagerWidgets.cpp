@@ -1,7 +1,7 @@
 #include "ManagerWidgets.h"
 
 #include "ManagerTexts.h"
-#include "Seams.h"
+#include "platform/Seams.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>

@@ -1,15 +1,15 @@
 #include "PaperDialog.h"
 
-#include "ExamStatements.h"
-#include "FileDialogs.h"
+#include "exam/ExamStatements.h"
+#include "platform/FileDialogs.h"
 #include "LongWork.h"
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
 #include "PaperTexts.h"
-#include "Theme.h"
-#include "XpButton.h"
-#include "frmPrintPreview.h"
+#include "resources/Theme.h"
+#include "platform/XpButton.h"
+#include "ostrelin/print/frmPrintPreview.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

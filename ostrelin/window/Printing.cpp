@@ -2,8 +2,8 @@
 
 #include "LongWork.h"
 #include "ManagerTexts.h"
-#include "PrintDocuments.h"
-#include "frmPrintPreview.h"
+#include "ostrelin/print/PrintDocuments.h"
+#include "ostrelin/print/frmPrintPreview.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the teachers' window prints: the results shown as the results report, and
 // students' login slips, each previewed, printed or written to PDF.
-#include "Grades.h"
-#include "Records.h"
+#include "ostrelin/Grades.h"
+#include "ostrelin/Records.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "RecordDialog.h"
 
 #include "ManagerTexts.h"
-#include "Records.h"
-#include "XpButton.h"
+#include "ostrelin/Records.h"
+#include "platform/XpButton.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,16 +1,16 @@
 #include "RecordsTab.h"
 
 #include "BankStats.h"
-#include "ExamConnection.h"
-#include "FileDialogs.h"
-#include "FileSafety.h"
+#include "exam/ExamConnection.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileSafety.h"
 #include "LongWork.h"
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
 #include "Printing.h"
 #include "RecordDialog.h"
-#include "XpButton.h"
+#include "platform/XpButton.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

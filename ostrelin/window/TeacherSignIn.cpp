@@ -1,12 +1,12 @@
 #include "TeacherSignIn.h"
 
-#include "TeacherPassword.h"
+#include "ostrelin/TeacherPassword.h"
 #include "TeacherSignInTexts.h"
 
-#include "Seams.h"
-#include "Theme.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "platform/Seams.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,20 +1,20 @@
 #include "frmOstrelin.h"
 
 #include "DatabaseTab.h"
-#include "ExamConnection.h"
-#include "ExamStatements.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamStatements.h"
 #include "GradesTab.h"
 #include "ManagerContext.h"
 #include "ManagerTexts.h"
 #include "ManagerWidgets.h"
 #include "RecordsTab.h"
-#include "QtTranslations.h"
-#include "Scaling.h"
-#include "SystemServices.h"
+#include "platform/QtTranslations.h"
+#include "platform/Scaling.h"
+#include "platform/SystemServices.h"
 #include "TeacherSignIn.h"
-#include "Theme.h"
-#include "Twips.h"
-#include "WindowPlacement.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,12 +3,12 @@
 // stored with the splash, the main menu and the about box.
 #include "AppArt.h"
 
-#include "Bitmaps.h"
+#include "resources/Bitmaps.h"
 #include "MainMenuLayout.h"
 #include "MakerSite.h"
-#include "Theme.h"
+#include "resources/Theme.h"
 #include "TransaxleSketch.h"
-#include "Twips.h"
+#include "platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #include "AssemblyArt.h"
 
 #include "AssemblyPictures.h"
-#include "Bitmaps.h"
+#include "resources/Bitmaps.h"
 #include "MenuArt.h"
 
 #include <QGuiApplication>

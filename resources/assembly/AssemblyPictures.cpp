@@ -2,10 +2,10 @@
 
 #include "AssemblyArt.h"
 #include "AssemblyDescription.h"
-#include "ExerciseDefinition.h"
+#include "catalogue/ExerciseDefinition.h"
 #include "PartViews.h"
-#include "Theme.h"
-#include "Twips.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

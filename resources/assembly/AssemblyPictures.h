@@ -2,7 +2,7 @@
 // The pictures of the exercises, drawn from the catalogue (which number shows which
 // state of which exercise, where each part's target lies) and from the assembly
 // descriptions (what each part looks like).
-#include "Bitmaps.h"
+#include "resources/Bitmaps.h"
 
 #include <QString>
 

@@ -8,9 +8,9 @@
 // clip halfway through every step (clip_<window>.png). The folder defaults to the
 // current one.
 #include "AssemblyArt.h"
-#include "Bitmaps.h"
-#include "ExerciseDefinition.h"
-#include "Theme.h"
+#include "resources/Bitmaps.h"
+#include "catalogue/ExerciseDefinition.h"
+#include "resources/Theme.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "MenuArt.h"
 #include "AssemblyArt.h"
 
-#include "Theme.h"
-#include "Twips.h"
+#include "resources/Theme.h"
+#include "platform/Twips.h"
 
 #include <QPainter>
 #include <QStringList>

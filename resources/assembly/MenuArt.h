@@ -2,7 +2,7 @@
 // The assembly menu's pictures and the furniture of the exercise windows: the
 // menu buttons and 重装 by number, the menu background, the exercise banner
 // (Image2) and bottom strip (Image3).
-#include "Bitmaps.h"
+#include "resources/Bitmaps.h"
 
 #include <QSize>
 

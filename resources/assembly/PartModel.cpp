@@ -1,6 +1,6 @@
 #include "PartModel.h"
 
-#include "Theme.h"
+#include "resources/Theme.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "ExamArt.h"
 
-#include "Theme.h"
-#include "TransaxleSketch.h"
-#include "Twips.h"
+#include "resources/Theme.h"
+#include "resources/app/TransaxleSketch.h"
+#include "platform/Twips.h"
 
 #include <QHash>
 #include <QLinearGradient>

@@ -2,7 +2,7 @@
 // Pictures of the exam: the page buttons by number (下一页 700/701, 上一页 702/703,
 // 交卷 704/705, plain and hovered), the exam pages' banner, the question pages'
 // background and the login window's picture.
-#include "Bitmaps.h"
+#include "resources/Bitmaps.h"
 
 #include <QImage>
 #include <QPixmap>

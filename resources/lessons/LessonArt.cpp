@@ -1,6 +1,6 @@
 #include "LessonArt.h"
 
-#include "Theme.h"
+#include "resources/Theme.h"
 
 #include <QPainter>
 #include <array>

@@ -5,7 +5,7 @@
 // (501-508, 800-807), and the pictures stored with the windows (backgrounds,
 // the fixed titles of the clutch and brake lessons). The return arrow 326/346
 // and the hand pointer are the start-up screens' (AppArt.h).
-#include "Bitmaps.h"
+#include "resources/Bitmaps.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "MovieLessonArt.h"
 
-#include "Bitmaps.h"
-#include "Theme.h"
+#include "resources/Bitmaps.h"
+#include "resources/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>

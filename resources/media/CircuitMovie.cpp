@@ -4,10 +4,10 @@
 // solenoid. The car speeds up through the four gears and slows down again; the
 // sensors' pulses, the solenoids' states and a small speed and throttle
 // indicator move in step. The solenoid states are the gear table's.
-#include "GearTrain.h"
+#include "transaxle/GearTrain.h"
 #include "LessonMovies.h"
 #include "MovieKit.h"
-#include "Theme.h"
+#include "resources/Theme.h"
 
 #include <QPainter>
 #include <QtMath>

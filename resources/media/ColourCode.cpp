@@ -1,6 +1,6 @@
 #include "ColourCode.h"
 
-#include "Theme.h"
+#include "resources/Theme.h"
 
 #include <QPainter>
 

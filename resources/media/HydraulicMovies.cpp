@@ -8,8 +8,8 @@
 #include "ColourCode.h"
 #include "LessonMovies.h"
 #include "MovieKit.h"
-#include "Theme.h"
-#include "TransaxleSketch.h"
+#include "resources/Theme.h"
+#include "resources/app/TransaxleSketch.h"
 
 #include <QPainter>
 #include <QPainterPath>

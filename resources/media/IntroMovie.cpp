@@ -4,8 +4,8 @@
 // title card on which the movie stops.
 #include "MovieKit.h"
 #include "Scenes.h"
-#include "Theme.h"
-#include "TransaxleSketch.h"
+#include "resources/Theme.h"
+#include "resources/app/TransaxleSketch.h"
 
 #include <QPainter>
 

@@ -5,7 +5,7 @@
 //   power flow, one a gear ("flow-1" … "flow-4", "flow-r"),
 //   the electrical circuit cycling through the gears ("circuit").
 // Every lesson movie loops: whatever moves has whole periods in its length.
-#include "GearApplication.h"
+#include "transaxle/GearApplication.h"
 #include "Scenes.h"
 
 #include <QColor>

@@ -3,8 +3,8 @@
 // length, so the last frame leads seamlessly into the first when it loops.
 #include "MovieKit.h"
 #include "Scenes.h"
-#include "Theme.h"
-#include "TransaxleSketch.h"
+#include "resources/Theme.h"
+#include "resources/app/TransaxleSketch.h"
 
 #include <QPainter>
 #include <QRadialGradient>

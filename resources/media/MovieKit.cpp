@@ -1,6 +1,6 @@
 #include "MovieKit.h"
 
-#include "Theme.h"
+#include "resources/Theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -6,11 +6,11 @@
 // are coloured applied, overrunning or released; the ratio is shown. No label
 // lies under a line or a moving part.
 #include "ColourCode.h"
-#include "GearTrain.h"
+#include "transaxle/GearTrain.h"
 #include "LessonMovies.h"
 #include "MovieKit.h"
-#include "Theme.h"
-#include "TransaxleSketch.h"
+#include "resources/Theme.h"
+#include "resources/app/TransaxleSketch.h"
 
 #include <QPainter>
 #include <QPainterPath>

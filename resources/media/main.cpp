@@ -6,12 +6,12 @@
 //                                      frame strip of each lesson clip and lesson movie,
 //                                      for review
 //   mediagen frame <movie> <index> <out.png>   one frame at its design size
-#include "AppArt.h"
-#include "Bitmaps.h"
+#include "resources/app/AppArt.h"
+#include "resources/Bitmaps.h"
 #include "LessonMovies.h"
 #include "MediaEncoder.h"
 #include "Scenes.h"
-#include "Theme.h"
+#include "resources/Theme.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "Helpers.h"
-#include "frmAbout.h"
+#include "platform/Helpers.h"
+#include "app/frmAbout.h"
 
 #include <QFile>
 #include <QLabel>

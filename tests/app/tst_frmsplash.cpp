@@ -1,7 +1,7 @@
-#include "SplashRule.h"
-#include "Seams.h"
-#include "Theme.h"
-#include "frmsplash.h"
+#include "app/SplashRule.h"
+#include "platform/Seams.h"
+#include "resources/Theme.h"
+#include "app/frmsplash.h"
 
 #include <QApplication>
 #include <QSignalSpy>

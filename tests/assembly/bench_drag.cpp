@@ -4,10 +4,10 @@
 // step changed, so the painting is real. Prints the 99th-percentile step time.
 //
 //   QT_QPA_PLATFORM=offscreen build-<name>/tests/bin/bench_assembly_drag
-#include "Bitmaps.h"
-#include "ExerciseWindow.h"
-#include "PictureControl.h"
-#include "Seams.h"
+#include "resources/Bitmaps.h"
+#include "assembly/ExerciseWindow.h"
+#include "assembly/PictureControl.h"
+#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

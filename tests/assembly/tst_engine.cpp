@@ -1,8 +1,8 @@
 // The rules of the assembly engine against the real catalogue: target test, side
 // rule, failures and system fitting, scoring, progress texts, views, clock, shuffle;
 // and the same rules reached by keyboard.
-#include "ExerciseEngine.h"
-#include "KeyboardCarry.h"
+#include "assembly/ExerciseEngine.h"
+#include "assembly/KeyboardCarry.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 // The exercise window and the assembly menu, driven like a student would: mouse
 // events on the real widgets, carrying the pointer's position; keys sent where the
 // keyboard focus is; a finger on a touch screen.
-#include "Bitmaps.h"
-#include "ExerciseWindow.h"
-#include "PictureControl.h"
-#include "assembly/AssemblyArt.h"
-#include "Seams.h"
-#include "frmzczp.h"
+#include "resources/Bitmaps.h"
+#include "assembly/ExerciseWindow.h"
+#include "assembly/PictureControl.h"
+#include "resources/assembly/AssemblyArt.h"
+#include "platform/Seams.h"
+#include "assembly/frmzczp.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

@@ -2,7 +2,7 @@
 // tray shape, one entry per part in every per-part table, views for 0 … N parts) and
 // every design value, in one table per exercise, so that a mistyped number or text in
 // a definition fails here rather than on a student's screen.
-#include "ExerciseDefinition.h"
+#include "catalogue/ExerciseDefinition.h"
 
 #include <QList>
 #include <QPoint>

@@ -3,9 +3,9 @@
 // file, or, when the test runs with PELLINOR_TEST_BACKEND=server (its second CTest
 // entry), a database of its own on a throw-away server, so the same tables of cases
 // show the file and the server answer alike.
-#include "ExamConnection.h"
-#include "ExamSchema.h"
-#include "ResultJournal.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamSchema.h"
+#include "exam/ResultJournal.h"
 #include "PgTestCluster.h"
 
 #include <QFile>

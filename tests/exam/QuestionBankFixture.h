@@ -2,12 +2,12 @@
 // An exam database below a temporary application path, with question banks of
 // chosen sizes, used as the process-wide ExamDb; message boxes are recorded and
 // answered from a queue, and the random seed and the clock are fixed.
-#include "ExamDatabase.h"
-#include "ExamPaper.h"
-#include "ExamSession.h"
+#include "exam/ExamDatabase.h"
+#include "exam/ExamPaper.h"
+#include "exam/ExamSession.h"
 #include "ExamTestDb.h"
-#include "Paths.h"
-#include "Seams.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -9,12 +9,12 @@
 // times, so a slow disk alone can exceed the goal.
 //
 //   build/tests/bin/bench_exam_record [rounds]
-#include "ExamConnection.h"
-#include "ExamSchema.h"
-#include "ExamScoring.h"
-#include "ExamSession.h"
-#include "ExamStatements.h"
-#include "ResultJournal.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamSchema.h"
+#include "exam/ExamScoring.h"
+#include "exam/ExamSession.h"
+#include "exam/ExamStatements.h"
+#include "exam/ResultJournal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

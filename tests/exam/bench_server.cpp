@@ -7,9 +7,9 @@
 // tables are made and left.
 //
 //   build/tests/bin/bench_exam_server ["host=… dbname=… user=…"]
-#include "ExamConnection.h"
-#include "ExamResults.h"
-#include "ExamSchema.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamResults.h"
+#include "exam/ExamSchema.h"
 #include "PgTestCluster.h"
 
 #include <QCoreApplication>

@@ -7,9 +7,9 @@
 // The command may stop and start the server as an administrator would: it creates the
 // file "stop" (or "start") in the folder PELLINOR_TEST_SERVER_CONTROL names, and the
 // file "stopped" (or "started") appears there once it is done.
-#include "ExamConnection.h"
-#include "ExamLocation.h"
-#include "ExamServerRole.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamLocation.h"
+#include "exam/ExamServerRole.h"
 #include "PgTestCluster.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The encrypted connection, the cursor, and the exam's statements answered by a real
 // database the way the examination expects.
-#include "ExamConnection.h"
-#include "ExamStatements.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamStatements.h"
 #include "ExamTestDb.h"
-#include "LinkAttacks.h"
+#include "tests/platform/LinkAttacks.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The examination's process-wide connection: found below the application path,
 // opened once, and a clear message when it cannot be opened.
-#include "ExamConnection.h"
-#include "ExamDatabase.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamDatabase.h"
 #include "ExamTestDb.h"
 
-#include "Paths.h"
-#include "Seams.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QDir>

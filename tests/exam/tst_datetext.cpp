@@ -1,11 +1,11 @@
 // The one rule for date texts: what it reads as a day, as the file's connection
 // applies it (the day lookup of the key generator finds a row whatever spelling it
 // was written in, and the file keeps that day as "yyyy-mm-dd").
-#include "DateText.h"
+#include "exam/DateText.h"
 #include "DateTextCases.h"
-#include "ExamConnection.h"
-#include "ExamSchema.h"
-#include "ExamStatements.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamSchema.h"
+#include "exam/ExamStatements.h"
 
 #include <QTemporaryDir>
 #include <QTest>

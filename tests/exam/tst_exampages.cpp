@@ -1,15 +1,15 @@
 // The exam's assembly tests: each page's layout and texts, the side rule of page 1,
 // completion (score written before the paper moves on), the time limit on the
 // monotonic clock, the hand-in question, and no way out but 下一页 and 交卷.
-#include "AssemblyTestPages.h"
-#include "ExamAssemblyPage.h"
-#include "ExamPaper.h"
+#include "exam/AssemblyTestPages.h"
+#include "exam/ExamAssemblyPage.h"
+#include "exam/ExamPaper.h"
 
-#include "Bitmaps.h"
-#include "ExamArt.h"
-#include "ExerciseWindow.h"
-#include "PictureControl.h"
-#include "Seams.h"
+#include "resources/Bitmaps.h"
+#include "resources/exam/ExamArt.h"
+#include "assembly/ExerciseWindow.h"
+#include "assembly/PictureControl.h"
+#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QLabel>

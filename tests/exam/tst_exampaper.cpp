@@ -1,12 +1,12 @@
 // The whole paper, driven as a student drives it: pages 1 to 7 one after the other,
 // the question pages, and the hand-in from any page leaving exactly one result row.
-#include "ExamDatabase.h"
-#include "ExamPaper.h"
+#include "exam/ExamDatabase.h"
+#include "exam/ExamPaper.h"
 #include "ExamTestDb.h"
-#include "RunExam.h"
+#include "exam/RunExam.h"
 
-#include "Paths.h"
-#include "Seams.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,11 +2,11 @@
 // drawn with its questions, the total and the remark, the row with its answers and
 // its key, the same result whatever the database does at the hand-in, and one row
 // per sitting whatever step a crash interrupts.
-#include "ExamPaper.h"
-#include "ExamScoring.h"
-#include "Grading.h"
+#include "exam/ExamPaper.h"
+#include "exam/ExamScoring.h"
+#include "exam/Grading.h"
 #include "QuestionBankFixture.h"
-#include "ResultJournal.h"
+#include "exam/ResultJournal.h"
 
 #include <QFileInfo>
 #include <QTest>

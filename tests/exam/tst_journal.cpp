@@ -4,14 +4,14 @@
 // journal into tblGrade exactly once, also after a crash between the commit and the
 // mark and with two deliverers at the same time; by the real programs too (pellinor as
 // it starts, ostrelin at its commands).
-#include "ExamConnection.h"
-#include "ExamResults.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamResults.h"
 #include "ExamTestDb.h"
-#include "OstrelinRun.h"
-#include "TeacherPassword.h"
-#include "ResultJournal.h"
-#include "Grades.h"
-#include "Ostrelin.h"
+#include "tests/ostrelin/OstrelinRun.h"
+#include "ostrelin/TeacherPassword.h"
+#include "exam/ResultJournal.h"
+#include "ostrelin/Grades.h"
+#include "ostrelin/Ostrelin.h"
 
 #include <sqlite3.h>
 

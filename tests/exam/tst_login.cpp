@@ -1,15 +1,15 @@
 // The exam login: its checks in their order, and the window as a student uses it
 // (typing, Enter, the stored student number, the cancel question, the link).
-#include "ExamDatabase.h"
-#include "ExamSession.h"
+#include "exam/ExamDatabase.h"
+#include "exam/ExamSession.h"
 #include "ExamTestDb.h"
-#include "LoginRules.h"
-#include "LoginTexts.h"
-#include "frmLogIn.h"
+#include "exam/LoginRules.h"
+#include "exam/LoginTexts.h"
+#include "exam/frmLogIn.h"
 
-#include "Paths.h"
-#include "Seams.h"
-#include "SystemServices.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
+#include "platform/SystemServices.h"
 
 #include <QApplication>
 #include <QDir>

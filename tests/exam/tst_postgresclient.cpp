@@ -2,8 +2,8 @@
 // cannot be loaded, nothing ends the program: a server setting is reported as
 // unusable, naming the library and why, and a connection is refused with that
 // reason.
-#include "ExamLocation.h"
-#include "PostgresCalls.h"
+#include "exam/ExamLocation.h"
+#include "platform/PostgresCalls.h"
 
 #include <QFile>
 #include <QTemporaryDir>

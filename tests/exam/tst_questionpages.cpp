@@ -1,13 +1,13 @@
 // Pages 8 and 9 of the exam paper over a real exam database: the questions they
 // draw, the shading, the ticks, the option highlight, the buttons, and switching
 // between them with the answers kept.
-#include "FlexGrid.h"
-#include "PictureControl.h"
+#include "platform/FlexGrid.h"
+#include "assembly/PictureControl.h"
 #include "QuestionBankFixture.h"
-#include "QuestionDraw.h"
-#include "QuestionPages.h"
-#include "frmExamBoolean.h"
-#include "frmExamSelect.h"
+#include "exam/QuestionDraw.h"
+#include "exam/QuestionPages.h"
+#include "exam/frmExamBoolean.h"
+#include "exam/frmExamSelect.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The key of the day and the recording of a result, including two clients that
 // compute the same key at the same moment.
-#include "ExamConnection.h"
-#include "ExamResults.h"
-#include "ExamStatements.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamResults.h"
+#include "exam/ExamStatements.h"
 #include "ExamTestDb.h"
 
 #include <sqlite3.h>

@@ -3,21 +3,21 @@
 // the journal delivered exactly once when it is back (also by two programs at once),
 // a server that refuses the login, the connection setting, and ostrelin's init and
 // copy between the file and the server. Against a throw-away cluster of its own.
-#include "DatabaseCopy.h"
-#include "ExamBackend.h"
-#include "ExamConnection.h"
-#include "ExamDatabase.h"
-#include "ExamLocation.h"
-#include "ExamPaper.h"
-#include "ExamResults.h"
-#include "ExamStatements.h"
+#include "ostrelin/DatabaseCopy.h"
+#include "exam/ExamBackend.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamDatabase.h"
+#include "exam/ExamLocation.h"
+#include "exam/ExamPaper.h"
+#include "exam/ExamResults.h"
+#include "exam/ExamStatements.h"
 #include "ExamTestDb.h"
-#include "LoginRules.h"
-#include "ResultJournal.h"
-#include "TeacherPassword.h"
+#include "exam/LoginRules.h"
+#include "exam/ResultJournal.h"
+#include "ostrelin/TeacherPassword.h"
 
-#include "Paths.h"
-#include "Seams.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QDir>

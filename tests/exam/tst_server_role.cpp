@@ -4,17 +4,17 @@
 // without answers, a hand-in graded on the server as the program grades it, a hand-in
 // journaled while the server is away and graded at delivery, and the sitting record.
 // Against a throw-away cluster, the database owned by a role of its own as in README.
-#include "DatabaseCopy.h"
-#include "ExamConnection.h"
-#include "ExamLocation.h"
-#include "ExamPaper.h"
-#include "ExamServerRole.h"
-#include "ExamSittings.h"
-#include "ExamStatements.h"
+#include "ostrelin/DatabaseCopy.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamLocation.h"
+#include "exam/ExamPaper.h"
+#include "exam/ExamServerRole.h"
+#include "exam/ExamSittings.h"
+#include "exam/ExamStatements.h"
 #include "ExamTestDb.h"
-#include "LoginRules.h"
-#include "ResultJournal.h"
-#include "TeacherPassword.h"
+#include "exam/LoginRules.h"
+#include "exam/ResultJournal.h"
+#include "ostrelin/TeacherPassword.h"
 
 #include <QDir>
 #include <QFile>

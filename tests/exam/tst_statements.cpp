@@ -1,5 +1,5 @@
 // The statement texts, the connection string and the pasting of values.
-#include "ExamStatements.h"
+#include "exam/ExamStatements.h"
 
 #include <QTest>
 #include <cmath>

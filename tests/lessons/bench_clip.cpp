@@ -2,7 +2,7 @@
 // and reports how many frames were shown late and by how much: a frame is late
 // when it appears more than one frame interval after its time from the start of play.
 //   bench_clip <clip.avi>
-#include "ClipPlayer.h"
+#include "platform/ClipPlayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Opens one movie lesson modally over a plain 800 x 600 window, as the principle
 // menu does, for the real-window test; ends when the lesson is closed.
 //   movie_lesson_window <application folder> hydraulic|power-flow|electrical
-#include "FlashLessons.h"
-#include "Paths.h"
-#include "Theme.h"
-#include "WindowPlacement.h"
+#include "lessons/FlashLessons.h"
+#include "platform/Paths.h"
+#include "resources/Theme.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QTextStream>

@@ -4,21 +4,21 @@
 // missing clip, the title named at load, Esc per screen (the movie lessons
 // included), the clutch lesson's loop and the clip files the clutch and brake
 // lessons write and delete.
-#include "Bitmaps.h"
-#include "ClipPlayer.h"
-#include "EmbeddedClipLesson.h"
-#include "LinkAttacks.h"
-#include "MovieLesson.h"
-#include "Paths.h"
-#include "Seams.h"
-#include "TestClip.h"
-#include "frmElect.h"
-#include "frmTran.h"
-#include "frmclutch.h"
-#include "frmdwyl.h"
-#include "frmjg.h"
-#include "frmoil.h"
-#include "frmyl.h"
+#include "resources/Bitmaps.h"
+#include "platform/ClipPlayer.h"
+#include "lessons/EmbeddedClipLesson.h"
+#include "tests/platform/LinkAttacks.h"
+#include "lessons/MovieLesson.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
+#include "tests/platform/TestClip.h"
+#include "lessons/frmElect.h"
+#include "lessons/frmTran.h"
+#include "lessons/frmclutch.h"
+#include "lessons/frmdwyl.h"
+#include "lessons/frmjg.h"
+#include "lessons/frmoil.h"
+#include "lessons/frmyl.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

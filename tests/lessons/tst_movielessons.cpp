@@ -1,14 +1,14 @@
 // The three movie lesson screens, offscreen, with the real movies written into a
 // temporary application folder and played by the real player.
-#include "EmbeddedMedia.h"
-#include "FlashLessons.h"
-#include "LinkAttacks.h"
-#include "MovieLesson.h"
-#include "MoviePlayer.h"
-#include "Paths.h"
-#include "frmElect.h"
-#include "frmTran.h"
-#include "frmoil.h"
+#include "resources/media/EmbeddedMedia.h"
+#include "lessons/FlashLessons.h"
+#include "tests/platform/LinkAttacks.h"
+#include "lessons/MovieLesson.h"
+#include "platform/MoviePlayer.h"
+#include "platform/Paths.h"
+#include "lessons/frmElect.h"
+#include "lessons/frmTran.h"
+#include "lessons/frmoil.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 // The demo files and a few results, for the management tests.
-#include "ExamConnection.h"
-#include "ExamTestDb.h"
-#include "Ostrelin.h"
+#include "exam/ExamConnection.h"
+#include "tests/exam/ExamTestDb.h"
+#include "ostrelin/Ostrelin.h"
 
 #include <QFile>
 #include <QString>

@@ -7,8 +7,8 @@
 //   CJ-2026-04-10-1 (50, 50): true/false keys 30 down to 11, choice keys 10 down to 1,
 //     all right.
 //   CJ-2026-03-02-2 and CJ-2026-05-01-1 were stored before papers were kept: no rows.
-#include "ExamConnection.h"
-#include "ExamTestDb.h"
+#include "exam/ExamConnection.h"
+#include "tests/exam/ExamTestDb.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Documents to print in the tests, and reading a PDF back with poppler's tools.
-#include "PrintDocuments.h"
+#include "ostrelin/print/PrintDocuments.h"
 
 #include <QProcess>
 #include <QRegularExpression>

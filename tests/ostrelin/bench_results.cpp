@@ -7,14 +7,14 @@
 // end. Prints each time and the peak resident memory of this process.
 //
 //   build/tests/bin/bench_results [rows]
-#include "ExamConnection.h"
-#include "ExamLocation.h"
-#include "ExamSchema.h"
-#include "ExamStatements.h"
-#include "GradesModel.h"
-#include "GradesTab.h"
-#include "Ostrelin.h"
-#include "frmOstrelin.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamLocation.h"
+#include "exam/ExamSchema.h"
+#include "exam/ExamStatements.h"
+#include "ostrelin/window/GradesModel.h"
+#include "ostrelin/window/GradesTab.h"
+#include "ostrelin/Ostrelin.h"
+#include "ostrelin/window/frmOstrelin.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

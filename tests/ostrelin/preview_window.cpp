@@ -2,11 +2,11 @@
 // of 130 rows, with a line on stdout whenever what the window shows changes, the
 // places of its toolbar buttons at the start, and the stored settings at the end.
 #include "PrintFixtures.h"
-#include "frmPrintPreview.h"
-#include "frmPrintPreviewTexts.h"
+#include "ostrelin/print/frmPrintPreview.h"
+#include "ostrelin/print/frmPrintPreviewTexts.h"
 
-#include "SystemServices.h"
-#include "Twips.h"
+#include "platform/SystemServices.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QApplication>

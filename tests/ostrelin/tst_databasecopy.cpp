@@ -2,11 +2,11 @@
 // fresh from `ostrelin init --server` takes the copy (the README's order: init, then
 // copy) and keeps the teacher password given at init; a server that holds students or
 // results refuses it, naming the table; a row the server refuses is named by its key.
-#include "DatabaseCopy.h"
-#include "ExamLocation.h"
-#include "ExamStatements.h"
-#include "ExamTestDb.h"
-#include "TeacherPassword.h"
+#include "ostrelin/DatabaseCopy.h"
+#include "exam/ExamLocation.h"
+#include "exam/ExamStatements.h"
+#include "tests/exam/ExamTestDb.h"
+#include "ostrelin/TeacherPassword.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

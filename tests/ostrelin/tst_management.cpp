@@ -2,17 +2,17 @@
 // results with their filters and summary, students and questions added, edited and
 // deleted, CSV round trips, new passwords, backup and restore, and long work that
 // is cancelled leaving nothing half done.
-#include "Backup.h"
-#include "Csv.h"
-#include "DateTextCases.h"
-#include "ExamConnection.h"
-#include "ExamStatements.h"
-#include "Grades.h"
-#include "LinkAttacks.h"
+#include "ostrelin/Backup.h"
+#include "ostrelin/Csv.h"
+#include "tests/exam/DateTextCases.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamStatements.h"
+#include "ostrelin/Grades.h"
+#include "tests/platform/LinkAttacks.h"
 #include "ManagerFixture.h"
-#include "Records.h"
-#include "ResultJournal.h"
-#include "TeacherPassword.h"
+#include "ostrelin/Records.h"
+#include "exam/ResultJournal.h"
+#include "ostrelin/TeacherPassword.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,15 +4,15 @@
 // password counts every table, passes the integrity check and adds rows, and the
 // program finds the shell's rows again. A file of the previous version is converted
 // once, after a byte-for-byte copy beside it, keeping every row.
-#include "ExamConnection.h"
-#include "ExamFileUpgrade.h"
-#include "ExamLocation.h"
-#include "ExamResults.h"
-#include "ExamSchema.h"
-#include "ExamStatements.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamFileUpgrade.h"
+#include "exam/ExamLocation.h"
+#include "exam/ExamResults.h"
+#include "exam/ExamSchema.h"
+#include "exam/ExamStatements.h"
 #include "ManagerFixture.h"
-#include "Ostrelin.h"
-#include "TeacherPassword.h"
+#include "ostrelin/Ostrelin.h"
+#include "ostrelin/TeacherPassword.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The exam-management program's data side: CSV reading, all-or-nothing imports,
 // export and listing of results, and the real ostrelin executable.
-#include "Csv.h"
-#include "ExamConnection.h"
-#include "ExamResults.h"
-#include "ExamTestDb.h"
-#include "Grades.h"
-#include "Ostrelin.h"
+#include "ostrelin/Csv.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamResults.h"
+#include "tests/exam/ExamTestDb.h"
+#include "ostrelin/Grades.h"
+#include "ostrelin/Ostrelin.h"
 #include "OstrelinRun.h"
-#include "TeacherPassword.h"
+#include "ostrelin/TeacherPassword.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 // questions as drawn with the answers given, an older result without them, and how
 // often each question was drawn and answered right; a paper the exam stored; papers
 // through a backup and a restore.
-#include "Backup.h"
-#include "ExamConnection.h"
+#include "ostrelin/Backup.h"
+#include "exam/ExamConnection.h"
 #include "ManagerFixture.h"
 #include "PaperFixture.h"
-#include "Papers.h"
-#include "QuestionDraw.h"
-#include "ResultJournal.h"
+#include "ostrelin/Papers.h"
+#include "exam/QuestionDraw.h"
+#include "exam/ResultJournal.h"
 
 #include <QTemporaryDir>
 #include <QTest>

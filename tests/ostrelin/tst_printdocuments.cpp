@@ -1,12 +1,12 @@
 // The printed documents written to PDF and read back: pages, the student numbers
 // each page holds, rows kept whole, page numbers, and cancelled or failed output
 // leaving no file behind.
-#include "LinkAttacks.h"
-#include "PrintDocumentTexts.h"
-#include "PrintDocuments.h"
+#include "tests/platform/LinkAttacks.h"
+#include "ostrelin/print/PrintDocumentTexts.h"
+#include "ostrelin/print/PrintDocuments.h"
 #include "PrintFixtures.h"
 
-#include "Seams.h"
+#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QDir>

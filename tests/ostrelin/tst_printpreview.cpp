@@ -1,15 +1,15 @@
 // The print preview as a teacher uses it: the toolbar and menu at the page and zoom
 // limits, the zoom items, the navigation bar, the page count, the resize rule, the
 // size and state kept per user, printing without a printer, and its pictures.
-#include "PreviewArt.h"
+#include "resources/PreviewArt.h"
 #include "PrintFixtures.h"
-#include "frmPrintPreview.h"
-#include "frmPrintPreviewTexts.h"
+#include "ostrelin/print/frmPrintPreview.h"
+#include "ostrelin/print/frmPrintPreviewTexts.h"
 
-#include "Bitmaps.h"
-#include "Seams.h"
-#include "SystemServices.h"
-#include "Twips.h"
+#include "resources/Bitmaps.h"
+#include "platform/Seams.h"
+#include "platform/SystemServices.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QApplication>

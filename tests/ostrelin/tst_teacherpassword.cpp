@@ -1,8 +1,8 @@
 // The teacher password: hashing and checking against a real encrypted database,
 // changing it, databases without one, tampered, dropped or swapped records, the wait
 // after wrong attempts as the clock moves, and wrong attempts made in parallel.
-#include "ExamTestDb.h"
-#include "TeacherPassword.h"
+#include "tests/exam/ExamTestDb.h"
+#include "ostrelin/TeacherPassword.h"
 
 #include <QTemporaryDir>
 #include <QTest>

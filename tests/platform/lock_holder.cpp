@@ -4,8 +4,8 @@
 //   lock_holder NAME [--folder F]     the lock as a copy installed in folder F takes it
 //   lock_holder NAME --start-child    also starts a detached child (its pid on the
 //                                     next line), as the menu starts the management program
-#include "Paths.h"
-#include "SystemServices.h"
+#include "platform/Paths.h"
+#include "platform/SystemServices.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // The clip player against real AVI files made by the ffmpeg command: frames,
 // position and length, the end of a clip, "prev", pause and resume, timing over a
 // whole clip, commands sent without waiting, and damaged or hostile files.
-#include "ClipPlayer.h"
+#include "platform/ClipPlayer.h"
 #include "TestClip.h"
 #include "TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "DefaultSound.h"
+#include "platform/DefaultSound.h"
 
 #include <QFile>
 #include <QStandardPaths>

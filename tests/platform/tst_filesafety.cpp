@@ -1,4 +1,4 @@
-#include "FileSafety.h"
+#include "platform/FileSafety.h"
 #include "LinkAttacks.h"
 #include "TestFiles.h"
 

@@ -1,6 +1,6 @@
 // The question pages' grid: cell texts, check-box cells, merging, colours, the
 // current row and the edit and click events, driven with real mouse clicks.
-#include "FlexGrid.h"
+#include "platform/FlexGrid.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

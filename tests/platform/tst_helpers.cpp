@@ -1,8 +1,8 @@
-#include "DefaultSound.h"
-#include "Helpers.h"
+#include "platform/DefaultSound.h"
+#include "platform/Helpers.h"
 #include "LinkAttacks.h"
-#include "ScreenMediaFiles.h"
-#include "Seams.h"
+#include "platform/ScreenMediaFiles.h"
+#include "platform/Seams.h"
 #include "TestFiles.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "FfmpegLibrary.h"
-#include "MoviePlayer.h"
+#include "platform/FfmpegLibrary.h"
+#include "platform/MoviePlayer.h"
 #include "TestClip.h"
 #include "TestFiles.h"
 

@@ -1,7 +1,7 @@
 // Qt's own texts in Chinese whatever the computer's language: after the program loads
 // Qt's translations, the standard buttons, the file dialog and the calendar speak
 // Chinese like the rest of the program.
-#include "QtTranslations.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

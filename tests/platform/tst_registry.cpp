@@ -1,4 +1,4 @@
-#include "Helpers.h"
+#include "platform/Helpers.h"
 
 #include <QElapsedTimer>
 #include <QFile>

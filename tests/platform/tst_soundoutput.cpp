@@ -1,7 +1,7 @@
 // The sound module is loaded on the first sound; one that cannot be loaded leaves
 // the program silent and says which file and why.
-#include "Paths.h"
-#include "SoundOutput.h"
+#include "platform/Paths.h"
+#include "platform/SoundOutput.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "SwfHeader.h"
+#include "platform/SwfHeader.h"
 
 #include <QtTest>
 

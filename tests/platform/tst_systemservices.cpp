@@ -1,7 +1,7 @@
 #include "LinkAttacks.h"
-#include "Paths.h"
-#include "Seams.h"
-#include "SystemServices.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
+#include "platform/SystemServices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // build, under this name and ratio; anything else at an entry's name is refused
 // (and the picture drawn anew); nothing is written through a link; the folder
 // stays under its cap.
-#include "LinkAttacks.h"
-#include "PictureDiskCache.h"
+#include "tests/platform/LinkAttacks.h"
+#include "resources/PictureDiskCache.h"
 
 #include <QFile>
 #include <QPainter>

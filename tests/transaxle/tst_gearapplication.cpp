@@ -1,7 +1,7 @@
 // The gear table agrees with itself: what each gear applies drives and holds the
 // members the table names, and the solenoid states route oil to exactly the
 // hydraulic elements it applies.
-#include "GearApplication.h"
+#include "transaxle/GearApplication.h"
 
 #include <QTest>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The gear train's speeds, computed from the tooth table, give the ratios the
 // lessons teach, and every gear's state is one the train can actually take.
-#include "GearTrain.h"
+#include "transaxle/GearTrain.h"
 
 #include <QtTest>
 

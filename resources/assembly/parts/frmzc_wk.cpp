@@ -1,7 +1,7 @@
 // The complete transaxle in housing order, fitted from the left into the case:
 // bands, one-way clutch, gear sets, clutches, chain drive, differential and the
 // shafts. Sizes in pixels of the section view: outer and bore diameter, length.
-#include "AssemblyDescription.h"
+#include "resources/assembly/AssemblyDescription.h"
 
 namespace art::parts {
 

@@ -1,7 +1,7 @@
 // The torque converter: lock-up pressure plate, turbine, stator on its one-way
 // clutch, and the pump that closes the converter, fitted from the right into the
 // front cover. Sizes in pixels of the section view: outer and bore diameter, length.
-#include "AssemblyDescription.h"
+#include "resources/assembly/AssemblyDescription.h"
 
 namespace art::parts {
 

@@ -1,7 +1,7 @@
 // The complete transaxle, clutches first: the clutch assemblies and one-way
 // clutches on the main shaft, then the case, the gear set, the differential, the
 // three bands and the chain drive, fitted from the left. Sizes in pixels.
-#include "AssemblyDescription.h"
+#include "resources/assembly/AssemblyDescription.h"
 
 namespace art::parts {
 

@@ -2,7 +2,7 @@
 // return springs, their snap rings and seal, the third clutch's plates between its
 // pressure plate and backing plate, and the input clutch's steel and composite
 // plates with their pressure plate, fitted from the right. Sizes in pixels.
-#include "AssemblyDescription.h"
+#include "resources/assembly/AssemblyDescription.h"
 
 namespace art::parts {
 

@@ -1,7 +1,7 @@
 // The second-gear clutch (C2): piston, return springs, snap ring, diaphragm
 // spring, the plates between two pressure plates and the closing snap ring, fitted
 // from the right into the C2 drum. Sizes in pixels of the section view.
-#include "AssemblyDescription.h"
+#include "resources/assembly/AssemblyDescription.h"
 
 namespace art::parts {
 

@@ -1,7 +1,7 @@
 // The fourth-gear clutch (C4): seal, piston, return springs, snap ring and the
 // plates with their pressure plate, fitted from the right into the C4 housing.
 // Sizes in pixels of the section view: outer and bore diameter, length along the axis.
-#include "AssemblyDescription.h"
+#include "resources/assembly/AssemblyDescription.h"
 
 namespace art::parts {
 

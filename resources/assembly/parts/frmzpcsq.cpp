@@ -1,7 +1,7 @@
 // The differential and final drive: the final drive planet pinions and sun gear,
 // the side gears, pinions and pinion shaft inside the differential case, the park
 // gear, the park hub and the one-way clutch. Sizes in pixels of the section view.
-#include "AssemblyDescription.h"
+#include "resources/assembly/AssemblyDescription.h"
 
 namespace art::parts {
 

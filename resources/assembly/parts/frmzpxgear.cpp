@@ -1,7 +1,7 @@
 // The planetary gear set: two carriers, the reaction sun gear with its drum, and
 // the final drive sun gear on its shaft, fitted from the right along the input shaft.
 // Sizes in pixels of the section view: outer and bore diameter, length along the axis.
-#include "AssemblyDescription.h"
+#include "resources/assembly/AssemblyDescription.h"
 
 namespace art::parts {
 

@@ -1,7 +1,7 @@
 #include "ClipKit.h"
 
-#include "MovieKit.h"
-#include "Theme.h"
+#include "resources/media/MovieKit.h"
+#include "resources/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

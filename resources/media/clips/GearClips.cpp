@@ -7,11 +7,11 @@
 #include "GearClips.h"
 
 #include "ClipKit.h"
-#include "ColourCode.h"
-#include "GearTrain.h"
-#include "MovieKit.h"
-#include "Scenes.h"
-#include "Theme.h"
+#include "resources/media/ColourCode.h"
+#include "transaxle/GearTrain.h"
+#include "resources/media/MovieKit.h"
+#include "resources/media/Scenes.h"
+#include "resources/Theme.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -7,10 +7,10 @@
 // The inner race drives; the outer race and the rollers take the colour code's
 // colour of what they do in each state, and every frame carries the legend.
 #include "ClipKit.h"
-#include "ColourCode.h"
-#include "MovieKit.h"
-#include "Scenes.h"
-#include "Theme.h"
+#include "resources/media/ColourCode.h"
+#include "resources/media/MovieKit.h"
+#include "resources/media/Scenes.h"
+#include "resources/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -15,9 +15,9 @@
 // the planetary member it carries; the servo's oil pulls the band tight and the
 // drum stops, while the input keeps turning; the oil drains and the band lets go.
 #include "ClipKit.h"
-#include "MovieKit.h"
-#include "Scenes.h"
-#include "Theme.h"
+#include "resources/media/MovieKit.h"
+#include "resources/media/Scenes.h"
+#include "resources/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,14 +5,14 @@
 // assembly trainer's exercises (the same descriptions and targets); the brake
 // clip builds the reaction drum and the transaxle's three bands from the same
 // part descriptions.
-#include "AssemblyArt.h"
-#include "AssemblyDescription.h"
+#include "resources/assembly/AssemblyArt.h"
+#include "resources/assembly/AssemblyDescription.h"
 #include "ClipKit.h"
-#include "ExerciseDefinition.h"
-#include "MovieKit.h"
-#include "PartViews.h"
-#include "Scenes.h"
-#include "Theme.h"
+#include "catalogue/ExerciseDefinition.h"
+#include "resources/media/MovieKit.h"
+#include "resources/assembly/PartViews.h"
+#include "resources/media/Scenes.h"
+#include "resources/Theme.h"
 
 #include <QPainter>
 #include <QtMath>

@@ -2,16 +2,16 @@
 // stored papers: opened from the results tab (button and double click), an older
 // result that says it has no questions, the questions' counts on the bank tab, and
 // the printed paper read back from its PDF.
-#include "GradesTab.h"
-#include "ManagerContext.h"
-#include "ManagerFixture.h"
-#include "PaperDialog.h"
-#include "PaperFixture.h"
-#include "PaperTexts.h"
-#include "PrintFixtures.h"
-#include "RecordsTab.h"
-#include "Seams.h"
-#include "frmOstrelin.h"
+#include "ostrelin/window/GradesTab.h"
+#include "ostrelin/window/ManagerContext.h"
+#include "tests/ostrelin/ManagerFixture.h"
+#include "ostrelin/window/PaperDialog.h"
+#include "tests/ostrelin/PaperFixture.h"
+#include "ostrelin/window/PaperTexts.h"
+#include "tests/ostrelin/PrintFixtures.h"
+#include "ostrelin/window/RecordsTab.h"
+#include "platform/Seams.h"
+#include "ostrelin/window/frmOstrelin.h"
 
 #include <QApplication>
 #include <QLabel>

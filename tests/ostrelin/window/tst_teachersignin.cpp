@@ -1,9 +1,9 @@
 // The teacher's sign-in and the change of the teacher password, offscreen against a
 // real encrypted database, with the clock driven through the seams.
-#include "ExamTestDb.h"
-#include "Seams.h"
-#include "TeacherPassword.h"
-#include "TeacherSignIn.h"
+#include "tests/exam/ExamTestDb.h"
+#include "platform/Seams.h"
+#include "ostrelin/TeacherPassword.h"
+#include "ostrelin/window/TeacherSignIn.h"
 
 #include <QApplication>
 #include <QLabel>

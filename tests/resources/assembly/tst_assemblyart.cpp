@@ -1,12 +1,12 @@
 // The assembly trainer's pictures: every number the exercises and the menu name
 // draws a picture of its design size, a fitted part lands inside its target, the
 // views change with the state, and every picture is crisp at twice the pixels.
-#include "AssemblyArt.h"
-#include "AssemblyDescription.h"
-#include "Bitmaps.h"
-#include "ExerciseDefinition.h"
-#include "PartViews.h"
-#include "Twips.h"
+#include "resources/assembly/AssemblyArt.h"
+#include "resources/assembly/AssemblyDescription.h"
+#include "resources/Bitmaps.h"
+#include "catalogue/ExerciseDefinition.h"
+#include "resources/assembly/PartViews.h"
+#include "platform/Twips.h"
 
 #include <QPainter>
 #include <QSet>

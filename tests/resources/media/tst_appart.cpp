@@ -1,10 +1,10 @@
 // The start-up screens' pictures: every bitmap number at its design size, crisp
 // at a higher device pixel ratio, plain and highlighted states distinct, Chinese
 // words drawn with a face that has the glyphs, and the pictures stored with windows.
-#include "AppArt.h"
-#include "Bitmaps.h"
-#include "MakerSite.h"
-#include "Theme.h"
+#include "resources/app/AppArt.h"
+#include "resources/Bitmaps.h"
+#include "resources/app/MakerSite.h"
+#include "resources/Theme.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

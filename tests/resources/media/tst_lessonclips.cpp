@@ -3,9 +3,9 @@
 // screen scaled by two), lasts 10 to 30 seconds and decodes
 // to its last frame through the program's own decoder; the embedded ones are the
 // generated files byte for byte; the whole media set stays under 60 MB.
-#include "EmbeddedMedia.h"
-#include "Scenes.h"
-#include "VideoDecoder.h"
+#include "resources/media/EmbeddedMedia.h"
+#include "resources/media/Scenes.h"
+#include "platform/VideoDecoder.h"
 
 #include <QDirIterator>
 #include <QFile>

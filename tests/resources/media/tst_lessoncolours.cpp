@@ -2,13 +2,13 @@
 // members or elements by it draws its legend on every frame, the legend's
 // swatches wear the code's colours, and the gear clips' speed panel keeps its
 // bars inside the panel, clear of the figures, which never read "-0.00".
-#include "ColourCode.h"
-#include "GearTrain.h"
-#include "LessonMovies.h"
-#include "MediaEncoder.h"
-#include "MovieKit.h"
-#include "Scenes.h"
-#include "clips/GearClips.h"
+#include "resources/media/ColourCode.h"
+#include "transaxle/GearTrain.h"
+#include "resources/media/LessonMovies.h"
+#include "resources/media/MediaEncoder.h"
+#include "resources/media/MovieKit.h"
+#include "resources/media/Scenes.h"
+#include "resources/media/clips/GearClips.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The eleven lesson movies: embedded, decodable, looping without a seam, and true
 // to the gear table and the gear train's kinematics.
-#include "EmbeddedMedia.h"
-#include "GearTrain.h"
-#include "LessonMovies.h"
-#include "MediaEncoder.h"
+#include "resources/media/EmbeddedMedia.h"
+#include "transaxle/GearTrain.h"
+#include "resources/media/LessonMovies.h"
+#include "resources/media/MediaEncoder.h"
 #include "MovieDecoding.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 // The generated media: the two installed wave sounds and the two movies embedded
 // as custom resources, checked as files and through FFmpeg's own demuxer and decoder.
-#include "EmbeddedMedia.h"
-#include "MediaEncoder.h"
+#include "resources/media/EmbeddedMedia.h"
+#include "resources/media/MediaEncoder.h"
 #include "MovieDecoding.h"
-#include "Scenes.h"
+#include "resources/media/Scenes.h"
 
 #include <QFile>
 #include <QPainter>
