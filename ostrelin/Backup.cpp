@@ -4,6 +4,7 @@
 #include "exam/ExamSchema.h"
 #include "platform/FileSafety.h"
 #include "Records.h"
+#include "exam/ExamFileUpgrade.h"
 #include "TeacherPassword.h"
 
 #include <QFile>
@@ -153,7 +154,7 @@ Outcome backupDatabase(exam::ExamConnection &db, const QString &password, const 
         // Only our own file is set aside: a link at the name is not followed.
         if (!there.ok())
             return failed(QStringLiteral("没有备份：“%1”%2，没有动它。").arg(filePath, platform::describeFileKind(there.kind)));
-        keptAside = backupNameBeside(filePath);
+        keptAside = exam::backupNameBeside(filePath);
         if (!platform::moveFile(filePath, keptAside, platform::ExistingFile::Refuse, &error))
             return failed(QStringLiteral("没有备份：不能把已有的“%1”另存为“%2”：%3").arg(filePath, keptAside, error));
     }

@@ -4,7 +4,7 @@
 // row of the exam's tables and of the tables kept beside them; it can be opened
 // like the database itself. Both go through the connection's statements only, so
 // they work whatever engine holds the database.
-#include "Ostrelin.h"
+#include "Outcome.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,6 +6,7 @@
 #include "exam/ExamSchema.h"
 #include "exam/ExamServerRole.h"
 #include "platform/FileSafety.h"
+#include "PrintableText.h"
 #include "TeacherAccess.h"
 #include "TeacherPassword.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The classroom server's side of the exam-management program: making the exam tables
 // on a server, and copying a whole exam database between the file and a server.
-#include "Ostrelin.h"
+#include "Import.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,8 @@
 #include "Grades.h"
 
 #include "Csv.h"
+#include "PrintableText.h"
+#include "ResultsExport.h"
 #include "exam/DateText.h"
 #include "exam/ExamConnection.h"
 #include "exam/ExamStatements.h"

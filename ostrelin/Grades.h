@@ -2,7 +2,7 @@
 // The results as the teachers' window shows them: every row of tblGrade and every
 // result still waiting in the local journal, the nine section scores read back out
 // of the remark, filtered by date, student number and name, and summed up.
-#include "Ostrelin.h"
+#include "Outcome.h"
 
 #include <QDate>
 #include <QHash>

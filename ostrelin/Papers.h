@@ -5,6 +5,7 @@
 // right (tblGradeAnswer). And, per question of a bank, how often it was drawn and
 // answered right. The same statements on the file and on the classroom server.
 #include "Grades.h"
+#include "Import.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,7 @@
 #include "Records.h"
 
 #include "Csv.h"
+#include "PrintableText.h"
 #include "exam/ExamConnection.h"
 #include "platform/FileSafety.h"
 #include "exam/QuestionDraw.h"

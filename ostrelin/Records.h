@@ -1,10 +1,10 @@
 #pragma once
 // Students and the two question banks of the exam's subject, one row at a time, as
 // the teachers' window edits them. A row is its fields in the import header's order
-// (Ostrelin.h importHeader), checked by the same rules as an import, so what the
+// (Import.h importHeader), checked by the same rules as an import, so what the
 // window stores the examination can always use. Every change is one statement or
 // one transaction: it happens whole or not at all.
-#include "Ostrelin.h"
+#include "Import.h"
 
 #include <QList>
 #include <QString>

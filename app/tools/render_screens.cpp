@@ -23,6 +23,7 @@
 #include "exam/ExamConnection.h"
 #include "exam/ExamResults.h"
 #include "exam/ExamStatements.h"
+#include "ostrelin/DatabaseCreation.h"
 #include "ostrelin/TeacherPassword.h"
 #include "ostrelin/window/GradesTab.h"
 #include "ostrelin/print/PrintDocuments.h"

@@ -2,7 +2,7 @@
 // The bank tab's counts: beside each question, how often it was drawn into a paper
 // and how often it was answered right, so that a question almost nobody (or
 // everybody) gets right stands out.
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Import.h"
 
 class QTableWidget;
 class QWidget;

@@ -1,6 +1,9 @@
 #include "DatabaseTab.h"
 
 #include "ostrelin/Backup.h"
+#include "ostrelin/DatabaseCreation.h"
+#include "ostrelin/ResultsList.h"
+#include "exam/ExamFileUpgrade.h"
 #include "exam/ExamConnection.h"
 #include "exam/ExamSittings.h"
 #include "platform/FileDialogs.h"
@@ -157,7 +160,7 @@ Outcome DatabaseTab::restore(const QString &backupFile)
     }
     LongWork work(this, texts::Restoring);
     const Outcome outcome = restoreDatabase(*db, context_->password(), backupFile,
-                                            backupNameBeside(context_->databaseFile()), work.progress());
+                                            exam::backupNameBeside(context_->databaseFile()), work.progress());
     context_->notifyChanged();
     return outcome;
 }
@@ -176,7 +179,7 @@ void DatabaseTab::chooseRestore()
     const QString path = platform::chooseOpenFile(this, texts::ChooseRestore, texts::BackupFilters);
     if (path.isEmpty())
         return;
-    if (!confirm(this, texts::ConfirmRestore.arg(path, backupNameBeside(context_->databaseFile()))))
+    if (!confirm(this, texts::ConfirmRestore.arg(path, exam::backupNameBeside(context_->databaseFile()))))
         return;
     report(this, restore(path));
 }

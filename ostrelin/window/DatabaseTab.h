@@ -3,7 +3,7 @@
 // backing it up to a file and restoring it from one, and the change of the teacher
 // password. Nothing is ever overwritten without a copy kept first, and the teacher
 // password stays what it is through all of them.
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Outcome.h"
 
 #include <QWidget>
 

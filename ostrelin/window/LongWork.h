@@ -3,7 +3,7 @@
 // cancel button. The dialog shows only when the work lasts longer than half a
 // second; progress() hands the work a callback that moves the bar and returns
 // false once the teacher pressed 取消.
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Outcome.h"
 
 #include <QProgressDialog>
 

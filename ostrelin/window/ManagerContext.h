@@ -4,7 +4,7 @@
 // while there is no usable database), and the demo data a new demo database is
 // filled with.
 #include "exam/ExamLocation.h"
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Import.h"
 
 #include <QObject>
 #include <QString>

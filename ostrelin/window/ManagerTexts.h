@@ -1,6 +1,6 @@
 #pragma once
 // Every text of the teachers' window, in one place.
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Import.h"
 
 #include <QString>
 #include <QStringList>

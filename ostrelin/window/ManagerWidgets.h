@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces every tab of the teachers' window uses: its tables and its boxes
 // (through the platform's message-box seam, so tests answer them).
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Outcome.h"
 
 #include <QStringList>
 

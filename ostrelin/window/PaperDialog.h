@@ -4,7 +4,7 @@
 // were drawn with the answer given, the right answer and right or wrong; printed or
 // written to PDF through the print preview. A result stored before papers were kept
 // says so and still shows its section scores.
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Outcome.h"
 #include "ostrelin/print/PaperDocument.h"
 #include "ostrelin/Papers.h"
 

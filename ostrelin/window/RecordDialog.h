@@ -2,7 +2,7 @@
 // The form that adds or edits one student or one question: a field per column of
 // the row, the answer chosen from its allowed values, checked and stored by `save`
 // when 确定 is pressed. A refusal is shown in the form, which stays open.
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Import.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // questions of the exam's subject, with add, edit, delete, CSV import and export.
 // The students' tab also hands out new exam passwords and prints login slips; the
 // banks' tab shows each bank's size against what a paper draws from it.
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Import.h"
 #include "ostrelin/Records.h"
 
 #include <QWidget>

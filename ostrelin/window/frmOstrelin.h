@@ -2,7 +2,7 @@
 // The teachers' window of the exam-management program: 成绩, 考生, 题库 and 数据库
 // on tabs under the program's banner, designed at 800 x 600 like every screen.
 #include "exam/ExamLocation.h"
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Import.h"
 
 #include <QWidget>
 

@@ -11,7 +11,7 @@
 #include "ostrelin/TeacherPassword.h"
 #include "exam/ResultJournal.h"
 #include "ostrelin/Grades.h"
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/ResultsList.h"
 
 #include <sqlite3.h>
 

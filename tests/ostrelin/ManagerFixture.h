@@ -2,7 +2,7 @@
 // The demo files and a few results, for the management tests.
 #include "exam/ExamConnection.h"
 #include "tests/exam/ExamTestDb.h"
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Import.h"
 
 #include <QFile>
 #include <QString>

@@ -13,7 +13,7 @@
 #include "exam/ExamStatements.h"
 #include "ostrelin/window/GradesModel.h"
 #include "ostrelin/window/GradesTab.h"
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/Import.h"
 #include "ostrelin/window/frmOstrelin.h"
 
 #include <QApplication>

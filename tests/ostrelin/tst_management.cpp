@@ -4,6 +4,7 @@
 // is cancelled leaving nothing half done.
 #include "ostrelin/Backup.h"
 #include "ostrelin/Csv.h"
+#include "ostrelin/DatabaseCreation.h"
 #include "tests/exam/DateTextCases.h"
 #include "exam/ExamConnection.h"
 #include "exam/ExamStatements.h"
@@ -11,6 +12,7 @@
 #include "tests/platform/LinkAttacks.h"
 #include "ManagerFixture.h"
 #include "ostrelin/Records.h"
+#include "ostrelin/ResultsExport.h"
 #include "exam/ResultJournal.h"
 #include "ostrelin/TeacherPassword.h"
 

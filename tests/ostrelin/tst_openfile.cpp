@@ -11,7 +11,7 @@
 #include "exam/ExamSchema.h"
 #include "exam/ExamStatements.h"
 #include "ManagerFixture.h"
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/DatabaseCreation.h"
 #include "ostrelin/TeacherPassword.h"
 
 #include <QDir>

@@ -5,7 +5,10 @@
 #include "exam/ExamResults.h"
 #include "tests/exam/ExamTestDb.h"
 #include "ostrelin/Grades.h"
-#include "ostrelin/Ostrelin.h"
+#include "ostrelin/DatabaseCreation.h"
+#include "ostrelin/Import.h"
+#include "ostrelin/ResultsExport.h"
+#include "ostrelin/ResultsList.h"
 #include "OstrelinRun.h"
 #include "ostrelin/TeacherPassword.h"
 

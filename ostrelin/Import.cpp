@@ -1,67 +1,15 @@
-#include "Ostrelin.h"
+#include "Import.h"
 
 #include "Csv.h"
+#include "PrintableText.h"
 #include "exam/ExamConnection.h"
-#include "exam/ExamFileUpgrade.h"
-#include "exam/ExamSchema.h"
-#include "exam/ExamSittings.h"
-#include "exam/ExamStatements.h"
-#include "platform/FileSafety.h"
-#include "Grades.h"
-#include "exam/ResultJournal.h"
-#include "TeacherPassword.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStringList>
 
 #include <algorithm>
 
 namespace ostrelin {
-
-namespace {
-
-// A character that does not belong in imported text: the C0 and C1 control
-// characters (NUL, escape sequences that would drive a terminal), DEL, and the
-// invisible ones: Unicode's format characters (the marks that reverse the
-// direction of what follows, zero-width spaces and joiners, a byte-order mark
-// U+FEFF inside the text, soft hyphens), which make two different texts look the
-// same, and the line and paragraph separators, line breaks in disguise.
-bool isControlCharacter(char32_t c, bool lineBreakAllowed)
-{
-    if (c == U'\n')
-        return !lineBreakAllowed;
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
-        return true;
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Other_Format || category == QChar::Separator_Line
-           || category == QChar::Separator_Paragraph;
-}
-
-} // namespace
-
-QString printable(const QString &text, int maxLength)
-{
-    QString shown;
-    int kept = 0;
-    for (const char32_t c : text.toUcs4()) {
-        if (kept++ >= maxLength) {
-            shown += QStringLiteral("…");
-            break;
-        }
-        if (c == U'\n' || c == U'\t')
-            shown += c == U'\n' ? QStringLiteral("\\n") : QStringLiteral("\\t");
-        else if (isControlCharacter(c, false))
-            shown += QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-        else
-            shown += QString::fromUcs4(&c, 1);
-    }
-    return shown;
-}
 
 namespace {
 
@@ -163,7 +111,7 @@ QVariant checkedValue(const Column &column, const QString &field, QString *error
             return {};
         }
         if (!ok || number < 1) {
-            *error = QStringLiteral("%1应当是正整数，而不是“%2”").arg(column.label, ostrelin::printable(value));
+            *error = QStringLiteral("%1应当是正整数，而不是“%2”").arg(column.label, printable(value));
             return {};
         }
         return number;
@@ -178,19 +126,19 @@ QVariant checkedValue(const Column &column, const QString &field, QString *error
             return kExamSubject;
         }
         *error = QStringLiteral("科目是“%1”，而考试只从科目“%2”抽题，这道题永远不会被抽到")
-                     .arg(ostrelin::printable(value), kExamSubject);
+                     .arg(printable(value), kExamSubject);
         return {};
     }
     case Check::TrueFalse:
         if (value != QLatin1String("1") && value != QLatin1String("0")) {
-            *error = QStringLiteral("答案应当是 1（正确）或 0（错误），而不是“%1”").arg(ostrelin::printable(value));
+            *error = QStringLiteral("答案应当是 1（正确）或 0（错误），而不是“%1”").arg(printable(value));
             return {};
         }
         return value;
     case Check::OptionLetter: {
         const QString letter = value.toUpper();
         if (letter.size() != 1 || letter < QLatin1String("A") || letter > QLatin1String("D")) {
-            *error = QStringLiteral("答案应当是 A、B、C 或 D，而不是“%1”").arg(ostrelin::printable(value));
+            *error = QStringLiteral("答案应当是 A、B、C 或 D，而不是“%1”").arg(printable(value));
             return {};
         }
         return letter;
@@ -321,15 +269,6 @@ QString listOfBadRows(const QStringList &errors)
 
 } // namespace
 
-QString fieldText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::Double)
-        return exam::formatNumber(value.toDouble());
-    return value.toString();
-}
-
 bool importKindFromName(const QString &name, ImportKind *kind)
 {
     if (name == QLatin1String("students"))
@@ -439,198 +378,6 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
     outcome.warnings = warnings;
     for (const QString &warning : warnings)
         outcome.message += QStringLiteral("\n  注意：") + warning;
-    return outcome;
-}
-
-Outcome exportGrades(exam::ExamConnection &db, const QString &filePath)
-{
-    // In the order of the results table and `export --table`: by day, results whose
-    // date names no day after all others, then by key.
-    GradeTable table(&db);
-    if (QString error; !table.select({}, {}, &error)) {
-        Outcome outcome;
-        outcome.message = error;
-        return outcome;
-    }
-    return exportGradeTable(table, GradeCsv::Stored, filePath);
-}
-
-Outcome writeResultsCsv(const QString &filePath, const QString &text, int rows)
-{
-    Outcome outcome;
-    // Results are personal data: readable by the teacher alone, and written beside
-    // the name and renamed into place, never through a link at it.
-    if (QString why; !platform::writeFileReplacing(filePath, text.toUtf8(), &why, 0600)) {
-        outcome.message = QStringLiteral("没有导出：%1").arg(why);
-        return outcome;
-    }
-    outcome.ok = true;
-    outcome.rows = rows;
-    outcome.message = QStringLiteral("已导出 %1 条成绩到 %2。").arg(rows).arg(filePath);
-    return outcome;
-}
-
-Outcome listGrades(exam::ExamConnection &db)
-{
-    Outcome outcome;
-    // The order of the results table and of both exports.
-    GradeTable table(&db);
-    if (QString error; !table.select({}, {}, &error)) {
-        outcome.message = error;
-        return outcome;
-    }
-    QString text;
-    const int stored = table.rowCount() - table.pendingCount();
-    for (int index = 0; index < stored; ++index) {
-        const GradeRow row = table.row(index);
-        // The date as stored: a time of day another tool wrote stays visible.
-        text += QStringLiteral("%1  %2  %3  %4  %5/%6\n    %7\n")
-                    .arg(printable(row.gradeId), printable(row.studentId),
-                         row.studentName.isEmpty() ? QStringLiteral("（不在学生表中）") : printable(row.studentName),
-                         printable(row.stored.value(3)), printable(row.stored.value(5)), printable(row.stored.value(4)),
-                         printable(row.remark, 400));
-        if (!row.journalMark.isEmpty())
-            text += QStringLiteral("    ※ %1\n").arg(printable(row.journalMark, 400));
-        ++outcome.rows;
-    }
-    text += outcome.rows == 0 ? QStringLiteral("还没有成绩记录。")
-                              : QStringLiteral("共 %1 条成绩记录。").arg(outcome.rows);
-    const QString pending = pendingResultsText(db.path(), &db);
-    if (!pending.isEmpty())
-        text += QLatin1Char('\n') + pending;
-    if (const QString sittings = exam::openSittingsText(db); !sittings.isEmpty())
-        text += QLatin1Char('\n') + sittings;
-    outcome.ok = true;
-    outcome.message = text;
-    return outcome;
-}
-
-QString pendingResultsText(const QString &databaseFile, exam::ExamConnection *db)
-{
-    if (db)
-        exam::loadJournalSecret(*db);
-    const exam::JournalOverview journal = exam::journalOverview(databaseFile);
-    QString text;
-    // Lines the journal's code does not vouch for, or results no exam could give:
-    // shown for the teacher to look into, never stored; each by its id, which a
-    // genuine line copied under a new one does not share with its original.
-    for (const QString &line : suspiciousLines(journal))
-        text += line + QLatin1Char('\n');
-    for (const QString &problem : journal.problems)
-        text += problem + QLatin1Char('\n');
-    if (journal.pending.isEmpty())
-        return text.trimmed();
-    for (const exam::JournalEntry &entry : journal.pending) {
-        QString name;
-        if (db) {
-            exam::ExamCursor student = db->openCursor(
-                QStringLiteral("select StudentName from tblStudent where Student_Id = ?"), {entry.result.studentId});
-            if (student.isOpen() && !student.eof())
-                name = student.value(QStringLiteral("StudentName")).toString();
-        }
-        text += QStringLiteral("（未交入数据库）  %1  %2  %3  %4/955\n    %5\n    暂存于 %6\n")
-                    .arg(printable(entry.result.studentId), name.isEmpty() ? QStringLiteral("-") : printable(name),
-                         entry.result.date.toString(QStringLiteral("yyyy-MM-dd")),
-                         exam::formatNumber(entry.result.total), printable(entry.result.remark, 400), entry.journalFile);
-    }
-    return text + QStringLiteral("另有 %1 条成绩暂存在本机日志中，未交入数据库。").arg(journal.pending.size());
-}
-
-QStringList suspiciousLines(const exam::JournalOverview &journal)
-{
-    // Enough to see what is there; a journal of forged lines is not printed whole.
-    constexpr int Listed = 50;
-    QStringList lines;
-    for (const exam::JournalEntry &entry : journal.suspicious.mid(0, Listed))
-        lines << QStringLiteral("（可疑，未交入）  编号 %1  %2  %3  %4/955\n    原因：%5\n    见 %6")
-                     .arg(printable(entry.id), printable(entry.result.studentId),
-                          entry.result.date.isValid() ? entry.result.date.toString(QStringLiteral("yyyy-MM-dd"))
-                                                      : QStringLiteral("-"),
-                          exam::formatNumber(entry.result.total), entry.suspicion, entry.journalFile);
-    const qsizetype more = journal.suspicious.size() - std::min<qsizetype>(journal.suspicious.size(), Listed)
-                           + journal.suspiciousNotKept;
-    if (more > 0)
-        lines << QStringLiteral("……另有 %1 条可疑记录没有一一列出。").arg(more);
-    return lines;
-}
-
-QString backupNameBeside(const QString &path)
-{
-    return exam::backupNameBeside(path);
-}
-
-Outcome initDatabase(const QString &path, const QString &password, const QList<DemoFile> &demo, bool force,
-                     const QString &teacherPasswordHash)
-{
-    Outcome outcome;
-    const QFileInfo target(path);
-    if (target.exists() && !force) {
-        outcome.message = QStringLiteral("“%1”已经存在，没有改动它。要重新建立，请加 --force（旧文件会先另存为备份）。")
-                              .arg(path);
-        return outcome;
-    }
-    if (!isUsableHash(teacherPasswordHash)) {
-        outcome.message = QStringLiteral("没有建立数据库“%1”：没有可用的教师密码。").arg(path);
-        return outcome;
-    }
-    if (!QDir().mkpath(target.absolutePath())) {
-        outcome.message = QStringLiteral("不能建立文件夹“%1”。").arg(target.absolutePath());
-        return outcome;
-    }
-
-    // Built in a private folder beside the target, so a half-made database never
-    // takes the real name and nobody can put a link where the database is written.
-    const platform::BuildFolder building(path);
-    if (!building.isValid()) {
-        outcome.message = QStringLiteral("不能建立数据库“%1”：%2").arg(path, building.error());
-        return outcome;
-    }
-    const QString built = building.filePath(target.fileName());
-    QString summary;
-    {
-        QString error;
-        std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(built, password, &error);
-        if (!db || !exam::createExamTables(*db, &error) || !storeTeacherPasswordHash(*db, teacherPasswordHash, &error)) {
-            outcome.message = QStringLiteral("不能建立数据库“%1”：%2").arg(path, error);
-            return outcome;
-        }
-        for (const DemoFile &file : demo) {
-            const Outcome imported = importCsv(*db, file.kind, file.csvUtf8);
-            if (!imported.ok) {
-                outcome.message = QStringLiteral("示例数据有误（%1）：%2").arg(importHeader(file.kind), imported.message);
-                return outcome;
-            }
-            summary += QStringLiteral("\n  %1").arg(imported.message);
-        }
-    }
-
-    QString backup;
-    QString why;
-    const platform::FileCheck there = platform::checkName(path, -1);
-    if (there.kind != platform::FileKind::Missing) {
-        // Only our own database file (or a folder in its place) is set aside: a link
-        // at its name is not followed.
-        const bool folder = there.kind == platform::FileKind::Directory;
-        if (!there.ok() && !folder) {
-            outcome.message = QStringLiteral("没有建立数据库：“%1”%2，没有动它。").arg(path, platform::describeFileKind(there.kind));
-            return outcome;
-        }
-        backup = backupNameBeside(path);
-        if (folder ? !QDir().rename(path, backup) : !platform::moveFile(path, backup, platform::ExistingFile::Refuse, &why)) {
-            outcome.message = QStringLiteral("不能把旧数据库另存为“%1”，没有改动它：%2").arg(backup, why);
-            return outcome;
-        }
-    }
-    if (!platform::moveFile(built, path, platform::ExistingFile::Refuse, &why)) {
-        if (!backup.isEmpty())
-            platform::moveFile(backup, path, platform::ExistingFile::Refuse);
-        outcome.message = QStringLiteral("不能写入“%1”：%2").arg(path, why);
-        return outcome;
-    }
-    outcome.ok = true;
-    outcome.message = QStringLiteral("已建立考试数据库 %1").arg(path) + summary;
-    if (!backup.isEmpty())
-        outcome.message += QStringLiteral("\n  旧数据库已另存为 %1").arg(backup);
     return outcome;
 }
 
