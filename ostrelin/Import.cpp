@@ -76,11 +76,31 @@ QString lineError(int line, const QString &why)
     return QStringLiteral("第 %1 行：%2").arg(line).arg(why);
 }
 
+// A blank a spreadsheet leaves around a field: spaces of any width, tabs and line
+// ends. The line and paragraph separators are no blanks here (QString::trimmed would
+// take them off unsaid): they are refused like the other invisible characters.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c.category() == QChar::Separator_Space;
+}
+
+// The field without the blanks around it, as the login takes them off a typed
+// student number, so a stored number is one that can be typed.
+QString withoutBlanksAround(const QString &field)
+{
+    qsizetype from = 0, to = field.size();
+    while (from < to && isBlank(field.at(from)))
+        ++from;
+    while (to > from && isBlank(field.at(to - 1)))
+        --to;
+    return field.mid(from, to - from);
+}
+
 // Checks one field and gives the value to store; an error text when it is not
 // acceptable, and a warning when it was stored in another form.
 QVariant checkedValue(const Column &column, const QString &field, QString *error, QString *warning)
 {
-    const QString value = field.trimmed();
+    const QString value = withoutBlanksAround(field);
     if (value.isEmpty()) {
         *error = QStringLiteral("%1是空的").arg(column.label);
         return {};

@@ -3,6 +3,7 @@
 #include "ostrelin/Csv.h"
 #include "exam/ExamConnection.h"
 #include "exam/ExamResults.h"
+#include "exam/LoginRules.h"
 #include "tests/exam/ExamTestDb.h"
 #include "ostrelin/Grades.h"
 #include "ostrelin/DatabaseCreation.h"
@@ -198,6 +199,11 @@ private slots:
             << students << studentHeader + "20\xe2\x80\x8b" "26,a,p\n" << "U+200B";
         QTest::newRow("line-separator-in-question")
             << judge << judgeHeader + "1,01,q\xe2\x80\xa8q,1\n" << "U+2028";
+        // At a field's end too: taken off unsaid, the file would not be what it shows.
+        QTest::newRow("line-separator-after-name")
+            << students << studentHeader + "1,ab\xe2\x80\xa8,p\n" << "第 2 行：姓名里有控制字符或看不见的字符 U+2028";
+        QTest::newRow("paragraph-separator-before-student-number")
+            << students << studentHeader + "\xe2\x80\xa9" "2026,a,p\n" << "第 2 行：学号里有控制字符或看不见的字符 U+2029";
         QTest::newRow("name-too-long") << students << studentHeader + "1," + QByteArray(51, 'n') + ",p\n" << "太长";
         QTest::newRow("question-too-long") << judge << judgeHeader + "1,01," + QByteArray(1001, 'q') + ",1\n" << "太长";
         QTest::newRow("file-over-limit") << students << studentHeader + "1," + QByteArray(MaxImportFileBytes, 'n') + ",p\n"
@@ -222,6 +228,30 @@ private slots:
         QCOMPARE(countRows(*db, table), before);
         // The database is left usable: a good file goes in afterwards.
         QVERIFY(importCsv(*db, ImportKind::Students, kStudents).ok);
+    }
+
+    // A student number is stored without the blanks around it, as the login takes them
+    // off the number typed: the student signs in whichever way the blanks fell.
+    void importedNumberSignsInAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("number");   // as written in the file
+        QTest::addColumn<QString>("typed");       // as typed at the login
+        QTest::newRow("leading-blank-in-file") << QByteArray(" 2026001") << "2026001";
+        QTest::newRow("full-width-blank-after-number-in-file") << QByteArray("2026001\xe3\x80\x80") << "2026001";
+        QTest::newRow("quoted-tab-before-number-in-file") << QByteArray("\"\t2026001\"") << "2026001";
+        QTest::newRow("leading-blank-typed") << QByteArray("2026001") << " 2026001";
+    }
+    void importedNumberSignsInAsTyped()
+    {
+        QFETCH(QByteArray, number);
+        QFETCH(QString, typed);
+        std::unique_ptr<exam::ExamConnection> db = freshDb();
+        const Outcome outcome =
+            importCsv(*db, ImportKind::Students, "Student_Id,StudentName,TestPassword\n" + number + ",王浩然,tpq9vr\n");
+        QVERIFY2(outcome.ok, qPrintable(outcome.message));
+        const exam::LoginCheck login = exam::CheckLogin(db.get(), typed, QStringLiteral("tpq9vr"));
+        QCOMPARE(int(login.outcome), int(exam::LoginOutcome::Accepted));
+        QCOMPARE(login.studentId, QStringLiteral("2026001"));
     }
 
     // What a teacher's spreadsheet makes of a question file, stored as the exam reads it.
