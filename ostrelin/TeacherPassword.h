@@ -12,7 +12,9 @@
 // The record guards itself. Every database gets a random id when it is made (its
 // own table, tblDatabaseIdentity), and the row carries a keyed hash of the password
 // hash under that id (HashBinding): a row or a hash copied from another database,
-// where someone knows the password, does not verify here. A database whose record
+// where someone knows the password, does not verify here. Both rows, the id's and
+// the password's, copied together from such a database do: writing them takes the
+// file's own password, which the program carries. A database whose record
 // is missing (dropped, emptied, or never made) or altered accepts no password and
 // offers no new one: it has to be restored from a backup. A database made before
 // the id existed is bound at the teacher's next right sign-in.
