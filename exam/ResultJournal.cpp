@@ -669,17 +669,35 @@ SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamR
     return {};
 }
 
+// Whether a result of this id is stored already, as far as `db` may read the record of
+// delivered ids; false when it may not (the exam role) or the record cannot be read.
+bool recordedBefore(ExamConnection &db, const QString &id)
+{
+    if (db.usesExamFunctions() || !db.hasTable(QStringLiteral("tblJournalDelivery")))
+        return false;
+    ExamCursor earlier =
+        db.openCursor(QStringLiteral("select count(*) as n from tblJournalDelivery where Journal_Id = ?"), {id});
+    return earlier.isOpen() && !earlier.eof() && earlier.value(QStringLiteral("n")).toInt() > 0;
+}
+
 // Stores one result under its id, in one transaction: the row, its answers and the id
 // in tblJournalDelivery, with the journal's mark when it comes from a journal (`mark`
 // not empty). Returns the Grade_Id the result is stored under (now or by an earlier
-// store of the same id), or empty with *error; *notWritable when the database takes
-// no writes at all (locked, read-only, unreachable).
+// store of the same id: then *storedBefore), or empty with *error; *notWritable when
+// the database takes no writes at all (locked, read-only, unreachable).
 QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMark &mark, QString *error,
-                  bool *notWritable)
+                  bool *notWritable, bool *storedBefore = nullptr)
 {
+    bool ignored = false;
+    if (!storedBefore)
+        storedBefore = &ignored;
+    *storedBefore = false;
     // The exam role writes no table, and a server with the exam functions grades every
-    // sheet itself: the hand-in stores it, once.
+    // sheet itself: the hand-in stores it, once. The hand-in does not say whether the
+    // id was stored before; the owner asks first (the exam role cannot, and counts it
+    // as stored now).
     if (db.usesExamFunctions() || (db.hasExamFunctions() && result.hasSheet)) {
+        *storedBefore = recordedBefore(db, result.id);
         const ServerHandIn handIn = handInOnServer(db, result, mark);
         *error = handIn.error;
         *notWritable = handIn.unreachable;
@@ -714,6 +732,7 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMar
     if (!earlier.eof()) {
         const QString key = earlier.value(QStringLiteral("Grade_Id")).toString();
         db.execute(QStringLiteral("rollback"));
+        *storedBefore = true;
         return key;
     }
     const RecordedResult recorded =
@@ -868,10 +887,13 @@ JournalMark journalMarkOf(const JournalEntry &entry)
 
 QString JournalMark::describe() const
 {
+    // A reason from the database client spans lines ("…failed: Connection refused\n\tIs
+    // the server running…"): shown as one sentence, its blanks collapsed.
+    const QString why = reason.simplified();
     return QStringLiteral("这条成绩交卷时没能存入数据库，先暂存在本机日志中，后来才交入：写下于 %1，电脑 %2；当时的原因：%3")
         .arg(written.isValid() ? written.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("（不详）"),
              computer.isEmpty() ? QStringLiteral("（不详）") : computer,
-             reason.isEmpty() ? QStringLiteral("（不详）") : reason);
+             why.isEmpty() ? QStringLiteral("（不详）") : why);
 }
 
 bool gradeSheetFromBank(ExamConnection &db, ExamResult &result)
@@ -1111,8 +1133,8 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
             continue;
         }
         QString error;
-        bool unreachable = false;
-        const QString key = storeOnce(db, entry.result, journalMarkOf(entry), &error, &unreachable);
+        bool unreachable = false, storedBefore = false;
+        const QString key = storeOnce(db, entry.result, journalMarkOf(entry), &error, &unreachable, &storedBefore);
         if (key.isEmpty()) {
             report.error = error;
             reachable = !unreachable;
@@ -1120,7 +1142,7 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
             continue;
         }
         confirmed.insert(entry.id);
-        ++report.delivered;
+        ++(storedBefore ? report.recognised : report.delivered);
         QString markError;
         appendLine(entry.journalFile, signedRecord(db.path(), deliveredRecord(entry.id, key)), &markError);
     }
@@ -1157,7 +1179,7 @@ DeliveryReport deliverJournal(ExamConnection &db)
         return report;
     for (const JournalEntry &entry : pending) {
         QString error;
-        bool notWritable = false;
+        bool notWritable = false, storedBefore = false;
         // A result for a student the database does not know is set aside for the
         // teacher, never stored.
         ExamCursor student = db.openCursor(QStringLiteral("select count(*) as n from tblStudent where Student_Id = ?"),
@@ -1176,7 +1198,7 @@ DeliveryReport deliverJournal(ExamConnection &db)
         // from the bank, the total graded at the hand-in stands.
         ExamResult result = entry.result;
         gradeSheetFromBank(db, result);
-        const QString key = storeOnce(db, result, journalMarkOf(entry), &error, &notWritable);
+        const QString key = storeOnce(db, result, journalMarkOf(entry), &error, &notWritable, &storedBefore);
         if (key.isEmpty()) {
             // A database that takes no writes now takes none of the later entries either;
             // an entry refused on its own stays pending without holding up the rest.
@@ -1185,7 +1207,7 @@ DeliveryReport deliverJournal(ExamConnection &db)
                 break;
             continue;
         }
-        ++report.delivered;
+        ++(storedBefore ? report.recognised : report.delivered);
         --report.pending;
         // A mark that cannot be written is harmless: the next delivery finds the id in
         // tblJournalDelivery and tries the mark again.

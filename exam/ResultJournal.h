@@ -168,7 +168,12 @@ bool journalSittingStart(const QString &database, const QString &sittingId, cons
                          QString *error = nullptr);
 
 struct DeliveryReport {
-    int delivered = 0;   // entries taken off the pending list (stored now or found stored)
+    int delivered = 0;   // entries stored now
+    // Entries found stored already under their id (a line replayed into the journal, a
+    // crash between the commit and the mark, another program delivering at the same
+    // time): only marked, nothing stored. The exam role cannot tell; it counts them as
+    // delivered.
+    int recognised = 0;
     int pending = 0;     // entries still waiting afterwards
     QString error;       // why delivery stopped early (empty when it did not)
 };
@@ -176,7 +181,7 @@ struct DeliveryReport {
 // Delivers every pending entry of db's journal into tblGrade, each in one write
 // transaction (ExamConnection::beginWrite) that inserts the row with a fresh key of the entry's own day and
 // records the entry's id; an id already recorded (a crash after the commit, another
-// program delivering at the same time) is only marked delivered. An entry the database
+// program delivering at the same time, a line replayed) is only marked delivered. An entry the database
 // refuses stays pending; when the database takes no writes at all (locked, read-only)
 // delivery stops and every entry left stays pending.
 DeliveryReport deliverJournal(ExamConnection &db);

@@ -43,6 +43,22 @@ void say(FILE *stream, const QString &text)
     std::fputc('\n', stream);
 }
 
+// What a delivery of the journal did, for the teacher: only results stored now count
+// as delivered; a line found stored already is named as such.
+void reportDelivery(const exam::DeliveryReport &delivery)
+{
+    if (delivery.delivered > 0)
+        say(stderr, QStringLiteral("已把本机日志中暂存的 %1 条成绩交入数据库。").arg(delivery.delivered));
+    if (delivery.recognised > 0)
+        say(stderr, QStringLiteral("本机日志中有 %1 条成绩早已存入数据库（同一份考卷的记录又出现在日志里），认出后没有再存一次。")
+                        .arg(delivery.recognised));
+    // A database client's reason spans lines and tabs: shown as one line.
+    if (delivery.pending > 0)
+        say(stderr, QStringLiteral("还有 %1 条成绩暂存在本机日志中，未能交入数据库：%2")
+                        .arg(delivery.pending)
+                        .arg(delivery.error.simplified()));
+}
+
 // What a teacher can do about a database that exists but cannot be used.
 const QString kRecovery = QStringLiteral(
     "恢复办法：运行 ostrelin init --demo --force（不要示例数据时去掉 --demo）建立新的考试数据库；"
@@ -246,15 +262,7 @@ int main(int argc, char *argv[])
         databaseGiven ? exam::fileLocation(databasePath, settings.password) : configured;
 
     // Results an examination could not store go into the database at every command.
-    auto deliverJournal = [&] {
-        const exam::DeliveryReport delivery = exam::deliverJournalTo(location);
-        if (delivery.delivered > 0)
-            say(stderr, QStringLiteral("已把本机日志中暂存的 %1 条成绩交入数据库。").arg(delivery.delivered));
-        if (delivery.pending > 0)
-            say(stderr, QStringLiteral("还有 %1 条成绩暂存在本机日志中，未能交入数据库：%2")
-                            .arg(delivery.pending)
-                            .arg(delivery.error));
-    };
+    auto deliverJournal = [&] { reportDelivery(exam::deliverJournalTo(location)); };
 
     auto demoFiles = [demo] {
         QList<ostrelin::DemoFile> files;
@@ -363,15 +371,7 @@ int main(int argc, char *argv[])
     }
     // Only once the teacher has signed in do waiting results go in: on this connection,
     // and only those the journal's code shows the program wrote.
-    {
-        const exam::DeliveryReport delivery = exam::deliverJournal(*db);
-        if (delivery.delivered > 0)
-            say(stderr, QStringLiteral("已把本机日志中暂存的 %1 条成绩交入数据库。").arg(delivery.delivered));
-        if (delivery.pending > 0)
-            say(stderr, QStringLiteral("还有 %1 条成绩暂存在本机日志中，未能交入数据库：%2")
-                            .arg(delivery.pending)
-                            .arg(delivery.error));
-    }
+    reportDelivery(exam::deliverJournal(*db));
     if (command == QLatin1String("import")) {
         platform::FileCheck check;
         const std::optional<QByteArray> bytes =

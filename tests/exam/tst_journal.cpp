@@ -382,6 +382,28 @@ private slots:
         QCOMPARE(listed.contains(QStringLiteral("※ ") + shown), journaled);
     }
 
+    // The reason the database client gave spans lines and tabs; the teacher reads it as
+    // one sentence, in the results table and in ostrelin list.
+    void markReasonShownOnOneLine()
+    {
+        const QString path = freshDbPath();
+        journalResults(path, 1);
+        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        std::unique_ptr<ExamConnection> db = openDb(path);
+        mustExecute(*db, QStringLiteral("update tblJournalDelivery set Reason = 'connection to server at \"192.0.2.10\", "
+                                        "port 5432 failed: Connection refused\n\tIs the server running on that host?\n'"));
+        ostrelin::GradeTable table(db.get());
+        QString error;
+        QVERIFY2(table.select({}, {}, &error), qPrintable(error));
+        const QString shown = table.row(0).journalMark;
+        QVERIFY2(shown.endsWith(QStringLiteral("failed: Connection refused Is the server running on that host?")),
+                 qPrintable(shown));
+        QVERIFY(loadJournalSecret(*db));
+        const QString listed = ostrelin::listGrades(*db).message;
+        QVERIFY2(listed.contains(QStringLiteral("Connection refused Is the server running on that host?\n")),
+                 qPrintable(listed));
+    }
+
     // A journal too large to read is reported, never skipped in silence.
     void oversizedJournalReported()
     {
@@ -569,6 +591,9 @@ private slots:
         const DeliveryReport again = deliverJournalTo(path, kExamPassword);
         QCOMPARE(again.error, QString());
         QCOMPARE(again.pending, 0);
+        // Nothing is stored a second time, and nothing is said to be.
+        QCOMPARE(again.delivered, 0);
+        QCOMPARE(again.recognised, 1);
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
         QVERIFY(pendingJournalEntries(path).isEmpty());
     }
@@ -751,13 +776,21 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("notShown");
+        QTest::addColumn<QString>("told");       // on the error stream
         const QString pending = QStringLiteral("（未交入数据库）  2026001  王浩然  2003-11-03  842.5/955\n    ") + kRemark;
         const QString stored = QStringLiteral("CJ-2003-11-03-1  2026001  王浩然  2003-11-03  842.5/955\n    ") + kRemark;
-        QTest::newRow("writable-delivers-then-lists") << "writable" << 0 << stored << QStringLiteral("未交入数据库");
-        QTest::newRow("read-only-lists-pending") << "read-only" << 0 << pending << QStringLiteral("CJ-2003-11-03-1");
+        QTest::newRow("writable-delivers-then-lists") << "writable" << 0 << stored << QStringLiteral("未交入数据库")
+                                                      << QStringLiteral("已把本机日志中暂存的 1 条成绩交入数据库。");
+        QTest::newRow("read-only-lists-pending") << "read-only" << 0 << pending << QStringLiteral("CJ-2003-11-03-1")
+                                                 << QString();
         // Without the database there is no teacher password to ask: only how many wait.
         QTest::newRow("missing-shows-no-pending-result")
-            << "missing" << 1 << QString() << QStringLiteral("2026001");
+            << "missing" << 1 << QString() << QStringLiteral("2026001") << QString();
+        // A journal put back as it was before its delivery (a copy kept aside): the
+        // stored result is recognised, not stored again.
+        QTest::newRow("replayed-line-recognised-not-delivered")
+            << "replayed" << 0 << stored << QStringLiteral("CJ-2003-11-03-2")
+            << QStringLiteral("本机日志中有 1 条成绩早已存入数据库");
     }
 
     // The teacher sees a journaled result with `ostrelin list`: delivered by the command
@@ -770,6 +803,7 @@ private slots:
         if (!reachable(OSTRELIN_EXECUTABLE))
             QSKIP("ostrelin lies in a folder the unprivileged test user cannot enter");
         QFETCH(QString, notShown);
+        QFETCH(QString, told);
         const QString path = freshDbPath();
         {
             std::unique_ptr<ExamConnection> db = openDb(path);
@@ -777,6 +811,16 @@ private slots:
             QVERIFY(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), nullptr));
         }
         journalResults(path, 1);
+        if (database == QLatin1String("replayed")) {
+            QFile journal(journalFileBeside(path));
+            QVERIFY(journal.open(QIODevice::ReadOnly));
+            const QByteArray lines = journal.readAll();
+            journal.close();
+            QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+            QVERIFY(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            journal.write(lines);
+            journal.close();
+        }
         if (database == QLatin1String("read-only"))
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
         if (database == QLatin1String("missing"))
@@ -788,7 +832,11 @@ private slots:
         QVERIFY2(run.out.contains(shown), qPrintable(run.out + run.err));
         if (!notShown.isEmpty())
             QVERIFY2(!run.out.contains(notShown), qPrintable(run.out));
-        QCOMPARE(pendingJournalEntries(path).size(), database == QLatin1String("writable") ? 0 : 1);
+        QVERIFY2(run.err.contains(told), qPrintable(run.err));
+        if (database == QLatin1String("replayed"))
+            QVERIFY2(!run.err.contains(QStringLiteral("交入数据库。")), qPrintable(run.err));
+        const bool delivered = database == QLatin1String("writable") || database == QLatin1String("replayed");
+        QCOMPARE(pendingJournalEntries(path).size(), delivered ? 0 : 1);
     }
 
     // The program delivers the journal as it starts, beside its splash.
