@@ -859,19 +859,43 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("no-arguments-no-screen-prints-usage") << QStringList{} << 0;
-        QTest::newRow("help-prints-usage") << QStringList{"--help"} << 0;
-        QTest::newRow("unknown-command") << QStringList{"frobnicate"} << 2;
-        QTest::newRow("unknown-import-kind") << QStringList{"import", "teachers", "x.csv"} << 2;
-        QTest::newRow("db-without-path") << QStringList{"list", "--db"} << 2;
-        QTest::newRow("missing-database") << QStringList{"list", "--db", "absent.mdb"} << 1;
-        QTest::newRow("password-as-argument") << QStringList{"list", "--password", "secret-123"} << 2;
-        QTest::newRow("password-file-without-path") << QStringList{"list", "--password-file"} << 2;
+        QTest::addColumn<QString>("told");   // on either stream
+        const QString usage = QStringLiteral("用法（考试数据库管理）：\n  ostrelin init [--demo]");
+        QTest::newRow("no-arguments-no-screen-prints-usage") << QStringList{} << 0 << usage;
+        QTest::newRow("help-prints-usage") << QStringList{"--help"} << 0 << usage;
+        QTest::newRow("short-help-after-a-command-prints-usage") << QStringList{"list", "-h"} << 0 << usage;
+        QTest::newRow("unknown-command") << QStringList{"frobnicate"} << 2 << usage;
+        QTest::newRow("unknown-option") << QStringList{"list", "--frobnicate"} << 2
+                                        << QStringLiteral("不认识的选项 --frobnicate\n用法");
+        QTest::newRow("switch-given-a-value") << QStringList{"init", "--demo=yes"} << 2
+                                              << QStringLiteral("不认识的选项 --demo=yes\n用法");
+        QTest::newRow("unknown-import-kind") << QStringList{"import", "teachers", "x.csv"} << 2 << usage;
+        // Each command with words it does not take: the usage, nothing done.
+        QTest::newRow("init-with-an-extra-word") << QStringList{"init", "now", "--db", "absent.mdb"} << 2 << usage;
+        QTest::newRow("import-without-file") << QStringList{"import", "students"} << 2 << usage;
+        QTest::newRow("export-without-file") << QStringList{"export", "--table"} << 2 << usage;
+        QTest::newRow("list-with-an-extra-word") << QStringList{"list", "all"} << 2 << usage;
+        QTest::newRow("password-with-an-extra-word") << QStringList{"password", "new"} << 2 << usage;
+        QTest::newRow("copy-without-direction") << QStringList{"copy"} << 2
+                                                << QStringLiteral("copy 后面写 to-server 或 to-file 新文件。\n用法");
+        QTest::newRow("server-with-another-command") << QStringList{"list", "--server"} << 2
+                                                     << QStringLiteral("--server 只和 init 一起用");
+        QTest::newRow("db-without-path") << QStringList{"list", "--db"} << 2
+                                         << QStringLiteral("--db 后面要写文件的路径。\n用法");
+        QTest::newRow("missing-database") << QStringList{"list", "--db", "absent.mdb"} << 1
+                                           << QStringLiteral("还没有数据库时，先运行 ostrelin init。");
+        QTest::newRow("password-as-argument") << QStringList{"list", "--password", "secret-123"} << 2
+                                              << QStringLiteral("--password-file");
+        QTest::newRow("password-with-equals") << QStringList{"list", "--password=secret-123"} << 2
+                                              << QStringLiteral("--password-file");
+        QTest::newRow("password-file-without-path") << QStringList{"list", "--password-file"} << 2
+                                                    << QStringLiteral("--password-file 后面要写文件的路径。");
     }
     void cliUsageAndErrors()
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
+        QFETCH(QString, told);
         QTemporaryDir here;
         // Without arguments and with a screen, the teachers' window opens: on a
         // terminal with no screen at all, the usage is printed instead.
@@ -888,9 +912,7 @@ private slots:
                 qputenv(it.key().constData(), it.value());
         }
         QCOMPARE(run.exitCode, exitCode);
-        QVERIFY(!(run.out + run.err).isEmpty());
-        if (exitCode == 0)
-            QVERIFY(run.out.contains(QStringLiteral("ostrelin init")));
+        QVERIFY2((exitCode == 0 ? run.out : run.err).contains(told), qPrintable(run.out + run.err));
         QVERIFY(!QFile::exists(here.filePath(QStringLiteral("absent.mdb"))));
     }
 };
