@@ -110,9 +110,15 @@ int runProgram(QApplication &application)
             // is on the screen: finding it reads the whole font configuration, and
             // neither the splash nor the menu shows any text but in their pictures
             // (which find the font themselves when they have to be drawn).
+            // The exam database is opened then too, on a thread of its own: its key is
+            // derived slowly on purpose, and the login would otherwise wait for it.
             QObject::connect(
                 mainMenu.get(), &frmmain::firstPainted, qApp,
-                [] { QApplication::setFont(art::theme::font(12)); }, Qt::QueuedConnection);
+                [] {
+                    QApplication::setFont(art::theme::font(12));
+                    exam::openExamDbInBackground();
+                },
+                Qt::QueuedConnection);
             QObject::connect(mainMenu.get(), &frmmain::terminateProgram, qApp, [] { QCoreApplication::exit(0); });
             mainMenu->show();
         });

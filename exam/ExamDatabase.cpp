@@ -8,7 +8,9 @@
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 
+#include <future>
 #include <memory>
+#include <mutex>
 
 namespace exam {
 
@@ -25,6 +27,30 @@ QString &lastProblem()
 {
     static QString problem;
     return problem;
+}
+
+// The opening started by openExamDbInBackground(), until ExamDb() takes it over.
+struct BackgroundOpen {
+    std::mutex mutex;
+    bool started = false;
+    std::future<std::unique_ptr<ExamConnection>> connection;
+};
+
+BackgroundOpen &backgroundOpen()
+{
+    static BackgroundOpen open;
+    return open;
+}
+
+// The connection the background opening made (waiting for it if need be), once;
+// null when there was none or it failed.
+std::unique_ptr<ExamConnection> takeBackgroundConnection()
+{
+    BackgroundOpen &background = backgroundOpen();
+    std::lock_guard lock(background.mutex);
+    if (!background.connection.valid())
+        return nullptr;
+    return background.connection.get();
 }
 
 } // namespace
@@ -54,11 +80,27 @@ ExamLocation currentExamLocation()
 ExamConnection *ExamDb()
 {
     std::unique_ptr<ExamConnection> &connection = processConnection();
+    if (!connection)
+        connection = takeBackgroundConnection();
     if (!connection) {
         // Checked at every open, so a damaged or foreign file takes no result.
         connection = openExamLocation(currentExamLocation(), &lastProblem());
     }
     return connection.get();
+}
+
+void openExamDbInBackground()
+{
+    BackgroundOpen &background = backgroundOpen();
+    std::lock_guard lock(background.mutex);
+    if (background.started)
+        return;
+    background.started = true;
+    // The location is found here, on the calling thread; the thread only opens it.
+    // A failure's reason is not kept: ExamDb() opens again and words it then.
+    background.connection = std::async(std::launch::async, [location = currentExamLocation()] {
+        return openExamLocation(location, nullptr);
+    });
 }
 
 ExamConnection *openExamDbOrWarn(QWidget *parent)
@@ -83,6 +125,11 @@ ExamConnection *openExamDbOrWarn(QWidget *parent)
 void closeExamDbForTesting()
 {
     processConnection().reset();
+    BackgroundOpen &background = backgroundOpen();
+    std::lock_guard lock(background.mutex);
+    if (background.connection.valid())
+        background.connection.get().reset();
+    background.started = false;
 }
 
 } // namespace exam

@@ -17,6 +17,21 @@
 
 using namespace exam;
 
+namespace {
+
+// How many descriptors of this process have the file open.
+int openCount(const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString &fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        count += QFileInfo(fds.filePath(fd)).symLinkTarget() == wanted;
+    return count;
+}
+
+} // namespace
+
 class TestDatabase : public QObject {
     Q_OBJECT
 private:
@@ -133,6 +148,60 @@ private slots:
         createExamTestDb(dir.filePath(QStringLiteral("DataBase/KORVANE.mdb")));
         QVERIFY(openExamDbOrWarn());
         QCOMPARE(shown_.size(), 1);
+    }
+
+    // Opened while the menu shows: the login takes that connection over, once.
+    void backgroundOpeningIsTakenOverOnce()
+    {
+        QTemporaryDir dir;
+        platform::setApplicationPathForTesting(dir.path());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+        const QString file = dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+        {
+            std::unique_ptr<ExamConnection> made = createExamTestDb(file);
+            mustExecute(*made, QStringLiteral("insert into tblStudent values('2026001','王浩然','pw')"));
+        }
+        openExamDbInBackground();
+        platform::ScopedSeams guard;
+        captureMessages();
+        ExamConnection *db = openExamDbOrWarn();
+        QVERIFY(db);
+        QVERIFY(shown_.isEmpty());
+        QCOMPARE(countRows(*db, QStringLiteral("tblStudent")), 1);
+        // One connection owns the file: the one opened in the background was handed over, not kept beside it.
+        QCOMPARE(openCount(file), 1);
+        openExamDbInBackground();   // once only: nothing new is opened
+        QCOMPARE(ExamDb(), db);
+        QCOMPARE(openCount(file), 1);
+        closeExamDbForTesting();
+        QCOMPARE(openCount(file), 0);
+    }
+
+    // A failed background opening is not the answer: the login opens again, and
+    // reports what it finds then as it always does.
+    void failedBackgroundOpeningIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("madeMeanwhile");
+        QTest::newRow("database-made-meanwhile") << true;
+        QTest::newRow("still-missing") << false;
+    }
+    void failedBackgroundOpeningIsTriedAgain()
+    {
+        QFETCH(bool, madeMeanwhile);
+        QTemporaryDir dir;
+        platform::setApplicationPathForTesting(dir.path());
+        openExamDbInBackground();
+        platform::ScopedSeams guard;
+        captureMessages();
+        if (madeMeanwhile) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+            createExamTestDb(dir.filePath(QStringLiteral("DataBase/KORVANE.mdb")));
+        }
+        QCOMPARE(openExamDbOrWarn() != nullptr, madeMeanwhile);
+        QCOMPARE(shown_.size(), madeMeanwhile ? 0 : 1);
+        if (!madeMeanwhile)
+            QVERIFY2(shown_.first().detail.contains(examDatabaseFile()) && shown_.first().detail.contains(QStringLiteral("不存在")),
+                     qPrintable(shown_.first().detail));
     }
 
     void foldersMatchedWithoutCase()
