@@ -123,6 +123,32 @@ std::optional<QByteArray> readChecked(const QString &path, qint64 maxBytes, qint
 
 } // namespace
 
+int openRegularFile(const QString &path, qint64 maxBytes, FileCheck *check)
+{
+    FileCheck local = checkFile(path, maxBytes);
+    if (local.ok()) {
+        // O_NONBLOCK: a name become a FIFO since it was looked at does not wait for a writer.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat status {};
+        if (fd < 0)
+            local = {errno == ENOENT ? FileKind::Missing : FileKind::Unreadable, 0};
+        else if (::fstat(fd, &status) != 0)
+            local = {FileKind::Unreadable, 0};
+        else
+            local = classify(status, maxBytes);
+        if (local.ok()) {
+            if (check)
+                *check = local;
+            return fd;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (check)
+        *check = local;
+    return -1;
+}
+
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, FileCheck *check)
 {
     return readChecked(path, maxBytes, -1, check);
@@ -274,6 +300,12 @@ bool writeAllTo(int fd, const QByteArray &bytes)
 bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error, unsigned mode,
                         Durability durability)
 {
+    return writeFileReplacing(path, [&bytes](int fd) { return writeAllTo(fd, bytes); }, error, mode, durability);
+}
+
+bool writeFileReplacing(const QString &path, const std::function<bool(int fd)> &writeContent, QString *error,
+                        unsigned mode, Durability durability)
+{
     const bool synced = durability == Durability::Synced;
     Place place;
     if (!openPlace(path, &place, error))
@@ -301,7 +333,7 @@ bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *e
         setError(error, why);
         return false;
     };
-    if (!writeAllTo(file.fd, bytes) || (synced && ::fsync(file.fd) != 0))
+    if (!writeContent(file.fd) || (synced && ::fsync(file.fd) != 0))
         return discard(QStringLiteral("不能写入“%1”：%2。").arg(path, systemError(errno)));
     ::close(file.fd);
     file.fd = -1;

@@ -8,6 +8,7 @@
 // user-interface thread cannot hang on them.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include <optional>
 
@@ -54,6 +55,11 @@ std::optional<QByteArray> readOwnFile(const QString &path, qint64 maxBytes, File
 std::optional<QByteArray> readFileStart(const QString &path, qint64 maxBytes, qint64 count,
                                         FileCheck *check = nullptr);
 
+// A descriptor (close-on-exec) for reading a regular file of at most `maxBytes`,
+// checked as readRegularFile checks it, for readers that go through a file a piece
+// at a time; -1 (and why in *check) otherwise. The caller closes it.
+int openRegularFile(const QString &path, qint64 maxBytes, FileCheck *check = nullptr);
+
 // Looks at the name itself, a link not followed: Link for a symbolic link (to
 // anything), OtherOwner for a regular file of another user than the one this
 // program runs as, else what checkFile says.
@@ -87,6 +93,11 @@ FileCheck checkName(const QString &path, qint64 maxBytes);
 enum class Durability { Synced, Unsynced };
 bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                         unsigned mode = 0644, Durability durability = Durability::Synced);
+// The same, the content written by `writeContent` into the new temporary file's
+// descriptor, for content written a piece at a time; it returns false (errno set)
+// when a write failed.
+bool writeFileReplacing(const QString &path, const std::function<bool(int fd)> &writeContent, QString *error,
+                        unsigned mode, Durability durability);
 
 // Deletes `path` when it is a regular file owned by this user. A link (to
 // anything), a FIFO, a folder, a device or another user's file is left as it is

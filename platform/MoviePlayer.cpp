@@ -2,10 +2,13 @@
 
 #include "FileSafety.h"
 #include "SwfHeader.h"
+#include "SwfPictureMovie.h"
 #include "VideoDecoder.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QTimer>
+#include <unistd.h>
 
 namespace platform {
 
@@ -17,7 +20,10 @@ constexpr double FallbackFrameRate = 12.0;   // frames a second, for a header th
 
 struct MoviePlayer::Private {
     QString movie;
+    // One of the two, while a movie is open: FFmpeg's decoder for a movie of video,
+    // Qt's PNG reader for a movie of pictures (the introduction).
     std::unique_ptr<VideoDecoder> decoder;
+    std::unique_ptr<SwfPictureReader> pictures;
     SwfHeader header;
     QImage image;
     int current = -1;
@@ -25,6 +31,14 @@ struct MoviePlayer::Private {
     bool loop = true;       // and repeats, unless told otherwise
     bool atEnd = false;     // stopped on the last frame with Loop off
     QTimer timer;
+
+    bool isOpen() const { return decoder || pictures; }
+    bool nextFrame(QImage &next) { return pictures ? pictures->nextFrame(next) : decoder && decoder->nextFrame(next); }
+    void close()
+    {
+        decoder.reset();
+        pictures.reset();
+    }
 };
 
 MoviePlayer::MoviePlayer(QWidget *parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -71,13 +85,13 @@ void MoviePlayer::StopPlay()
     updateTimer();
 }
 
-bool MoviePlayer::isEmpty() const { return !d->decoder; }
+bool MoviePlayer::isEmpty() const { return !d->isOpen(); }
 
-int MoviePlayer::frameCount() const { return d->decoder ? d->header.frameCount : 0; }
+int MoviePlayer::frameCount() const { return d->isOpen() ? d->header.frameCount : 0; }
 
 double MoviePlayer::frameRate() const
 {
-    if (!d->decoder)
+    if (!d->isOpen())
         return 0;
     return d->header.frameRate > 0 ? d->header.frameRate : FallbackFrameRate;
 }
@@ -98,7 +112,7 @@ void MoviePlayer::paintEvent(QPaintEvent *)
 // frame. The SWF demuxer cannot seek, so this is also how the player rewinds.
 void MoviePlayer::reopen()
 {
-    d->decoder.reset();
+    d->close();
     d->image = QImage();
     d->current = -1;
     d->atEnd = false;
@@ -109,7 +123,7 @@ void MoviePlayer::reopen()
         emit frameShown(0);
         return;
     }
-    d->decoder.reset();
+    d->close();
     updateTimer();
 }
 
@@ -123,9 +137,20 @@ bool MoviePlayer::openMovie()
     const std::optional<SwfHeader> header = parseSwfHeader(*start);
     if (!header)
         return false;
-    d->decoder = VideoDecoder::open(d->movie, "swf");
+    if (SwfPictureReader::holdsPictures(*start)) {
+        auto file = std::make_unique<QFile>();
+        const int fd = openRegularFile(d->movie, VideoDecoder::MaxFileBytes);
+        if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        d->pictures = std::make_unique<SwfPictureReader>(std::move(file));
+    } else {
+        d->decoder = VideoDecoder::open(d->movie, "swf");
+    }
     QImage first;
-    if (!d->decoder || !d->decoder->nextFrame(first))
+    if (!d->nextFrame(first))
         return false;
     d->header = *header;
     d->image = first;
@@ -135,7 +160,7 @@ bool MoviePlayer::openMovie()
 
 void MoviePlayer::updateTimer()
 {
-    if (d->decoder && d->playing && !d->atEnd) {
+    if (d->isOpen() && d->playing && !d->atEnd) {
         const int interval = qMax(1, int(1000.0 / frameRate() + 0.5));
         if (!d->timer.isActive() || d->timer.interval() != interval)
             d->timer.start(interval);
@@ -146,13 +171,13 @@ void MoviePlayer::updateTimer()
 
 void MoviePlayer::advance()
 {
-    if (!d->decoder) {
+    if (!d->isOpen()) {
         d->timer.stop();
         return;
     }
     const bool pastLastByHeader = d->header.frameCount > 0 && d->current + 1 >= d->header.frameCount;
     QImage next;
-    if (!pastLastByHeader && d->decoder->nextFrame(next)) {
+    if (!pastLastByHeader && d->nextFrame(next)) {
         d->image = std::move(next);
         ++d->current;
         update();

@@ -1,9 +1,10 @@
 #pragma once
-// Plays our movies (SWF files holding flv1 video) into a widget, with the
-// vocabulary the screens use: Movie, Playing, Loop, Rewind, StopPlay.
-// Decoding is the shared core (VideoDecoder) over FFmpeg loaded when the first
-// movie is opened; without it every movie leaves the player empty. Frames are shown at the
-// movie's own frame rate.
+// Plays our movies (SWF files) into a widget, with the vocabulary the screens
+// use: Movie, Playing, Loop, Rewind, StopPlay. A movie of flv1 video is decoded
+// by the shared core (VideoDecoder) over FFmpeg, loaded when the first such movie
+// is opened (without it those movies leave the player empty); a movie of PNG
+// pictures (SwfPictureMovie.h) by Qt alone. Frames are shown at the movie's own
+// frame rate.
 #include <QImage>
 #include <QString>
 #include <QWidget>

@@ -249,7 +249,10 @@ void paintIntro(QPainter &p, int f)
 
 MovieScene introMovie()
 {
-    return {QStringLiteral("intro"), QSize(Width, Height), Rate, Frames, paintIntro};
+    MovieScene intro{QStringLiteral("intro"), QSize(Width, Height), Rate, Frames, paintIntro};
+    // The main menu plays it at every start: as pictures, the start loads no video decoder.
+    intro.pictures = true;
+    return intro;
 }
 
 } // namespace media

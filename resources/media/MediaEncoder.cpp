@@ -1,5 +1,7 @@
 #include "MediaEncoder.h"
 
+#include "platform/SwfPictureMovie.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -114,10 +116,45 @@ SwfHeader readSwfHeader(const QByteArray &bytes)
     return h;
 }
 
+namespace {
+
+// A movie of pictures: every frame drawn, only its changes stored, as PNG.
+bool writePictureMovie(const MovieScene &scene, const QString &path, QString *error)
+{
+    platform::SwfPictureWriter writer(scene.size * scene.encodeScale, scene.framesPerSecond);
+    for (int i = 0; i < scene.frameCount; ++i) {
+        if (!writer.addFrame(renderFrame(scene, i, scene.encodeScale))) {
+            *error = QStringLiteral("cannot store frame %1 of %2").arg(i).arg(scene.name);
+            return false;
+        }
+    }
+    const QByteArray bytes = writer.finish();
+    // Unchanged bytes are left as they are, so nothing that embeds the file is rebuilt.
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+        return true;
+    existing.close();
+    const QString temp = tempPathFor(path);
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
+        *error = QStringLiteral("cannot write %1").arg(temp);
+        out.close();
+        QFile::remove(temp);
+        return false;
+    }
+    out.close();
+    QFile::remove(digestPathFor(path));
+    return finish(temp, path, error);
+}
+
+} // namespace
+
 bool encodeMovie(const MovieScene &scene, Container container, const QString &path, QString *error)
 {
     if (!makeParent(path, error))
         return false;
+    if (container == Container::Swf && scene.pictures)
+        return writePictureMovie(scene, path, error);
     const QString temp = tempPathFor(path);
     QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                      QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("rawvideo"),

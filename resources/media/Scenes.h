@@ -29,6 +29,10 @@ struct MovieScene {
     // Encoded at this many times the design size, drawn at that resolution: a
     // lesson shown at a screen scale of 2 then needs no stretching.
     int encodeScale = 1;
+    // Stored as lossless PNG pictures of what changed from frame to frame
+    // (platform/SwfPictureMovie.h) instead of flv1 video: the program shows such a
+    // movie with Qt alone, without loading FFmpeg. Only for a SWF.
+    bool pictures = false;
 };
 // The scale the lesson clips and movies are encoded at.
 inline constexpr int LessonEncodeScale = 2;

@@ -1,5 +1,6 @@
 #include "platform/FfmpegLibrary.h"
 #include "platform/MoviePlayer.h"
+#include "platform/SwfPictureMovie.h"
 #include "TestClip.h"
 #include "TestFiles.h"
 
@@ -100,6 +101,14 @@ private slots:
                                         .copy();
             samples.insert(QString::fromLatin1(w.name), sample);
         }
+        // The same frames as a movie of PNG pictures, as the introduction is made.
+        Sample pictures = samples[QStringLiteral("even")];
+        pictures.path = dir.filePath(QStringLiteral("pictures.swf"));
+        SwfPictureWriter writer(pictures.size, 25);
+        for (const QImage &frame : pictures.reference)
+            QVERIFY(writer.addFrame(frame));
+        QVERIFY(writeFile(pictures.path, writer.finish()));
+        samples.insert(QStringLiteral("pictures"), pictures);
     }
 
     // First of the movie tests: nothing before it has opened a movie.
@@ -154,6 +163,26 @@ private slots:
         MoviePlayer player;   // with the real FFmpeg back, the same file plays
         player.setMovie(path);
         QCOMPARE(player.currentFrame(), 0);
+    }
+
+    // A movie of pictures plays where FFmpeg cannot be loaded at all.
+    void playsPicturesWithoutFfmpeg()
+    {
+        FfmpegLibrary::Names names = FfmpegLibrary::installedNames();
+        names[0] = QStringLiteral("libavutil-nowhere.so");
+        FfmpegLibrary broken(names);
+        QVERIFY(!broken.isLoaded());
+        replaceFfmpegForTesting(&broken);
+        const auto restore = qScopeGuard([] { replaceFfmpegForTesting(nullptr); });
+        const Sample &sample = samples[QStringLiteral("pictures")];
+        MoviePlayer player;
+        player.setLoop(false);
+        QSignalSpy finished(&player, &MoviePlayer::finished);
+        player.setMovie(sample.path);
+        QVERIFY(!player.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QCOMPARE(player.currentFrame(), 11);
+        QCOMPARE(player.currentImage(), sample.reference[11]);
     }
 
     void showsTheFirstFrame_data() { sampleRows(); }
@@ -422,6 +451,7 @@ private:
         QTest::newRow("even-size") << QStringLiteral("even");
         QTest::newRow("odd-size") << QStringLiteral("odd");
         QTest::newRow("jpeg-full-range") << QStringLiteral("jpeg");
+        QTest::newRow("png-pictures") << QStringLiteral("pictures");
     }
 
     QTemporaryDir dir;

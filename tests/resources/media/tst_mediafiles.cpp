@@ -1,9 +1,11 @@
 // The generated media: the two installed wave sounds and the two movies embedded
-// as custom resources, checked as files and through FFmpeg's own demuxer and decoder.
+// as custom resources, checked as files and through FFmpeg's own demuxer and decoder
+// (the logo) or the program's own picture reader (the introduction).
 #include "resources/media/EmbeddedMedia.h"
 #include "resources/media/MediaEncoder.h"
 #include "MovieDecoding.h"
 #include "resources/media/Scenes.h"
+#include "platform/SwfPictureMovie.h"
 
 #include <QFile>
 #include <QPainter>
@@ -33,6 +35,7 @@ private slots:
     void embeddedMovies_data();
     void embeddedMovies();
     void embeddedListMatchesResources();
+    void introIsItsScenesFramesAsPictures();
     void introStopsOnACleanTitleCard();
     void logoLoopsWithoutAJump();
     void encodesOddSizedFrames_data();
@@ -96,7 +99,6 @@ void TestMediaFiles::embeddedMovies_data()
     QTest::addColumn<double>("minSeconds");
     QTest::addColumn<double>("maxSeconds");
     QTest::newRow("logo") << 103 << QSize(200, 150) << 1.0 << 10.0;
-    QTest::newRow("intro") << 104 << QSize(507, 338) << 10.0 << 15.0;
 }
 
 void TestMediaFiles::embeddedMovies()
@@ -138,6 +140,34 @@ void TestMediaFiles::embeddedListMatchesResources()
         QVERIFY2(QFile::exists(media::customResourcePath(e.type, e.number)),
                  qPrintable(media::customResourcePath(e.type, e.number)));
     QVERIFY(!QFile::exists(media::customResourcePath(QStringLiteral("SWF"), 999)));
+}
+
+// The introduction is stored as pictures, shown without a video decoder: every frame
+// exactly as the scene draws it, at the scene's size, rate and length.
+void TestMediaFiles::introIsItsScenesFramesAsPictures()
+{
+    const media::MovieScene intro = movie(QStringLiteral("intro"));
+    QFile resource(media::customResourcePath(QStringLiteral("SWF"), 104));
+    QVERIFY2(resource.open(QIODevice::ReadOnly), qPrintable(resource.fileName()));
+    const QByteArray bytes = resource.readAll();
+    QVERIFY(platform::SwfPictureReader::holdsPictures(bytes.left(64)));
+    const media::SwfHeader header = media::readSwfHeader(bytes);
+    QVERIFY(header.valid);
+    QCOMPARE(header.fileLength, quint32(bytes.size()));
+    QCOMPARE(QSize(header.width, header.height), QSize(507, 338));
+    QCOMPARE(header.frameRate, 12.0);
+    QCOMPARE(header.frameCount, 156);   // 13 s
+
+    platform::SwfPictureReader reader(bytes);
+    QVERIFY(reader.isValid());
+    QCOMPARE(intro.frameCount, header.frameCount);
+    QCOMPARE(intro.framesPerSecond, 12);
+    QImage frame;
+    for (int i = 0; i < intro.frameCount; ++i) {
+        QVERIFY2(reader.nextFrame(frame), qPrintable(QString::number(i)));
+        QCOMPARE(frame, media::renderFrame(intro, i).convertToFormat(QImage::Format_RGB32));
+    }
+    QVERIFY(!reader.nextFrame(frame));
 }
 
 void TestMediaFiles::introStopsOnACleanTitleCard()
