@@ -22,7 +22,25 @@ namespace art {
 namespace {
 
 constexpr char Magic[8] = {'P', 'E', 'L', 'P', 'I', 'C', '0', '1'};
+// Pictures with transparency are kept as premultiplied ARGB, opaque ones as RGB32: the
+// format a pixmap of an opaque picture has on the screen, so one read back becomes
+// a pixmap without being scanned and converted (the main menu at scale 2 is 7 MB).
 constexpr QImage::Format StoredFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr QImage::Format OpaqueFormat = QImage::Format_RGB32;
+
+bool isOpaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
 constexpr int MaxSide = 16384;   // pixels; larger is no picture of ours
 constexpr qsizetype PixelAlignment = 16;
 
@@ -112,12 +130,15 @@ QString PictureDiskCache::entryPath(const QString &name, qreal ratio) const
 
 QByteArray PictureDiskCache::encode(const QString &name, const QImage &picture) const
 {
-    const QImage image = picture.format() == StoredFormat ? picture : picture.convertToFormat(StoredFormat);
+    const QImage premultiplied = picture.format() == StoredFormat ? picture : picture.convertToFormat(StoredFormat);
+    const QImage::Format format = isOpaque(premultiplied) ? OpaqueFormat : StoredFormat;
+    QImage image = premultiplied.convertToFormat(format);
+    image.setDevicePixelRatio(picture.devicePixelRatio());
     const QByteArray utf8 = name.toUtf8();
     EntryHeader header{};
     std::memcpy(header.magic, Magic, sizeof Magic);
     header.headerBytes = quint32(aligned(qsizetype(sizeof header) + build_.size() + utf8.size()));
-    header.format = quint32(StoredFormat);
+    header.format = quint32(format);
     header.width = image.width();
     header.height = image.height();
     header.bytesPerLine = image.width() * 4;
@@ -153,7 +174,8 @@ std::optional<QImage> PictureDiskCache::load(const QString &name, qreal ratio) c
         return refuse();
     std::memcpy(&header, bytes->constData(), sizeof header);
     const QByteArray utf8 = name.toUtf8();
-    if (std::memcmp(header.magic, Magic, sizeof Magic) != 0 || header.format != quint32(StoredFormat)
+    if (std::memcmp(header.magic, Magic, sizeof Magic) != 0
+        || (header.format != quint32(StoredFormat) && header.format != quint32(OpaqueFormat))
         || header.width <= 0 || header.height <= 0 || header.width > MaxSide || header.height > MaxSide
         || header.bytesPerLine != header.width * 4 || header.ratio != ratio
         || header.buildBytes != quint32(build_.size()) || header.nameBytes != quint32(utf8.size())
@@ -168,7 +190,7 @@ std::optional<QImage> PictureDiskCache::load(const QString &name, qreal ratio) c
     if (checksum(pixels, qsizetype(header.bytesPerLine) * header.height) != header.checksum)
         return refuse();
     // The image uses the bytes read where they are; they go with its last copy.
-    QImage image(pixels, header.width, header.height, header.bytesPerLine, StoredFormat,
+    QImage image(pixels, header.width, header.height, header.bytesPerLine, QImage::Format(header.format),
                  [](void *owned) { delete static_cast<QByteArray *>(owned); }, bytes);
     image.setDevicePixelRatio(ratio);
     return image;

@@ -37,7 +37,7 @@ public:
 
     // The picture stored under name and ratio by this build, or nothing.
     std::optional<QImage> load(const QString &name, qreal ratio) const;
-    // Stores the picture (converted to premultiplied ARGB32 when it is not), then
+    // Stores the picture (as RGB32 when it is opaque, else as premultiplied ARGB32), then
     // trims the folder to the cap. False (and why in *error) when refused: an
     // unusable folder, a picture larger than the cap, a failed write.
     bool store(const QString &name, const QImage &image, QString *error = nullptr) const;

@@ -66,29 +66,40 @@ void tst_PictureDiskCache::storedPictureComesBack_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<qreal>("ratio");
-    QTest::newRow("scale-1") << QSize(37, 21) << 1.0;
-    QTest::newRow("scale-1.5") << QSize(37, 21) << 1.5;
-    QTest::newRow("scale-2") << QSize(120, 31) << 2.0;
+    QTest::addColumn<bool>("opaque");
+    QTest::newRow("scale-1") << QSize(37, 21) << 1.0 << false;
+    QTest::newRow("scale-1.5") << QSize(37, 21) << 1.5 << false;
+    QTest::newRow("scale-2") << QSize(120, 31) << 2.0 << false;
+    // Opaque pictures come back as RGB32, which a pixmap takes without converting them.
+    QTest::newRow("opaque-scale-1") << QSize(37, 21) << 1.0 << true;
+    QTest::newRow("opaque-scale-2") << QSize(120, 31) << 2.0 << true;
 }
 
 void tst_PictureDiskCache::storedPictureComesBack()
 {
     QFETCH(QSize, size);
     QFETCH(qreal, ratio);
+    QFETCH(bool, opaque);
     QTemporaryDir dir;
     const PictureDiskCache cache(dir.filePath(QStringLiteral("pictures")), Build, LargeCap);
     QVERIFY(cache.isUsable());
     QCOMPARE(QFileInfo(cache.folder()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup),
              QFile::Permissions());
     QVERIFY(!cache.load(QStringLiteral("bitmap/376"), ratio));
-    const QImage stored = picture(size, ratio);
+    QImage stored = picture(size, ratio);
+    if (opaque) {
+        // Drawn as premultiplied ARGB, as the art draws, but every pixel opaque.
+        for (int y = 0; y < stored.height(); ++y)
+            for (int x = 0; x < stored.width(); ++x)
+                stored.setPixel(x, y, stored.pixel(x, y) | 0xff000000u);
+    }
     QString error;
     QVERIFY2(cache.store(QStringLiteral("bitmap/376"), stored, &error), qPrintable(error));
     const std::optional<QImage> loaded = cache.load(QStringLiteral("bitmap/376"), ratio);
     QVERIFY(loaded);
     QCOMPARE(loaded->devicePixelRatio(), ratio);
-    QCOMPARE(loaded->format(), QImage::Format_ARGB32_Premultiplied);
-    QCOMPARE(*loaded, stored);
+    QCOMPARE(loaded->format(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(loaded->convertToFormat(QImage::Format_ARGB32_Premultiplied), stored);
     // The key holds name and ratio: neither another name nor another ratio finds it.
     QVERIFY(!cache.load(QStringLiteral("bitmap/386"), ratio));
     QVERIFY(!cache.load(QStringLiteral("bitmap/376"), ratio * 2));
