@@ -2,6 +2,7 @@
 
 #include "DateText.h"
 #include "ExamBackend.h"
+#include "ExamStatements.h"
 
 #include "platform/FileSafety.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -226,11 +228,13 @@ QList<Token> tokenize(const QString &sql)
 // (=, <>, <, >, between … and …, in (…)), written in place or bound to a ?, is
 // given as the file keeps that day. A text that names no day is left alone and
 // matches only itself. The statement's own text stays as the caller wrote it.
-// Equality with a day written in place (the day lookups of the key generator) also
-// finds the rows whose text keeps a time of day after that day (DateText.h):
-// "Test_date='2003/11/03'" is asked as "(Test_date between '2003-11-03' and
-// '2003-11-03~' and exam_date(Test_date) = '2003-11-03')": the column's index
-// answers the range, and the day's rule leaves out "2003-11-03 banana".
+// Equality with a day, written in place or bound (the day lookups of the key
+// generator), also finds the rows whose text keeps a time of day after that day
+// (DateText.h): "Test_date='2003/11/03'" is asked as "(Test_date between '2003-11-03'
+// and '2003-11-03~' and exam_date(Test_date) = '2003-11-03')", and "Test_date=?" as
+// "(Test_date between ? and ? and exam_date(Test_date) = ?)" with the day bound three
+// times: the column's index answers the range, and the day's rule leaves out
+// "2003-11-03 banana".
 QString translateDates(const QString &sql, QVariantList *parameters)
 {
     if (!sql.contains(QLatin1String("test_date"), Qt::CaseInsensitive))
@@ -276,15 +280,28 @@ QString translateDates(const QString &sql, QVariantList *parameters)
     }
     QString translated;
     qsizetype copied = 0;
+    QSet<int> dayLookups;   // the values bound to "Test_Date = ?" that name a day
     for (qsizetype index : operands) {
         const Token &operand = tokens[index];
         if (operand.kind == Token::Parameter) {
-            if (operand.parameter < parameters->size()) {
-                QVariant &value = (*parameters)[operand.parameter];
-                if (value.typeId() == QMetaType::QDate)
-                    value = value.toDate().toString(Qt::ISODate);
-                else if (value.typeId() == QMetaType::QString)
-                    value = storedDateText(value.toString());
+            if (operand.parameter >= parameters->size())
+                continue;
+            QVariant &value = (*parameters)[operand.parameter];
+            if (value.typeId() == QMetaType::QDate)
+                value = value.toDate().toString(Qt::ISODate);
+            else if (value.typeId() == QMetaType::QString)
+                value = storedDateText(value.toString());
+            else
+                continue;
+            const QString kept = value.toString();
+            if (equalTo.contains(index) && kept.size() == 10 && readDateText(kept).isValid()
+                && tokens[equalTo.value(index)].start >= copied) {
+                const qsizetype from = tokens[equalTo.value(index)].start;
+                const QString column = sql.mid(from, tokens[index - 1].start - from).trimmed();
+                translated += QStringView(sql).mid(copied, from - copied);
+                translated += QStringLiteral("(%1 between ? and ? and exam_date(%1) = ?)").arg(column);
+                copied = operand.end;
+                dayLookups.insert(operand.parameter);
             }
             continue;
         }
@@ -307,6 +324,18 @@ QString translateDates(const QString &sql, QVariantList *parameters)
     if (copied == 0)
         return sql;
     translated += QStringView(sql).mid(copied);
+    if (!dayLookups.isEmpty()) {
+        // Each day bound to "= ?" now stands at three places: from, to, and the day.
+        QVariantList expanded;
+        for (int i = 0; i < parameters->size(); ++i) {
+            const QVariant &value = parameters->at(i);
+            if (dayLookups.contains(i))
+                expanded << value << QVariant(value.toString() + QLatin1Char('~')) << value;
+            else
+                expanded << value;
+        }
+        *parameters = expanded;
+    }
     return translated;
 }
 
@@ -764,6 +793,16 @@ ExamCursor ExamConnection::openCursor(const QString &sql, const QVariantList &pa
 SqlOutcome ExamConnection::execute(const QString &sql, const QVariantList &parameters)
 {
     return backend_->execute(sql, parameters);
+}
+
+ExamCursor ExamConnection::openCursor(const Statement &statement)
+{
+    return openCursor(statement.text, statement.values);
+}
+
+SqlOutcome ExamConnection::execute(const Statement &statement)
+{
+    return execute(statement.text, statement.values);
 }
 
 bool ExamConnection::isServer() const

@@ -82,6 +82,7 @@ private:
 };
 
 class ExamBackend;
+struct Statement;
 
 // Why an existing database could not be opened.
 enum class OpenProblem {
@@ -125,6 +126,9 @@ public:
     // Runs one statement that returns no rows. On a server "begin immediate" (the
     // file's word for a write transaction) is a plain "begin".
     SqlOutcome execute(const QString &sql, const QVariantList &parameters = {});
+    // The same for a statement that carries its values (ExamStatements.h).
+    ExamCursor openCursor(const Statement &statement);
+    SqlOutcome execute(const Statement &statement);
 
     bool isServer() const;
     // Connected to a server as the exam computers' role, which owns nothing and may

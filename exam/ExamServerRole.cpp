@@ -29,12 +29,22 @@ QString arrayLiteral(const QStringList &elements)
     return QLatin1Char('{') + elements.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+// A fixed text written into a function's body as a single-quoted literal: quotes
+// doubled, and a NUL (which would end the statement early) replaced by U+FFFD.
+QString sqlTextLiteral(const QString &text)
+{
+    QString body = text;
+    body.replace(QLatin1Char('\''), QLatin1String("''"));
+    body.replace(QChar(u'\0'), QChar(0xFFFD));
+    return QLatin1Char('\'') + body + QLatin1Char('\'');
+}
+
 // A list of texts written into a function's body: ARRAY['…', '…'].
 QString sqlTextArray(const QStringList &texts)
 {
     QStringList quoted;
     for (const QString &text : texts)
-        quoted << QLatin1Char('\'') + escapeSqlText(text) + QLatin1Char('\'');
+        quoted << sqlTextLiteral(text);
     return QStringLiteral("array[%1]").arg(quoted.join(QStringLiteral(", ")));
 }
 

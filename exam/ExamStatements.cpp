@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <cmath>
+
 namespace exam {
 
 namespace {
@@ -41,84 +43,85 @@ QString formatNumber(double value)
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
-QString escapeSqlText(const QString &text)
+namespace {
+// A text value as it is bound. A NUL would cut the text short for every tool that
+// reads the file's texts as C strings, and a server takes none: it becomes U+FFFD,
+// a character no stored value holds, as it did when values stood in the text.
+QString boundText(const QString &text)
 {
-    QString body = text;
-    body.replace(QLatin1Char('\''), QLatin1String("''"));
-    body.replace(QChar(u'\0'), QChar(0xFFFD));
-    return body;
+    return QString(text).replace(QChar(u'\0'), QChar(0xFFFD));
 }
+
+// A number value as it is bound: a whole number as an integer, as "17" written in a
+// statement is one (a key column declared as text then compares it as "17", not
+// "17.0"); any other as a double.
+QVariant boundNumber(double value)
+{
+    constexpr double kLargestExactWhole = 9007199254740992.0;   // 2^53
+    if (value == std::floor(value) && std::fabs(value) <= kLargestExactWhole)
+        return QVariant(qlonglong(value));
+    return QVariant(value);
+}
+} // namespace
 
 namespace statements {
 
-QString studentLookup(const QString &typedStudentNumber)
+Statement studentLookup(const QString &typedStudentNumber)
 {
-    return QStringLiteral("select * from tblStudent where Student_Id='")
-           + escapeSqlText(typedStudentNumber.trimmed()) + QStringLiteral("'");
+    return {QStringLiteral("select * from tblStudent where Student_Id=?"), {boundText(typedStudentNumber.trimmed())}};
 }
 
-QString judgeBankSize(const QString &subjectId)
+Statement judgeBankSize(const QString &subjectId)
 {
-    return QStringLiteral("select count(*) as RstCount from tblSubjectJudge where Subject_Id='")
-           + escapeSqlText(subjectId) + QStringLiteral("'");
+    return {QStringLiteral("select count(*) as RstCount from tblSubjectJudge where Subject_Id=?"), {boundText(subjectId)}};
 }
 
-QString judgeBank(const QString &subjectId)
+Statement judgeBank(const QString &subjectId)
 {
-    return QStringLiteral("select * from tblSubjectJudge where Subject_Id='")
-           + escapeSqlText(subjectId) + QStringLiteral("' order by SubjectJudge_Id");
+    return {QStringLiteral("select * from tblSubjectJudge where Subject_Id=? order by SubjectJudge_Id"), {boundText(subjectId)}};
 }
 
-QString selectBankSize(const QString &subjectId)
+Statement selectBankSize(const QString &subjectId)
 {
-    return QStringLiteral("select count(*) as RstCount from tblSubjectSelect where Subject_Id='")
-           + escapeSqlText(subjectId) + QStringLiteral("'");
+    return {QStringLiteral("select count(*) as RstCount from tblSubjectSelect where Subject_Id=?"), {boundText(subjectId)}};
 }
 
-QString selectBank(const QString &subjectId)
+Statement selectBank(const QString &subjectId)
 {
-    return QStringLiteral("select * from tblSubjectSelect where Subject_Id='")
-           + escapeSqlText(subjectId) + QStringLiteral("' order by SubjectSelect_Id ");
+    return {QStringLiteral("select * from tblSubjectSelect where Subject_Id=? order by SubjectSelect_Id "), {boundText(subjectId)}};
 }
 
-QString judgeAnswer(double questionKey)
+Statement judgeAnswer(double questionKey)
 {
-    return QStringLiteral("select Result from tblSubjectJudge where SubjectJudge_Id=")
-           + formatNumber(questionKey);
+    return {QStringLiteral("select Result from tblSubjectJudge where SubjectJudge_Id=?"), {boundNumber(questionKey)}};
 }
 
-QString selectAnswer(double questionKey)
+Statement selectAnswer(double questionKey)
 {
-    return QStringLiteral("select Result from tblSubjectSelect where SubjectSelect_Id=")
-           + formatNumber(questionKey);
+    return {QStringLiteral("select Result from tblSubjectSelect where SubjectSelect_Id=?"), {boundNumber(questionKey)}};
 }
 
-QString dailyKeyCount(const QString &table, const QString &dateColumn, const QDate &date)
+Statement dailyKeyCount(const QString &table, const QString &dateColumn, const QDate &date)
 {
-    return QStringLiteral("select count(*) as rsCount from ") + table + QStringLiteral(" ")
-           + QStringLiteral("where ") + dateColumn + QStringLiteral("='")
-           + date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("'");
+    return {QStringLiteral("select count(*) as rsCount from ") + table + QStringLiteral(" ") + QStringLiteral("where ")
+                + dateColumn + QStringLiteral("=?"),
+            {date.toString(QStringLiteral("yyyy/MM/dd"))}};
 }
 
-QString dailyKeyList(const QString &table, const QString &dateColumn, const QString &keyColumn,
-                     const QDate &date)
+Statement dailyKeyList(const QString &table, const QString &dateColumn, const QString &keyColumn, const QDate &date)
 {
-    return QStringLiteral("select * from ") + table + QStringLiteral(" ")
-           + QStringLiteral("where ") + dateColumn + QStringLiteral("='")
-           + date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral("' ")
-           + QStringLiteral("order by len(") + keyColumn + QStringLiteral("),") + keyColumn;
+    return {QStringLiteral("select * from ") + table + QStringLiteral(" ") + QStringLiteral("where ") + dateColumn
+                + QStringLiteral("=? ") + QStringLiteral("order by len(") + keyColumn + QStringLiteral("),") + keyColumn,
+            {date.toString(QStringLiteral("yyyy/MM/dd"))}};
 }
 
-QString gradeInsert(const QString &key, const QString &studentId, const QDate &date,
-                    double total, const QString &remark)
+Statement gradeInsert(const QString &key, const QString &studentId, const QDate &date, double total,
+                      const QString &remark)
 {
-    return QStringLiteral("insert into tblgrade(Grade_Id,Student_Id,ExamPaper_Id,Test_Date,ExamPaperSumGrade,")
-           + QStringLiteral("TestSumGrade,Remark) ")
-           + QStringLiteral("values('") + escapeSqlText(key) + QStringLiteral("','")
-           + escapeSqlText(studentId) + QStringLiteral("','01','")
-           + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("',")
-           + QStringLiteral("955") + QStringLiteral(",") + formatNumber(total)
-           + QStringLiteral(",'") + escapeSqlText(remark) + QStringLiteral("')");
+    return {QStringLiteral("insert into tblgrade(Grade_Id,Student_Id,ExamPaper_Id,Test_Date,ExamPaperSumGrade,")
+                + QStringLiteral("TestSumGrade,Remark) ") + QStringLiteral("values(?,?,'01',?,") + QStringLiteral("955")
+                + QStringLiteral(",?,?)"),
+            {boundText(key), boundText(studentId), date.toString(QStringLiteral("yyyy-MM-dd")), boundNumber(total), boundText(remark)}};
 }
 
 } // namespace statements

@@ -1,11 +1,12 @@
 #pragma once
-// Every SQL text the examination sends to the exam database, in one place, and the
-// connection string the database is found by. The statement texts are fixed (stored
-// files and the other exam pages rely on them); only the way values are pasted in is
-// made safe: text goes in as a quoted literal with its quotes doubled, numbers in
-// their plain shortest decimal form.
+// Every SQL statement the examination sends to the exam database, in one place, and
+// the connection string the database is found by. The statement texts are fixed
+// (stored files and the other exam pages rely on them); where a value stands in a
+// text, the text has a `?` and the value travels beside it, bound by the engine, so
+// that nothing a student types ever becomes part of a statement.
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace exam {
 
@@ -24,34 +25,39 @@ ConnectionSettings parseConnectionString(const QString &connectionString);
 // A number in its plain shortest decimal form, never with an exponent: 955, 47.5, 0.
 QString formatNumber(double value);
 
-// The body of a single-quoted SQL text literal: quotes doubled, and a NUL (which
-// would end the statement early) replaced by U+FFFD, a character no stored value holds.
-QString escapeSqlText(const QString &text);
+// A statement and its values: `values[i]` binds to the i-th `?` of `text`.
+// ExamConnection::openCursor and ExamConnection::execute take one as it is.
+struct Statement {
+    QString text;
+    QVariantList values;
+};
 
 namespace statements {
 
 // Login: the typed student number, trimmed of surrounding blanks.
-QString studentLookup(const QString &typedStudentNumber);
+Statement studentLookup(const QString &typedStudentNumber);
 
 // True/false page.
-QString judgeBankSize(const QString &subjectId);
-QString judgeBank(const QString &subjectId);
+Statement judgeBankSize(const QString &subjectId);
+Statement judgeBank(const QString &subjectId);
 // Multiple-choice page.
-QString selectBankSize(const QString &subjectId);
-QString selectBank(const QString &subjectId);
+Statement selectBankSize(const QString &subjectId);
+Statement selectBank(const QString &subjectId);
 
-// Grading: the right answer of one question, by its key.
-QString judgeAnswer(double questionKey);
-QString selectAnswer(double questionKey);
+// Grading: the right answer of one question, by its key (bound as a number).
+Statement judgeAnswer(double questionKey);
+Statement selectAnswer(double questionKey);
 
-// The key generator's two queries; the date is written yyyy/mm/dd.
-QString dailyKeyCount(const QString &table, const QString &dateColumn, const QDate &date);
-QString dailyKeyList(const QString &table, const QString &dateColumn, const QString &keyColumn,
-                     const QDate &date);
+// The key generator's two queries. The table and column names are the caller's
+// constants and stand in the text; the date is bound as the text yyyy/mm/dd.
+Statement dailyKeyCount(const QString &table, const QString &dateColumn, const QDate &date);
+Statement dailyKeyList(const QString &table, const QString &dateColumn, const QString &keyColumn,
+                       const QDate &date);
 
-// The one result row of an exam; the date is written yyyy-mm-dd, the full marks are 955.
-QString gradeInsert(const QString &key, const QString &studentId, const QDate &date,
-                    double total, const QString &remark);
+// The one result row of an exam: the date bound as the text yyyy-mm-dd, the paper
+// "01" and the full marks 955 written in the text, the total bound as a number.
+Statement gradeInsert(const QString &key, const QString &studentId, const QDate &date, double total,
+                      const QString &remark);
 
 } // namespace statements
 } // namespace exam

@@ -32,9 +32,8 @@ QString answerText(const QVariant &result)
 namespace {
 
 struct BankStatements {
-    QString size;
-    QString bank;
-    QVariantList parameters;
+    Statement size;
+    Statement bank;
 };
 
 // The bank's statements; with the exam role the server's bank functions, which list
@@ -42,10 +41,10 @@ struct BankStatements {
 BankStatements bankStatements(ExamConnection *db, const QString &subjectId, bool choice)
 {
     if (db && db->usesExamFunctions())
-        return choice ? BankStatements{examfunctions::SelectBankSize, examfunctions::SelectBank, {subjectId}}
-                      : BankStatements{examfunctions::JudgeBankSize, examfunctions::JudgeBank, {subjectId}};
-    return choice ? BankStatements{statements::selectBankSize(subjectId), statements::selectBank(subjectId), {}}
-                  : BankStatements{statements::judgeBankSize(subjectId), statements::judgeBank(subjectId), {}};
+        return choice ? BankStatements{{examfunctions::SelectBankSize, {subjectId}}, {examfunctions::SelectBank, {subjectId}}}
+                      : BankStatements{{examfunctions::JudgeBankSize, {subjectId}}, {examfunctions::JudgeBank, {subjectId}}};
+    return choice ? BankStatements{statements::selectBankSize(subjectId), statements::selectBank(subjectId)}
+                  : BankStatements{statements::judgeBankSize(subjectId), statements::judgeBank(subjectId)};
 }
 
 QuestionDrawResult drawQuestions(ExamConnection *db, const BankStatements &sql, const QString &keyColumn, int count,
@@ -54,7 +53,7 @@ QuestionDrawResult drawQuestions(ExamConnection *db, const BankStatements &sql, 
     QuestionDrawResult result;
     if (!db)
         return result;
-    ExamCursor size = db->openCursor(sql.size, sql.parameters);
+    ExamCursor size = db->openCursor(sql.size);
     if (!size.isOpen())
         return result;
     // An empty count reads as 0, as a bank of no questions.
@@ -65,7 +64,7 @@ QuestionDrawResult drawQuestions(ExamConnection *db, const BankStatements &sql, 
         return result;
     }
     const std::vector<int> numbers = DrawQuestionNumbers(count, bankSize, seed);
-    ExamCursor bank = db->openCursor(sql.bank, sql.parameters);
+    ExamCursor bank = db->openCursor(sql.bank);
     if (!bank.isOpen())
         return result;
     result.outcome = DrawOutcome::Drawn;

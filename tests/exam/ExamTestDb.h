@@ -5,6 +5,7 @@
 // show the file and the server answer alike.
 #include "exam/ExamConnection.h"
 #include "exam/ExamSchema.h"
+#include "exam/ExamStatements.h"
 #include "exam/ResultJournal.h"
 #include "PgTestCluster.h"
 
@@ -100,6 +101,11 @@ inline void mustExecute(exam::ExamConnection &db, const QString &sql, const QVar
     const exam::SqlOutcome outcome = db.execute(sql, parameters);
     if (!outcome.ok())
         qFatal("%s: %s", qPrintable(sql), qPrintable(outcome.message));
+}
+
+inline void mustExecute(exam::ExamConnection &db, const exam::Statement &statement)
+{
+    mustExecute(db, statement.text, statement.values);
 }
 
 inline qlonglong countRows(exam::ExamConnection &db, const QString &table)

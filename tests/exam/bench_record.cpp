@@ -78,9 +78,9 @@ bool fill(ExamConnection &db, const QDate &today)
 }
 
 // The plan lines of a statement, as SQLite explains it.
-QStringList queryPlan(ExamConnection &db, const QString &sql)
+QStringList queryPlan(ExamConnection &db, const Statement &statement)
 {
-    ExamCursor plan = db.openCursor(QStringLiteral("explain query plan ") + sql);
+    ExamCursor plan = db.openCursor(QStringLiteral("explain query plan ") + statement.text, statement.values);
     QStringList lines;
     for (; !plan.eof(); plan.moveNext())
         lines << plan.value(QStringLiteral("detail")).toString();
@@ -164,12 +164,12 @@ int main(int argc, char *argv[])
         return 1;
 
     bool scans = false;
-    for (const QString &sql :
+    for (const Statement &statement :
          {statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), today),
           statements::dailyKeyList(QStringLiteral("tblGrade"), QStringLiteral("Test_date"),
                                    QStringLiteral("Grade_Id"), today)}) {
-        const QStringList plan = queryPlan(*db, sql);
-        std::printf("%s\n  plan: %s\n", qPrintable(sql), qPrintable(plan.join(QStringLiteral("; "))));
+        const QStringList plan = queryPlan(*db, statement);
+        std::printf("%s\n  plan: %s\n", qPrintable(statement.text), qPrintable(plan.join(QStringLiteral("; "))));
         for (const QString &line : plan)
             scans = scans || (line.startsWith(QLatin1String("SCAN")) && !line.contains(QLatin1String("INDEX")));
     }

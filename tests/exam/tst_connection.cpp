@@ -308,7 +308,7 @@ private slots:
 
     void answers_data()
     {
-        QTest::addColumn<QString>("sql");
+        QTest::addColumn<Statement>("statement");
         QTest::addColumn<QString>("result");
         QTest::newRow("judge-true") << statements::judgeAnswer(3) << "1";
         QTest::newRow("judge-false") << statements::judgeAnswer(4) << "0";
@@ -316,9 +316,9 @@ private slots:
     }
     void answers()
     {
-        QFETCH(QString, sql);
+        QFETCH(Statement, statement);
         QFETCH(QString, result);
-        ExamCursor answer = db_->openCursor(sql);
+        ExamCursor answer = db_->openCursor(statement);
         QVERIFY2(answer.isOpen(), qPrintable(answer.error()));
         QCOMPARE(answer.value(QStringLiteral("result")).toString(), result);
     }

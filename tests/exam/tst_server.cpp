@@ -149,14 +149,16 @@ private slots:
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QVariantList>("bound");
         QTest::newRow("typed-number-only-bound")
-            << statements::studentLookup(QStringLiteral(" 2026001' or '1'='1 ")) << QVariantList{} << true
+            << statements::studentLookup(QStringLiteral(" 2026001' or '1'='1 ")).text
+            << statements::studentLookup(QStringLiteral(" 2026001' or '1'='1 ")).values << true
             << "select * from tblStudent where Student_Id=$1" << QVariantList{QStringLiteral("2026001' or '1'='1")};
         QTest::newRow("placeholders-numbered-among-texts")
             << "insert into tblSubjectJudge values(?,'01',?,?)" << QVariantList{5, QStringLiteral("题"), QStringLiteral("1")}
             << true << "insert into tblSubjectJudge values($1,$2,$3,$4)"
             << QVariantList{5, QStringLiteral("01"), QStringLiteral("题"), QStringLiteral("1")};
         QTest::newRow("day-key-date-bound")
-            << statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), kDay) << QVariantList{}
+            << statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), kDay).text
+            << statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), kDay).values
             << true << "select count(*) as rsCount from tblGrade where Test_date=$1"
             << QVariantList{QStringLiteral("2003/11/03")};
         QTest::newRow("text-then-word") << "select 'a'as n" << QVariantList{} << true << "select $1 as n"
