@@ -4,7 +4,10 @@
 // its controls painted and the result handed to the window system), naming the
 // worst screen. Run by app/tools/bench_screens.sh under Xvfb; in the program's
 // folder, so the screens find their clips and movies.
-//   bench_screens [passes, default 3]
+//   bench_screens [passes, default 3] [students.csv teacher-password.txt]
+// With the demo students and teacher password it also takes the exam through every
+// page and opens the teachers' window. BENCH_VERBOSE=1 prints each opening as it is
+// measured, on standard error.
 // Each screen is opened `passes` times; the first opening of a run is the one a
 // user meets first (pictures read from the disk cache, or drawn when it is empty).
 #include "platform/Scaling.h"
@@ -14,9 +17,17 @@
 #include "resources/Theme.h"
 #include "app/frmmain.h"
 #include "app/frmsplash.h"
+#include "exam/ExamConnection.h"
+#include "exam/ExamDatabase.h"
+#include "exam/ExamLocation.h"
+#include "exam/ExamStatements.h"
+#include "ostrelin/window/TeacherSignIn.h"
+#include "ostrelin/window/frmOstrelin.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -54,7 +65,28 @@ const Screen MainMenuScreens[] = {
       {"变矩器总成 frmzpBianjuqi", "Image1(8)", {}},
       {"总成装配(壳) frmzc_wk", "Image1(7)", {}}}},
     {"关于软件 frmAbout", "imgAbout", {}},
-    {"考核登录 frmLogIn", "Image1(4)", {}},   // needs the exam database (bench_screens.sh makes the demo one)
+};
+
+// The exam, page after page, each opened by the click in the page before: the main
+// menu's 考核, the login's 登录 with a demo student, each assembly test's 下一页, the
+// true/false page's 下一页, and 交卷 on the multiple-choice page (answered yes) for
+// the hand-in summary. Needs the exam database (bench_screens.sh makes the demo one).
+struct ExamStep {
+    const char *name;
+    const char *trigger;
+};
+const ExamStep ExamSteps[] = {
+    {"考核登录 frmLogIn", "Image1(4)"},
+    {"考核1 frmzpxgear_test", "cmdLog"},
+    {"考核2 frmzpc2_test", "imgNext"},
+    {"考核3 frmzpcsq_test", "imgNext"},
+    {"考核4 frmzpc4_test", "imgNext"},
+    {"考核5 frmzpc1c3_test", "imgNext"},
+    {"考核6 frmzc_wk_test", "imgNext"},
+    {"考核7 frmZPBianJuQi_test", "imgNext"},
+    {"判断题 frmExamBoolean", "imgNext"},
+    {"选择题 frmExamSelect", "imgNextPage"},
+    {"交卷小结", "imgSubmit"},
 };
 
 // Pause after a screen has shown, before the next click: what a user's reading
@@ -80,7 +112,7 @@ public:
     {
         known_.clear();
         for (QWidget *w : QApplication::topLevelWidgets())
-            known_.push_back(w);
+            known_.emplace_back(w);
         painted_ = std::move(painted);
     }
 
@@ -90,7 +122,10 @@ protected:
         if (event->type() == QEvent::Paint && painted_ && watched->isWidgetType()) {
             // The window itself gets no paint event where opaque controls cover it all.
             QWidget *widget = static_cast<QWidget *>(watched)->window();
-            if (std::find(known_.begin(), known_.end(), widget) == known_.end()) {
+            // Compared as guarded pointers: a page made where a closed one was is new.
+            const bool known = std::any_of(known_.begin(), known_.end(),
+                                           [widget](const QPointer<QWidget> &w) { return w.data() == widget; });
+            if (!known) {
                 auto callback = std::move(painted_);
                 painted_ = nullptr;
                 QPointer<QWidget> window(widget);
@@ -101,7 +136,7 @@ protected:
     }
 
 private:
-    std::vector<QWidget *> known_;
+    std::vector<QPointer<QWidget>> known_;
     std::function<void(QWidget *)> painted_;
 };
 
@@ -111,6 +146,8 @@ std::vector<std::string> order;
 
 void record(const std::string &name, double ms)
 {
+    if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+        std::fprintf(stderr, "%s %.1f\n", name.c_str(), ms);
     if (!results.count(name))
         order.push_back(name);
     results[name].push_back(ms);
@@ -159,6 +196,84 @@ void measure(QWidget *opener, const Screen &screen)
     QTest::qWait(SettleMs);
 }
 
+// The demo student the exam logs in as: number and password.
+struct Student {
+    QString number;
+    QString password;
+};
+Student examStudent;
+// While set, the next box with an OK button is shown for real (the hand-in summary)
+// and measured; every other box is answered at once.
+bool showNextOkBox = false;
+
+// Clicks step `i`'s trigger in `opener`, measures the page it opens and goes on from
+// there; the last page (the summary) is closed, and the exam closes its own pages.
+void measureExamStep(QWidget *opener, std::size_t i)
+{
+    const ExamStep &step = ExamSteps[i];
+    auto *trigger = opener->findChild<QWidget *>(QString::fromLatin1(step.trigger));
+    if (!trigger) {
+        std::fprintf(stderr, "no %s in %s\n", step.trigger, qPrintable(opener->objectName()));
+        return;
+    }
+    if (QString::fromLatin1(step.trigger) == QLatin1String("cmdLog")) {
+        opener->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(examStudent.number);
+        opener->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(examStudent.password);
+    }
+    showNextOkBox = i + 1 == std::size(ExamSteps);
+    const double clicked = nowMs();
+    // Most clicks return before their page opens: the page before closes, and the
+    // exam opens the next one once it has. The probe waits for it either way.
+    probe->expect([i, clicked](QWidget *window) {
+        record(ExamSteps[i].name, nowMs() - clicked);
+        QTimer::singleShot(SettleMs, window, [window, i] {
+            if (i + 1 < std::size(ExamSteps))
+                measureExamStep(window, i + 1);
+            else
+                closeScreen(window);
+        });
+    });
+    const QPoint centre = trigger->rect().center();
+    QTest::mouseMove(trigger, centre);
+    QTest::mouseClick(trigger, Qt::LeftButton, {}, centre);
+}
+
+// The teachers' window as ostrelin opens it from 考核管理: the database opened, the
+// sign-in shown (timed from its creation: it is the program's first window), the
+// demo teacher password typed and 登录 clicked, timed to the window's first paint.
+void measureTeachersWindow(const QString &teacherPassword)
+{
+    const exam::ConnectionSettings settings =
+        exam::parseConnectionString(exam::examConnectionString(QCoreApplication::applicationDirPath()));
+    const exam::ExamLocation location =
+        exam::examLocation(QCoreApplication::applicationDirPath(), settings.dataSource, settings.password);
+    QString problem;
+    std::unique_ptr<exam::ExamConnection> db = exam::openExamLocation(location, &problem);
+    if (!db) {
+        std::fprintf(stderr, "teachers' window: %s\n", qPrintable(problem));
+        return;
+    }
+    double clicked = nowMs();
+    probe->expect([clicked](QWidget *) { record("教师登录 TeacherSignIn", nowMs() - clicked); });
+    ostrelin::TeacherSignIn signIn(*db);
+    signIn.show();
+    QTest::qWait(SettleMs);
+    signIn.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(teacherPassword);
+    auto *button = signIn.findChild<QWidget *>(QStringLiteral("cmdSignIn"));
+    std::unique_ptr<ostrelin::frmOstrelin> window;
+    QObject::connect(&signIn, &QDialog::accepted, &signIn, [&] {
+        window = std::make_unique<ostrelin::frmOstrelin>(location, [] { return QList<ostrelin::DemoFile>(); },
+                                                          std::move(db));
+        window->show();
+    });
+    clicked = nowMs();
+    probe->expect([clicked](QWidget *) { record("教师窗口 frmOstrelin", nowMs() - clicked); });
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::qWait(SettleMs);
+    if (!window)
+        std::fprintf(stderr, "the teacher password was refused\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -171,9 +286,27 @@ int main(int argc, char *argv[])
     application.setFont(art::theme::font(12));
     application.setQuitOnLastWindowClosed(false);
     const int passes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    // The demo student (first row of students.csv) and the teacher password file.
+    if (argc > 3) {
+        QFile students(QString::fromLocal8Bit(argv[2]));
+        if (students.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> first = students.readAll().split('\n').value(1).trimmed().split(',');
+            examStudent = {QString::fromUtf8(first.value(0)), QString::fromUtf8(first.value(2))};
+        }
+    }
+    QString teacherPassword;
+    if (argc > 3) {
+        QFile file(QString::fromLocal8Bit(argv[3]));
+        if (file.open(QIODevice::ReadOnly))
+            teacherPassword = QString::fromUtf8(file.readAll()).trimmed();
+    }
     // A screen that asks before it closes (the login) is answered yes at once, as
     // the benchmark times the opening only.
     platform::seams().messageBox = [](const platform::MessageRequest &request) {
+        if (request.buttons == platform::MessageButtons::Ok && showNextOkBox) {
+            showNextOkBox = false;
+            return platform::realSeams().messageBox(request);
+        }
         return request.buttons == platform::MessageButtons::YesNo ? platform::MessageAnswer::Yes
                                                                   : platform::MessageAnswer::Ok;
     };
@@ -190,6 +323,9 @@ int main(int argc, char *argv[])
                          Qt::QueuedConnection);
         QObject::connect(&splash, &frmsplash::showMainMenu, &splash, [&] {
             mainMenu = std::make_unique<frmmain>();
+            // As the program does: the exam database opens in the background once the menu shows.
+            QObject::connect(mainMenu.get(), &frmmain::firstPainted, qApp, [] { exam::openExamDbInBackground(); },
+                             Qt::QueuedConnection);
             mainMenu->show();
         });
         splash.show();
@@ -207,6 +343,14 @@ int main(int argc, char *argv[])
     for (int pass = 0; pass < passes; ++pass) {
         for (const Screen &screen : MainMenuScreens)
             measure(mainMenu.get(), screen);
+        if (!examStudent.number.isEmpty()) {
+            measureExamStep(mainMenu.get(), 0);
+            QTest::qWait(SettleMs);
+        }
+    }
+    if (!teacherPassword.isEmpty()) {
+        for (int pass = 0; pass < passes; ++pass)
+            measureTeachersWindow(teacherPassword);
     }
 
     std::printf("click to first complete paint, ms (scale %s; openings in order)\n",

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Screen benchmark under Xvfb (not part of CI): every screen opened through its
-# real click, time to its first complete paint, worst screen named.
+# real click, time to its first complete paint, worst screen named: the main menu,
+# the lessons, the exercises, the about box, the exam from its login through every
+# page to the hand-in summary (as a demo student), and the teachers' window.
 #   app/tools/bench_screens.sh [build folder, default build] [scale, default 1] [passes, default 3]
 # Two runs of bench_screens with one picture cache: the first finds it empty (a
 # first start after installing), the second finds what the first stored, as every
@@ -14,6 +16,7 @@ passes=${3:-3}
 bin=$build/bin
 [ -x "$bin/bench_screens" ] || { echo "missing $bin/bench_screens: build the target bench_screens" >&2; exit 2; }
 
+demo=$PWD/ostrelin/demo
 # The login needs the exam database: the demo one, made as scripts/run.sh makes it.
 "$bin/ostrelin" init --demo --if-missing --password-file ostrelin/demo/teacher-password.txt >/dev/null
 
@@ -27,5 +30,6 @@ export QT_QPA_PLATFORM=xcb TMPDIR=$work XDG_CACHE_HOME=$work/cache PELLINOR_SCAL
 unset QT_SCALE_FACTOR
 for run in "empty picture cache" "picture cache filled by the first run"; do
   echo "== $run; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-  (cd "$bin" && ./bench_screens "$passes") 2>"$work/err.txt" || { cat "$work/err.txt" >&2; exit 1; }
+  (cd "$bin" && ./bench_screens "$passes" "$demo/students.csv" "$demo/teacher-password.txt") 2>"$work/err.txt" \
+    || { cat "$work/err.txt" >&2; exit 1; }
 done
