@@ -2,6 +2,7 @@
 
 #include "resources/Theme.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
@@ -42,13 +43,19 @@ void drawShadowText(QPainter &p, const QRectF &r, const QString &text, const QCo
     p.restore();
 }
 
+QRectF tagRect(QPointF centre, const QString &text, qreal pixelSize)
+{
+    const qreal w = QFontMetrics(font(pixelSize, true)).horizontalAdvance(text) + pixelSize * 1.2;
+    const qreal h = pixelSize * 1.7;
+    return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
+}
+
 void drawTag(QPainter &p, QPointF centre, const QString &text, qreal pixelSize)
 {
     p.save();
     p.setFont(font(pixelSize, true));
-    const qreal w = p.fontMetrics().horizontalAdvance(text) + pixelSize * 1.2;
-    const qreal h = pixelSize * 1.7;
-    const QRectF plate(centre.x() - w / 2, centre.y() - h / 2, w, h);
+    const QRectF plate = tagRect(centre, text, pixelSize);
+    const qreal h = plate.height();
     p.setPen(QPen(Amber, 1));
     p.setBrush(QColor(10, 24, 48, 220));
     p.drawRoundedRect(plate, h / 2, h / 2);

@@ -27,5 +27,7 @@ void drawShadowText(QPainter &p, const QRectF &r, const QString &text, const QCo
                     int flags = Qt::AlignCenter);
 // A name tag: amber words on a dark rounded plate, centred on `centre`.
 void drawTag(QPainter &p, QPointF centre, const QString &text, qreal pixelSize = 13);
+// The plate such a tag covers.
+QRectF tagRect(QPointF centre, const QString &text, qreal pixelSize = 13);
 
 } // namespace media::kit

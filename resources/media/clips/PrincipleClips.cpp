@@ -14,6 +14,8 @@
 // Brake: a band round a drum, seen along the axis. Released, the drum turns with
 // the planetary member it carries; the servo's oil pulls the band tight and the
 // drum stops, while the input keeps turning; the oil drains and the band lets go.
+#include "PrincipleClips.h"
+
 #include "ClipKit.h"
 #include "resources/media/MovieKit.h"
 #include "resources/media/Scenes.h"
@@ -30,7 +32,14 @@ using namespace art::theme;
 using namespace clips;
 using kit::progress;
 
-const QColor Oil{70, 150, 230};
+// Oil under pressure, and the bright steel of springs and snap rings: both well
+// apart from every colour of the lessons' colour code, which these clips do not use.
+const QColor Oil{52, 96, 220};
+const QColor SpringSteel{206, 210, 216};
+
+// The brake drawing: the drum's rim, the input gear inside it, and how far the
+// band's apply end (and with it the servo piston) moves to apply, design pixels.
+constexpr double DrumRim = 18, InputPitch = 70, BandTravel = 10;
 
 // Timeline of both clips, seconds: released, oil in, applied, oil out, released.
 constexpr double OilIn = 3, Applied = 5.5, OilOut = 10, Released = 12, Length = 14;
@@ -155,7 +164,7 @@ void drawLeaderTag(QPainter &p, QPointF tag, QPointF target, const QString &text
     p.setBrush(AmberLight);
     p.drawEllipse(target, 2.5, 2.5);
     p.restore();
-    kit::drawTag(p, tag, text, 12);
+    kit::drawTag(p, tag, text, LeaderTagSize);
 }
 
 void paintSinglePlate(QPainter &p, double t)
@@ -199,7 +208,7 @@ void paintSinglePlate(QPainter &p, double t)
     p.setBrush(SteelPart.lighter(110));
     p.drawRect(QRectF(pressureX, Top + 36, 26, 214));
     // Springs between the cover and the pressure plate.
-    p.setPen(QPen(Spring, 2.5));
+    p.setPen(QPen(SpringSteel, 2.5));
     for (double y : {Top + 50.0, Top + 100.0}) {
         QPainterPath coil;
         const double from = pressureX + 26, to = 254;
@@ -220,7 +229,7 @@ void paintSinglePlate(QPainter &p, double t)
     p.drawLine(bearing, leverEnd);
     p.drawLine(QPointF(pressureX + 26, leverEnd.y()), leverEnd);   // the pressure plate's lug
     p.setPen(Qt::NoPen);
-    p.setBrush(Spring);
+    p.setBrush(SpringSteel);
     p.drawEllipse(pivot, 4, 4);
 
     drawLeaderTag(p, QPointF(70, 72), QPointF(78, Top + 10), QStringLiteral("飞轮"));
@@ -246,77 +255,70 @@ void paintSinglePlate(QPainter &p, double t)
     drawPartCard(p, t, QStringLiteral("一、单片离合器：弹簧压紧"));
 }
 
+void drawCoil(QPainter &p, const QRectF &extent, int turns)
+{
+    QPainterPath coil;
+    coil.moveTo(extent.left(), extent.center().y());
+    for (int i = 1; i <= 2 * turns; ++i)
+        coil.lineTo(extent.left() + extent.width() * i / (2.0 * turns), i % 2 ? extent.top() : extent.bottom());
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(SpringSteel, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(coil);
+    p.restore();
+}
+
+void drawLeaders(QPainter &p, const std::vector<Leader> &leaders)
+{
+    for (const Leader &l : leaders)
+        drawLeaderTag(p, l.tag, l.target, l.name);
+}
+
 void paintMultiPlate(QPainter &p, double t)
 {
     const double apply = applyAt(t);
+    const MultiPlateClutch c = multiPlateClutch(apply);
     drawClipFrame(p, QStringLiteral("离合器工作原理"), QStringLiteral("二、本变速器的湿式多片离合器"));
 
-    // Section above the axis; the axis runs along y = AxisY.
-    constexpr double AxisY = 400, Left = 40, ShellTop = 80, ChamberTop = 102, ChamberBottom = 300;
     p.setPen(QPen(Frame, 1, Qt::DashDotLine));
-    p.drawLine(QPointF(20, AxisY), QPointF(440, AxisY));
+    p.drawLine(QPointF(20, c.hubShaft.bottom()), QPointF(440, c.hubShaft.bottom()));
     // Drum: end wall on the left, shell along the top, inner hub along the shaft.
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelPart);
-    p.drawRect(QRectF(Left, ShellTop, 20, ChamberBottom + 26 - ShellTop));
-    p.drawRect(QRectF(Left, ShellTop, 380, 18));
-    p.drawRect(QRectF(Left + 20, ChamberBottom + 4, 150, 22));
-    // Oil chamber behind the piston.
-    const double pistonX = Left + 24 + apply * 16;
+    for (const QRectF &r : {c.drumWall, c.drumShell, c.drumInnerHub})
+        p.drawRect(r);
+    // Oil in the chamber behind the piston, deeper in colour as the pressure rises.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(Oil.red(), Oil.green(), Oil.blue(), int(60 + 180 * std::min(1.0, apply * 1.5))));
-    p.drawRect(QRectF(Left + 20, ChamberTop, pistonX - Left - 20, ChamberBottom - ChamberTop));
+    p.drawRect(c.oilChamber);
     // Piston, with the finger that reaches the plates.
-    const double platesLeft = pistonX + 150;
     p.setPen(QPen(Navy, 1));
     p.setBrush(SteelLight);
-    p.drawRect(QRectF(pistonX, ChamberTop, 22, ChamberBottom - ChamberTop));
-    p.drawRect(QRectF(pistonX + 22, ChamberTop + 8, platesLeft - pistonX - 24, 18));
+    p.drawRect(c.piston);
+    p.drawRect(c.pistonFinger);
     // Return spring between the piston and its retainer, fixed on the drum's hub.
-    constexpr double RetainerX = Left + 150;
-    p.setPen(QPen(Spring, 2.5));
-    const double springLeft = pistonX + 22;
-    QPainterPath coil;
-    coil.moveTo(springLeft, ChamberBottom - 14);
-    for (int i = 1; i <= 12; ++i)
-        coil.lineTo(springLeft + (RetainerX - springLeft) * i / 12.0, ChamberBottom - 14 + (i % 2 ? -12 : 12));
-    p.drawPath(coil);
+    drawCoil(p, c.returnSpring, 6);
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelDark);
-    p.drawRect(QRectF(RetainerX, ChamberBottom - 36, 8, 40));
+    p.drawRect(c.springRetainer);
     // Plates: steel plates keyed to the drum hang from the shell, lined plates keyed to the hub stand on it.
-    const double gap = 9 * (1 - apply);
-    double x = platesLeft;
-    for (int i = 0; i < 7; ++i) {
-        const bool steel = i % 2 == 0;
-        p.setPen(QPen(steel ? SteelDark : Friction.darker(130), 1));
-        p.setBrush(steel ? SteelPart : Friction);
-        p.drawRect(steel ? QRectF(x, ShellTop + 18, 9, 140) : QRectF(x, ShellTop + 60, 9, 140));
-        x += 9 + gap;
+    for (size_t i = 0; i < c.plates.size(); ++i) {
+        p.setPen(QPen(c.isSteel(i) ? SteelDark : Friction.darker(130), 1));
+        p.setBrush(c.isSteel(i) ? SteelPart : Friction);
+        p.drawRect(c.plates[i]);
     }
     // Backing plate and its snap ring, fixed in the drum.
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelDark);
-    p.drawRect(QRectF(Left + 380 - 100, ShellTop + 18, 14, 140));
-    p.setBrush(Spring);
-    p.drawEllipse(QPointF(Left + 380 - 80, ShellTop + 26), 5, 5);
-    // Hub under the lined plates, on its shaft.
+    p.drawRect(c.backingPlate);
+    p.setBrush(SpringSteel);
+    p.drawEllipse(c.snapRing);
+    // The clutch hub under the lined plates, on its shaft.
     p.setPen(QPen(Bronze.darker(150), 1));
     p.setBrush(Bronze);
-    p.drawRect(QRectF(platesLeft - 10, ShellTop + 200, Left + 380 - 100 - platesLeft + 30, 18));
-    p.drawRect(QRectF(Left + 380 - 90, ShellTop + 218, 20, AxisY - ShellTop - 218));
-
-    // Names.
-    kit::drawTag(p, QPointF(Left + 190, 66), QStringLiteral("离合器鼓"), 12);
-    kit::drawTag(p, QPointF(pistonX + 11, ChamberBottom + 46), QStringLiteral("活塞"), 12);
-    kit::drawTag(p, QPointF(Left + 110, ChamberBottom - 48), QStringLiteral("回位弹簧"), 12);
-    kit::drawTag(p, QPointF(platesLeft + 50, ShellTop + 172), QStringLiteral("钢片/摩擦片"), 12);
-    kit::drawTag(p, QPointF(Left + 300, ShellTop + 250), QStringLiteral("离合器毂"), 12);
-    kit::drawTag(p, QPointF(Left + 380 - 60, ShellTop + 172), QStringLiteral("挡板"), 12);
-    drawLeaderTag(p, QPointF(Left + 380 - 36, ShellTop - 14), QPointF(Left + 380 - 80, ShellTop + 26),
-                  QStringLiteral("卡环"));
-    if (apply > 0.05)
-        kit::drawTag(p, QPointF(Left + 40, 200), QStringLiteral("油压"), 12);
+    p.drawRect(c.clutchHub);
+    p.drawRect(c.hubShaft);
+    drawLeaders(p, c.leaders);
 
     // End view: hub always turns; the drum turns only as far as the plates grip.
     const double hubAngle = turned(t, [](double) { return 120.0; });
@@ -325,8 +327,7 @@ void paintMultiPlate(QPainter &p, double t)
     p.setFont(font(14, true));
     const bool together = apply > 0.95;
     kit::drawShadowText(p, QRectF(450, 280, 170, 24),
-                        together ? QStringLiteral("一起转动") : QStringLiteral("毂转 鼓不转"),
-                        together ? QColor(120, 220, 130) : AmberLight);
+                        together ? QStringLiteral("一起转动") : QStringLiteral("毂转 鼓不转"), White);
     drawCaption(p, stepText(t, true));
     drawPartCard(p, t, QStringLiteral("二、湿式多片离合器：油压接合，弹簧分离"));
 }
@@ -344,9 +345,8 @@ void paintBrakePrinciple(QPainter &p, int frame)
 {
     const double t = double(frame) / ClipRate;
     const double apply = applyAt(t);
+    const BandBrake b = bandBrake(apply);
     drawClipFrame(p, QStringLiteral("制动器工作原理"), QStringLiteral("制动带式制动器"));
-    const QPointF centre(240, 250);
-    constexpr double DrumRadius = 130;
 
     // The drum slows to a stop as the band grips, and starts again when it lets go.
     const double drumAngle = turned(t, [](double s) { return 90.0 * (1 - applyAt(s)); });
@@ -354,61 +354,208 @@ void paintBrakePrinciple(QPainter &p, int frame)
     // Drum with its marks; inside it, the input member keeps turning.
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelPart);
-    p.drawEllipse(centre, DrumRadius, DrumRadius);
+    p.drawEllipse(b.centre, b.drumRadius, b.drumRadius);
     p.setBrush(QColor(8, 20, 42));
-    p.drawEllipse(centre, DrumRadius - 18, DrumRadius - 18);
+    p.drawEllipse(b.centre, b.drumRadius - DrumRim, b.drumRadius - DrumRim);
     p.setPen(QPen(White, 3, Qt::SolidLine, Qt::RoundCap));
     for (int k = 0; k < 6; ++k)
-        p.drawLine(onCircle(centre, DrumRadius - 16, drumAngle + 60 * k), onCircle(centre, DrumRadius - 3, drumAngle + 60 * k));
-    drawGear(p, centre, 70, 40, inputAngle, SteelLight);
+        p.drawLine(onCircle(b.centre, b.drumRadius - 16, drumAngle + 60 * k),
+                   onCircle(b.centre, b.drumRadius - 3, drumAngle + 60 * k));
+    drawGear(p, b.centre, InputPitch, 40, inputAngle, SteelLight);
 
-
-    // Band: a lined ring round the drum, open at the top between its anchor and apply ends.
-    const double bandGap = 10 * (1 - apply);
-    const double bandInner = DrumRadius + 1 + bandGap;
-    QPainterPath band;
-    band.addEllipse(centre, bandInner + 14, bandInner + 14);
-    QPainterPath inside;
-    inside.addEllipse(centre, bandInner, bandInner);
-    QPainterPath opening;
-    opening.addRect(QRectF(centre.x() - 14, centre.y() - DrumRadius - 60, 28, 60));
+    // Band: a lined ring round the drum, open at the top between its anchored and apply ends.
     p.setPen(QPen(Friction.darker(140), 1));
     p.setBrush(apply > 0.95 ? Friction.lighter(130) : Friction);
-    p.drawPath(band.subtracted(inside).subtracted(opening));
-    // Anchor on the left end, servo rod on the right end.
-    const double top = centre.y() - bandInner - 14;
+    p.drawPath(b.band());
+    // The anchor in the case, and the lug on the apply end.
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelDark);
-    p.drawRect(QRectF(centre.x() - 40, top - 26, 24, 30));
-    const QRectF cylinder(centre.x() + 40, top - 40, 150, 44);
+    p.drawRect(b.anchor);
+    p.setBrush(Friction.darker(120));
+    p.drawRect(b.applyLug);
+    // Servo: oil fills the bore behind the piston and pushes it toward the band;
+    // the rod pushes the apply end toward the anchor; the spring waits on the band's side.
+    p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelPart);
-    p.drawRect(cylinder);
+    p.drawRect(b.cylinder);
+    p.setBrush(QColor(8, 20, 42));
+    p.drawRect(b.cylinder.adjusted(4, 4, -4, -4));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(Oil.red(), Oil.green(), Oil.blue(), int(40 + 200 * apply)));
-    const double pistonX = cylinder.right() - 36 - 20 * (1 - apply);
-    p.drawRect(QRectF(pistonX + 16, cylinder.top() + 4, cylinder.right() - pistonX - 20, cylinder.height() - 8));
-    p.setBrush(SteelLight);
-    p.drawRect(QRectF(pistonX, cylinder.top() + 4, 16, cylinder.height() - 8));
+    p.setBrush(QColor(Oil.red(), Oil.green(), Oil.blue(), int(60 + 180 * std::min(1.0, apply * 1.5))));
+    p.drawRect(b.oilChamber);
+    drawCoil(p, b.returnSpring, 5);
     p.setPen(QPen(SteelDark, 5));
-    p.drawLine(QPointF(pistonX, cylinder.center().y()), QPointF(centre.x() + 16, top - 4));
-
-    // Every name outside the parts, with a line to the part it names.
-    drawLeaderTag(p, QPointF(centre.x() - 110, top - 30), QPointF(centre.x() - 28, top - 12), QStringLiteral("固定端"));
-    drawLeaderTag(p, QPointF(cylinder.center().x() + 40, cylinder.bottom() + 26),
-                  QPointF(pistonX + 8, cylinder.center().y() + 10), QStringLiteral("伺服活塞"));
-    drawLeaderTag(p, centre + QPointF(DrumRadius + 70, 70), onCircle(centre, bandInner + 7, -25), QStringLiteral("制动带"));
-    drawLeaderTag(p, centre + QPointF(-DrumRadius - 40, 150), onCircle(centre, DrumRadius - 9, 230),
-                  QStringLiteral("制动鼓"));
-    drawLeaderTag(p, centre + QPointF(DrumRadius + 60, 150), onCircle(centre, 60, -40), QStringLiteral("输入(继续转动)"));
+    p.drawLine(b.rod);
+    p.setPen(QPen(SteelDark, 1));
+    p.setBrush(SteelLight);
+    p.drawRect(b.piston);
+    drawLeaders(p, b.leaders);
 
     p.setFont(font(15, true));
     const bool held = apply > 0.95;
     kit::drawShadowText(p, QRectF(430, 300, 200, 24), held ? QStringLiteral("制动鼓静止") : QStringLiteral("制动鼓转动"),
-                        held ? QColor(214, 72, 60) : AmberLight);
+                        White);
     drawCaption(p, stepText(t, false));
 }
 
 } // namespace
+
+namespace clips {
+
+namespace {
+
+// The multi-plate clutch's section, design pixels.
+constexpr double DrumLeft = 46, ShellTop = 80, ChamberTop = 102, ChamberBottom = 300, ClutchAxisY = 400;
+constexpr double PistonWidth = 22, PistonTravel = 16;
+constexpr double PlateWidth = 9;
+constexpr int PlateCount = 7;
+constexpr double BackingLeft = 320, BackingWidth = 14;
+constexpr double RetainerX = DrumLeft + 150;
+
+QPainterPath pathOf(std::initializer_list<QRectF> rects)
+{
+    QPainterPath path;
+    for (const QRectF &r : rects)
+        path.addRect(r);
+    return path;
+}
+
+} // namespace
+
+MultiPlateClutch multiPlateClutch(double apply)
+{
+    apply = std::clamp(apply, 0.0, 1.0);
+    MultiPlateClutch c;
+    c.drumWall = QRectF(DrumLeft, ShellTop, 20, ChamberBottom + 26 - ShellTop);
+    c.drumShell = QRectF(DrumLeft, ShellTop, 420 - DrumLeft, 18);
+    c.drumInnerHub = QRectF(DrumLeft + 20, ChamberBottom + 4, 150, 22);
+    const double pistonX = DrumLeft + 24 + apply * PistonTravel;
+    c.oilChamber = QRectF(QPointF(c.drumWall.right(), ChamberTop), QPointF(pistonX, ChamberBottom));
+    c.piston = QRectF(pistonX, ChamberTop, PistonWidth, ChamberBottom - ChamberTop);
+    // Applied, the pack is pressed solid against the backing plate; released, the
+    // piston's travel opens as clearance between the plates and before the backing plate.
+    const double packSolid = PlateCount * PlateWidth;
+    const double clearance = PistonTravel * (1 - apply) / PlateCount;
+    const double packLeft = BackingLeft - packSolid - PlateCount * clearance;
+    c.pistonFinger = QRectF(QPointF(c.piston.right(), ChamberTop + 8), QPointF(packLeft, ChamberTop + 26));
+    c.returnSpring = QRectF(QPointF(c.piston.right(), ChamberBottom - 26), QPointF(RetainerX, ChamberBottom - 2));
+    c.springRetainer = QRectF(RetainerX, ChamberBottom - 36, 8, 40);
+    double x = packLeft;
+    for (int i = 0; i < PlateCount; ++i) {
+        const bool steel = i % 2 == 0;
+        c.plates.push_back(steel ? QRectF(x, ShellTop + 18, PlateWidth, 140) : QRectF(x, ShellTop + 60, PlateWidth, 140));
+        x += PlateWidth + clearance;
+    }
+    c.backingPlate = QRectF(BackingLeft, ShellTop + 18, BackingWidth, 140);
+    c.snapRing = QRectF(BackingLeft + BackingWidth + 1, ShellTop + 21, 10, 10);
+    c.clutchHub = QRectF(228, ShellTop + 200, BackingLeft + 30 - 228, 18);
+    c.hubShaft = QRectF(BackingLeft + 10, c.clutchHub.bottom(), 20, ClutchAxisY - c.clutchHub.bottom());
+
+    const QRectF &firstSteel = c.plates[0], &firstLined = c.plates[1];
+    c.leaders = {
+        {QStringLiteral("离合器鼓"), QPointF(230, 62), QPointF(230, c.drumShell.center().y())},
+        {QStringLiteral("活塞"), QPointF(150, 190), QPointF(c.piston.center().x() + 4, 190)},
+        {QStringLiteral("回位弹簧"), QPointF(140, 240), QPointF(150, c.returnSpring.center().y())},
+        {QStringLiteral("钢片"), QPointF(205, 150), QPointF(firstSteel.center().x(), 150)},
+        {QStringLiteral("摩擦片"), QPointF(212, 250), QPointF(firstLined.center().x(), 250)},
+        {QStringLiteral("挡板"), QPointF(398, 200), QPointF(c.backingPlate.center().x(), 200)},
+        {QStringLiteral("卡环"), QPointF(398, 150), c.snapRing.center()},
+        {QStringLiteral("离合器毂"), QPointF(400, 262), QPointF(c.hubShaft.center().x(), c.clutchHub.center().y())},
+    };
+    if (apply > 0.05)
+        c.leaders.push_back({QStringLiteral("油压"), QPointF(23, 200), QPointF(c.oilChamber.center().x(), 200)});
+    return c;
+}
+
+std::vector<NamedPart> MultiPlateClutch::parts() const
+{
+    QPainterPath steel, lined;
+    for (size_t i = 0; i < plates.size(); ++i)
+        (isSteel(i) ? steel : lined).addRect(plates[i]);
+    QPainterPath ring;
+    ring.addEllipse(snapRing);
+    return {
+        {QStringLiteral("离合器鼓"), pathOf({drumWall, drumShell, drumInnerHub})},
+        {QStringLiteral("油压"), pathOf({oilChamber})},
+        {QStringLiteral("活塞"), pathOf({piston, pistonFinger})},
+        {QStringLiteral("回位弹簧"), pathOf({returnSpring})},
+        {QStringLiteral("钢片"), steel},
+        {QStringLiteral("摩擦片"), lined},
+        {QStringLiteral("挡板"), pathOf({backingPlate})},
+        {QStringLiteral("卡环"), ring},
+        {QStringLiteral("离合器毂"), pathOf({clutchHub, hubShaft})},
+    };
+}
+
+BandBrake bandBrake(double apply)
+{
+    apply = std::clamp(apply, 0.0, 1.0);
+    BandBrake b;
+    b.centre = QPointF(240, 262);
+    b.drumRadius = 124;
+    // Released, the band stands 10 pixels clear of the drum; applied, it lies on it.
+    b.bandInner = b.drumRadius + 1 + 10 * (1 - apply);
+    b.bandOuter = b.bandInner + 14;
+    b.anchorEndX = b.centre.x() - 14;
+    b.applyEndX = b.centre.x() + 14 - BandTravel * apply;
+    const double releasedTop = b.centre.y() - (b.drumRadius + 11 + 14);
+    const double rodY = releasedTop - 26;
+    b.anchor = QRectF(b.anchorEndX - 26, rodY - 12, 26, releasedTop - rodY + 18);
+    const double bandTop = b.centre.y() - b.bandOuter;
+    b.applyLug = QRectF(b.applyEndX, rodY - 8, 8, bandTop + 8 - (rodY - 8));
+    b.cylinder = QRectF(b.centre.x() + 40, rodY - 22, 150, 44);
+    const QRectF bore = b.cylinder.adjusted(4, 4, -4, -4);
+    const double pistonLeft = b.cylinder.left() + 64 - BandTravel * apply;
+    b.piston = QRectF(pistonLeft, bore.top(), 16, bore.height());
+    b.oilChamber = QRectF(QPointF(b.piston.right(), bore.top()), bore.bottomRight());
+    b.returnSpring = QRectF(QPointF(bore.left(), rodY - 12), QPointF(b.piston.left(), rodY + 12));
+    b.rod = QLineF(QPointF(b.applyLug.right(), rodY), QPointF(b.piston.left(), rodY));
+
+    const QPointF drumPoint = onCircle(b.centre, b.drumRadius - DrumRim / 2, 225);
+    const QPointF bandPoint = onCircle(b.centre, (b.bandInner + b.bandOuter) / 2, -25);
+    b.leaders = {
+        {QStringLiteral("固定端"), QPointF(b.anchor.left() - 60, b.anchor.top() - 2), b.anchor.center()},
+        {QStringLiteral("回位弹簧"), QPointF(b.cylinder.left() + 34, b.cylinder.bottom() + 24),
+         QPointF(b.cylinder.left() + 20, rodY + 8)},
+        {QStringLiteral("伺服活塞"), QPointF(b.cylinder.left() + 104, b.cylinder.bottom() + 24),
+         QPointF(b.piston.center().x(), b.piston.bottom() - 4)},
+        {QStringLiteral("制动带"), b.centre + QPointF(b.drumRadius + 70, 70), bandPoint},
+        {QStringLiteral("制动鼓"), b.centre + QPointF(-b.drumRadius - 40, 150), drumPoint},
+        {QStringLiteral("输入(继续转动)"), b.centre + QPointF(b.drumRadius + 60, 150), onCircle(b.centre, 40, -40)},
+    };
+    if (apply > 0.05)
+        b.leaders.push_back({QStringLiteral("油压"), QPointF(b.cylinder.right() + 26, b.cylinder.center().y()),
+                             b.oilChamber.center()});
+    return b;
+}
+
+QPainterPath BandBrake::band() const
+{
+    QPainterPath ring, inside, opening;
+    ring.addEllipse(centre, bandOuter, bandOuter);
+    inside.addEllipse(centre, bandInner, bandInner);
+    opening.addRect(QRectF(QPointF(anchorEndX, centre.y() - bandOuter - 2), QPointF(applyEndX, centre.y())));
+    return ring.subtracted(inside).subtracted(opening);
+}
+
+std::vector<NamedPart> BandBrake::parts() const
+{
+    QPainterPath drum, bore, input, rodPath;
+    drum.addEllipse(centre, drumRadius, drumRadius);
+    bore.addEllipse(centre, drumRadius - DrumRim, drumRadius - DrumRim);
+    input.addEllipse(centre, InputPitch, InputPitch);
+    return {
+        {QStringLiteral("制动鼓"), drum.subtracted(bore)},
+        {QStringLiteral("制动带"), band().united(pathOf({applyLug}))},
+        {QStringLiteral("固定端"), pathOf({anchor})},
+        {QStringLiteral("伺服活塞"), pathOf({piston})},
+        {QStringLiteral("油压"), pathOf({oilChamber})},
+        {QStringLiteral("回位弹簧"), pathOf({returnSpring})},
+        {QStringLiteral("输入(继续转动)"), input},
+    };
+}
+
+} // namespace clips
 
 std::vector<MovieScene> principleClips()
 {

@@ -1,0 +1,160 @@
+// The clutch and brake principle clips as drawn: the multi-plate clutch's piston
+// presses its plates against the backing plate while hub and backing plate stay
+// put; in both the clutch and the brake servo the oil sits behind the piston and
+// the return spring on the other side; every name tag's leader ends on the part
+// it names, and no two tags cover each other.
+#include "resources/media/MovieKit.h"
+#include "resources/media/clips/PrincipleClips.h"
+
+#include <QTest>
+
+using media::clips::BandBrake;
+using media::clips::Leader;
+using media::clips::MultiPlateClutch;
+using media::clips::NamedPart;
+
+namespace {
+
+struct Drawing {
+    std::vector<NamedPart> parts;
+    std::vector<Leader> leaders;
+};
+
+Drawing drawingOf(const QString &name, double apply)
+{
+    if (name == QLatin1String("multi-plate")) {
+        const MultiPlateClutch c = media::clips::multiPlateClutch(apply);
+        return {c.parts(), c.leaders};
+    }
+    const BandBrake b = media::clips::bandBrake(apply);
+    return {b.parts(), b.leaders};
+}
+
+} // namespace
+
+class TestPrincipleClips : public QObject {
+    Q_OBJECT
+private slots:
+    void packAgainstBackingPlate_data()
+    {
+        QTest::addColumn<double>("apply");
+        QTest::addColumn<bool>("touches");
+        QTest::newRow("released-plates-stand-apart") << 0.0 << false;
+        QTest::newRow("half-applied-still-clear") << 0.5 << false;
+        QTest::newRow("applied-pack-touches-backing-plate") << 1.0 << true;
+    }
+    void packAgainstBackingPlate()
+    {
+        QFETCH(double, apply);
+        QFETCH(bool, touches);
+        const MultiPlateClutch c = media::clips::multiPlateClutch(apply);
+        const double clearance = c.backingPlate.left() - c.plates.back().right();
+        QVERIFY2(clearance >= -1e-9, qPrintable(QString::number(clearance)));
+        QCOMPARE(clearance < 1e-9, touches);
+        // The piston's finger always rests on the first plate; the plates never overlap.
+        QCOMPARE(c.pistonFinger.right(), c.plates.front().left());
+        for (size_t i = 1; i < c.plates.size(); ++i) {
+            QVERIFY(c.plates[i].left() >= c.plates[i - 1].right() - 1e-9);
+            QCOMPARE(c.plates[i].left() - c.plates[i - 1].right() < 1e-9, touches);
+        }
+    }
+
+    void hubDrumAndBackingPlateStayPut()
+    {
+        const MultiPlateClutch released = media::clips::multiPlateClutch(0);
+        for (double apply : {0.3, 0.7, 1.0}) {
+            const MultiPlateClutch c = media::clips::multiPlateClutch(apply);
+            QCOMPARE(c.clutchHub, released.clutchHub);
+            QCOMPARE(c.hubShaft, released.hubShaft);
+            QCOMPARE(c.backingPlate, released.backingPlate);
+            QCOMPARE(c.drumShell, released.drumShell);
+            QCOMPARE(c.springRetainer, released.springRetainer);
+            QVERIFY(c.piston.left() > released.piston.left());
+        }
+    }
+
+    void oilBehindThePistonSpringInFront_data()
+    {
+        QTest::addColumn<QString>("drawing");
+        QTest::newRow("multi-plate-clutch") << "multi-plate";
+        QTest::newRow("brake-servo") << "brake";
+    }
+    void oilBehindThePistonSpringInFront()
+    {
+        QFETCH(QString, drawing);
+        // Along the piston's stroke: +1 when applying moves it right, -1 left.
+        struct Servo {
+            QRectF oil, piston, spring;
+        };
+        auto servoOf = [&](double apply) {
+            if (drawing == QLatin1String("multi-plate")) {
+                const MultiPlateClutch c = media::clips::multiPlateClutch(apply);
+                return Servo{c.oilChamber, c.piston, c.returnSpring};
+            }
+            const BandBrake b = media::clips::bandBrake(apply);
+            return Servo{b.oilChamber, b.piston, b.returnSpring};
+        };
+        const Servo released = servoOf(0), applied = servoOf(1);
+        const double stroke = applied.piston.center().x() - released.piston.center().x();
+        QVERIFY(std::abs(stroke) > 1);
+        for (const Servo &s : {released, applied}) {
+            // The oil touches the piston on the face away from the stroke, the spring on the face toward it.
+            const bool right = stroke > 0;
+            QCOMPARE(right ? s.oil.right() : s.oil.left(), right ? s.piston.left() : s.piston.right());
+            QCOMPARE(right ? s.spring.left() : s.spring.right(), right ? s.piston.right() : s.piston.left());
+        }
+        // Oil fills as the piston applies; the spring is squeezed.
+        QVERIFY(applied.oil.width() > released.oil.width());
+        QVERIFY(applied.spring.width() < released.spring.width());
+    }
+
+    void bandClosesOnTheDrum()
+    {
+        const BandBrake released = media::clips::bandBrake(0), applied = media::clips::bandBrake(1);
+        QCOMPARE(applied.bandInner, applied.drumRadius + 1);
+        QVERIFY(released.bandInner > released.drumRadius + 5);
+        // The anchored end stays; the apply end moves toward it, pushed by the rod.
+        QCOMPARE(applied.anchorEndX, released.anchorEndX);
+        QVERIFY(applied.applyEndX < released.applyEndX);
+        QCOMPARE(applied.cylinder, released.cylinder);
+        for (const BandBrake &b : {released, applied}) {
+            QCOMPARE(b.rod.p1().x(), b.applyLug.right());
+            QCOMPARE(b.rod.p2().x(), b.piston.left());
+        }
+    }
+
+    void everyTagPointsAtItsPart_data()
+    {
+        QTest::addColumn<QString>("drawing");
+        QTest::addColumn<double>("apply");
+        QTest::newRow("multi-plate-released") << "multi-plate" << 0.0;
+        QTest::newRow("multi-plate-applying") << "multi-plate" << 0.5;
+        QTest::newRow("multi-plate-applied") << "multi-plate" << 1.0;
+        QTest::newRow("brake-released") << "brake" << 0.0;
+        QTest::newRow("brake-applying") << "brake" << 0.5;
+        QTest::newRow("brake-applied") << "brake" << 1.0;
+    }
+    void everyTagPointsAtItsPart()
+    {
+        QFETCH(QString, drawing);
+        QFETCH(double, apply);
+        const Drawing d = drawingOf(drawing, apply);
+        QVERIFY(!d.leaders.empty());
+        const QRectF frame(0, 40, 640, 394);   // below the title bar, above the caption
+        std::vector<QRectF> tags;
+        for (const Leader &l : d.leaders) {
+            const auto part = std::find_if(d.parts.begin(), d.parts.end(),
+                                           [&](const NamedPart &p) { return p.name == l.name; });
+            QVERIFY2(part != d.parts.end(), qPrintable(l.name + QStringLiteral(" names no part")));
+            QVERIFY2(part->shape.contains(l.target), qPrintable(l.name));
+            const QRectF tag = media::kit::tagRect(l.tag, l.name, media::clips::LeaderTagSize);
+            QVERIFY2(frame.contains(tag), qPrintable(l.name));
+            for (const QRectF &other : tags)
+                QVERIFY2(!other.intersects(tag), qPrintable(l.name));
+            tags.push_back(tag);
+        }
+    }
+};
+
+QTEST_MAIN(TestPrincipleClips)
+#include "tst_principleclips.moc"
