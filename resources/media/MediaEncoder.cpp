@@ -166,16 +166,20 @@ bool encodeMovie(const MovieScene &scene, Container container, const QString &pa
                      // lesson's picture stands still, and the players only ever seek to
                      // the start. It halves the files.
                      QStringLiteral("-g"), QString::number(4 * scene.framesPerSecond)};
-    // The quantiser (lower is finer). At twice the size a coarser one keeps the
-    // files about half as large again as at the design size, and looks sharper
-    // on a scaled screen than the finer one stretched: its blocks are half as big.
+    // The quantiser (lower is finer). A movie at twice the size takes a coarser
+    // one: it stays about half as large again as at the design size and looks
+    // sharper on a scaled screen than the finer one stretched. A clip keeps the
+    // fine one at twice the size: at 6 the edges of moving parts left faint trails
+    // that lasted until the next key frame. 4 costs a quarter more bytes and
+    // lifts the picture by some 4 dB; key frames every second instead cost half
+    // as much again and gained a fraction of a decibel.
     const bool twice = scene.encodeScale > 1;
     if (container == Container::Swf)
         args << QStringLiteral("-c:v") << QStringLiteral("flv1") << QStringLiteral("-q:v")
              << QString::number(twice ? 7 : 3) << QStringLiteral("-f") << QStringLiteral("swf");
     else
         args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v")
-             << QString::number(twice ? 6 : 4) << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
+             << QStringLiteral("4") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p")
              << QStringLiteral("-f") << QStringLiteral("avi");
     // What the movie is made of, its settings and every frame, summed as the
     // frames go to the encoder: each frame is drawn once.
