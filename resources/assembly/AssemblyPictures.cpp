@@ -198,6 +198,7 @@ void paintCaption(QPainter &p, const ExerciseDefinition &d, const QString &viewN
 }
 
 struct Label {
+    int part = -1;    // the part it names, where that matters
     QString text;
     QPointF anchor;   // point on the part the leader line reaches
     double width = 0;
@@ -483,101 +484,182 @@ std::vector<int> exerciseBitmapNumbers()
     return numbers;
 }
 
-bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, double progress)
+ClipAssembly exerciseClipAssembly(const QString &window)
 {
     const ExerciseDefinition *d = assembly::exerciseDefinition(window);
     const Scene *s = d ? sceneOf(d) : nullptr;
     if (!s)
-        return false;
-    const int n = d->partCount();
-    fitted = std::clamp(fitted, 0, n);
-    progress = std::clamp(progress, 0.0, 1.0);
-
-    p.save();
-    p.fillRect(QRectF(QPointF(0, 0), WorkArea), theme::Paper);
-    const QRectF title(0, 0, WorkArea.width(), 64);
-    theme::drawBanner(p, title, s->description->name, d->title);
-
-    // The parts in place, and the next one travelling in along the axis from the
-    // side it is fitted from, 160 pixels out at the start of its step.
-    std::vector<Placed> parts = centred(*s, fitted);
-    const double middle = axialMiddle(*s);
-    const QRectF area(150, 130, 500, 340);
-    const Fit fit = fitInto(threeQuarterBounds(centred(*s, n), s->side), area, 1.6);
-    if (fitted < n) {
-        const double from = s->side == ViewSide::Right ? 1 : -1;
-        parts.push_back({&s->models[fitted], s->centreX[fitted] - middle + from * (1 - progress) * 160});
-    }
-    drawThreeQuarter(p, parts, fit.origin, fit.scale, s->side);
-
-    // What is being fitted, in words.
-    const QRectF caption(150, 500, 500, 40);
-    theme::drawPanel(p, caption);
-    p.setPen(theme::White);
-    p.setFont(theme::font(18, true));
-    p.drawText(caption, Qt::AlignCenter, assemblyClipCaption(window, fitted));
-    p.restore();
-    return true;
+        return {};
+    ClipAssembly a;
+    a.title = s->description->name;
+    a.subtitle = d->title;
+    a.side = s->side;
+    a.parts = centred(*s, d->partCount());
+    a.base = s->base ? 1 : 0;
+    if (s->description->base)
+        a.names.push_back(s->description->base->shortName);
+    for (const PartShape &shape : s->description->parts)
+        a.names.push_back(shape.shortName);
+    return a;
 }
 
-bool paintAssemblyExplodedFrame(QPainter &p, const QString &window, double apart, const QString &caption)
+namespace {
+
+// Where a structure clip draws its assembly while it is built, and its row of parts apart.
+const QRectF ClipBuildArea(150, 130, 500, 340);
+const QRectF ClipApartArea(40, 150, 720, 310);
+const QRectF ClipCaption(150, 500, 500, 40);
+constexpr double ClipMaxScale = 1.6;
+constexpr double ClipIncoming = 160;   // how far out a part starts its way in, design pixels
+constexpr double ClipPartGap = 14;
+
+void paintClipFrameAround(QPainter &p, const ClipAssembly &a, const QString &caption)
 {
-    const ExerciseDefinition *d = assembly::exerciseDefinition(window);
-    const Scene *s = d ? sceneOf(d) : nullptr;
-    if (!s)
-        return false;
-    apart = std::clamp(apart, 0.0, 1.0);
-    const int n = d->partCount();
-    std::vector<QString> names;
-    if (s->description->base)
-        names.push_back(s->description->base->shortName);
-    for (const PartShape &shape : s->description->parts)
-        names.push_back(shape.shortName);
-
-    p.save();
     p.fillRect(QRectF(QPointF(0, 0), WorkArea), theme::Paper);
-    theme::drawBanner(p, QRectF(0, 0, WorkArea.width(), 64), s->description->name, d->title);
-    // Each frame fits what it shows: the row of parts apart is longer than the assembly.
-    const std::vector<Placed> parts = explodedAlongAxis(centred(*s, n), s->side, apart, 14);
-    const QRectF area(40, 150, 720, 310);
-    const Fit fit = fitInto(threeQuarterBounds(parts, s->side), area, 1.6);
-    drawThreeQuarter(p, parts, fit.origin, fit.scale, s->side);
-
-    // Names, once the parts stand clear: above and below by turns, spread along
-    // their row so that none covers another, each on a line to its part.
-    if (apart > 0.98) {
-        p.setFont(theme::font(13, true));
-        const QFontMetricsF metrics(p.font());
-        std::vector<Label> rows[2];
-        for (size_t i = 0; i < parts.size(); ++i) {
-            const QRectF box = threeQuarterBounds({parts[i]}, s->side);
-            const QRectF shown(fit.origin + box.topLeft() * fit.scale, box.size() * fit.scale);
-            Label label;
-            label.text = names[i];
-            label.width = metrics.horizontalAdvance(names[i]) + 12;
-            label.anchor = QPointF(shown.center().x(), i % 2 == 0 ? shown.top() : shown.bottom());
-            rows[i % 2].push_back(label);
-        }
-        for (int r = 0; r < 2; ++r) {
-            spread(rows[r], 12, WorkArea.width() - 12);
-            const double top = r == 0 ? area.top() - 40 : area.bottom() + 8;
-            for (const Label &l : rows[r]) {
-                const QRectF tag(l.x - l.width / 2, top, l.width, 22);
-                p.setPen(QPen(theme::Steel, 1));
-                p.drawLine(l.anchor, QPointF(l.x, r == 0 ? tag.bottom() : tag.top()));
-                p.setBrush(theme::White);
-                p.drawRoundedRect(tag, 4, 4);
-                p.setPen(theme::Navy);
-                p.drawText(tag, Qt::AlignCenter, l.text);
-            }
-        }
-    }
-    const QRectF plate(150, 500, 500, 40);
-    theme::drawPanel(p, plate);
+    theme::drawBanner(p, QRectF(0, 0, WorkArea.width(), 64), a.title, a.subtitle);
+    theme::drawPanel(p, ClipCaption);
     p.setPen(theme::White);
     p.setFont(theme::font(18, true));
-    p.drawText(plate, Qt::AlignCenter, caption);
+    p.drawText(ClipCaption, Qt::AlignCenter, caption);
+}
+
+// A model of only the part's widest body: the body a name points at.
+PartModel prominentBody(const PartModel &m)
+{
+    PartModel widest;
+    if (m.bodies.empty())
+        return m;
+    widest.bodies.push_back(*std::max_element(m.bodies.begin(), m.bodies.end(),
+                                              [](const Body &x, const Body &y) { return x.rOut < y.rOut; }));
+    return widest;
+}
+
+} // namespace
+
+void paintClipBuildFrame(QPainter &p, const ClipAssembly &a, int fitted, double progress, const QString &caption,
+                         bool nextInSight)
+{
+    const int n = int(a.parts.size()) - a.base;
+    fitted = std::clamp(fitted, 0, n);
+    progress = std::clamp(progress, 0.0, 1.0);
+    p.save();
+    paintClipFrameAround(p, a, caption);
+    // The base and the parts in place, and the next one travelling in along the
+    // axis from the side it is fitted from.
+    std::vector<Placed> shown(a.parts.begin(), a.parts.begin() + a.base + fitted);
+    const Fit fit = fitInto(threeQuarterBounds(a.parts, a.side), ClipBuildArea, ClipMaxScale);
+    if (fitted < n && nextInSight) {
+        Placed next = a.parts[size_t(a.base + fitted)];
+        next.axial += (a.side == ViewSide::Right ? 1 : -1) * (1 - progress) * ClipIncoming;
+        shown.push_back(next);
+    }
+    drawThreeQuarter(p, shown, fit.origin, fit.scale, a.side);
     p.restore();
+}
+
+std::vector<ClipLabel> clipExplodedLabels(const ClipAssembly &a)
+{
+    const std::vector<Placed> parts = explodedAlongAxis(a.parts, a.side, 1, ClipPartGap);
+    const Fit fit = fitInto(threeQuarterBounds(parts, a.side), ClipApartArea, ClipMaxScale);
+    const QFontMetricsF metrics(theme::font(13, true));
+    // Above and below by turns, spread along their row so that none covers another.
+    std::vector<Label> rows[2];
+    std::vector<QRectF> bodies(parts.size()), wholes(parts.size());
+    auto onScreen = [&](const QRectF &box) { return QRectF(fit.origin + box.topLeft() * fit.scale, box.size() * fit.scale); };
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const PartModel body = prominentBody(*parts[i].model);
+        bodies[i] = onScreen(threeQuarterBounds({{&body, parts[i].axial}}, a.side));
+        wholes[i] = onScreen(threeQuarterBounds({parts[i]}, a.side));
+        Label label;
+        label.part = int(i);
+        label.text = a.names[i];
+        label.width = metrics.horizontalAdvance(label.text) + 12;
+        label.anchor = QPointF(bodies[i].center().x(), i % 2 == 0 ? bodies[i].top() : bodies[i].bottom());
+        rows[i % 2].push_back(label);
+    }
+    std::vector<ClipLabel> labels;
+    for (int r = 0; r < 2; ++r) {
+        spread(rows[r], 12, WorkArea.width() - 12);
+        const double top = r == 0 ? ClipApartArea.top() - 40 : ClipApartArea.bottom() + 8;
+        for (const Label &l : rows[r])
+            labels.push_back({l.text, l.anchor, QRectF(l.x - l.width / 2, top, l.width, 22), bodies[size_t(l.part)],
+                              wholes[size_t(l.part)]});
+    }
+    return labels;
+}
+
+void paintClipExplodedFrame(QPainter &p, const ClipAssembly &a, double apart, const QString &caption)
+{
+    apart = std::clamp(apart, 0.0, 1.0);
+    p.save();
+    paintClipFrameAround(p, a, caption);
+    // Each frame fits what it shows: the row of parts apart is longer than the assembly.
+    const std::vector<Placed> parts = explodedAlongAxis(a.parts, a.side, apart, ClipPartGap);
+    const Fit fit = fitInto(threeQuarterBounds(parts, a.side), ClipApartArea, ClipMaxScale);
+    drawThreeQuarter(p, parts, fit.origin, fit.scale, a.side);
+    // Names, once the parts stand clear, each on a line to its part.
+    if (apart > 0.98) {
+        p.setFont(theme::font(13, true));
+        for (const ClipLabel &l : clipExplodedLabels(a)) {
+            const bool above = l.tag.bottom() < l.anchor.y();
+            p.setPen(QPen(theme::Steel, 1));
+            p.drawLine(l.anchor, QPointF(l.tag.center().x(), above ? l.tag.bottom() : l.tag.top()));
+            p.setBrush(theme::White);
+            p.drawRoundedRect(l.tag, 4, 4);
+            p.setPen(theme::Navy);
+            p.drawText(l.tag, Qt::AlignCenter, l.name);
+        }
+    }
+    p.restore();
+}
+
+std::vector<int> hiddenWhenAssembled(const ClipAssembly &a)
+{
+    const Fit fit = fitInto(threeQuarterBounds(a.parts, a.side), ClipBuildArea, ClipMaxScale);
+    auto render = [&](const std::vector<Placed> &shown) {
+        QImage image(WorkArea, QImage::Format_RGB32);
+        image.fill(theme::Paper);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawThreeQuarter(p, shown, fit.origin, fit.scale, a.side);
+        return image;
+    };
+    auto differing = [](const QImage &x, const QImage &y) {
+        int count = 0;
+        for (int row = 0; row < x.height(); ++row) {
+            const QRgb *px = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+            const QRgb *py = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+            for (int col = 0; col < x.width(); ++col)
+                count += px[col] != py[col];
+        }
+        return count;
+    };
+    const QImage empty = render({});
+    const QImage whole = render(a.parts);
+    std::vector<int> area, showing;
+    for (size_t k = 0; k < a.parts.size(); ++k) {
+        std::vector<Placed> others = a.parts;
+        others.erase(others.begin() + std::ptrdiff_t(k));
+        area.push_back(differing(render({a.parts[k]}), empty));
+        showing.push_back(differing(render(others), whole));
+    }
+    // A part counts when its picture is at least a quarter of the largest one's
+    // (seals and snap rings may hide behind the plates), and it is hidden when
+    // less than a twentieth of it shows.
+    const int largest = area.empty() ? 0 : *std::max_element(area.begin(), area.end());
+    std::vector<int> hidden;
+    for (size_t k = 0; k < a.parts.size(); ++k)
+        if (area[k] * 4 >= largest && showing[k] * 20 < area[k])
+            hidden.push_back(int(k));
+    return hidden;
+}
+
+bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, double progress)
+{
+    const ClipAssembly a = exerciseClipAssembly(window);
+    if (a.parts.empty())
+        return false;
+    paintClipBuildFrame(p, a, fitted, progress, assemblyClipCaption(window, fitted));
     return true;
 }
 

@@ -47,6 +47,11 @@ MovieScene logoMovie();
 MovieScene introMovie();
 // The lesson clips (640 x 480 design pixels, MPEG-4 in AVI), named as their files are.
 std::vector<MovieScene> structureClips();      // PlanetGear_C … TorqueConvert_C
+// Whether a structure clip ends with its parts apart (its finished view would
+// hide one of them) rather than put together again.
+bool structureClipEndsApart(const QString &name);
+// The words under frame `frame` of a structure clip.
+QString structureClipCaption(const QString &name, int frame);
 std::vector<MovieScene> gearClips();           // FirstGear_T … FifthGear_T
 std::vector<MovieScene> oneWayClutchClips();   // SingleClutch_Lock, _open, _Excess
 std::vector<MovieScene> principleClips();      // theory_clutch, braker_theory

@@ -1,14 +1,16 @@
 // The eight structure clips: each sub-assembly put together part by part in its
 // assembly order, every part travelling in along the axis with its name, then
 // the finished assembly drawn apart along its axis so that every part, the
-// inner ones too, is seen and named, and put together again to close. Seven follow the
-// assembly trainer's exercises (the same descriptions and targets); the brake
-// clip builds the reaction drum and the transaxle's three bands from the same
-// part descriptions.
+// inner ones too, is seen and named. An assembly whose finished view lets every
+// part show is put together again to close; one whose outer parts hide the
+// inner ones stays apart to the end, so the clip never ends on a closed shell.
+// Seven follow the assembly trainer's exercises (the same descriptions and
+// targets); the brake clip builds the reaction drum and the transaxle's three
+// bands from the same part descriptions. All eight are drawn in one layout, the
+// assembly art's.
 #include "resources/assembly/AssemblyArt.h"
 #include "resources/assembly/AssemblyDescription.h"
 #include "ClipKit.h"
-#include "catalogue/ExerciseDefinition.h"
 #include "resources/media/MovieKit.h"
 #include "resources/assembly/PartViews.h"
 #include "resources/media/Scenes.h"
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QtMath>
 #include <array>
+#include <optional>
 
 namespace media {
 
@@ -50,176 +53,163 @@ constexpr std::array<StructureClip, 8> Clips{{
 }};
 
 // The brake assembly: the reaction drum, then the bands of the complete transaxle's description.
-struct BrakeAssembly {
-    std::vector<art::parts::PartModel> models;
-    std::vector<double> axial;
-    std::vector<QString> names;
-};
-
-const BrakeAssembly &brakeAssembly()
+const art::ClipAssembly &brakeAssembly()
 {
-    static const BrakeAssembly brake = [] {
-        BrakeAssembly b;
+    static const std::vector<art::parts::PartModel> models = [] {
+        std::vector<art::parts::PartModel> list;
         art::parts::PartShape drum;
         drum.kind = art::parts::Kind::Drum;
         drum.outer = 150;
         drum.inner = 40;
         drum.thickness = 80;
-        drum.shortName = QStringLiteral("反作用鼓");
-        b.models.push_back(art::parts::buildModel(drum));
-        b.axial.push_back(0);
-        b.names.push_back(drum.shortName);
-        double a = -26;
-        for (const art::parts::PartShape &shape : art::parts::frmzpassembleParts().parts) {
-            if (shape.kind != art::parts::Kind::Band)
-                continue;
-            b.models.push_back(art::parts::buildModel(shape));
-            b.axial.push_back(a);
-            b.names.push_back(shape.shortName);
-            a += 26;
-        }
-        return b;
+        list.push_back(art::parts::buildModel(drum));
+        for (const art::parts::PartShape &shape : art::parts::frmzpassembleParts().parts)
+            if (shape.kind == art::parts::Kind::Band)
+                list.push_back(art::parts::buildModel(shape));
+        return list;
+    }();
+    static const art::ClipAssembly brake = [] {
+        art::ClipAssembly a;
+        a.title = QStringLiteral("制动器总成");
+        a.subtitle = QStringLiteral("制动器总成结构");
+        a.side = art::parts::ViewSide::Right;
+        a.parts.push_back({&models[0], 0});
+        a.names.push_back(QStringLiteral("反作用鼓"));
+        double axial = -26;
+        for (const art::parts::PartShape &shape : art::parts::frmzpassembleParts().parts)
+            if (shape.kind == art::parts::Kind::Band) {
+                a.parts.push_back({&models[a.parts.size()], axial});
+                a.names.push_back(shape.shortName);
+                axial += 26;
+            }
+        return a;
     }();
     return brake;
 }
 
-int partCount(const StructureClip &clip)
-{
-    if (!clip.window)
-        return int(brakeAssembly().models.size());
-    const assembly::ExerciseDefinition *d = assembly::exerciseDefinition(QLatin1String(clip.window));
-    return d ? d->partCount() : 0;
-}
-
-// The brake assembly with `fitted` parts in place and the next `progress` of the
-// way in, or all of them drawn apart by `spread`, on 800 x 600; `caption` (if
-// any) replaces the words under it.
-void paintBrakeBuild(QPainter &p, int fitted, double progress, double spread = 0, const QString &caption = {})
-{
-    const BrakeAssembly &b = brakeAssembly();
-    const int n = int(b.models.size());
-    p.fillRect(QRectF(0, 0, 800, 600), Paper);
-    drawBanner(p, QRectF(0, 0, 800, 64), QStringLiteral("制动器总成"), QStringLiteral("Brake"));
-    std::vector<art::parts::Placed> all;
-    for (int k = 0; k < n; ++k)
-        all.push_back({&b.models[size_t(k)], b.axial[size_t(k)]});
-    const QRectF bounds = art::parts::threeQuarterBounds(all, art::parts::ViewSide::Right);
-    const QRectF area(150, 130, 500, 340);
-    const double scale = std::min({area.width() / bounds.width(), area.height() / bounds.height(), 1.6});
-    const QPointF origin = area.center() - bounds.center() * scale;
-    std::vector<art::parts::Placed> shown(all.begin(), all.begin() + std::min(fitted, n));
-    if (fitted < n)
-        shown.push_back({&b.models[size_t(fitted)], b.axial[size_t(fitted)] + (1 - progress) * 160});
-    if (spread > 0) {
-        shown = art::parts::explodedAlongAxis(all, art::parts::ViewSide::Right, spread, 14);
-        const QRectF bounds = art::parts::threeQuarterBounds(shown, art::parts::ViewSide::Right);
-        const QRectF wide(40, 150, 720, 310);
-        const double s = std::min({wide.width() / bounds.width(), wide.height() / bounds.height(), 1.6});
-        const QPointF o = wide.center() - bounds.center() * s;
-        art::parts::drawThreeQuarter(p, shown, o, s, art::parts::ViewSide::Right);
-        if (spread > 0.98) {
-            p.setFont(font(13, true));
-            for (size_t i = 0; i < shown.size(); ++i) {
-                const QRectF box = art::parts::threeQuarterBounds({shown[i]}, art::parts::ViewSide::Right);
-                const QRectF at(o + box.topLeft() * s, box.size() * s);
-                const bool above = i % 2 == 0;
-                const QPointF anchor(at.center().x(), above ? at.top() : at.bottom());
-                const double w = p.fontMetrics().horizontalAdvance(b.names[i]) + 12;
-                const QRectF tag(anchor.x() - w / 2, above ? wide.top() - 40 : wide.bottom() + 8, w, 22);
-                p.setPen(QPen(Steel, 1));
-                p.drawLine(anchor, QPointF(anchor.x(), above ? tag.bottom() : tag.top()));
-                p.setBrush(White);
-                p.drawRoundedRect(tag, 4, 4);
-                p.setPen(Navy);
-                p.drawText(tag, Qt::AlignCenter, b.names[i]);
-            }
-        }
-    } else {
-        art::parts::drawThreeQuarter(p, shown, origin, scale, art::parts::ViewSide::Right);
+struct ClipPlan {
+    StructureClip clip;
+    art::ClipAssembly assembly;
+    int fittedParts = 0;   // parts put in during the build, the base not counted
+    // Whether the finished view hides a part, so the clip stays apart to the end.
+    // Measured by drawing, on the first frame that needs it, not whenever the list of clips is made.
+    bool endsApart() const
+    {
+        if (!hidesAPart)
+            hidesAPart = !art::hiddenWhenAssembled(assembly).empty();
+        return *hidesAPart;
     }
-    const QRectF plate(150, 500, 500, 40);
-    drawPanel(p, plate);
-    p.setPen(White);
-    p.setFont(font(18, true));
-    p.drawText(plate, Qt::AlignCenter,
-               !caption.isEmpty() ? caption
-               : fitted < n       ? QStringLiteral("%1/%2  %3").arg(fitted + 1).arg(n).arg(b.names[size_t(fitted)])
-                                  : QStringLiteral("制动器总成"));
+    mutable std::optional<bool> hidesAPart = std::nullopt;
+};
+
+// The plan of each clip, made once: the list of clips is asked for often.
+const ClipPlan &planOf(const StructureClip &clip)
+{
+    static const std::vector<ClipPlan> plans = [] {
+        std::vector<ClipPlan> list;
+        for (const StructureClip &c : Clips) {
+            ClipPlan plan{c, c.window ? art::exerciseClipAssembly(QLatin1String(c.window)) : brakeAssembly()};
+            plan.fittedParts = int(plan.assembly.parts.size()) - plan.assembly.base;
+            list.push_back(std::move(plan));
+        }
+        return list;
+    }();
+    for (const ClipPlan &plan : plans)
+        if (plan.clip.name == clip.name)
+            return plan;
+    return plans.front();
 }
 
-// One build frame at the trainer's 800 x 600, scaled into the clip.
-// The trainer's pictures are drawn for 800 x 600; a frame image of the clip's
+// The words under a build frame with `fitted` parts in: the base while the
+// fixture stands alone, then "k/n  <part>", then the assembly's name.
+QString buildCaption(const ClipPlan &plan, int frame, int fitted)
+{
+    const art::ClipAssembly &a = plan.assembly;
+    if (frame < Lead && a.base > 0)
+        return QStringLiteral("基础件  %1").arg(a.names.front());
+    if (plan.clip.window)
+        return art::assemblyClipCaption(QLatin1String(plan.clip.window), fitted);
+    if (fitted >= plan.fittedParts)
+        return a.title;
+    return QStringLiteral("%1/%2  %3").arg(fitted + 1).arg(plan.fittedParts).arg(a.names[size_t(a.base + fitted)]);
+}
+
+// The trainer's pictures are drawn for 800 x 600: a frame image of the clip's
 // own device pixels, `size`, with the painter scaled to those 800 x 600.
-QImage designImage(QSize size)
+template <typename Paint>
+QImage designImage(QSize size, Paint paint)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Paper);
-    return image;
-}
-
-QImage buildFrame(const StructureClip &clip, int fitted, double progress, QSize size)
-{
-    QImage image = designImage(size);
     QPainter p(&image);
     p.scale(size.width() / 800.0, size.height() / 600.0);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (clip.window)
-        art::paintAssemblyClipFrame(p, QLatin1String(clip.window), fitted, progress);
-    else
-        paintBrakeBuild(p, fitted, progress);
+    paint(p);
     return image;
 }
 
-// One closing frame: the finished assembly drawn apart by `spread`, with `caption`.
-QImage closingFrame(const StructureClip &clip, double spread, const QString &caption, QSize size)
+// What frame `frame` shows: `fitted` parts in and the next `progress` of the way
+// while building; in the closing, the parts apart by `spread`; and the words under it.
+struct FrameState {
+    bool building = false;
+    bool nextInSight = true;   // the base is shown alone and named first
+    int fitted = 0;
+    double progress = 0;
+    double spread = 0;
+    QString caption;
+};
+
+FrameState stateAt(const ClipPlan &plan, int frame)
 {
-    QImage image = designImage(size);
-    QPainter p(&image);
-    p.scale(size.width() / 800.0, size.height() / 600.0);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    if (clip.window)
-        art::paintAssemblyExplodedFrame(p, QLatin1String(clip.window), spread, caption);
-    else
-        paintBrakeBuild(p, partCount(clip), 1.0, std::max(spread, 1e-9), caption);
-    return image;
+    const art::ClipAssembly &a = plan.assembly;
+    const int buildEnd = Lead + plan.fittedParts * PartStep;
+    FrameState s;
+    if (frame < buildEnd) {
+        const int step = std::max(0, frame - Lead);
+        s.building = true;
+        s.fitted = frame < Lead ? 0 : step / PartStep;
+        s.progress = frame < Lead ? 0.0 : std::min(1.0, kit::easeOut(double(step % PartStep) / (PartStep - 4)));
+        s.caption = buildCaption(plan, frame, s.fitted);
+        s.nextInSight = frame >= Lead || a.base == 0;
+        return s;
+    }
+    // The closing: apart so every part shows, then together again where that hides none.
+    const int c = frame - buildEnd;
+    const QString count = QStringLiteral("%1，共 %2 个零件").arg(a.title).arg(a.parts.size());
+    s.caption = a.title;
+    if (c >= Settle && c < Settle + Explode) {
+        s.spread = kit::easeOut(kit::progress(c, Settle, Explode));
+        s.caption = QStringLiteral("分解开来，看清每一个零件");
+    } else if (plan.endsApart() && c >= Settle + Explode) {
+        s.spread = 1;
+        s.caption = c < Closing - Hold ? QStringLiteral("%1的各个零件").arg(a.title) : count;
+    } else if (c >= Settle + Explode && c < Settle + Explode + Apart) {
+        s.spread = 1;
+        s.caption = QStringLiteral("%1的各个零件").arg(a.title);
+    } else if (c >= Settle + Explode + Apart && c < Closing - Hold) {
+        s.spread = 1 - kit::easeOut(kit::progress(c, Settle + Explode + Apart, Rejoin));
+        s.caption = QStringLiteral("装合");
+    } else if (c >= Closing - Hold) {
+        s.caption = count;
+    }
+    return s;
 }
 
-void paintStructureFrame(QPainter &p, const StructureClip &clip, int frame)
+void paintStructureFrame(QPainter &p, const ClipPlan &plan, int frame)
 {
-    const int n = partCount(clip);
-    const int buildEnd = Lead + n * PartStep;
+    const art::ClipAssembly &a = plan.assembly;
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF target(0, 0, ClipWidth, ClipHeight);
     // Drawn at the resolution the frame is rendered at, so nothing is stretched.
     const QSize pixels = p.deviceTransform().mapRect(target).toAlignedRect().size();
-    if (frame < buildEnd) {
-        const int step = std::max(0, frame - Lead);
-        const int fitted = frame < Lead ? 0 : step / PartStep;
-        const double progress = frame < Lead ? 0.0 : kit::easeOut(double(step % PartStep) / (PartStep - 4));
-        p.drawImage(target, buildFrame(clip, fitted, std::min(progress, 1.0), pixels));
-        return;
-    }
-    // The closing: apart so every part shows, then together again.
-    const int c = frame - buildEnd;
-    const QString name = clip.window ? art::assemblyClipCaption(QLatin1String(clip.window), n)
-                                     : QStringLiteral("制动器总成");
-    double spread = 0;
-    QString caption = name;
-    if (c >= Settle && c < Settle + Explode) {
-        spread = kit::easeOut(kit::progress(c, Settle, Explode));
-        caption = QStringLiteral("分解开来，看清每一个零件");
-    } else if (c >= Settle + Explode && c < Settle + Explode + Apart) {
-        spread = 1;
-        caption = QStringLiteral("%1的各个零件").arg(name);
-    } else if (c >= Settle + Explode + Apart && c < Closing - Hold) {
-        spread = 1 - kit::easeOut(kit::progress(c, Settle + Explode + Apart, Rejoin));
-        caption = QStringLiteral("装合");
-    } else if (c >= Closing - Hold) {
-        caption = QStringLiteral("%1，共 %2 个零件").arg(name).arg(n);
-    }
-    p.drawImage(target, closingFrame(clip, spread, caption, pixels));
+    const FrameState s = stateAt(plan, frame);
+    p.drawImage(target, designImage(pixels, [&](QPainter &q) {
+                    if (s.building)
+                        art::paintClipBuildFrame(q, a, s.fitted, s.progress, s.caption, s.nextInSight);
+                    else
+                        art::paintClipExplodedFrame(q, a, s.spread, s.caption);
+                }));
 }
 
 } // namespace
@@ -228,11 +218,28 @@ std::vector<MovieScene> structureClips()
 {
     std::vector<MovieScene> scenes;
     for (const StructureClip &clip : Clips) {
-        const int frames = Lead + partCount(clip) * PartStep + Closing;
+        const ClipPlan *plan = &planOf(clip);
+        const int frames = Lead + plan->fittedParts * PartStep + Closing;
         scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, frames,
-                          [clip](QPainter &p, int frame) { paintStructureFrame(p, clip, frame); }});
+                          [plan](QPainter &p, int frame) { paintStructureFrame(p, *plan, frame); }});
     }
     return scenes;
+}
+
+bool structureClipEndsApart(const QString &name)
+{
+    for (const StructureClip &clip : Clips)
+        if (name == QLatin1String(clip.name))
+            return planOf(clip).endsApart();
+    return false;
+}
+
+QString structureClipCaption(const QString &name, int frame)
+{
+    for (const StructureClip &clip : Clips)
+        if (name == QLatin1String(clip.name))
+            return stateAt(planOf(clip), frame).caption;
+    return {};
 }
 
 } // namespace media

@@ -97,6 +97,10 @@ private slots:
     void clipCaptions();
     void explodedPartsStandClear_data();
     void explodedPartsStandClear();
+    void finishedViewHidesTheseParts_data();
+    void finishedViewHidesTheseParts();
+    void explodedLabelsPointAtTheirParts_data();
+    void explodedLabelsPointAtTheirParts();
     void menuBackgroundLeavesTheButtonsFree();
     void twiceThePixelsAtRatioTwo_data();
     void twiceThePixelsAtRatioTwo();
@@ -159,6 +163,68 @@ void TestAssemblyArt::explodedPartsStandClear()
             QVERIFY2(boxA.right() + 13 <= boxB.left() || boxB.right() + 13 <= boxA.left(),
                      qPrintable(d->parts[a].shortName + QLatin1Char('/') + d->parts[b].shortName));
         }
+}
+
+void TestAssemblyArt::finishedViewHidesTheseParts_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::newRow("planetary-carrier-inside-drum") << "frmzpxgear" << QStringList{QStringLiteral("反作用行星架")};
+    QTest::newRow("c1c3-pistons-under-plates") << "frmzpc1c3"
+                                               << QStringList{QStringLiteral("输入活塞"), QStringLiteral("三档活塞")};
+    QTest::newRow("c4-piston-under-plates") << "frmzpc4" << QStringList{QStringLiteral("活塞")};
+    QTest::newRow("differential-gears-in-case") << "frmzpcsq" << QStringList{QStringLiteral("行星齿轮")};
+    QTest::newRow("c2-piston-under-plates") << "frmzpc2" << QStringList{QStringLiteral("分离活塞")};
+    QTest::newRow("transaxle-case-lets-parts-show") << "frmzpassemble" << QStringList{};
+    QTest::newRow("converter-turbine-under-cover") << "frmzpBianjuqi"
+                                                   << QStringList{QStringLiteral("锁止压盘"), QStringLiteral("涡轮")};
+}
+
+void TestAssemblyArt::finishedViewHidesTheseParts()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, hidden);
+    const art::ClipAssembly a = art::exerciseClipAssembly(window);
+    QStringList found;
+    for (int k : art::hiddenWhenAssembled(a))
+        found << a.names[size_t(k)];
+    QCOMPARE(found, hidden);
+}
+
+void TestAssemblyArt::explodedLabelsPointAtTheirParts_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const ExerciseDefinition *d : assembly::allExercises())
+        if (!art::exerciseClipAssembly(d->window).parts.empty())
+            QTest::newRow(qPrintable(d->window)) << d->window;
+}
+
+void TestAssemblyArt::explodedLabelsPointAtTheirParts()
+{
+    QFETCH(QString, window);
+    const art::ClipAssembly a = art::exerciseClipAssembly(window);
+    const std::vector<art::ClipLabel> labels = art::clipExplodedLabels(a);
+    // Every part named once, each tag clear of the others and of the frame's edges.
+    QCOMPARE(labels.size(), a.parts.size());
+    QStringList names;
+    for (const art::ClipLabel &l : labels)
+        names << l.name;
+    for (const QString &name : a.names)
+        QCOMPARE(names.count(name), int(std::count(a.names.begin(), a.names.end(), name)));
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const art::ClipLabel &l = labels[i];
+        QVERIFY2(QRectF(0, 64, 800, 436).contains(l.tag), qPrintable(l.name));
+        for (size_t j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!l.tag.intersects(labels[j].tag), qPrintable(l.name + QLatin1Char('/') + labels[j].name));
+        // The leader ends on the edge of the body it names, facing its tag.
+        QVERIFY2(l.anchor.x() >= l.body.left() && l.anchor.x() <= l.body.right(), qPrintable(l.name));
+        QVERIFY2(std::abs(l.anchor.y() - l.body.top()) < 0.5 || std::abs(l.anchor.y() - l.body.bottom()) < 0.5,
+                 qPrintable(l.name));
+    }
+    // A gear on a long shaft is named at its gear, not somewhere along the shaft.
+    for (const art::ClipLabel &l : labels)
+        if (l.name == QStringLiteral("终驱动太阳轮"))
+            QVERIFY2(l.body.width() < l.part.width() / 2, qPrintable(QString::number(l.body.width())));
 }
 
 void TestAssemblyArt::clipCaptions()

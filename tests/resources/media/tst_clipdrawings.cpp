@@ -1,9 +1,13 @@
-// The clutch and brake principle clips as drawn: the multi-plate clutch's piston
-// presses its plates against the backing plate while hub and backing plate stay
-// put; in both the clutch and the brake servo the oil sits behind the piston and
-// the return spring on the other side; every name tag's leader ends on the part
-// it names, and no two tags cover each other.
+// What the lesson clips draw. The clutch and brake principle clips: the
+// multi-plate clutch's piston presses its plates against the backing plate while
+// hub and backing plate stay put; in both the clutch and the brake servo the oil
+// sits behind the piston and the return spring on the other side; every name
+// tag's leader ends on the part it names, and no two tags cover each other. The
+// structure clips: each ends on a picture that shows every part, with a count
+// that matches the parts named.
+#include "resources/media/MediaEncoder.h"
 #include "resources/media/MovieKit.h"
+#include "resources/media/Scenes.h"
 #include "resources/media/clips/PrincipleClips.h"
 
 #include <QTest>
@@ -32,7 +36,7 @@ Drawing drawingOf(const QString &name, double apply)
 
 } // namespace
 
-class TestPrincipleClips : public QObject {
+class TestClipDrawings : public QObject {
     Q_OBJECT
 private slots:
     void packAgainstBackingPlate_data()
@@ -154,7 +158,54 @@ private slots:
             tags.push_back(tag);
         }
     }
+
+
+    void structureClipsEndShowingEveryPart_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<bool>("apart");
+        QTest::addColumn<int>("parts");   // drawn and named, the base included
+        QTest::newRow("planetary-drum-would-hide-carrier") << "PlanetGear_C" << true << 5;
+        QTest::newRow("c1c3-plates-would-hide-pistons") << "Clutch13_C" << true << 16;
+        QTest::newRow("c4-plates-would-hide-piston") << "Clutch4_C" << true << 6;
+        QTest::newRow("differential-case-would-hide-gears") << "Diff_C" << true << 9;
+        QTest::newRow("c2-plates-would-hide-piston") << "Clutch2_C" << true << 9;
+        QTest::newRow("transaxle-shows-its-parts-assembled") << "Assemble_C" << false << 13;
+        QTest::newRow("brake-bands-show-assembled") << "Brake_C" << false << 4;
+        QTest::newRow("converter-cover-would-hide-turbine") << "TorqueConvert_C" << true << 6;
+    }
+    void structureClipsEndShowingEveryPart()
+    {
+        QFETCH(QString, clip);
+        QFETCH(bool, apart);
+        QFETCH(int, parts);
+        QCOMPARE(media::structureClipEndsApart(clip), apart);
+        std::optional<media::MovieScene> scene;
+        for (const media::MovieScene &s : media::structureClips())
+            if (s.name == clip)
+                scene = s;
+        QVERIFY(scene);
+        // The last frame names the count of what is drawn and named.
+        const int last = scene->frameCount - 1;
+        const QString title = media::structureClipCaption(clip, last).section(QStringLiteral("，"), 0, 0);
+        QCOMPARE(media::structureClipCaption(clip, last), QStringLiteral("%1，共 %2 个零件").arg(title).arg(parts));
+        // And it shows the parts as they stood apart with their names, or as they
+        // stood assembled before the closing began.
+        int apartFrame = -1, assembledFrame = -1;
+        for (int f = last; f >= 0; --f) {
+            const QString words = media::structureClipCaption(clip, f);
+            if (words == title + QStringLiteral("的各个零件"))
+                apartFrame = f;
+            if (words == title && assembledFrame < 0)
+                assembledFrame = f;
+        }
+        QVERIFY(apartFrame > 0 && assembledFrame > 0);
+        const QRect drawing(0, 42, 640, 270);   // below the banner, above the caption
+        const QImage end = media::renderFrame(*scene, last).copy(drawing);
+        QCOMPARE(end == media::renderFrame(*scene, apartFrame).copy(drawing), apart);
+        QCOMPARE(end == media::renderFrame(*scene, assembledFrame).copy(drawing), !apart);
+    }
 };
 
-QTEST_MAIN(TestPrincipleClips)
-#include "tst_principleclips.moc"
+QTEST_MAIN(TestClipDrawings)
+#include "tst_clipdrawings.moc"
