@@ -29,6 +29,10 @@ struct StateLook {
     QColor colour;
     const char16_t *word;   // the legend's word
 };
+// What a member with no part in the picture wears: a light neutral grey that reads
+// as "not coded", well apart from every state's colour, 释放's slate included.
+inline const QColor NotCoded{196, 192, 184};
+
 // The table, one row a state in the order of State.
 const std::array<StateLook, StateCount> &colourCode();
 QColor colourOf(State state);
@@ -36,7 +40,7 @@ QString wordOf(State state);
 
 // The legend: a swatch and its word for each state, in a row (for a strip
 // across the frame) or in a column (for a corner), its top left at `at`. A
-// picture that can only show some of the states names those.
+// picture names only the states it shows.
 enum class LegendLayout { Row, Column };
 struct LegendPlace {
     LegendLayout layout;

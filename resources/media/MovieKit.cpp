@@ -3,6 +3,7 @@
 #include "resources/Theme.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
@@ -10,6 +11,27 @@
 namespace media::kit {
 
 using namespace art::theme;
+
+QStringList breakLines(const QString &text, const QFont &font, qreal width)
+{
+    const QFontMetricsF metrics(font);
+    QStringList lines{QString()};
+    for (const QChar c : text) {
+        if (!lines.last().isEmpty() && metrics.horizontalAdvance(lines.last() + c) > width)
+            lines << QString();
+        lines.last() += c;
+    }
+    static const QString closing = QStringLiteral("，。、：；！？）,.:;!?)");
+    for (int i = 1; i < lines.size(); ++i) {
+        const bool orphan = i == lines.size() - 1 && lines[i].size() == 1;
+        const bool punctuationFirst = closing.contains(lines[i].front());
+        if ((orphan || punctuationFirst) && lines[i - 1].size() > 2) {
+            lines[i].prepend(lines[i - 1].back());
+            lines[i - 1].chop(1);
+        }
+    }
+    return lines;
+}
 
 QString speedText(double speed)
 {

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+class QFont;
 class QPainter;
 
 namespace media::kit {
@@ -16,6 +18,12 @@ inline qreal progress(int frame, int start, int length)
 }
 // Decelerating curve: quick start, soft landing.
 inline qreal easeOut(qreal t) { return 1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t); }
+
+// `text` broken into lines no wider than `width` in `font`, character by
+// character as Chinese is set. No line ends up with one character alone when
+// the text has more (it takes the character before it along), and no line
+// begins with a closing punctuation mark.
+QStringList breakLines(const QString &text, const QFont &font, qreal width);
 
 // A speed in figures, two decimals; one that rounds to nothing reads "0.00", never "-0.00".
 QString speedText(double speed);

@@ -29,9 +29,9 @@ using transaxle::Member;
 
 constexpr int Frames = 96;   // 8 s
 
-const QColor IdleColour = SteelPart;   // a member with no part in the gear
+const QColor IdleColour = code::NotCoded;   // a member with no part in the gear
 // In the top right corner, clear of the sets and of the screen's buttons.
-const code::LegendPlace Legend{code::LegendLayout::Column, QPointF(562, 70)};
+constexpr QPointF LegendAt(562, 70);
 
 QPointF polar(QPointF c, qreal r, qreal degrees)
 {
@@ -130,6 +130,26 @@ State elementState(Gear gear, Element e)
     if (std::find(row.overrunning.begin(), row.overrunning.end(), e) != row.overrunning.end())
         return State::Overrunning;
     return State::Released;
+}
+
+// The elements the movie shows, in the order of their chips.
+constexpr Element ShownElements[] = {Element::InputClutch, Element::InputSprag, Element::SecondClutch,
+                                     Element::ThirdClutch, Element::ThirdRollerClutch, Element::FourthClutch,
+                                     Element::ForwardBand, Element::LowRollerClutch, Element::ReverseBand};
+
+// The states a gear's movie shows: its members' and its elements'.
+code::LegendPlace legendOf(Gear gear)
+{
+    std::vector<QColor> shown;
+    for (int m = 0; m < transaxle::MemberCount; ++m)
+        shown.push_back(memberColour(gear, Member(m)));
+    for (Element e : ShownElements)
+        shown.push_back(code::colourOf(elementState(gear, e)));
+    code::LegendPlace place{code::LegendLayout::Column, LegendAt, {}};
+    for (int s = 0; s < code::StateCount; ++s)
+        if (std::find(shown.begin(), shown.end(), code::colourOf(State(s))) != shown.end())
+            place.states.push_back(State(s));
+    return place;
 }
 
 void drawElementChip(QPainter &p, const QRectF &r, Element e, Gear gear)
@@ -247,11 +267,8 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
                QStringLiteral("终传动 · 差速器 · 半轴"));
 
     // Elements: what this gear applies.
-    const Element all[] = {Element::InputClutch, Element::InputSprag, Element::SecondClutch, Element::ThirdClutch,
-                           Element::ThirdRollerClutch, Element::FourthClutch, Element::ForwardBand,
-                           Element::LowRollerClutch, Element::ReverseBand};
     for (int i = 0; i < 9; ++i)
-        drawElementChip(p, QRectF(16 + (i % 3) * 204, 364 + (i / 3) * 26, 196, 22), all[i], gear);
+        drawElementChip(p, QRectF(16 + (i % 3) * 204, 364 + (i / 3) * 26, 196, 22), ShownElements[i], gear);
 
     // The members, as the lesson names them, and the output's speed (input shaft
     // = 1), on the left: the screen's playback buttons cover the bottom right.
@@ -267,7 +284,7 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
     p.setFont(font(12));
     kit::drawShadowText(p, QRectF(16, 442, 460, 17), line1, White, Qt::AlignLeft | Qt::AlignVCenter);
     kit::drawShadowText(p, QRectF(16, 459, 460, 17), line2, White, Qt::AlignLeft | Qt::AlignVCenter);
-    code::drawLegend(p, Legend);
+    code::drawLegend(p, legendOf(gear));
 }
 
 } // namespace
@@ -293,7 +310,7 @@ int planetTurns(Gear gear, bool inputSet)
 MovieScene powerFlowMovie(Gear gear)
 {
     return {gearMovieName(QStringLiteral("flow"), gear), QSize(LessonMovieWidth, LessonMovieHeight), LessonMovieRate,
-            Frames, [gear](QPainter &p, int f) { paintPowerFlow(p, f, gear); }, Legend};
+            Frames, [gear](QPainter &p, int f) { paintPowerFlow(p, f, gear); }, legendOf(gear)};
 }
 
 } // namespace media

@@ -7,6 +7,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -54,6 +55,8 @@ bool structureClipEndsApart(const QString &name);
 QString structureClipCaption(const QString &name, int frame);
 std::vector<MovieScene> gearClips();           // FirstGear_T … FifthGear_T
 std::vector<MovieScene> oneWayClutchClips();   // SingleClutch_Lock, _open, _Excess
+// The numbered steps of a one-way clutch clip's key, each in the lines it is drawn in.
+std::vector<QStringList> oneWayClutchKeyLines(const QString &name);
 std::vector<MovieScene> principleClips();      // theory_clutch, braker_theory
 std::vector<MovieScene> lessonClips();         // all of the above
 SoundRecipe clickSound();

@@ -31,7 +31,14 @@ using transaxle::Member;
 
 constexpr int Seconds = 12;
 constexpr double InputDegreesPerSecond = 72;   // the turbine shaft, slowed down to be followed by eye
-const code::LegendPlace Legend{code::LegendLayout::Row, QPointF(145, 271)};
+// The legend's row, centred across the frame under the ties between the sets. The
+// gear clips colour members only: driven, held (the final drive's ring always)
+// and the output.
+const code::LegendPlace Legend = [] {
+    code::LegendPlace place{code::LegendLayout::Row, QPointF(0, 271), {State::Held, State::Driven, State::Output}};
+    place.at.setX((ClipWidth - code::legendBounds(place).width()) / 2);
+    return place;
+}();
 
 struct GearClip {
     const char *name;
@@ -63,7 +70,7 @@ std::optional<State> roleOf(const transaxle::GearState &state, Member m)
     return std::nullopt;
 }
 
-QColor colourOf(std::optional<State> role) { return role ? code::colourOf(*role) : SteelPart; }
+QColor colourOf(std::optional<State> role) { return role ? code::colourOf(*role) : code::NotCoded; }
 
 // The members of the speed panel, top to bottom.
 constexpr std::array<Member, SpeedRows> SpeedMembers{Member::InputSun, Member::InputCarrier, Member::ReactionSun,
@@ -137,7 +144,7 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, con
     const double spin = transaxle::planetSpin(t, sunSpeed, carrierSpeed);
     for (int k = 0; k < t.planets; ++k) {
         const QPointF pin = onCircle(v.centre, pinRadius, carrierAngle + 360.0 * k / t.planets);
-        drawGear(p, pin, planetPitch, t.planet, angleOf(spin), SteelPart.lighter(110));
+        drawGear(p, pin, planetPitch, t.planet, angleOf(spin), code::NotCoded);
         p.setPen(Qt::NoPen);
         p.setBrush(carrierColour);
         p.drawEllipse(pin, 4, 4);

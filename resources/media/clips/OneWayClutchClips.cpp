@@ -33,7 +33,11 @@ constexpr double InnerBase = 96;      // inner race radius at the deep end of a 
 constexpr double InnerHigh = 124;     // and at its shallow end
 constexpr double Roller = 13;         // roller radius
 const QPointF Centre(240, 246);
-const code::LegendPlace Legend{code::LegendLayout::Column, QPointF(515, 312)};
+constexpr QPointF LegendAt(515, 312);
+// The key on the right, and the width its numbered steps are broken to.
+const QRectF Key(462, 56, 166, 250);
+constexpr double StepWidth = 150;
+constexpr double StepLineHeight = 19;
 
 struct ClutchClip {
     const char *name;
@@ -47,11 +51,11 @@ struct ClutchClip {
 
 constexpr std::array<ClutchClip, 3> Clips{{
     {"SingleClutch_Lock", u"单向离合器 锁止", 40, 40, State::Output, State::Applied,
-     {u"内圈正向旋转", u"楔形推动滚柱卡紧外圈", u"内外圈一起转动"}},
+     {u"内圈正向旋转", u"楔形推动滚珠卡紧外圈", u"内外圈一起转动"}},
     {"SingleClutch_open", u"单向离合器 自由", -40, 0, State::Released, State::Released,
-     {u"内圈反向旋转", u"滚柱随内圈退入宽处", u"外圈不转"}},
+     {u"内圈反向旋转", u"滚珠随内圈退入宽处", u"外圈不转"}},
     {"SingleClutch_Excess", u"单向离合器 超越", 30, 60, State::Overrunning, State::Released,
-     {u"内外圈同向旋转", u"外圈转速高于内圈", u"滚柱不卡紧，各自转动"}},
+     {u"内外圈同向旋转", u"外圈转速高于内圈", u"滚珠不卡紧，各自转动"}},
 }};
 
 // The radius of the inner race at `within` (0..1) of a ramp sector: it falls from
@@ -77,10 +81,30 @@ QPainterPath innerRace(double angle)
     return path;
 }
 
+// The states a clip shows: the driving inner race, and what the outer race and the balls do.
+code::LegendPlace legendOf(const ClutchClip &clip)
+{
+    code::LegendPlace place{code::LegendLayout::Column, LegendAt, {}};
+    for (int s = 0; s < code::StateCount; ++s)
+        if (State(s) == State::Driven || State(s) == clip.outer || State(s) == clip.rollers)
+            place.states.push_back(State(s));
+    return place;
+}
+
+// The key's numbered steps, each broken into the lines it is drawn in.
+std::vector<QStringList> keyLines(const ClutchClip &clip)
+{
+    std::vector<QStringList> steps;
+    for (int i = 0; i < 3; ++i)
+        steps.push_back(kit::breakLines(QStringLiteral("%1. %2").arg(i + 1).arg(QString::fromUtf16(clip.lines[i])),
+                                        font(14), StepWidth));
+    return steps;
+}
+
 void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
 {
     const double seconds = double(frame) / ClipRate;
-    drawClipFrame(p, QString::fromUtf16(clip.title), QStringLiteral("滚柱式单向离合器"));
+    drawClipFrame(p, QString::fromUtf16(clip.title), QStringLiteral("滚珠式单向离合器"));
 
     const double outerAngle = clip.outerSpeed * seconds;
     const double innerAngle = clip.innerSpeed * seconds;
@@ -126,13 +150,11 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
         p.drawLine(onCircle(c, 3, spin + a), onCircle(c, Roller - 3, spin + a));
     }
 
-    // Arrows: the sense of each race, or a bar where it stands still.
+    // Arrows: the sense of each turning race; a race that stands still has none
+    // (its marks stand still, and the key says so).
     auto arrowFor = [&](double speed, double radius, const QColor &colour, double at) {
-        if (speed == 0) {
-            p.setPen(QPen(colour, 5, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(onCircle(Centre, radius - 10, at), onCircle(Centre, radius + 10, at));
+        if (speed == 0)
             return;
-        }
         // Longer for the faster race.
         const double sweep = std::clamp(speed, -70.0, 70.0);
         drawTurnArrow(p, Centre, radius, at - sweep / 2, sweep, colour, 5);
@@ -141,7 +163,7 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
     arrowFor(clip.innerSpeed, 64, Ink, 90);   // dark on the bright race
 
     // The key on the right.
-    const QRectF key(462, 56, 166, 250);
+    const QRectF &key = Key;
     p.setPen(QPen(SteelLight, 1));
     p.setBrush(QColor(10, 24, 48, 210));
     p.drawRoundedRect(key, 8, 8);
@@ -157,21 +179,23 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
     p.drawText(QRectF(key.left() + 10, key.top() + 36, 150, 20), QStringLiteral("内圈: ") + speedWord(clip.innerSpeed));
     p.setPen(rollerColour.lighter(115));
     p.drawText(QRectF(key.left() + 10, key.top() + 62, 150, 20),
-               locked ? QStringLiteral("滚柱: 卡紧") : QStringLiteral("滚柱: 松开"));
+               locked ? QStringLiteral("滚珠: 卡紧") : QStringLiteral("滚珠: 松开"));
     p.setPen(White);
     p.setFont(font(14));
     // The three steps appear one after another.
+    const std::vector<QStringList> steps = keyLines(clip);
     for (int i = 0; i < 3; ++i) {
         if (seconds < 1.0 + 2.5 * i)
             break;
-        p.drawText(QRectF(key.left() + 10, key.top() + 100 + 46 * i, 150, 44), Qt::TextWordWrap,
-                   QStringLiteral("%1. %2").arg(i + 1).arg(QString::fromUtf16(clip.lines[i])));
+        for (int line = 0; line < steps[size_t(i)].size(); ++line)
+            p.drawText(QRectF(key.left() + 10, key.top() + 100 + 46 * i + StepLineHeight * line, StepWidth, StepLineHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, steps[size_t(i)][line]);
     }
-    code::drawLegend(p, Legend);
+    code::drawLegend(p, legendOf(clip));
     if (clip.innerSpeed != 0 && clip.outerSpeed != 0 && !locked)
         drawCaption(p, QStringLiteral("外圈比内圈转得快：外圈超越内圈"));
     else if (locked)
-        drawCaption(p, QStringLiteral("锁止：动力由内圈经滚柱传给外圈"));
+        drawCaption(p, QStringLiteral("锁止：动力由内圈经滚珠传给外圈"));
     else
         drawCaption(p, QStringLiteral("自由：内圈空转，不传递动力"));
 }
@@ -183,8 +207,16 @@ std::vector<MovieScene> oneWayClutchClips()
     std::vector<MovieScene> scenes;
     for (const ClutchClip &clip : Clips)
         scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, Seconds * ClipRate,
-                          [clip](QPainter &p, int frame) { paintClutchFrame(p, clip, frame); }, Legend});
+                          [clip](QPainter &p, int frame) { paintClutchFrame(p, clip, frame); }, legendOf(clip)});
     return scenes;
+}
+
+std::vector<QStringList> oneWayClutchKeyLines(const QString &name)
+{
+    for (const ClutchClip &clip : Clips)
+        if (name == QLatin1String(clip.name))
+            return keyLines(clip);
+    return {};
 }
 
 } // namespace media

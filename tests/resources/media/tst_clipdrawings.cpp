@@ -9,6 +9,9 @@
 #include "resources/media/MovieKit.h"
 #include "resources/media/Scenes.h"
 #include "resources/media/clips/PrincipleClips.h"
+#include "resources/Theme.h"
+
+#include <QFontMetricsF>
 
 #include <QTest>
 
@@ -159,6 +162,50 @@ private slots:
         }
     }
 
+
+    void breakLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");   // in characters of the font
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("fits-one-line") << "内外圈一起转动" << 8.0 << QStringList{QStringLiteral("内外圈一起转动")};
+        QTest::newRow("even-split") << "一二三四五六" << 3.0 << QStringList{QStringLiteral("一二三"), QStringLiteral("四五六")};
+        QTest::newRow("last-character-alone-takes-one-along")
+            << "一二三四五六七" << 6.0 << QStringList{QStringLiteral("一二三四五"), QStringLiteral("六七")};
+        QTest::newRow("comma-never-starts-a-line")
+            << "一二三四，五六" << 4.0 << QStringList{QStringLiteral("一二三"), QStringLiteral("四，五六")};
+    }
+    void breakLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(QStringList, lines);
+        const QFont font = art::theme::font(14);
+        QCOMPARE(media::kit::breakLines(text, font, width * QFontMetricsF(font).horizontalAdvance(QChar(0x4e00)) + 0.5),
+                 lines);
+    }
+
+    void keyStepsLeaveNoCharacterAlone_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("lock") << "SingleClutch_Lock";
+        QTest::newRow("freewheel") << "SingleClutch_open";
+        QTest::newRow("overrun") << "SingleClutch_Excess";
+    }
+    void keyStepsLeaveNoCharacterAlone()
+    {
+        QFETCH(QString, clip);
+        const std::vector<QStringList> steps = media::oneWayClutchKeyLines(clip);
+        QCOMPARE(steps.size(), size_t(3));
+        const QFontMetricsF metrics(art::theme::font(14));
+        for (const QStringList &lines : steps)
+            for (const QString &line : lines) {
+                QVERIFY2(line.size() > 1, qPrintable(lines.join(QLatin1Char('|'))));
+                QVERIFY2(metrics.horizontalAdvance(line) <= 150, qPrintable(line));
+                // The lesson's texts call them balls: so do the clips.
+                QVERIFY2(!line.contains(QStringLiteral("滚柱")), qPrintable(line));
+            }
+    }
 
     void structureClipsEndShowingEveryPart_data()
     {

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <array>
 
 using media::code::State;
 using transaxle::Gear;
@@ -88,13 +89,52 @@ private slots:
 
     void statesLookApart()
     {
-        // Two states a student could mistake for each other would break the code.
+        // Two states a student could mistake for each other would break the code,
+        // and so would a member with no part that looks like one with a part.
         const auto &code = media::code::colourCode();
         for (size_t a = 0; a < code.size(); ++a) {
             QCOMPARE(code[a].state, State(a));
             for (size_t b = a + 1; b < code.size(); ++b)
                 QVERIFY2(!near(code[a].colour, code[b].colour, 40),
                          qPrintable(QString::fromUtf16(code[a].word) + QString::fromUtf16(code[b].word)));
+            QVERIFY2(!near(code[a].colour, media::code::NotCoded, 60), qPrintable(QString::fromUtf16(code[a].word)));
+        }
+    }
+
+    void legendNamesExactlyTheStatesDrawn_data() { everyColouredFrameCarriesTheLegend_data(); }
+    void legendNamesExactlyTheStatesDrawn()
+    {
+        QFETCH(QString, scene);
+        std::optional<media::MovieScene> found;
+        for (const media::MovieScene &s : colourCodedScenes())
+            if (s.name == scene)
+                found = s;
+        QVERIFY(found && found->legend);
+        const QRect legend = media::code::legendBounds(*found->legend).toAlignedRect().adjusted(-1, -1, 1, 1);
+        // Pixels outside the legend, over a few frames, of each state's very colour
+        // (`exact`) and of its colour as shading lightens or darkens it (`shaded`).
+        std::array<int, media::code::StateCount> exact{}, shaded{};
+        for (int index : {0, found->frameCount / 3, 2 * found->frameCount / 3}) {
+            const QImage image = media::renderFrame(*found, index);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    if (legend.contains(x, y))
+                        continue;
+                    const QColor pixel = image.pixelColor(x, y);
+                    for (int s = 0; s < media::code::StateCount; ++s) {
+                        exact[size_t(s)] += near(pixel, media::code::colourOf(State(s)), 2);
+                        shaded[size_t(s)] += near(pixel, media::code::colourOf(State(s)), 16);
+                    }
+                }
+        }
+        const std::vector<State> &listed = found->legend->states;
+        for (int s = 0; s < media::code::StateCount; ++s) {
+            const bool inLegend = std::find(listed.begin(), listed.end(), State(s)) != listed.end();
+            const QString word = media::code::wordOf(State(s));
+            if (inLegend)
+                QVERIFY2(shaded[size_t(s)] >= 20, qPrintable(word + QStringLiteral(" listed, drawn %1").arg(shaded[size_t(s)])));
+            else
+                QVERIFY2(exact[size_t(s)] < 60, qPrintable(word + QStringLiteral(" drawn %1, not listed").arg(exact[size_t(s)])));
         }
     }
 
