@@ -2,13 +2,13 @@
 // members the table names, and the solenoid states route oil to exactly the
 // hydraulic elements it applies.
 #include "transaxle/GearApplication.h"
+#include "tests/transaxle/GearRows.h"
 
 #include <QTest>
 #include <algorithm>
 
 using namespace transaxle;
 
-Q_DECLARE_METATYPE(transaxle::Gear)
 Q_DECLARE_METATYPE(std::vector<transaxle::Element>)
 Q_DECLARE_METATYPE(std::vector<transaxle::Member>)
 
@@ -35,16 +35,6 @@ QString names(const std::vector<Element> &elements)
     for (Element e : elements)
         out << elementName(e);
     return out.join(QLatin1Char(','));
-}
-
-void addGearRows()
-{
-    QTest::addColumn<Gear>("gear");
-    QTest::newRow("first") << Gear::First;
-    QTest::newRow("second") << Gear::Second;
-    QTest::newRow("third") << Gear::Third;
-    QTest::newRow("fourth") << Gear::Fourth;
-    QTest::newRow("reverse") << Gear::Reverse;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "resources/media/LessonMovies.h"
 #include "resources/media/MediaEncoder.h"
 #include "MovieDecoding.h"
+#include "tests/transaxle/GearRows.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -17,7 +18,6 @@ using transaxle::Element;
 using transaxle::Gear;
 using transaxle::Member;
 
-Q_DECLARE_METATYPE(transaxle::Gear)
 
 namespace {
 
@@ -33,16 +33,6 @@ bool near(const QColor &a, const QColor &b, int tolerance = 30)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-void addGearRows()
-{
-    QTest::addColumn<Gear>("gear");
-    QTest::newRow("first") << Gear::First;
-    QTest::newRow("second") << Gear::Second;
-    QTest::newRow("third") << Gear::Third;
-    QTest::newRow("fourth") << Gear::Fourth;
-    QTest::newRow("reverse") << Gear::Reverse;
 }
 
 } // namespace
