@@ -8,9 +8,13 @@
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 
+#include <QFile>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace exam {
 
@@ -29,11 +33,28 @@ QString &lastProblem()
     return problem;
 }
 
+// Which file a path names: its device and inode; nothing when none is there.
+using FileIdentity = std::pair<dev_t, ino_t>;
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// What the background opening made: the connection, where, and the file it opened.
+struct BackgroundConnection {
+    std::unique_ptr<ExamConnection> connection;
+    ExamLocation location;
+    std::optional<FileIdentity> file;
+};
+
 // The opening started by openExamDbInBackground(), until ExamDb() takes it over.
 struct BackgroundOpen {
     std::mutex mutex;
     bool started = false;
-    std::future<std::unique_ptr<ExamConnection>> connection;
+    std::future<BackgroundConnection> opened;
 };
 
 BackgroundOpen &backgroundOpen()
@@ -43,14 +64,23 @@ BackgroundOpen &backgroundOpen()
 }
 
 // The connection the background opening made (waiting for it if need be), once;
-// null when there was none or it failed.
+// null when there was none, it failed, or it is no longer the database the
+// connection setting names: the file may have been replaced since (ostrelin init
+// --force, a backup put back), and the exam must use the one there now.
 std::unique_ptr<ExamConnection> takeBackgroundConnection()
 {
     BackgroundOpen &background = backgroundOpen();
     std::lock_guard lock(background.mutex);
-    if (!background.connection.valid())
+    if (!background.opened.valid())
         return nullptr;
-    return background.connection.get();
+    BackgroundConnection opened = background.opened.get();
+    if (!opened.connection)
+        return nullptr;
+    const ExamLocation now = currentExamLocation();
+    if (now.server || !now.problem.isEmpty() || now.file != opened.location.file
+        || now.password != opened.location.password || fileIdentity(now.file) != opened.file)
+        return nullptr;
+    return std::move(opened.connection);
 }
 
 } // namespace
@@ -96,10 +126,23 @@ void openExamDbInBackground()
     if (background.started)
         return;
     background.started = true;
-    // The location is found here, on the calling thread; the thread only opens it.
-    // A failure's reason is not kept: ExamDb() opens again and words it then.
-    background.connection = std::async(std::launch::async, [location = currentExamLocation()] {
-        return openExamLocation(location, nullptr);
+    // Only the file: its key is what takes long. A server answers a login at once,
+    // and one that is away would hold the thread (and the program's end) for its
+    // connection timeout.
+    const ExamLocation location = currentExamLocation();
+    if (location.server || !location.problem.isEmpty())
+        return;
+    // A failure's reason is not kept: ExamDb() opens again and words it then. The
+    // file is looked at before and after: one replaced meanwhile is not taken.
+    background.opened = std::async(std::launch::async, [location] {
+        BackgroundConnection opened;
+        const std::optional<FileIdentity> before = fileIdentity(location.file);
+        opened.connection = openExamLocation(location, nullptr);
+        opened.file = fileIdentity(location.file);
+        if (!before || before != opened.file)
+            opened.connection.reset();
+        opened.location = location;
+        return opened;
     });
 }
 
@@ -122,13 +165,21 @@ ExamConnection *openExamDbOrWarn(QWidget *parent)
     return connection;
 }
 
+void waitForBackgroundOpeningForTesting()
+{
+    BackgroundOpen &background = backgroundOpen();
+    std::lock_guard lock(background.mutex);
+    if (background.opened.valid())
+        background.opened.wait();
+}
+
 void closeExamDbForTesting()
 {
     processConnection().reset();
     BackgroundOpen &background = backgroundOpen();
     std::lock_guard lock(background.mutex);
-    if (background.connection.valid())
-        background.connection.get().reset();
+    if (background.opened.valid())
+        background.opened.get();
     background.started = false;
 }
 

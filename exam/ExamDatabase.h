@@ -28,17 +28,22 @@ ExamLocation currentExamLocation();
 // later call tries again.
 ExamConnection *ExamDb();
 
-// Starts opening the process-wide connection on a thread of its own (the main menu
-// calls it once it shows), so that the login finds the database open instead of
-// waiting while its key is derived. ExamDb() takes that connection over, waiting
-// for the opening if it is still under way; when it failed, ExamDb() tries again
-// itself and reports as it always does. Later calls do nothing.
+// Starts opening the process-wide connection to the database file on a thread of
+// its own (the main menu calls it once it shows), so that the login finds the
+// database open instead of waiting while its key is derived. ExamDb() takes that
+// connection over, waiting for the opening if it is still under way, when the
+// setting still names that file and the file at its name is still the one opened;
+// otherwise (and when the opening failed) ExamDb() opens the database itself and
+// reports as it always does. Nothing for a classroom server. Later calls do nothing.
 void openExamDbInBackground();
 
 // ExamDb(), showing "数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"
 // (exclamation, OK) when the database cannot be opened. The caller goes on without
 // the exam when this returns null.
 ExamConnection *openExamDbOrWarn(QWidget *parent = nullptr);
+
+// Waits until a background opening under way has finished, without taking it over.
+void waitForBackgroundOpeningForTesting();
 
 // Closes the process-wide connection (and one opened in the background and not yet
 // taken over) so a test can open another database.

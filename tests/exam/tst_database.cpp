@@ -177,6 +177,44 @@ private slots:
         QCOMPARE(openCount(file), 0);
     }
 
+    // The login uses the file there at the login: one replaced after the menu opened
+    // it in the background (a new database moved in, a backup put back) is not the
+    // one the exam reads or hands in to.
+    void backgroundOpeningFollowsTheFileAtTheLogin_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("file-unchanged") << false;
+        QTest::newRow("file-replaced-after-background-open") << true;
+    }
+    void backgroundOpeningFollowsTheFileAtTheLogin()
+    {
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        platform::setApplicationPathForTesting(dir.path());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+        const QString file = dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+        {
+            std::unique_ptr<ExamConnection> made = createExamTestDb(file);
+            mustExecute(*made, QStringLiteral("insert into tblStudent values('2026001','OLD','pw')"));
+        }
+        openExamDbInBackground();
+        waitForBackgroundOpeningForTesting();
+        QCOMPARE(openCount(file), 1);
+        if (replaced) {
+            QVERIFY(QFile::rename(file, file + QStringLiteral(".bak")));
+            std::unique_ptr<ExamConnection> made = createExamTestDb(file);
+            mustExecute(*made, QStringLiteral("insert into tblStudent values('2026001','NEW','pw')"));
+        }
+        platform::ScopedSeams guard;
+        captureMessages();
+        ExamConnection *db = openExamDbOrWarn();
+        QVERIFY(db);
+        ExamCursor names = db->openCursor(QStringLiteral("select StudentName from tblStudent"));
+        QVERIFY(names.isOpen() && !names.eof());
+        QCOMPARE(names.value(QStringLiteral("StudentName")).toString(), replaced ? QStringLiteral("NEW") : QStringLiteral("OLD"));
+        QCOMPARE(openCount(file), 1);
+    }
+
     // A failed background opening is not the answer: the login opens again, and
     // reports what it finds then as it always does.
     void failedBackgroundOpeningIsTriedAgain_data()
