@@ -734,24 +734,17 @@ QRectF threeQuarterBounds(const std::vector<Placed> &parts, ViewSide side)
 std::vector<Placed> explodedAlongAxis(const std::vector<Placed> &parts, ViewSide side, double spread, double gap)
 {
     const double sigma = side == ViewSide::Left ? 1 : -1;
-    // Screen position along the axis of a part's middle, at scale 1.
-    auto screenX = [sigma](const Placed &pl) {
-        return sigma * (pl.axial + (pl.model->minA() + pl.model->maxA()) / 2) * AxisFactor;
-    };
-    std::vector<int> order(parts.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return screenX(parts[size_t(a)]) < screenX(parts[size_t(b)]); });
-    // Lay the pictures side by side, then centre the row where the assembly's middle was.
+    // Lay the pictures side by side from the right in the list's order: the part
+    // everything is fitted into at the far end, each later part on the side the
+    // parts come in from (the screen's left in both views); then centre the row
+    // where the assembly's middle was.
     std::vector<double> shift(parts.size());
     double x = 0, before = 0, after = 0;
-    for (int i : order) {
-        const Placed &pl = parts[size_t(i)];
-        const QRectF box = threeQuarterBounds({pl}, side);
-        const double wanted = x - box.left();   // screen offset that puts the box's left edge at x
-        shift[size_t(i)] = wanted;
-        x += box.width() + gap;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const QRectF box = threeQuarterBounds({parts[i]}, side);
+        const double wanted = x - box.right();   // screen offset that puts the box's right edge at x
+        shift[i] = wanted;
+        x -= box.width() + gap;
         before += box.center().x();
         after += box.center().x() + wanted;
     }

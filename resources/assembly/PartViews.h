@@ -35,8 +35,10 @@ void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF ori
 // The box the three-quarter view covers at scale 1 with origin (0, 0).
 QRectF threeQuarterBounds(const std::vector<Placed> &parts, ViewSide side);
 // The parts moved apart along the axis by `spread` (0: as given, 1: each part's
-// three-quarter picture clear of its neighbours' by `gap`), in the order they
-// stand on screen, the whole kept about the same middle.
+// three-quarter picture clear of its neighbours' by `gap`), the whole kept about
+// the same middle. Given in fitting order, the first (what the others go into)
+// ends at the far end and each later one nearer the side the parts come in
+// from, so that every part leaves by the way it came in.
 std::vector<Placed> explodedAlongAxis(const std::vector<Placed> &parts, ViewSide side, double spread, double gap);
 // The box the end view covers at scale 1 with the axis at (0, 0).
 QRectF endBounds(const std::vector<Placed> &parts);

@@ -137,6 +137,8 @@ void TestAssemblyArt::explodedPartsStandClear_data()
     QTest::newRow("planetary-sets-nested") << "frmzpxgear";
     QTest::newRow("c1c3-many-parts") << "frmzpc1c3";
     QTest::newRow("complete-transaxle") << "frmzpassemble";
+    QTest::newRow("converter-parts-out-of-the-cover") << "frmzpBianjuqi";
+    QTest::newRow("c2-parts-out-of-the-drum") << "frmzpc2";
 }
 
 // A structure clip's closing draws every part apart: at full spread no part's
@@ -163,6 +165,20 @@ void TestAssemblyArt::explodedPartsStandClear()
             QVERIFY2(boxA.right() + 13 <= boxB.left() || boxB.right() + 13 <= boxA.left(),
                      qPrintable(d->parts[a].shortName + QLatin1Char('/') + d->parts[b].shortName));
         }
+    // Apart, the parts stand in fitting order from the far end to the side they
+    // came in from (the screen's left), so each leaves the way it went in and
+    // none passes through what it was fitted into.
+    for (size_t k = 1; k < apart.size(); ++k)
+        QVERIFY2(threeQuarterBounds({apart[k]}, ViewSide::Right).right()
+                     < threeQuarterBounds({apart[k - 1]}, ViewSide::Right).left(),
+                 qPrintable(d->parts[k].shortName));
+    // And a clip's base, the housing the parts go into, stands at the far end.
+    const art::ClipAssembly clip = art::exerciseClipAssembly(window);
+    const std::vector<Placed> clipApart = explodedAlongAxis(clip.parts, clip.side, 1, 14);
+    for (size_t k = 1; k < clipApart.size(); ++k)
+        QVERIFY2(threeQuarterBounds({clipApart[k]}, clip.side).right()
+                     < threeQuarterBounds({clipApart[k - 1]}, clip.side).left(),
+                 qPrintable(clip.names[k]));
 }
 
 void TestAssemblyArt::finishedViewHidesTheseParts_data()
