@@ -3,12 +3,15 @@
 #include "platform/SwfPictureMovie.h"
 
 #include <QCryptographicHash>
+#include <QStringList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace media {
 
@@ -76,6 +79,21 @@ QByteArray readDigest(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
+// The times of the scene's key frames for ffmpeg's -force_key_frames, which
+// rounds each to the nearest frame.
+QString keyFrameTimes(const MovieScene &scene)
+{
+    std::vector<int> frames = scene.keyFrames;
+    frames.push_back(scene.frameCount - 1);
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    QStringList times;
+    for (int f : frames)
+        if (f > 0 && f < scene.frameCount)
+            times << QString::number(double(f) / scene.framesPerSecond, 'f', 6);
+    return times.isEmpty() ? QStringLiteral("0") : times.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -165,7 +183,8 @@ bool encodeMovie(const MovieScene &scene, Container container, const QString &pa
                      // A key frame every four seconds, not every twelfth frame: most of a
                      // lesson's picture stands still, and the players only ever seek to
                      // the start. It halves the files.
-                     QStringLiteral("-g"), QString::number(4 * scene.framesPerSecond)};
+                     QStringLiteral("-g"), QString::number(4 * scene.framesPerSecond),
+                     QStringLiteral("-force_key_frames"), keyFrameTimes(scene)};
     // The quantiser (lower is finer). A movie at twice the size takes a coarser
     // one: it stays about half as large again as at the design size and looks
     // sharper on a scaled screen than the finer one stretched. A clip keeps the

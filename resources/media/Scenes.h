@@ -30,6 +30,10 @@ struct MovieScene {
     // Encoded at this many times the design size, drawn at that resolution: a
     // lesson shown at a screen scale of 2 then needs no stretching.
     int encodeScale = 1;
+    // Frames where a new picture begins (a clip's closing phases): encoded as key
+    // frames, so that nothing of the picture before lingers in them. The last
+    // frame, which a player stops on, always is one.
+    std::vector<int> keyFrames = {};
     // Stored as lossless PNG pictures of what changed from frame to frame
     // (platform/SwfPictureMovie.h) instead of flv1 video: the program shows such a
     // movie with Qt alone, without loading FFmpeg. Only for a SWF.

@@ -220,8 +220,14 @@ std::vector<MovieScene> structureClips()
     for (const StructureClip &clip : Clips) {
         const ClipPlan *plan = &planOf(clip);
         const int frames = Lead + plan->fittedParts * PartStep + Closing;
+        // Each phase of the closing begins on a key frame: the parts apart, then together again.
+        const int closing = Lead + plan->fittedParts * PartStep;
+        std::vector<int> phases;
+        for (int start : {Settle, Settle + Explode, Settle + Explode + Apart, Closing - Hold})
+            phases.push_back(closing + start);
         scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, frames,
-                          [plan](QPainter &p, int frame) { paintStructureFrame(p, *plan, frame); }});
+                          [plan](QPainter &p, int frame) { paintStructureFrame(p, *plan, frame); }, std::nullopt,
+                          1, phases});
     }
     return scenes;
 }

@@ -1,7 +1,8 @@
 // The eighteen lesson clips as built: each installed clip and each embedded one
 // exists, is MPEG-4 video in AVI at twice its 640 x 480 design size (sharp on a
 // screen scaled by two), lasts 10 to 30 seconds and decodes
-// to its last frame through the program's own decoder; the embedded ones are the
+// to its last frame through the program's own decoder, that last frame and
+// each new picture a key frame; the embedded ones are the
 // generated files byte for byte; the whole media set stays under 60 MB.
 #include "resources/media/EmbeddedMedia.h"
 #include "resources/media/Scenes.h"
@@ -25,6 +26,22 @@ QString codecOf(const QString &path)
     return QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
 }
 
+// Which frames of a file are key frames, in order, as ffprobe reads them.
+QList<bool> keyFramesOf(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                            QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("frame=key_frame"), QStringLiteral("-of"),
+                                            QStringLiteral("csv=p=0"), path});
+    probe.waitForFinished(60000);
+    QList<bool> keys;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
+        if (!line.trimmed().isEmpty())
+            keys << (line.trimmed() == "1");
+    return keys;
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -39,12 +56,13 @@ private slots:
     void everyClip_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("clip");
         const QString installed = QStringLiteral(PELLINOR_APP_DIR "/avi/%1.avi");
         const QString embedded = QStringLiteral(PELLINOR_MEDIA_OUT "/%1.avi");
         int rows = 0;
         for (const media::MovieScene &clip : media::lessonClips()) {
             const bool inside = clip.name == QLatin1String("theory_clutch") || clip.name == QLatin1String("braker_theory");
-            QTest::newRow(qPrintable(clip.name)) << (inside ? embedded : installed).arg(clip.name);
+            QTest::newRow(qPrintable(clip.name)) << (inside ? embedded : installed).arg(clip.name) << clip.name;
             ++rows;
         }
         QCOMPARE(rows, 18);
@@ -66,6 +84,19 @@ private slots:
             ++decoded;
         }
         QCOMPARE(decoded, frames);
+        // The last frame stays on screen when the clip ends, and each new picture
+        // of a clip begins afresh: those are key frames, so nothing of the
+        // pictures before lingers in them.
+        QFETCH(QString, clip);
+        std::vector<int> expected;
+        for (const media::MovieScene &s : media::lessonClips())
+            if (s.name == clip)
+                expected = s.keyFrames;
+        expected.push_back(frames - 1);
+        const QList<bool> keys = keyFramesOf(path);
+        QCOMPARE(keys.size(), frames);
+        for (int f : expected)
+            QVERIFY2(keys[f], qPrintable(QString::number(f)));
     }
 
     void embeddedClipsAreTheGeneratedFiles_data()
