@@ -2,6 +2,7 @@
 
 #include "ExamConnection.h"
 #include "ExamSittings.h"
+#include "ExamTables.h"
 
 #include <QStringList>
 
@@ -121,8 +122,7 @@ QStringList missingExamTables(ExamConnection &db)
 {
     QStringList missing;
     const QStringList present = db.tableNames();
-    for (const QString &table : {QStringLiteral("tblStudent"), QStringLiteral("tblSubjectJudge"),
-                                 QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")}) {
+    for (const QString &table : tables::Exam) {
         if (!present.contains(table.toLower()))
             missing << table;
     }

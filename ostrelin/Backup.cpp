@@ -2,8 +2,10 @@
 
 #include "exam/ExamConnection.h"
 #include "exam/ExamSchema.h"
+#include "exam/ExamTables.h"
 #include "platform/FileSafety.h"
 #include "Records.h"
+#include "TableCopy.h"
 #include "exam/ExamFileUpgrade.h"
 #include "TeacherPassword.h"
 
@@ -14,84 +16,16 @@ namespace ostrelin {
 
 namespace {
 
-// The exam's own tables first, then those other parts of the program keep beside them.
-const QStringList kExamTables = {QStringLiteral("tblStudent"), QStringLiteral("tblSubjectJudge"),
-                                 QStringLiteral("tblSubjectSelect"), QStringLiteral("tblGrade")};
-// The journal's secret is not among them: a backup of a server must not carry the
-// server's secret into a file, and a restore keeps the database's own anyway.
-const QStringList kTablesBeside = {QStringLiteral("tblGradeAnswer"), QStringLiteral("tblJournalDelivery"),
+// The tables kept beside the exam's own four. The journal's secret is not among
+// them: a backup of a server must not carry the server's secret into a file, and a
+// restore keeps the database's own anyway.
+const QStringList kTablesBeside = {exam::tables::GradeAnswer, exam::tables::JournalDelivery,
                                    QLatin1String(kTeacherPasswordTable), QLatin1String(kDatabaseIdentityTable)};
-// Each stored paper's questions belong to the result of their Grade_Id: they are
-// replaced with the results, also by a backup made before papers were kept.
-const QString kPapers = QStringLiteral("tblGradeAnswer");
 // Kept as they are by a restore: the teacher who restores keeps the password they
 // signed in with, the database keeps the id that password is bound to, and results
 // still waiting in a journal keep the secret they were signed with.
-const QStringList kKeptByRestore = {QStringLiteral("tblJournalKey"), QLatin1String(kTeacherPasswordTable),
+const QStringList kKeptByRestore = {exam::tables::JournalKey, QLatin1String(kTeacherPasswordTable),
                                     QLatin1String(kDatabaseIdentityTable)};
-
-struct TableRows {
-    QString table;
-    QStringList columns;
-    QList<QVariantList> rows;
-};
-
-// Every row of the tables, read as they stand.
-bool readTables(exam::ExamConnection &db, const QStringList &tables, QList<TableRows> *read, QString *error)
-{
-    read->clear();
-    for (const QString &table : tables) {
-        exam::ExamCursor cursor = db.openCursor(QStringLiteral("select * from ") + table);
-        if (!cursor.isOpen()) {
-            *error = QStringLiteral("读不出 %1：%2").arg(table, cursor.error());
-            return false;
-        }
-        TableRows rows{table, cursor.columnNames(), {}};
-        for (; !cursor.eof(); cursor.moveNext()) {
-            QVariantList values;
-            for (const QString &column : rows.columns)
-                values << cursor.value(column);
-            rows.rows << values;
-        }
-        read->append(rows);
-    }
-    return true;
-}
-
-int rowTotal(const QList<TableRows> &tables)
-{
-    int total = 0;
-    for (const TableRows &table : tables)
-        total += int(table.rows.size());
-    return total;
-}
-
-// Inserts the rows read into db's tables of the same names (inside the caller's
-// transaction), telling `progress` of each row against `total`.
-bool insertRows(exam::ExamConnection &db, const QList<TableRows> &tables, const Progress &progress, QString *error)
-{
-    const int total = rowTotal(tables);
-    int done = 0;
-    for (const TableRows &table : tables) {
-        const QString insert =
-            QStringLiteral("insert into %1(%2) values(%3)")
-                .arg(table.table, table.columns.join(QLatin1Char(',')),
-                     QStringList(table.columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        for (const QVariantList &row : table.rows) {
-            if (progress && !progress(done, total)) {
-                *error = QStringLiteral("已取消。");
-                return false;
-            }
-            ++done;
-            const exam::SqlOutcome outcome = db.execute(insert, row);
-            if (!outcome.ok()) {
-                *error = QStringLiteral("%1 的一行存不进去：%2").arg(table.table, outcome.message);
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 Outcome failed(const QString &message)
 {
@@ -105,7 +39,7 @@ Outcome failed(const QString &message)
 QStringList backupTables(exam::ExamConnection &db)
 {
     QStringList present;
-    for (const QString &table : kExamTables + kTablesBeside) {
+    for (const QString &table : exam::tables::Exam + kTablesBeside) {
         if (db.openCursor(QStringLiteral("select * from %1 where 1 = 0").arg(table)).isOpen())
             present << table;
     }
@@ -131,19 +65,9 @@ Outcome backupDatabase(exam::ExamConnection &db, const QString &password, const 
     const QString built = building.filePath(QFileInfo(filePath).fileName());
     {
         std::unique_ptr<exam::ExamConnection> copy = exam::ExamConnection::create(built, password, &error);
-        bool ok = copy && exam::createExamTables(*copy, &error);
-        for (const TableRows &table : tables) {
-            // Tables the exam's own set already makes (the answers of each paper) keep
-            // their definition; the others are made as the rows need them.
-            if (ok && !kExamTables.contains(table.table) && !copy->hasTable(table.table)) {
-                const exam::SqlOutcome made = copy->execute(
-                    table.table == QLatin1String(kTeacherPasswordTable)    ? teacherPasswordTableDefinition()
-                    : table.table == QLatin1String(kDatabaseIdentityTable) ? databaseIdentityTableDefinition()
-                    : QStringLiteral("create table %1(%2)").arg(table.table, table.columns.join(QLatin1Char(','))));
-                ok = made.ok();
-                error = made.message;
-            }
-        }
+        // Tables the exam's own set already makes (the answers of each paper) keep
+        // their definition; the others are made as the rows need them.
+        bool ok = copy && exam::createExamTables(*copy, &error) && createMissingTables(*copy, tables, &error);
         ok = ok && inTransaction(*copy, [&](QString *why) { return insertRows(*copy, tables, progress, why); }, &error);
         if (!ok)
             return failed(QStringLiteral("没有备份：%1").arg(error));
@@ -190,8 +114,10 @@ Outcome restoreDatabase(exam::ExamConnection &db, const QString &password, const
         }
         if (!readTables(*source, shared, &tables, &error))
             return failed(QStringLiteral("没有恢复，数据库没有改动：%1").arg(error));
-        if (present.contains(kPapers) && !shared.contains(kPapers))
-            tables.append({kPapers, {}, {}});   // emptied: none of the restored results has a paper
+        // Each stored paper's questions belong to the result of their Grade_Id: they are
+        // replaced with the results, also by a backup made before papers were kept.
+        if (present.contains(exam::tables::GradeAnswer) && !shared.contains(exam::tables::GradeAnswer))
+            tables.append({exam::tables::GradeAnswer, {}, {}});   // emptied: none of the restored results has a paper
     }
     const Outcome kept = backupDatabase(db, password, safetyCopy);
     if (!kept.ok)

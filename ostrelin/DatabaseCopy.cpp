@@ -5,43 +5,22 @@
 #include "exam/ExamLocation.h"
 #include "exam/ExamSchema.h"
 #include "exam/ExamServerRole.h"
+#include "exam/ExamTables.h"
 #include "platform/FileSafety.h"
 #include "PrintableText.h"
+#include "TableCopy.h"
 #include "TeacherAccess.h"
 #include "TeacherPassword.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 namespace ostrelin {
 
 namespace {
-
-const QStringList kExamTables = {QStringLiteral("tblstudent"), QStringLiteral("tblsubjectjudge"),
-                                 QStringLiteral("tblsubjectselect"), QStringLiteral("tblgrade")};
-
-// The column that names a row of a table in a message: its key (the first column of
-// a table the program does not know).
-QString keyColumnOf(const QString &table, const QStringList &columns)
-{
-    static const QHash<QString, QString> keys = {
-        {QStringLiteral("tblstudent"), QStringLiteral("Student_Id")},
-        {QStringLiteral("tblsubjectjudge"), QStringLiteral("SubjectJudge_Id")},
-        {QStringLiteral("tblsubjectselect"), QStringLiteral("SubjectSelect_Id")},
-        {QStringLiteral("tblgrade"), QStringLiteral("Grade_Id")},
-        {QStringLiteral("tblgradeanswer"), QStringLiteral("Grade_Id")},
-        {QStringLiteral("tbljournaldelivery"), QStringLiteral("Journal_Id")},
-    };
-    const QString key = keys.value(table);
-    for (const QString &column : columns)
-        if (column.compare(key, Qt::CaseInsensitive) == 0)
-            return column;
-    return columns.value(0);
-}
 
 // How many rows a table of the target holds; -1 when it cannot be read.
 qint64 rowsIn(exam::ExamConnection &db, const QString &table)
@@ -60,14 +39,15 @@ bool isPlainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-// The tables to copy, the exam's first (in the order their rows refer to each other).
+// The tables to copy as the catalogue names them, the exam's first (in the order
+// their rows refer to each other).
 QStringList tablesToCopy(exam::ExamConnection &from)
 {
     QStringList tables;
     const QStringList present = from.tableNames();
-    for (const QString &table : kExamTables) {
-        if (present.contains(table))
-            tables << table;
+    for (const QString &table : exam::tables::Exam) {
+        if (present.contains(table.toLower()))
+            tables << table.toLower();
     }
     for (const QString &table : present) {
         if (!tables.contains(table) && !table.startsWith(QLatin1String("sqlite_")))
@@ -76,21 +56,27 @@ QStringList tablesToCopy(exam::ExamConnection &from)
     return tables;
 }
 
-// The column type a server table gets for values like `sample`.
-QString serverType(const QVariant &sample)
+// The keys of the results whose date carries a time of day, which a server does not
+// keep (it keeps the day only).
+QStringList resultsWithTimeOfDay(const QList<TableRows> &tables)
 {
-    switch (sample.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return QStringLiteral("bigint");
-    case QMetaType::Double:
-        return QStringLiteral("double precision");
-    case QMetaType::QByteArray:
-        return QStringLiteral("bytea");
-    default:
-        return QStringLiteral("text");
+    QStringList keys;
+    for (const TableRows &table : tables) {
+        if (table.table.compare(exam::tables::Grade, Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype dateColumn = table.columns.indexOf(
+            QRegularExpression(QStringLiteral("^test_date$"), QRegularExpression::CaseInsensitiveOption));
+        const qsizetype keyColumn = table.columns.indexOf(
+            QRegularExpression(QStringLiteral("^grade_id$"), QRegularExpression::CaseInsensitiveOption));
+        for (const QVariantList &row : table.rows) {
+            if (dateColumn < 0 || row.at(dateColumn).typeId() != QMetaType::QString)
+                continue;
+            const QString date = row.at(dateColumn).toString();
+            if (exam::readDateText(date).isValid() && exam::storedDateText(date).size() > 10)
+                keys << fieldText(row.value(keyColumn));
+        }
     }
+    return keys;
 }
 
 } // namespace
@@ -161,7 +147,7 @@ Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo
     const QStringList missing = exam::missingExamTables(*db);
     if (missing.isEmpty())
         return setUpExamRoleOnExistingServer(*db, server, passwordFile, examPasswordFile, now);
-    if (missing.size() < kExamTables.size()) {
+    if (missing.size() < exam::tables::Exam.size()) {
         outcome.message = QStringLiteral("考试数据库服务器 %1 上只有一部分考试用的表（缺少：%2），没有改动它。请检查是不是别的程序的数据库。")
                               .arg(server.describe(), missing.join(QStringLiteral("、")));
         return outcome;
@@ -226,7 +212,7 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
         return outcome;
     };
     const QStringList targetMissing = exam::missingExamTables(to);
-    if (targetMissing.size() == kExamTables.size()) {
+    if (targetMissing.size() == exam::tables::Exam.size()) {
         QString error;
         if (!exam::createExamTables(to, &error))
             return refuse(QStringLiteral("不能在目标数据库里建表：%1").arg(error));
@@ -243,7 +229,7 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
     // without one makes its own when it is first needed.
     const QString passwordTable = QString::fromLatin1(kTeacherPasswordTable).toLower();
     const QString identityTable = QString::fromLatin1(kDatabaseIdentityTable).toLower();
-    const QString journalKeyTable = QStringLiteral("tbljournalkey");
+    const QString journalKeyTable = exam::tables::JournalKey.toLower();
     QSet<QString> keptOnTarget;
     const qint64 passwordRows = rowsIn(to, passwordTable), identityRows = rowsIn(to, identityTable);
     const qint64 keyRows = rowsIn(to, journalKeyTable);
@@ -253,71 +239,35 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
         keptOnTarget << passwordTable << identityTable;
     if (keyRows > 0)
         keptOnTarget << journalKeyTable;
-    QStringList summary;
-    QStringList timesNotKept;   // results whose date carries a time of day the server does not keep
+    QStringList copied;
     for (const QString &table : tables) {
-        if (keptOnTarget.contains(table) || table == journalKeyTable)
+        if (!keptOnTarget.contains(table) && table != journalKeyTable)
+            copied << table;
+    }
+    QList<TableRows> read;
+    QString error;
+    if (!readTables(from, copied, &read, &error))
+        return refuse(error);
+    for (const TableRows &table : std::as_const(read)) {
+        if (!to.hasTable(table.table))
             continue;
-        exam::ExamCursor rows = from.openCursor(QStringLiteral("select * from %1").arg(table));
-        if (!rows.isOpen())
-            return refuse(QStringLiteral("读不出表 %1：%2").arg(table, rows.error()));
-        const QStringList columns = rows.columnNames();
-        if (!to.hasTable(table) && table == QString::fromLatin1(kTeacherPasswordTable).toLower()) {
-            step = to.execute(teacherPasswordTableDefinition());
-            if (!step.ok())
-                return refuse(QStringLiteral("不能在目标数据库里建表 %1：%2").arg(table, step.message));
-        } else if (!to.hasTable(table)) {
-            QStringList definitions;
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                QVariant sample;
-                for (rows.moveFirst(); !rows.eof() && sample.isNull(); rows.moveNext())
-                    sample = rows.value(columns.at(c));
-                definitions << (to.isServer() ? columns.at(c) + QLatin1Char(' ') + serverType(sample) : columns.at(c));
-            }
-            step = to.execute(QStringLiteral("create table %1(%2)").arg(table, definitions.join(QStringLiteral(", "))));
-            if (!step.ok())
-                return refuse(QStringLiteral("不能在目标数据库里建表 %1：%2").arg(table, step.message));
-        }
-        exam::ExamCursor existing = to.openCursor(QStringLiteral("select count(*) as n from %1").arg(table));
+        exam::ExamCursor existing = to.openCursor(QStringLiteral("select count(*) as n from %1").arg(table.table));
         if (!existing.isOpen())
-            return refuse(QStringLiteral("读不出目标数据库的表 %1：%2").arg(table, existing.error()));
+            return refuse(QStringLiteral("读不出目标数据库的表 %1：%2").arg(table.table, existing.error()));
         if (existing.value(QStringLiteral("n")).toLongLong() > 0)
             return refuse(QStringLiteral("目标数据库的表 %1 里已经有 %2 行。复制只往空的数据库里复制，不合并。")
-                              .arg(table)
+                              .arg(table.table)
                               .arg(existing.value(QStringLiteral("n")).toLongLong()));
-        QStringList placeholders;
-        for (qsizetype c = 0; c < columns.size(); ++c)
-            placeholders << QStringLiteral("?");
-        const QString insert = QStringLiteral("insert into %1(%2) values(%3)")
-                                   .arg(table, columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
-        int copied = 0;
-        const QString keyColumn = keyColumnOf(table, columns);
-        const qsizetype dateColumn = table == QLatin1String("tblgrade") && to.isServer()
-                                         ? columns.indexOf(QRegularExpression(QStringLiteral("^test_date$"),
-                                                                              QRegularExpression::CaseInsensitiveOption))
-                                         : -1;
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-            QVariantList values;
-            for (const QString &column : columns)
-                values << rows.value(column);
-            // A server keeps the day of a result only: a time of day the file keeps
-            // after it is named, never dropped unsaid (the file keeps it).
-            if (dateColumn >= 0 && values.at(dateColumn).typeId() == QMetaType::QString) {
-                const QString date = values.at(dateColumn).toString();
-                if (exam::readDateText(date).isValid() && exam::storedDateText(date).size() > 10)
-                    timesNotKept << fieldText(rows.value(keyColumn));
-            }
-            step = to.execute(insert, values);
-            // The row named by its key, which the teacher can look up; the order rows
-            // come in is nobody's.
-            if (!step.ok())
-                return refuse(QStringLiteral("表 %1 里 %2 为“%3”的一行复制不了：%4")
-                                  .arg(table, keyColumn, printable(fieldText(rows.value(keyColumn))), step.message));
-            ++copied;
-        }
-        outcome.rows += copied;
-        summary << QStringLiteral("%1 %2 行").arg(table).arg(copied);
     }
+    if (!createMissingTables(to, read, &error) || !insertRows(to, read, {}, &error))
+        return refuse(error);
+    QStringList summary;
+    for (const TableRows &table : std::as_const(read))
+        summary << QStringLiteral("%1 %2 行").arg(table.table).arg(table.rows.size());
+    outcome.rows = rowTotal(read);
+    // A server keeps the day of a result only: a time of day the file keeps after it
+    // is named, never dropped unsaid (the file keeps it).
+    const QStringList timesNotKept = to.isServer() ? resultsWithTimeOfDay(read) : QStringList();
     step = to.execute(QStringLiteral("commit"));
     if (!step.ok())
         return refuse(QStringLiteral("不能写入目标数据库：%1").arg(step.message));

@@ -1,6 +1,7 @@
 #include "Papers.h"
 
 #include "exam/ExamConnection.h"
+#include "exam/ExamTables.h"
 #include "exam/GradingTexts.h"
 
 #include <QDate>
@@ -60,7 +61,7 @@ bool loadPaper(exam::ExamConnection &db, const QString &gradeId, StoredPaper *pa
     paper->sections = splitRemark(paper->remark);
     grade.close();
 
-    if (!db.hasTable(PaperTable))
+    if (!db.hasTable(exam::tables::GradeAnswer))
         return true;
     exam::ExamCursor questions = db.openCursor(
         QStringLiteral("select Kind, Position, Question_Id, Content, OptionA, OptionB, OptionC, OptionD, Answer, "
@@ -144,7 +145,7 @@ bool loadQuestionStats(exam::ExamConnection &db, ImportKind bank, QHash<qint64, 
                        QString *error)
 {
     stats->clear();
-    if (!db.hasTable(PaperTable))
+    if (!db.hasTable(exam::tables::GradeAnswer))
         return true;
     exam::ExamCursor counts = db.openCursor(
         QStringLiteral("select Question_Id, count(*) as Drawn, sum(Correct) as RightCount from tblGradeAnswer "

@@ -20,9 +20,6 @@ class ExamConnection;
 
 namespace ostrelin {
 
-// The table of the questions of each stored paper.
-inline const QString PaperTable = QStringLiteral("tblGradeAnswer");
-
 enum class PaperKind { Judge, Choice };
 
 struct PaperQuestion {
