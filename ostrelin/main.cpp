@@ -198,7 +198,6 @@ const Command *commandFor(const QString &name, bool server)
 std::optional<int> parseCommandLine(const QStringList &arguments, Invocation *call)
 {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QStringList options = kFileOptions;
     for (const Command &command : kCommands) {
         for (const QString &option : command.options) {
@@ -209,21 +208,42 @@ std::optional<int> parseCommandLine(const QStringList &arguments, Invocation *ca
     for (const QString &option : options)
         parser.addOption(kFileOptions.contains(option) ? QCommandLineOption(option, QString(), QStringLiteral("file"))
                                                        : QCommandLineOption(option));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption plainPassword(QStringList{QStringLiteral("p"), QStringLiteral("password")});
+    const QCommandLineOption help(QStringLiteral("help"));
+    const QCommandLineOption plainPassword(QStringLiteral("password"));
     parser.addOption(help);
     parser.addOption(plainPassword);
 
-    parser.parse(arguments);
+    // An option starts with two dashes; -h and -p are the short forms of --help and
+    // --password. Any other word is a word, one with a single dash too ("-out.csv" is
+    // a file name): the words go to the parser after "--", so it takes none for an option.
+    auto longForm = [](const QString &argument) {
+        return argument == QLatin1String("-h")   ? QStringLiteral("--help")
+               : argument == QLatin1String("-p") ? QStringLiteral("--password")
+                                                 : argument;
+    };
+    auto isOption = [&](const QString &argument) { return longForm(argument).startsWith(QLatin1String("--")); };
+    QStringList optionWords{arguments.first()}, words;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!isOption(arguments.at(i))) {
+            words << arguments.at(i);
+            continue;
+        }
+        optionWords << longForm(arguments.at(i));
+        // A file option's file is the next word, whatever it looks like.
+        if (kFileOptions.contains(arguments.at(i).mid(2)) && i + 1 < arguments.size())
+            optionWords << arguments.at(++i);
+    }
+    parser.parse(optionWords + QStringList{QStringLiteral("--")} + words);
+
     // What stops the line is told in the order it was written, the first of: a request
     // for the usage, a password on the line, an option not known (or one given its
     // value after "=": "--demo=1"), a file option with no file after it.
     const QStringList unknown = parser.unknownOptionNames();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-')))
+        if (!isOption(argument))
             continue;
-        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+        const QString name = longForm(argument).mid(2).section(QLatin1Char('='), 0, 0);
         const bool valued = argument.contains(QLatin1Char('='));
         if (help.names().contains(name) && !valued) {
             say(stdout, usage());

@@ -869,6 +869,12 @@ private slots:
                                         << QStringLiteral("不认识的选项 --frobnicate\n用法");
         QTest::newRow("switch-given-a-value") << QStringList{"init", "--demo=yes"} << 2
                                               << QStringLiteral("不认识的选项 --demo=yes\n用法");
+        // A word with one dash is a word: a file name such as "-out.csv" goes to the
+        // command (which then finds no database); only -h and -p are options.
+        QTest::newRow("single-dash-word-is-a-file-name") << QStringList{"export", "-out.csv", "--db", "absent.mdb"} << 1
+                                                         << QStringLiteral("还没有数据库时，先运行 ostrelin init。");
+        QTest::newRow("short-name-with-two-dashes-unknown") << QStringList{"--h"} << 2
+                                                            << QStringLiteral("不认识的选项 --h\n用法");
         QTest::newRow("unknown-import-kind") << QStringList{"import", "teachers", "x.csv"} << 2 << usage;
         // Each command with words it does not take: the usage, nothing done.
         QTest::newRow("init-with-an-extra-word") << QStringList{"init", "now", "--db", "absent.mdb"} << 2 << usage;
