@@ -361,96 +361,122 @@ bool GradeTable::readIndex(QString *error)
     nameRanks_.clear();
     otherRemarkTexts_.clear();
     withMarks_ = db_->hasTable(QStringLiteral("tblJournalDelivery")) && exam::hasJournalMarkColumns(*db_);
-    QHash<QString, int> nameOfStudent;   // student number → index into names_
-    {
-        exam::ExamCursor students = db_->openCursor(QStringLiteral("select Student_Id, StudentName from tblStudent"));
-        if (!students.isOpen()) {
-            *error = QStringLiteral("读不出考生：%1").arg(students.error());
-            return false;
-        }
-        QHash<QString, int> nameIndex;
-        for (; !students.eof(); students.moveNext()) {
-            const QString name = students.value(QStringLiteral("StudentName")).toString();
-            auto found = nameIndex.constFind(name);
-            if (found == nameIndex.constEnd()) {
-                found = nameIndex.insert(name, int(names_.size()));
-                names_ << name;
-            }
-            // By the number as stored and in lower case: results mostly carry it as stored.
-            const QString number = students.value(QStringLiteral("Student_Id")).toString();
-            nameOfStudent.insert(number, *found);
-            nameOfStudent.insert(number.toLower(), *found);
-        }
-    }
-    auto add = [&](Entry entry, const QDate &day, const QString &remark) {
-        entry.day = day.isValid() ? day.toJulianDay() : 0;
-        const auto named = nameOfStudent.constFind(entry.studentId);
-        entry.name = named != nameOfStudent.constEnd() ? *named : nameOfStudent.value(entry.studentId.toLower(), -1);
-        if (const std::optional<SectionScores> scores = splitRemark(remark)) {
-            for (std::size_t s = 0; s < scores->size(); ++s)
-                entry.sections[s] = float((*scores)[s]);
-        } else {
-            entry.sections.fill(std::numeric_limits<float>::quiet_NaN());
-            entry.otherRemark = !remark.isEmpty();
-            if (entry.otherRemark)
-                otherRemarkTexts_.insert(entry.key, remark);
-        }
-        entries_.append(std::move(entry));
-    };
-    const QString columns = QStringLiteral("select Grade_Id, Student_Id, Test_Date, TestSumGrade, Remark from tblGrade");
-    if (sqlite3 *file = db_->handle()) {
-        // The file is read in one pass in the order it is stored, a row at a time: the
-        // quickest way through a large encrypted file, holding no more than a row.
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray sql = columns.toUtf8();
-        int code = sqlite3_prepare_v2(file, sql.constData(), int(sql.size()), &statement, nullptr);
-        auto text = [statement](int column) {
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                     sqlite3_column_bytes(statement, column));
-        };
-        while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
-            Entry entry;
-            entry.key = text(0);
-            entry.studentId = text(1);
-            entry.total = sqlite3_column_double(statement, 3);
-            const auto *date = reinterpret_cast<const char *>(sqlite3_column_text(statement, 2));
-            add(std::move(entry), date ? exam::readDateText(date, sqlite3_column_bytes(statement, 2)) : QDate(), text(4));
-            code = SQLITE_OK;
-        }
-        sqlite3_finalize(statement);
-        if (code != SQLITE_DONE && code != SQLITE_OK) {
-            *error = QStringLiteral("读不出成绩：%1").arg(QString::fromUtf8(sqlite3_errmsg(file)));
-            return false;
-        }
-    } else {
-        // A server: a few thousand at a time, so no more than a page of remarks is in memory.
-        constexpr int Page = 5000;
-        QString after;
-        for (bool first = true;; first = false) {
-            exam::ExamCursor page = db_->openCursor(
-                columns + (first ? QString() : QStringLiteral(" where Grade_Id > ?"))
-                    + QStringLiteral(" order by Grade_Id limit %1").arg(Page),
-                first ? QVariantList() : QVariantList{after});
-            if (!page.isOpen()) {
-                *error = QStringLiteral("读不出成绩：%1").arg(page.error());
-                return false;
-            }
-            for (; !page.eof(); page.moveNext()) {
-                Entry entry;
-                entry.key = page.value(QStringLiteral("Grade_Id")).toString();
-                entry.studentId = page.value(QStringLiteral("Student_Id")).toString();
-                entry.total = page.value(QStringLiteral("TestSumGrade")).toDouble();
-                after = entry.key;
-                add(std::move(entry), readDate(page.value(QStringLiteral("Test_Date"))),
-                    page.value(QStringLiteral("Remark")).toString());
-            }
-            if (page.recordCount() < Page)
-                break;
-        }
-    }
+    QHash<QString, int> nameOfStudent;
+    if (!readStudentNames(&nameOfStudent, error))
+        return false;
+    if (!(db_->handle() ? readResultsFromFile(nameOfStudent, error) : readResultsFromServer(nameOfStudent, error)))
+        return false;
+    rankEntries();
+    indexRead_ = true;
+    return true;
+}
 
-    // The ranks the orders compare by, worked out once. Stored order: the day (a text
-    // that names no day after every day), then the key by length and text.
+bool GradeTable::readStudentNames(QHash<QString, int> *nameOfStudent, QString *error)
+{
+    exam::ExamCursor students = db_->openCursor(QStringLiteral("select Student_Id, StudentName from tblStudent"));
+    if (!students.isOpen()) {
+        *error = QStringLiteral("读不出考生：%1").arg(students.error());
+        return false;
+    }
+    QHash<QString, int> nameIndex;
+    for (; !students.eof(); students.moveNext()) {
+        const QString name = students.value(QStringLiteral("StudentName")).toString();
+        auto found = nameIndex.constFind(name);
+        if (found == nameIndex.constEnd()) {
+            found = nameIndex.insert(name, int(names_.size()));
+            names_ << name;
+        }
+        // By the number as stored and in lower case: results mostly carry it as stored.
+        const QString number = students.value(QStringLiteral("Student_Id")).toString();
+        nameOfStudent->insert(number, *found);
+        nameOfStudent->insert(number.toLower(), *found);
+    }
+    return true;
+}
+
+void GradeTable::addEntry(Entry entry, const QDate &day, const QString &remark, const QHash<QString, int> &nameOfStudent)
+{
+    entry.day = day.isValid() ? day.toJulianDay() : 0;
+    const auto named = nameOfStudent.constFind(entry.studentId);
+    entry.name = named != nameOfStudent.constEnd() ? *named : nameOfStudent.value(entry.studentId.toLower(), -1);
+    if (const std::optional<SectionScores> scores = splitRemark(remark)) {
+        for (std::size_t s = 0; s < scores->size(); ++s)
+            entry.sections[s] = float((*scores)[s]);
+    } else {
+        entry.sections.fill(std::numeric_limits<float>::quiet_NaN());
+        entry.otherRemark = !remark.isEmpty();
+        if (entry.otherRemark)
+            otherRemarkTexts_.insert(entry.key, remark);
+    }
+    entries_.append(std::move(entry));
+}
+
+namespace {
+const QString kIndexColumns = QStringLiteral("select Grade_Id, Student_Id, Test_Date, TestSumGrade, Remark from tblGrade");
+} // namespace
+
+// The file is read in one pass in the order it is stored, a row at a time: the
+// quickest way through a large encrypted file, holding no more than a row.
+bool GradeTable::readResultsFromFile(const QHash<QString, int> &nameOfStudent, QString *error)
+{
+    sqlite3 *file = db_->handle();
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = kIndexColumns.toUtf8();
+    int code = sqlite3_prepare_v2(file, sql.constData(), int(sql.size()), &statement, nullptr);
+    auto text = [statement](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    };
+    while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+        Entry entry;
+        entry.key = text(0);
+        entry.studentId = text(1);
+        entry.total = sqlite3_column_double(statement, 3);
+        const auto *date = reinterpret_cast<const char *>(sqlite3_column_text(statement, 2));
+        addEntry(std::move(entry), date ? exam::readDateText(date, sqlite3_column_bytes(statement, 2)) : QDate(), text(4),
+                 nameOfStudent);
+        code = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE && code != SQLITE_OK) {
+        *error = QStringLiteral("读不出成绩：%1").arg(QString::fromUtf8(sqlite3_errmsg(file)));
+        return false;
+    }
+    return true;
+}
+
+// A server: a few thousand at a time, so no more than a page of remarks is in memory.
+bool GradeTable::readResultsFromServer(const QHash<QString, int> &nameOfStudent, QString *error)
+{
+    constexpr int Page = 5000;
+    QString after;
+    for (bool first = true;; first = false) {
+        exam::ExamCursor page = db_->openCursor(
+            kIndexColumns + (first ? QString() : QStringLiteral(" where Grade_Id > ?"))
+                + QStringLiteral(" order by Grade_Id limit %1").arg(Page),
+            first ? QVariantList() : QVariantList{after});
+        if (!page.isOpen()) {
+            *error = QStringLiteral("读不出成绩：%1").arg(page.error());
+            return false;
+        }
+        for (; !page.eof(); page.moveNext()) {
+            Entry entry;
+            entry.key = page.value(QStringLiteral("Grade_Id")).toString();
+            entry.studentId = page.value(QStringLiteral("Student_Id")).toString();
+            entry.total = page.value(QStringLiteral("TestSumGrade")).toDouble();
+            after = entry.key;
+            addEntry(std::move(entry), readDate(page.value(QStringLiteral("Test_Date"))),
+                     page.value(QStringLiteral("Remark")).toString(), nameOfStudent);
+        }
+        if (page.recordCount() < Page)
+            return true;
+    }
+}
+
+// The ranks the orders compare by, worked out once. Stored order: the day (a text
+// that names no day after every day), then the key by length and text.
+void GradeTable::rankEntries()
+{
     QList<int> order(entries_.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [this](int a, int b) {
@@ -480,8 +506,6 @@ bool GradeTable::readIndex(QString *error)
     nameRanks_.resize(names_.size());
     for (qsizetype i = 0; i < nameOrder.size(); ++i)
         nameRanks_[nameOrder.at(i)] = int(i);
-    indexRead_ = true;
-    return true;
 }
 
 bool GradeTable::select(const GradeFilter &filter, const GradeOrder &order, QString *error)

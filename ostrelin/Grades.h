@@ -142,6 +142,13 @@ private:
         bool otherRemark = false;
     };
     bool readIndex(QString *error);
+    // The pieces of readIndex. nameOfStudent: student number (as stored, and in lower
+    // case) → index into names_.
+    bool readStudentNames(QHash<QString, int> *nameOfStudent, QString *error);
+    bool readResultsFromFile(const QHash<QString, int> &nameOfStudent, QString *error);
+    bool readResultsFromServer(const QHash<QString, int> &nameOfStudent, QString *error);
+    void addEntry(Entry entry, const QDate &day, const QString &remark, const QHash<QString, int> &nameOfStudent);
+    void rankEntries();
     bool readBlock(int block);
 
     exam::ExamConnection *db_;
