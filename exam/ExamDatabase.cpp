@@ -59,8 +59,11 @@ struct BackgroundOpen {
 
 BackgroundOpen &backgroundOpen()
 {
-    static BackgroundOpen open;
-    return open;
+    // Never destroyed: a connection not taken over would be closed while the program's
+    // statics go, after SQLCipher's crypto library has cleaned up at exit, and crash
+    // it; the system reclaims it with the process.
+    static BackgroundOpen *const open = new BackgroundOpen;
+    return *open;
 }
 
 // The connection the background opening made (waiting for it if need be), once;
