@@ -30,3 +30,4 @@
 #define PQtransactionStatus (::platform::libpq().PQtransactionStatus)
 #define PQconninfoParse (::platform::libpq().PQconninfoParse)
 #define PQconninfoFree (::platform::libpq().PQconninfoFree)
+#define PQencryptPasswordConn (::platform::libpq().PQencryptPasswordConn)

@@ -17,7 +17,7 @@
     X(PQsetNoticeProcessor) X(PQexec) X(PQexecParams) X(PQresultStatus) X(PQresultErrorMessage) \
     X(PQresultErrorField) X(PQclear) X(PQcmdTuples) X(PQntuples) X(PQnfields) X(PQfname)         \
     X(PQftype) X(PQgetvalue) X(PQgetlength) X(PQgetisnull) X(PQunescapeBytea) X(PQfreemem)       \
-    X(PQtransactionStatus) X(PQconninfoParse) X(PQconninfoFree)
+    X(PQtransactionStatus) X(PQconninfoParse) X(PQconninfoFree) X(PQencryptPasswordConn)
 
 namespace platform {
 
