@@ -32,12 +32,22 @@ public:
     virtual void setBusyTimeout(int milliseconds) = 0;
     virtual bool isServer() const = 0;
     virtual bool usesExamFunctions() const { return false; }
-    virtual bool hasExamFunctions() const { return false; }
     virtual sqlite3 *sqliteHandle() const { return nullptr; }
+    // A server's SCRAM verifier of a role's password; empty (with *error) elsewhere.
+    virtual QString passwordVerifier(const QString &role, const QString &password, QString *error)
+    {
+        Q_UNUSED(role);
+        Q_UNUSED(password);
+        if (error)
+            *error = QStringLiteral("only a server keeps role passwords");
+        return {};
+    }
 };
 
 // The advisory lock that makes a server's day keys one writer at a time ("PELLINOR"
-// in hex): taken by the program's own writes and by the server's hand-in function.
+// in hex) where the server has no tblGrade yet (a copy making its tables); once it
+// has one, the writers take tblGrade's own lock instead, which, unlike an advisory
+// lock, no role without rights on the table can take and hold.
 inline constexpr qint64 kServerDailyKeyLock = 0x50454C4C494E4F52ll;
 
 // The server's engine; null with a sentence in *error when it cannot connect.

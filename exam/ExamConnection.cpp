@@ -815,11 +815,6 @@ bool ExamConnection::usesExamFunctions() const
     return backend_->usesExamFunctions();
 }
 
-bool ExamConnection::hasExamFunctions() const
-{
-    return backend_->hasExamFunctions();
-}
-
 QStringList ExamConnection::tableNames()
 {
     return backend_->tableNames();
@@ -843,6 +838,11 @@ SqlOutcome ExamConnection::beginWrite()
 SqlOutcome ExamConnection::lockDailyKeys()
 {
     return backend_->lockDailyKeys();
+}
+
+QString ExamConnection::passwordVerifier(const QString &role, const QString &password, QString *error)
+{
+    return backend_->passwordVerifier(role, password, error);
 }
 
 void ExamConnection::setBusyTimeout(int milliseconds)

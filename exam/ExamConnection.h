@@ -132,15 +132,11 @@ public:
 
     bool isServer() const;
     // Connected to a server as the exam computers' role, which owns nothing and may
-    // read or write no table: the login, the question banks without their answers,
-    // the sitting record and the hand-in go through the server's exam functions
+    // read or write no table: the login that opens a sitting, the sitting's questions
+    // without their answers and the hand-in go through the server's exam functions
     // (ExamServerRole.h), and the server grades the paper. False for the file and for
     // the database's owner (teachers), which work with the tables themselves.
     bool usesExamFunctions() const;
-    // A server that has the exam functions: every answer sheet stored there, by the
-    // exam role or the owner, at a hand-in or from a journal, goes through its hand-in
-    // function and is graded by the server.
-    bool hasExamFunctions() const;
     // The tables the database holds, names in lower case.
     QStringList tableNames();
     // Whether a table of that name exists (matched without regard to case).
@@ -148,11 +144,15 @@ public:
     bool inTransaction();
     // Begins a write transaction in which this connection alone makes keys of the
     // day: on the file "begin immediate" (the file's writer lock), on a server a
-    // transaction holding the day keys' advisory lock until it ends.
+    // transaction holding the day keys' lock (lockDailyKeys) until it ends.
     SqlOutcome beginWrite();
-    // Inside a transaction: takes the day keys' lock (a server's advisory lock, held
-    // to the transaction's end; nothing to do for the file, whose writer lock is held).
+    // Inside a transaction: takes the day keys' lock (on a server tblGrade's share row
+    // exclusive lock, held to the transaction's end; nothing to do for the file, whose
+    // writer lock is held).
     SqlOutcome lockDailyKeys();
+    // A server's SCRAM-SHA-256 verifier of `role`'s `password`, made by the client
+    // library, to send in place of the password; empty with *error on the file.
+    QString passwordVerifier(const QString &role, const QString &password, QString *error = nullptr);
     // How long a statement waits for another writer before it is Busy.
     void setBusyTimeout(int milliseconds);
 

@@ -1,6 +1,7 @@
 #include "ExamPaper.h"
 
 #include "ExamConnection.h"
+#include "ExamServerRole.h"
 #include "ResultJournal.h"
 
 #include <QUuid>
@@ -15,10 +16,20 @@ void keepDraw(PaperQuestions &page, QuestionDrawResult draw)
     page.questions = std::move(draw.questions);
 }
 
+// The questions of one page: the server's draw for the sitting with the exam role,
+// else drawn here from the bank.
+QuestionDrawResult drawPage(ExamConnection *db, const QString &sittingId, const QString &subjectId, bool choice,
+                            quint32 seed)
+{
+    if (db && db->usesExamFunctions())
+        return sittingQuestions(*db, sittingId, choice);
+    return choice ? DrawSelectQuestions(db, subjectId, seed) : DrawJudgeQuestions(db, subjectId, seed);
+}
+
 } // namespace
 
-ExamPaper::ExamPaper(ExamConnection *db, const ExamSessionState &student)
-    : sittingId_(QUuid::createUuid().toString(QUuid::WithoutBraces)), db_(db)
+ExamPaper::ExamPaper(ExamConnection *db, const ExamSessionState &student, const QString &sittingId)
+    : sittingId_(sittingId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : sittingId), db_(db)
 {
     session_.SubjectId = student.SubjectId;
     session_.StudentId = student.StudentId;
@@ -31,20 +42,20 @@ void ExamPaper::drawQuestions(quint32 judgeSeed, quint32 choiceSeed)
     // the database away still writes lines the next delivery accepts.
     if (db_)
         loadJournalSecret(*db_);
-    keepDraw(judge_, DrawJudgeQuestions(db_, session_.SubjectId, judgeSeed));
-    keepDraw(choice_, DrawSelectQuestions(db_, session_.SubjectId, choiceSeed));
+    keepDraw(judge_, drawPage(db_, sittingId_, session_.SubjectId, false, judgeSeed));
+    keepDraw(choice_, drawPage(db_, sittingId_, session_.SubjectId, true, choiceSeed));
 }
 
 void ExamPaper::drawJudgeAgainIfUnread(quint32 seed)
 {
     if (judge_.outcome == DrawOutcome::BankUnreadable && !handInStarted_)
-        keepDraw(judge_, DrawJudgeQuestions(db_, session_.SubjectId, seed));
+        keepDraw(judge_, drawPage(db_, sittingId_, session_.SubjectId, false, seed));
 }
 
 void ExamPaper::drawChoiceAgainIfUnread(quint32 seed)
 {
     if (choice_.outcome == DrawOutcome::BankUnreadable && !handInStarted_)
-        keepDraw(choice_, DrawSelectQuestions(db_, session_.SubjectId, seed));
+        keepDraw(choice_, drawPage(db_, sittingId_, session_.SubjectId, true, seed));
 }
 
 void ExamPaper::answerJudge(int index, bool isTrue)

@@ -27,7 +27,9 @@ class ExamPaper {
 public:
     // `student` holds the subject, the student's number and name; its section scores
     // start at zero whatever it holds. `db` may be null (a test of the pages alone).
-    ExamPaper(ExamConnection *db, const ExamSessionState &student);
+    // `sittingId` is the sitting the server opened at the login (the exam role); a
+    // paper of the file or of the owner makes its own.
+    ExamPaper(ExamConnection *db, const ExamSessionState &student, const QString &sittingId = {});
 
     // Unique to this sitting: the result's id in the journal, so one sitting gives
     // one row however often its storing is tried.
@@ -37,7 +39,8 @@ public:
 
     // Draws both question pages' questions with their right answers (the true/false
     // page's first, as the pages are shown). Called right after the login, while the
-    // database is known to answer.
+    // database is known to answer. With the exam role the questions are the ones the
+    // server drew for the sitting, without their answers, and the seeds are not used.
     void drawQuestions(quint32 judgeSeed, quint32 choiceSeed);
     // A page whose bank could not be read at the start tries again when it is shown.
     void drawJudgeAgainIfUnread(quint32 seed);

@@ -4,7 +4,6 @@
 // the same here are made by ExamSchema.
 #include "ExamBackend.h"
 #include "ExamLocation.h"
-#include "ExamServerRole.h"
 #include "ExamStatements.h"
 
 #include "platform/PostgresCalls.h"   // libpq, loaded when a server is first used
@@ -189,11 +188,10 @@ public:
     SqlOutcome lockDailyKeys() override;
     void setBusyTimeout(int milliseconds) override;
     bool isServer() const override { return true; }
+    QString passwordVerifier(const QString &role, const QString &password, QString *error) override;
     bool usesExamFunctions() const override { return examRole_; }
-    bool hasExamFunctions() const override { return examFunctions_; }
     // Whether the connected role may not read tblStudent itself: then it is the exam
-    // computers' role, which reaches the tables only through the exam functions; and
-    // whether the server has those functions.
+    // computers' role, which reaches the tables only through the exam functions.
     void learnRole();
 
 private:
@@ -208,18 +206,14 @@ private:
     // nothing more runs (it would run outside the transaction) until it is rolled back.
     bool lostInTransaction_ = false;
     bool examRole_ = false;
-    bool examFunctions_ = false;
 };
 
 void ServerBackend::learnRole()
 {
     const QueryRows rows = query(QStringLiteral("select coalesce(not has_table_privilege(to_regclass('tblstudent'), "
-                                                "'select'), false) as exam_role, "
-                                                "to_regprocedure(?) is not null as exam_functions"),
-                                 {QString::fromLatin1(kHandInSignature)});
-    const bool read = rows.outcome.ok() && !rows.rows.isEmpty();
-    examRole_ = read && rows.rows.first().value(0).toBool();
-    examFunctions_ = read && rows.rows.first().value(1).toBool();
+                                                "'select'), false) as exam_role"),
+                                 {});
+    examRole_ = rows.outcome.ok() && !rows.rows.isEmpty() && rows.rows.first().value(0).toBool();
 }
 
 bool ServerBackend::setUpSession(QString *error)
@@ -383,7 +377,28 @@ SqlOutcome ServerBackend::beginWrite()
 
 SqlOutcome ServerBackend::lockDailyKeys()
 {
+    // Share row exclusive: one key maker at a time, readers never held up.
+    const QueryRows grades = query(QStringLiteral("select to_regclass('tblgrade') is not null as present"), {});
+    if (!grades.outcome.ok())
+        return grades.outcome;
+    if (!grades.rows.isEmpty() && grades.rows.first().value(0).toBool())
+        return execute(QStringLiteral("lock table tblGrade in share row exclusive mode"), {});
     return execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {kServerDailyKeyLock});
+}
+
+QString ServerBackend::passwordVerifier(const QString &role, const QString &password, QString *error)
+{
+    const QByteArray user = role.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    char *made = PQencryptPasswordConn(connection_, secret.constData(), user.constData(), "scram-sha-256");
+    if (!made) {
+        if (error)
+            *error = QString::fromUtf8(PQerrorMessage(connection_)).trimmed();
+        return {};
+    }
+    const QString verifier = QString::fromUtf8(made);
+    PQfreemem(made);
+    return verifier;
 }
 
 void ServerBackend::setBusyTimeout(int milliseconds)

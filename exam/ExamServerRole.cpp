@@ -4,6 +4,7 @@
 #include "ExamConnection.h"
 #include "ExamSchema.h"
 #include "ExamSittings.h"
+#include "ExamSession.h"
 #include "ExamStatements.h"
 #include "GradingTexts.h"
 
@@ -56,9 +57,24 @@ QString sqlNumberArray(const double *values, int count)
     return QStringLiteral("array[%1]::double precision[]").arg(numbers.join(QStringLiteral(", ")));
 }
 
+// Texts an exam computer sends for the teacher to read (its host name, its claims
+// about a journaled sheet): control, format and direction characters taken out, so
+// that nothing it sends can hide or reorder what the teacher reads, and cut to
+// `limit` characters.
+QString cleanTextFunction()
+{
+    return QStringLiteral(
+        "create or replace function pellinor_clean_text(p_text text, p_limit integer) returns text "
+        "language sql immutable set search_path = pg_catalog as $body$ "
+        "select left(regexp_replace(p_text, "
+        "'[\\x01-\\x1f\\x7f-\\x9f\\u00ad\\u061c\\u180e\\u200b-\\u200f\\u2028-\\u202e\\u2060-\\u206f\\ufeff\\ufff9-\\ufffb]', "
+        "'', 'g'), p_limit) $body$");
+}
+
 // The exam functions, made with the rights of the role that runs this (the owner).
 // Every one runs with the owner's rights and with `schema` then pg_temp as its only
 // search path, so that no object an exam computer makes can stand in for a table.
+// No error text repeats more than a few characters of what it was given.
 QStringList functionDefinitions(const QString &schema)
 {
     const QString header = QStringLiteral("security definer set search_path = %1, pg_temp").arg(schema);
@@ -67,182 +83,233 @@ QStringList functionDefinitions(const QString &schema)
         before << section.before;
         after << section.after;
     }
+    const QString subject = sqlTextLiteral(ExamSubjectId);
     QStringList definitions;
-    // The login: the stored password is compared here and never returned.
+    definitions << cleanTextFunction();
+    // The opening of a sitting, which is the login. Every attempt holds its student's
+    // row (an unknown number: the one row of tblLoginGate) and waits before anything
+    // is compared, right password or wrong: guesses at one number are answered one at
+    // a time, a second apart, however many connections ask at once; and since a right
+    // password is answered no sooner than a wrong one, a guesser who cancels the wait
+    // (or sets a statement timeout) learns nothing. Only the wait is paid: a counter
+    // would be undone by the guesser's own rollback.
+    // The server draws the questions, not the exam computer: a draw the computer made
+    // could be any questions it liked (the ones a student knows, or none), and the
+    // hand-in could not tell. The draw is the program's (QuestionDraw.h): the page's
+    // count of distinct questions of the subject, each equally likely, in random order
+    // (a random sort taken from the server's strong random source, which a session's
+    // setseed() does not reach); a page whose bank is smaller gets none.
     definitions << QStringLiteral(
-        "create or replace function pellinor_check_login(p_number text, p_password text) "
-        "returns table(outcome text, student_number text, student_name text) "
-        "language plpgsql stable %1 as $body$ "
-        "declare v_student record; "
+        "create or replace function pellinor_open_sitting(p_number text, p_password text, p_computer text) "
+        "returns table(outcome text, sitting_id text, student_number text, student_name text) "
+        "language plpgsql volatile %1 as $body$ "
+        "declare v_student record; v_known boolean; v_sitting text; v_judge bigint[] := '{}'; "
+        "  v_choice bigint[] := '{}'; "
         "begin "
+        "  if p_number is null or p_password is null or char_length(p_number) > 64 "
+        "     or char_length(p_password) > 128 then "
+        "    raise exception 'a student number takes at most 64 characters, a password at most 128' "
+        "      using errcode = '22023'; "
+        "  end if; "
         "  select s.Student_Id::text as number, s.StudentName::text as name, s.TestPassword::text as password "
-        "    into v_student from tblStudent s where s.Student_Id = p_number::citext limit 1; "
-        "  if not found then "
-        "    return query select 'unknown'::text, null::text, null::text; "
-        "  elsif v_student.password is null or v_student.password <> p_password then "
-        "    return query select 'wrong'::text, null::text, null::text; "
-        "  else "
-        "    return query select 'accepted'::text, v_student.number, v_student.name; "
+        "    into v_student from tblStudent s where s.Student_Id = p_number::citext limit 1 for no key update; "
+        "  v_known := found; "
+        "  if not v_known then "
+        "    perform 1 from tblLoginGate for update; "
         "  end if; "
-        "end $body$").arg(header);
-    // The banks in key order, without their Result column.
+        "  perform pg_sleep(%2); "
+        "  if not v_known then "
+        "    return query select 'unknown'::text, null::text, null::text, null::text; "
+        "    return; "
+        "  end if; "
+        "  if v_student.password is null or v_student.password <> p_password then "
+        "    return query select 'wrong'::text, null::text, null::text, null::text; "
+        "    return; "
+        "  end if; "
+        "  if (select count(*) from tblSitting t where t.Student_Id = v_student.number::citext "
+        "      and t.Exam_Date = current_date) >= %3 then "
+        "    return query select 'too-many-sittings'::text, null::text, v_student.number, v_student.name; "
+        "    return; "
+        "  end if; "
+        "  v_sitting := gen_random_uuid()::text; "
+        "  if (select count(*) from tblSubjectJudge j where j.Subject_Id = %4) >= %5 then "
+        "    v_judge := array(select j.SubjectJudge_Id::bigint from tblSubjectJudge j where j.Subject_Id = %4 "
+        "                     order by gen_random_uuid() limit %5); "
+        "  end if; "
+        "  if (select count(*) from tblSubjectSelect q where q.Subject_Id = %4) >= %6 then "
+        "    v_choice := array(select q.SubjectSelect_Id::bigint from tblSubjectSelect q where q.Subject_Id = %4 "
+        "                      order by gen_random_uuid() limit %6); "
+        "  end if; "
+        "  insert into tblSitting(Sitting_Id, Student_Id, Computer, Started, Exam_Date, Judge_Ids, Choice_Ids) "
+        "    values(v_sitting, v_student.number, coalesce(pellinor_clean_text(p_computer, 100), ''), "
+        "           to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), current_date, v_judge, v_choice); "
+        "  return query select 'accepted'::text, v_sitting, v_student.number, v_student.name; "
+        "end $body$")
+                       .arg(header, QString::number(kLoginWaitSeconds), QString::number(kSittingsPerStudentPerDay),
+                            subject, QString::number(JudgeQuestionCount), QString::number(SelectQuestionCount));
+    // A sitting's questions in page order, without their right answers.
     definitions << QStringLiteral(
-        "create or replace function pellinor_judge_bank(p_subject text) "
-        "returns table(SubjectJudge_Id bigint, content text) "
+        "create or replace function pellinor_sitting_questions(p_sitting text) "
+        "returns table(kind text, place integer, question_id bigint, content text, "
+        "OptionA text, OptionB text, OptionC text, OptionD text) "
         "language sql stable %1 as $body$ "
-        "select j.SubjectJudge_Id::bigint, j.content::text from tblSubjectJudge j "
-        "where j.Subject_Id = p_subject order by j.SubjectJudge_Id $body$").arg(header);
+        "select 'judge'::text, d.n::integer, d.id, j.content::text, null::text, null::text, null::text, null::text "
+        "  from tblSitting t cross join lateral unnest(t.Judge_Ids) with ordinality d(id, n) "
+        "  join tblSubjectJudge j on j.SubjectJudge_Id = d.id "
+        "  where t.Sitting_Id = p_sitting and t.Exam_Date is not null "
+        "union all "
+        "select 'choice'::text, d.n::integer, d.id, q.content::text, q.OptionA::text, q.OptionB::text, "
+        "       q.OptionC::text, q.OptionD::text "
+        "  from tblSitting t cross join lateral unnest(t.Choice_Ids) with ordinality d(id, n) "
+        "  join tblSubjectSelect q on q.SubjectSelect_Id = d.id "
+        "  where t.Sitting_Id = p_sitting and t.Exam_Date is not null "
+        "order by 1 desc, 2 $body$").arg(header);
+    // The hand-in of a sitting the server opened. Under the sitting's row lock: a
+    // sitting stored already returns its key and stores nothing; otherwise the seven
+    // sections (reported by the exam computer: only their ranges can be checked) and
+    // the answers (only to the sitting's questions, each once; a question without an
+    // answer scores nothing) are checked, the answers graded against the bank, and
+    // the row, its answers and the sitting's id stored for the sitting's student on
+    // the sitting's day. The day's key is made as MakeDailyKey makes it
+    // (ExamResults.h), under tblGrade's lock that the program's own writes take too
+    // and that the exam role cannot take. A sheet from a journal comes with what its
+    // computer says of it (when written, why not stored then): kept as that claim,
+    // beside what the server knows (when it received the sheet, the sitting's computer).
     definitions << QStringLiteral(
-        "create or replace function pellinor_select_bank(p_subject text) "
-        "returns table(SubjectSelect_Id bigint, content text, OptionA text, OptionB text, OptionC text, "
-        "OptionD text) "
-        "language sql stable %1 as $body$ "
-        "select q.SubjectSelect_Id::bigint, q.content::text, q.OptionA::text, q.OptionB::text, q.OptionC::text, "
-        "q.OptionD::text from tblSubjectSelect q "
-        "where q.Subject_Id = p_subject order by q.SubjectSelect_Id $body$").arg(header);
-    // The start of a sitting, for a known student; a second start of one id changes nothing.
-    definitions << QStringLiteral(
-        "create or replace function pellinor_start_sitting(p_sitting text, p_student text, p_computer text) "
-        "returns void language plpgsql volatile %1 as $body$ "
-        "declare v_student text; "
-        "begin "
-        "  if p_sitting is null or char_length(p_sitting) not between 1 and 64 then "
-        "    raise exception 'a sitting needs an id of 1 to 64 characters' using errcode = '22023'; "
-        "  end if; "
-        "  select s.Student_Id::text into v_student from tblStudent s where s.Student_Id = p_student::citext; "
-        "  if not found then "
-        "    raise exception 'no student has the number %', p_student using errcode = '22023'; "
-        "  end if; "
-        "  insert into tblSitting(Sitting_Id, Student_Id, Computer, Started) "
-        "    values(p_sitting, v_student, left(coalesce(p_computer, ''), 100), "
-        "           to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')) "
-        "    on conflict (Sitting_Id) do nothing; "
-        "end $body$").arg(header);
-    // The hand-in. A sheet delivered from a journal carries its mark (when and on which
-    // computer it was written, why it was not stored then: for the teacher, as
-    // ResultJournal.h keeps it); a hand-in as it happens carries none.
-    // Under the day keys' lock (the same the program's own writes take):
-    // a sitting already stored returns its key and stores nothing; otherwise the
-    // student, the date, the seven sections and the answers are checked, the answers
-    // graded against the bank, and the row, its answers and the sitting's id stored.
-    // The key of the day is made as MakeDailyKey makes it (ExamResults.h).
-    definitions << QStringLiteral(
-        "create or replace function pellinor_hand_in(p_sitting text, p_student text, p_date date, "
-        "p_sections double precision[], p_judge_ids bigint[], p_judge_answers text[], "
-        "p_choice_ids bigint[], p_choice_answers text[], p_written text, p_computer text, p_reason text) "
+        "create or replace function pellinor_hand_in(p_sitting text, p_sections double precision[], "
+        "p_judge_ids bigint[], p_judge_answers text[], p_choice_ids bigint[], p_choice_answers text[], "
+        "p_claim_written text, p_claim_reason text) "
         "returns table(grade_key text) "
         "language plpgsql volatile %1 set extra_float_digits = 1 as $body$ "
         "declare "
         "  v_full constant double precision[] := %2; "
         "  v_before constant text[] := %3; "
         "  v_after constant text[] := %4; "
-        "  v_key text; v_student text; v_row record; v_question record; "
+        "  v_sitting record; v_key text; v_row record; v_question record; v_id bigint; v_answer text; "
+        "  v_judge_ids bigint[] := coalesce(p_judge_ids, '{}'); v_judge_answers text[] := coalesce(p_judge_answers, '{}'); "
+        "  v_choice_ids bigint[] := coalesce(p_choice_ids, '{}'); v_choice_answers text[] := coalesce(p_choice_answers, '{}'); "
+        "  v_claimed boolean := p_claim_written is not null or p_claim_reason is not null; "
         "  v_sequence integer := 1; v_judge_right integer := 0; v_choice_right integer := 0; "
         "  v_scores double precision[]; v_total double precision := 0; v_remark text := ''; "
         "  v_correct integer; i integer; "
         "begin "
-        "  if p_sitting is null or char_length(p_sitting) not between 1 and 64 then "
-        "    raise exception 'a hand-in needs the sitting id (1 to 64 characters)' using errcode = '22023'; "
+        "  if p_sitting is null or char_length(p_sitting) > 64 then "
+        "    raise exception 'a hand-in needs the id of a sitting the server opened' using errcode = '22023'; "
         "  end if; "
-        "  perform pg_advisory_xact_lock(%5); "
+        "  select t.Student_Id::text as student, t.Exam_Date as day, t.Computer as computer, "
+        "         coalesce(t.Judge_Ids, '{}') as judge, coalesce(t.Choice_Ids, '{}') as choice "
+        "    into v_sitting from tblSitting t where t.Sitting_Id = p_sitting and t.Exam_Date is not null for update; "
+        "  if not found then "
+        "    raise exception 'no sitting was opened with this id' using errcode = '22023'; "
+        "  end if; "
         "  select d.Grade_Id::text into v_key from tblJournalDelivery d where d.Journal_Id = p_sitting; "
         "  if found then "
         "    return query select v_key; "
         "    return; "
         "  end if; "
-        "  select s.Student_Id::text into v_student from tblStudent s where s.Student_Id = p_student::citext; "
-        "  if not found then "
-        "    raise exception 'no student has the number %', p_student using errcode = '22023'; "
-        "  end if; "
-        "  if p_date is null or p_date > current_date or p_date < date '2000-01-01' then "
-        "    raise exception 'the exam date % is not a day of an exam', p_date using errcode = '22023'; "
-        "  end if; "
-        "  if p_sections is null or array_ndims(p_sections) <> 1 or array_length(p_sections, 1) <> 7 then "
+        "  if p_sections is null or array_ndims(p_sections) <> 1 or cardinality(p_sections) <> 7 then "
         "    raise exception 'a hand-in takes the seven assembly section scores' using errcode = '22023'; "
         "  end if; "
         "  for i in 1 .. 7 loop "
-        "    if p_sections[i] is null or not (p_sections[i] >= 0 and p_sections[i] <= v_full[i]) then "
-        "      raise exception 'section % scores % of %', i, p_sections[i], v_full[i] using errcode = '22023'; "
+        "    if p_sections[i] is null or not (p_sections[i] >= 0 and p_sections[i] <= v_full[i]) "
+        "       or p_sections[i] <> trunc(p_sections[i]) then "
+        "      raise exception 'section % takes whole points from 0 to %', i, v_full[i] using errcode = '22023'; "
         "    end if; "
         "  end loop; "
-        "  if coalesce(array_length(p_judge_ids, 1), 0) <> coalesce(array_length(p_judge_answers, 1), 0) "
-        "     or coalesce(array_length(p_judge_ids, 1), 0) > %6 "
-        "     or coalesce(array_length(p_choice_ids, 1), 0) <> coalesce(array_length(p_choice_answers, 1), 0) "
-        "     or coalesce(array_length(p_choice_ids, 1), 0) > %7 then "
-        "    raise exception 'the answers do not fit the paper' using errcode = '22023'; "
+        "  if coalesce(array_ndims(v_judge_ids), 1) <> 1 or coalesce(array_ndims(v_judge_answers), 1) <> 1 "
+        "     or coalesce(array_ndims(v_choice_ids), 1) <> 1 or coalesce(array_ndims(v_choice_answers), 1) <> 1 "
+        "     or cardinality(v_judge_ids) <> cardinality(v_judge_answers) "
+        "     or cardinality(v_judge_ids) > cardinality(v_sitting.judge) "
+        "     or cardinality(v_choice_ids) <> cardinality(v_choice_answers) "
+        "     or cardinality(v_choice_ids) > cardinality(v_sitting.choice) then "
+        "    raise exception 'the answers do not fit the sitting''s paper' using errcode = '22023'; "
         "  end if; "
-        "  if exists (select 1 from unnest(p_judge_ids) k group by k having count(*) > 1) "
-        "     or exists (select 1 from unnest(p_choice_ids) k group by k having count(*) > 1) then "
-        "    raise exception 'a question stands twice on the paper' using errcode = '22023'; "
+        "  if exists (select 1 from unnest(v_judge_ids) k where k is null or not (k = any(v_sitting.judge))) "
+        "     or exists (select 1 from unnest(v_choice_ids) k where k is null or not (k = any(v_sitting.choice))) then "
+        "    raise exception 'an answer is to a question the sitting was not given' using errcode = '22023'; "
         "  end if; "
-        "  if exists (select 1 from unnest(p_judge_answers) a where a is null or a not in ('', '0', '1')) "
-        "     or exists (select 1 from unnest(p_choice_answers) a "
+        "  if exists (select 1 from unnest(v_judge_ids) k group by k having count(*) > 1) "
+        "     or exists (select 1 from unnest(v_choice_ids) k group by k having count(*) > 1) then "
+        "    raise exception 'a question is answered twice' using errcode = '22023'; "
+        "  end if; "
+        "  if exists (select 1 from unnest(v_judge_answers) a where a is null or a not in ('', '0', '1')) "
+        "     or exists (select 1 from unnest(v_choice_answers) a "
         "                where a is null or a not in ('', 'A', 'B', 'C', 'D')) then "
         "    raise exception 'an answer is not one the paper offers' using errcode = '22023'; "
         "  end if; "
-        "  if exists (select 1 from unnest(p_judge_ids) k where k is null "
-        "             or not exists (select 1 from tblSubjectJudge j where j.SubjectJudge_Id = k)) "
-        "     or exists (select 1 from unnest(p_choice_ids) k where k is null "
-        "             or not exists (select 1 from tblSubjectSelect q where q.SubjectSelect_Id = k)) then "
-        "    raise exception 'a question is not in the bank' using errcode = '22023'; "
-        "  end if; "
-        "  for v_row in select g.Grade_Id::text as k from tblGrade g where g.Test_Date = p_date "
+        "  lock table tblGrade in share row exclusive mode; "
+        "  for v_row in select g.Grade_Id::text as k from tblGrade g where g.Test_Date = v_sitting.day "
         "               order by char_length(g.Grade_Id), g.Grade_Id loop "
         "    exit when case when substr(v_row.k, 15) ~ '^[0-9]{1,9}$' "
         "                   then substr(v_row.k, 15)::integer <> v_sequence else true end; "
         "    v_sequence := v_sequence + 1; "
         "  end loop; "
-        "  v_key := 'CJ-' || to_char(p_date, 'YYYY-MM-DD') || '-' || v_sequence; "
+        "  v_key := 'CJ-' || to_char(v_sitting.day, 'YYYY-MM-DD') || '-' || v_sequence; "
         "  delete from tblGradeAnswer a where a.Grade_Id = v_key; "
-        "  for i in 1 .. coalesce(array_length(p_judge_ids, 1), 0) loop "
+        "  for i in 1 .. cardinality(v_sitting.judge) loop "
+        "    v_id := v_sitting.judge[i]; "
+        "    v_answer := coalesce((select a.answer from unnest(v_judge_ids, v_judge_answers) a(id, answer) "
+        "                          where a.id = v_id), ''); "
         "    select j.content::text as content, trim(j.Result::text) as right_answer into v_question "
-        "      from tblSubjectJudge j where j.SubjectJudge_Id = p_judge_ids[i]; "
-        "    v_correct := case when p_judge_answers[i] <> '' and p_judge_answers[i] = v_question.right_answer "
-        "                      then 1 else 0 end; "
+        "      from tblSubjectJudge j where j.SubjectJudge_Id = v_id; "
+        "    v_correct := case when v_answer <> '' and v_answer = v_question.right_answer then 1 else 0 end; "
         "    v_judge_right := v_judge_right + v_correct; "
         "    insert into tblGradeAnswer(Grade_Id, Kind, Position, Question_Id, Content, Answer, RightAnswer, Correct) "
-        "      values(v_key, 'judge', i, p_judge_ids[i], v_question.content, p_judge_answers[i], "
-        "             v_question.right_answer, v_correct); "
+        "      values(v_key, 'judge', i, v_id, coalesce(v_question.content, ''), v_answer, "
+        "             coalesce(v_question.right_answer, ''), v_correct); "
         "  end loop; "
-        "  for i in 1 .. coalesce(array_length(p_choice_ids, 1), 0) loop "
+        "  for i in 1 .. cardinality(v_sitting.choice) loop "
+        "    v_id := v_sitting.choice[i]; "
+        "    v_answer := coalesce((select a.answer from unnest(v_choice_ids, v_choice_answers) a(id, answer) "
+        "                          where a.id = v_id), ''); "
         "    select q.content::text as content, q.OptionA::text as a, q.OptionB::text as b, q.OptionC::text as c, "
         "           q.OptionD::text as d, trim(q.Result::text) as right_answer into v_question "
-        "      from tblSubjectSelect q where q.SubjectSelect_Id = p_choice_ids[i]; "
-        "    v_correct := case when p_choice_answers[i] <> '' and p_choice_answers[i] = v_question.right_answer "
-        "                      then 1 else 0 end; "
+        "      from tblSubjectSelect q where q.SubjectSelect_Id = v_id; "
+        "    v_correct := case when v_answer <> '' and v_answer = v_question.right_answer then 1 else 0 end; "
         "    v_choice_right := v_choice_right + v_correct; "
         "    insert into tblGradeAnswer(Grade_Id, Kind, Position, Question_Id, Content, OptionA, OptionB, OptionC, "
         "                               OptionD, Answer, RightAnswer, Correct) "
-        "      values(v_key, 'choice', i, p_choice_ids[i], v_question.content, v_question.a, v_question.b, "
-        "             v_question.c, v_question.d, p_choice_answers[i], v_question.right_answer, v_correct); "
+        "      values(v_key, 'choice', i, v_id, coalesce(v_question.content, ''), v_question.a, v_question.b, "
+        "             v_question.c, v_question.d, v_answer, coalesce(v_question.right_answer, ''), v_correct); "
         "  end loop; "
-        "  v_scores := p_sections || array[%8 * v_judge_right, %9 * v_choice_right]::double precision[]; "
+        "  v_scores := p_sections || array[%5 * v_judge_right, %6 * v_choice_right]::double precision[]; "
         "  for i in 1 .. 9 loop "
         "    v_total := v_total + (v_scores[i] + 0); "
         "    v_remark := v_remark || v_before[i] || (v_scores[i] + 0)::text || v_after[i]; "
         "  end loop; "
         "  insert into tblGrade(Grade_Id, Student_Id, ExamPaper_Id, Test_Date, ExamPaperSumGrade, TestSumGrade, Remark) "
-        "    values(v_key, v_student, '01', p_date, %10, v_total, v_remark); "
-        "  update tblJournalDelivery d set Written = null, Computer = null, Reason = null "
-        "    where d.Grade_Id = v_key and d.Written is not null; "
-        "  insert into tblJournalDelivery(Journal_Id, Grade_Id, Written, Computer, Reason) "
-        "    values(p_sitting, v_key, left(p_written, 40), left(p_computer, 100), left(p_reason, 1000)); "
+        "    values(v_key, v_sitting.student, '01', v_sitting.day, %7, v_total, v_remark); "
+        "  update tblJournalDelivery d set Written = null, Computer = null, Reason = null, Received = null, "
+        "    ClaimWritten = null, ClaimReason = null where d.Grade_Id = v_key; "
+        "  insert into tblJournalDelivery(Journal_Id, Grade_Id, Computer, Received, ClaimWritten, ClaimReason) "
+        "    values(p_sitting, v_key, case when v_claimed then v_sitting.computer end, "
+        "           to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), "
+        "           case when v_claimed then coalesce(pellinor_clean_text(p_claim_written, 40), '') end, "
+        "           case when v_claimed then coalesce(pellinor_clean_text(p_claim_reason, 300), '') end); "
         "  return query select v_key; "
         "end $body$")
                        .arg(header, sqlNumberArray(SectionFullMarks.data(), AssemblySectionCount),
-                            sqlTextArray(before), sqlTextArray(after), QString::number(kServerDailyKeyLock),
-                            QString::number(JudgeQuestionCount), QString::number(SelectQuestionCount),
-                            formatNumber(PointsPerJudge), formatNumber(PointsPerChoice))
-                       .arg(formatNumber(TotalScore(SectionFullMarks)));
+                            sqlTextArray(before), sqlTextArray(after), formatNumber(PointsPerJudge),
+                            formatNumber(PointsPerChoice), formatNumber(TotalScore(SectionFullMarks)));
     return definitions;
 }
 
 const QStringList kFunctionSignatures{
+    QStringLiteral("pellinor_open_sitting(text, text, text)"),
+    QStringLiteral("pellinor_sitting_questions(text)"),
+    QString::fromLatin1(kHandInSignature),
+};
+
+// Entry points of earlier versions, which the exam role no longer needs: the login
+// without a sitting, the banks for a draw on the exam computer, a sitting started
+// under an id the computer chose, and the hand-in that took any student and date.
+const QStringList kRetiredFunctionSignatures{
     QStringLiteral("pellinor_check_login(text, text)"),
     QStringLiteral("pellinor_judge_bank(text)"),
     QStringLiteral("pellinor_select_bank(text)"),
     QStringLiteral("pellinor_start_sitting(text, text, text)"),
-    QString::fromLatin1(kHandInSignature),
+    QStringLiteral("pellinor_hand_in(text, text, date, double precision[], bigint[], text[], bigint[], text[], "
+                   "text, text, text)"),
 };
 
 } // namespace
@@ -272,8 +339,9 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     SqlOutcome step = ownTransaction ? db.execute(QStringLiteral("begin")) : SqlOutcome();
     if (!step.ok())
         return fail(step.message);
-    // The role first, so that its rights can be given; the password travels as a
-    // quoted literal made by the server itself (a role's password cannot be bound).
+    // The role first, so that its rights can be given. Its password goes to the
+    // server only as the SCRAM verifier made here: a server that logs its statements
+    // (or their parameters) logs no password.
     ExamCursor exists = db.openCursor(
         QStringLiteral("select rolsuper or rolreplication or rolbypassrls as mighty from pg_roles where rolname = ?"),
         {role});
@@ -286,31 +354,45 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
         return fail(QStringLiteral("the role %1 is a superuser, or may replicate or bypass row security; "
                                    "a database superuser must drop it or take that away first")
                         .arg(role));
+    QString verifierError;
+    const QString verifier = db.passwordVerifier(role, rolePassword, &verifierError);
+    if (verifier.isEmpty())
+        return fail(verifierError);
     ExamCursor statement = db.openCursor(
         QStringLiteral("select format(?, ?::text, ?::text) as sql"),
-        {made ? QStringLiteral("alter role %I with login nocreatedb nocreaterole noinherit password %L")
-              : QStringLiteral("create role %I with login nocreatedb nocreaterole noinherit password %L"),
-         role, rolePassword});
+        {QStringLiteral("%1 role %I with login nocreatedb nocreaterole noinherit connection limit %2 password %L")
+             .arg(made ? QStringLiteral("alter") : QStringLiteral("create"))
+             .arg(kExamRoleConnectionLimit),
+         role, verifier});
     if (!statement.isOpen())
         return fail(statement.error());
     QStringList steps{statement.value(QStringLiteral("sql")).toString()};
     steps << QStringLiteral("create table if not exists tblJournalDelivery("
-                            "Journal_Id text not null primary key, Grade_Id text not null)")
-          << QStringLiteral("alter table tblJournalDelivery add column if not exists Written text")
-          << QStringLiteral("alter table tblJournalDelivery add column if not exists Computer text")
-          << QStringLiteral("alter table tblJournalDelivery add column if not exists Reason text")
-          << gradeAnswerTableDefinition() << sittingTableDefinition(true)
-          // Made anew rather than replaced: a server set up earlier has a hand-in that
-          // returned the scores, and a function's result type cannot be replaced.
-          << QStringLiteral("drop function if exists %1").arg(QString::fromLatin1(kHandInSignature))
-          << functionDefinitions(schema);
+                            "Journal_Id text not null primary key, Grade_Id text not null)");
+    // What a journal mark holds: Written, Computer and Reason as the program's own
+    // deliveries store them; Received (the server's time), and ClaimWritten and
+    // ClaimReason, what an exam computer says of a sheet it delivers from its journal.
+    for (const char *column : {"Written", "Computer", "Reason", "Received", "ClaimWritten", "ClaimReason"})
+        steps << QStringLiteral("alter table tblJournalDelivery add column if not exists %1 text").arg(QLatin1String(column));
+    steps << gradeAnswerTableDefinition() << sittingTableDefinition(true)
+          << QStringLiteral("alter table tblSitting add column if not exists Exam_Date date")
+          << QStringLiteral("alter table tblSitting add column if not exists Judge_Ids bigint[]")
+          << QStringLiteral("alter table tblSitting add column if not exists Choice_Ids bigint[]")
+          << QStringLiteral("create index if not exists idxSittingStudentDay on tblSitting(Student_Id, Exam_Date)")
+          // The one row every login with an unknown number holds while it waits.
+          << QStringLiteral("create table if not exists tblLoginGate(Gate integer primary key)")
+          << QStringLiteral("insert into tblLoginGate values(1) on conflict do nothing");
+    for (const QString &function : kRetiredFunctionSignatures)
+        steps << QStringLiteral("drop function if exists %1").arg(function);
+    steps << functionDefinitions(schema);
     // Whatever the role may have been given before is taken back: it reaches the data
     // only through the functions below.
     steps << QStringLiteral("revoke all on all tables in schema %1 from %2").arg(schema, role)
           << QStringLiteral("revoke all on all sequences in schema %1 from %2").arg(schema, role)
           << QStringLiteral("revoke create on schema %1 from %2").arg(schema, role)
           << QStringLiteral("grant usage on schema %1 to %2").arg(schema, role)
-          << QStringLiteral("grant connect on database %1 to %2").arg(database, role);
+          << QStringLiteral("grant connect on database %1 to %2").arg(database, role)
+          << QStringLiteral("revoke all on function pellinor_clean_text(text, integer) from public");
     for (const QString &function : kFunctionSignatures)
         steps << QStringLiteral("revoke all on function %1 from public").arg(function)
               << QStringLiteral("grant execute on function %1 to %2").arg(function, role);
@@ -322,6 +404,27 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     if (ownTransaction && !(step = db.execute(QStringLiteral("commit"))).ok())
         return fail(step.message);
     return true;
+}
+
+QuestionDrawResult sittingQuestions(ExamConnection &db, const QString &sittingId, bool choice)
+{
+    QuestionDrawResult result;
+    ExamCursor rows = db.openCursor(
+        QStringLiteral("select * from pellinor_sitting_questions(?) where kind = ? order by place"),
+        {sittingId, choice ? QStringLiteral("choice") : QStringLiteral("judge")});
+    if (!rows.isOpen())
+        return result;
+    result.outcome = rows.eof() ? DrawOutcome::BankTooSmall : DrawOutcome::Drawn;
+    for (; !rows.eof(); rows.moveNext()) {
+        DrawnQuestion question;
+        question.key = rows.value(QStringLiteral("question_id"));
+        question.content = rows.value(QStringLiteral("content")).toString();
+        if (choice)
+            for (const char *option : {"OptionA", "OptionB", "OptionC", "OptionD"})
+                question.options.append(rows.value(QLatin1String(option)).toString());
+        result.questions.push_back(question);
+    }
+    return result;
 }
 
 ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const JournalMark &mark)
@@ -339,12 +442,12 @@ ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const 
     }
     ServerHandIn handIn;
     ExamCursor stored = db.openCursor(
-        QStringLiteral("select * from pellinor_hand_in(?, ?, ?::date, ?::double precision[], ?::bigint[], ?::text[], "
-                       "?::bigint[], ?::text[], ?::text, ?::text, ?::text)"),
-        {result.id, result.studentId, result.date, arrayLiteral(sections), arrayLiteral(judgeIds),
-         arrayLiteral(judgeAnswers), arrayLiteral(choiceIds), arrayLiteral(choiceAnswers),
+        QStringLiteral("select * from pellinor_hand_in(?, ?::double precision[], ?::bigint[], ?::text[], "
+                       "?::bigint[], ?::text[], ?::text, ?::text)"),
+        {result.id, arrayLiteral(sections), arrayLiteral(judgeIds), arrayLiteral(judgeAnswers),
+         arrayLiteral(choiceIds), arrayLiteral(choiceAnswers),
          mark.isEmpty() ? QVariant() : QVariant(mark.written.toUTC().toString(Qt::ISODateWithMs)),
-         mark.isEmpty() ? QVariant() : QVariant(mark.computer), mark.isEmpty() ? QVariant() : QVariant(mark.reason)});
+         mark.isEmpty() ? QVariant() : QVariant(mark.reason)});
     if (!stored.isOpen() || stored.eof()) {
         handIn.error = stored.isOpen() ? QStringLiteral("the hand-in returned nothing") : stored.error();
         handIn.unreachable = stored.problem() == SqlProblem::Unavailable || stored.problem() == SqlProblem::Busy;

@@ -3,19 +3,19 @@
 // as the database's owner (whose password would let anyone at such a computer read
 // every answer key and rewrite any result with psql): they sign in as a role of their
 // own that owns nothing and may touch no table. What the exam needs it gets through
-// functions that run with the owner's rights (SECURITY DEFINER, a fixed search_path,
-// PUBLIC's EXECUTE revoked):
-//   pellinor_check_login(number, password)    -> outcome, student number, name
-//   pellinor_judge_bank(subject)              -> the true/false bank without answers
-//   pellinor_select_bank(subject)             -> the choice bank without answers
-//   pellinor_start_sitting(sitting, student, computer)
-//   pellinor_hand_in(sitting, student, date, seven sections, answers, journal mark)
-//                                             -> grade key, total, remark
-// The program keeps drawing the questions itself, with its own rules and seeds, from
-// the bank as these functions list it: the draw stays one piece of code for the file
-// and the server. The right answers never leave the server: the hand-in grades the
-// given answers against the keys there, stores the row, its answers and the sitting's
-// id in one transaction, once per sitting id, and returns what it stored.
+// three functions that run with the owner's rights (SECURITY DEFINER, a fixed
+// search_path, PUBLIC's EXECUTE revoked):
+//   pellinor_open_sitting(number, password, computer)
+//        -> outcome, sitting id, student number, name
+//   pellinor_sitting_questions(sitting)      -> the sitting's questions, no answers
+//   pellinor_hand_in(sitting, seven sections, answers, the exam computer's claim)
+//        -> grade key
+// A sitting exists only once a login has been checked on the server: the opening
+// checks the number and password itself, makes the sitting's id (random, made by the
+// server), draws its questions and records them with the student, the computer and
+// the server's date and time. The hand-in takes answers only to that sitting's
+// questions, the student and the date only from the sitting, and stores once per
+// sitting. The right answers never leave the server.
 #include "ResultJournal.h"
 
 #include <QString>
@@ -25,31 +25,43 @@ namespace exam {
 class ExamConnection;
 
 inline constexpr char kExamRoleName[] = "pellinor_exam";
-// The hand-in function's signature: a server that has it grades every answer sheet it
-// is given, whoever hands it in.
+// The hand-in function's signature: a server that has it takes the exam computers'
+// papers only through sittings it opened.
 inline constexpr char kHandInSignature[] =
-    "pellinor_hand_in(text, text, date, double precision[], bigint[], text[], bigint[], text[], text, text, text)";
+    "pellinor_hand_in(text, double precision[], bigint[], text[], bigint[], text[], text, text)";
+// Connections the exam role may hold at once: each exam computer holds one, and one
+// more for a moment while it delivers its journal, so forty computers fit; bounded so
+// that the role cannot take every connection the server has (max_connections is 100
+// by default) nor queue more guesses at a login than that.
+inline constexpr int kExamRoleConnectionLimit = 80;
+// Every login attempt waits this long on the server, holding its student's row (an
+// unknown number: one row for all unknown numbers), before it is answered.
+inline constexpr double kLoginWaitSeconds = 1.0;
+// Sittings one student may open on one day.
+inline constexpr int kSittingsPerStudentPerDay = 10;
 
 // Makes or refreshes, on the server `db` is connected to as the database's owner, the
 // exam functions, the role kExamRoleName (created when missing, else given the new
 // password; never a superuser, never owner of anything) and its rights: EXECUTE on
-// the exam functions and nothing else. In the caller's transaction when one is open,
-// else in one of its own; false with the reason.
+// the exam functions and nothing else. The role's password travels only as a SCRAM
+// verifier made here, so a server that logs statements never logs the password. In
+// the caller's transaction when one is open, else in one of its own; false with the
+// reason.
 bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *error);
 
-// The statements the program runs with the exam role, each with ?-placeholders.
 namespace examfunctions {
-inline const QString CheckLogin = QStringLiteral("select * from pellinor_check_login(?, ?)");
-inline const QString JudgeBankSize = QStringLiteral("select count(*) as RstCount from pellinor_judge_bank(?)");
-inline const QString JudgeBank = QStringLiteral("select * from pellinor_judge_bank(?) order by SubjectJudge_Id");
-inline const QString SelectBankSize = QStringLiteral("select count(*) as RstCount from pellinor_select_bank(?)");
-inline const QString SelectBank = QStringLiteral("select * from pellinor_select_bank(?) order by SubjectSelect_Id");
-inline const QString StartSitting = QStringLiteral("select pellinor_start_sitting(?, ?, ?)");
-// Outcomes of CheckLogin.
+inline const QString OpenSitting = QStringLiteral("select * from pellinor_open_sitting(?, ?, ?)");
+// Outcomes of OpenSitting.
 inline const QString LoginAccepted = QStringLiteral("accepted");
 inline const QString LoginUnknown = QStringLiteral("unknown");
 inline const QString LoginWrong = QStringLiteral("wrong");
+inline const QString LoginTooManySittings = QStringLiteral("too-many-sittings");
 } // namespace examfunctions
+
+// The questions the server drew for a sitting, one page's (true/false, or choice):
+// Drawn (none drawn when the bank was too small at the opening: BankTooSmall), or
+// BankUnreadable when the server could not be asked.
+QuestionDrawResult sittingQuestions(ExamConnection &db, const QString &sittingId, bool choice);
 
 // A paper handed in through pellinor_hand_in.
 struct ServerHandIn {
@@ -61,7 +73,9 @@ struct ServerHandIn {
     bool unreachable = false; // the server could not be reached: nothing was refused
     bool stored() const { return !gradeId.isEmpty(); }
 };
-// `mark` is stored with the row when the sheet comes from a journal.
+// `result.id` is the sitting's id. `mark` comes with a sheet delivered from a journal:
+// when it was written and why it was not stored then, which only the exam computer
+// knows; the server keeps it as that computer's claim.
 ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const JournalMark &mark = {});
 
 } // namespace exam

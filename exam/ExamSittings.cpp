@@ -2,7 +2,6 @@
 
 #include "ExamConnection.h"
 #include "ExamPaper.h"
-#include "ExamServerRole.h"
 #include "ResultJournal.h"
 
 namespace exam {
@@ -30,10 +29,6 @@ namespace {
 QString writeStart(ExamConnection &db, const ExamPaper &paper, const QString &computer, const QDateTime &started)
 {
     const QString student = paper.session().StudentId;
-    if (db.usesExamFunctions()) {
-        ExamCursor recorded = db.openCursor(examfunctions::StartSitting, {paper.sittingId(), student, computer});
-        return recorded.isOpen() ? QString() : recorded.error();
-    }
     if (!db.hasTable(QStringLiteral("tblSitting"))) {
         const SqlOutcome made = db.execute(sittingTableDefinition(db.isServer()));
         if (!made.ok() && !db.hasTable(QStringLiteral("tblSitting")))
@@ -51,6 +46,9 @@ QString writeStart(ExamConnection &db, const ExamPaper &paper, const QString &co
 bool recordSittingStart(const ExamPaper &paper, const QString &computer, const QDateTime &started, QString *error)
 {
     ExamConnection *db = paper.connection();
+    // The server recorded the sitting when the login opened it.
+    if (db && db->usesExamFunctions())
+        return true;
     const QString problem = db ? writeStart(*db, paper, computer, started)
                                : QStringLiteral("the exam database is not open");
     if (problem.isEmpty())

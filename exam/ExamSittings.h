@@ -15,15 +15,17 @@ class ExamPaper;
 
 // tblSitting: Sitting_Id (the paper's sitting id, the key), Student_Id, Computer (its
 // host name), Started ("yyyy-mm-dd hh:mm:ss", the computer's clock, or on a server
-// the server's when the exam role records it).
+// the server's when the exam role's login opens it). On a server with the exam role
+// also Exam_Date (the server's date at the opening: the result's day) and Judge_Ids
+// and Choice_Ids (the questions the server drew), null for the owner's sittings.
 QString sittingTableDefinition(bool server);
 // Inserts a start (Sitting_Id, Student_Id, Computer, Started as ?-placeholders) unless
 // the sitting is recorded already, in each engine's words.
 QString insertSittingStatement(bool server);
 
-// Records the start of `paper`'s sitting: on a server with the exam role through
-// pellinor_start_sitting, otherwise into tblSitting (made where an older database
-// lacks it). A start that cannot be recorded never holds up the exam: it is written
+// Records the start of `paper`'s sitting into tblSitting (made where an older
+// database lacks it); with the exam role nothing is left to do, the server recorded
+// the sitting when it opened it at the login. A start that cannot be recorded never holds up the exam: it is written
 // to the results journal instead (a signed line where the journal can sign), and
 // false is returned with the reason.
 bool recordSittingStart(const ExamPaper &paper, const QString &computer, const QDateTime &started,

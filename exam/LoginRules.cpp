@@ -6,7 +6,8 @@
 
 namespace exam {
 
-LoginCheck CheckLogin(ExamConnection *db, const QString &typedNumber, const QString &typedPassword)
+LoginCheck CheckLogin(ExamConnection *db, const QString &typedNumber, const QString &typedPassword,
+                      const QString &computer)
 {
     LoginCheck check;
     if (typedNumber.trimmed().isEmpty()) {
@@ -22,18 +23,23 @@ LoginCheck CheckLogin(ExamConnection *db, const QString &typedNumber, const QStr
         return check;
     }
     if (db->usesExamFunctions()) {
-        // The server compares the password and returns only the outcome and the name.
-        ExamCursor login = db->openCursor(examfunctions::CheckLogin, {typedNumber.trimmed(), typedPassword.trimmed()});
+        // The server compares the password, opens the sitting and returns only the
+        // outcome, the sitting's id and the name.
+        ExamCursor login = db->openCursor(examfunctions::OpenSitting,
+                                          {typedNumber.trimmed(), typedPassword.trimmed(), computer});
         const QString outcome = login.isOpen() && !login.eof() ? login.value(QStringLiteral("outcome")).toString()
                                                                 : QString();
-        if (outcome == examfunctions::LoginAccepted) {
+        const QString sittingId = login.value(QStringLiteral("sitting_id")).toString();
+        if (outcome == examfunctions::LoginAccepted && !sittingId.isEmpty()) {
             check.outcome = LoginOutcome::Accepted;
             check.studentId = login.value(QStringLiteral("student_number")).toString();
             check.studentName = login.value(QStringLiteral("student_name")).toString();
+            check.sittingId = sittingId;
         } else {
-            check.outcome = outcome == examfunctions::LoginUnknown ? LoginOutcome::UnknownNumber
-                            : outcome == examfunctions::LoginWrong ? LoginOutcome::WrongPassword
-                                                                   : LoginOutcome::DatabaseUnavailable;
+            check.outcome = outcome == examfunctions::LoginUnknown          ? LoginOutcome::UnknownNumber
+                            : outcome == examfunctions::LoginWrong          ? LoginOutcome::WrongPassword
+                            : outcome == examfunctions::LoginTooManySittings ? LoginOutcome::TooManySittings
+                                                                             : LoginOutcome::SittingNotOpened;
         }
         return check;
     }

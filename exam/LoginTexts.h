@@ -53,6 +53,11 @@ inline const QString WrongPassword = QStringLiteral("考试密码不正确！");
 // A lookup the database could not answer is not a wrong password: the student is
 // told so and sent to the invigilator instead of retyping a right password.
 inline const QString DatabaseUnavailable = QStringLiteral("考试数据库暂时无法读取，请与监考老师联系！");
+// The classroom server could not open the sitting: nothing has started and nothing
+// is stored; the student may log in again.
+inline const QString SittingNotOpened =
+    QStringLiteral("考试数据库服务器暂时连接不上，考试还没有开始，也没有记下任何成绩。请稍后再点“登录”重试，或与监考老师联系！");
+inline const QString TooManySittings = QStringLiteral("这个学号今天开始的考试次数已经用完，请与监考老师联系！");
 inline const QString CancelQuestion = QStringLiteral("确定要退出汽车自动变速器考试系统吗？");
 inline const QString CancelCaptionText = QStringLiteral("退出系统");
 

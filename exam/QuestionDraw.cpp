@@ -1,6 +1,5 @@
 #include "QuestionDraw.h"
 #include "ExamConnection.h"
-#include "ExamServerRole.h"
 #include "ExamStatements.h"
 
 #include <algorithm>
@@ -36,13 +35,8 @@ struct BankStatements {
     Statement bank;
 };
 
-// The bank's statements; with the exam role the server's bank functions, which list
-// the same questions in the same order without their right answers.
-BankStatements bankStatements(ExamConnection *db, const QString &subjectId, bool choice)
+BankStatements bankStatements(const QString &subjectId, bool choice)
 {
-    if (db && db->usesExamFunctions())
-        return choice ? BankStatements{{examfunctions::SelectBankSize, {subjectId}}, {examfunctions::SelectBank, {subjectId}}}
-                      : BankStatements{{examfunctions::JudgeBankSize, {subjectId}}, {examfunctions::JudgeBank, {subjectId}}};
     return choice ? BankStatements{statements::selectBankSize(subjectId), statements::selectBank(subjectId)}
                   : BankStatements{statements::judgeBankSize(subjectId), statements::judgeBank(subjectId)};
 }
@@ -77,8 +71,7 @@ QuestionDrawResult drawQuestions(ExamConnection *db, const BankStatements &sql, 
         question.key = bank.value(keyColumn);
         question.content = bank.value(QStringLiteral("content")).toString();
         // The right answer comes with the question, while the bank is known to answer:
-        // grading never goes back to the database. (Not with the exam role: the server
-        // keeps its answers and grades the hand-in itself.)
+        // grading never goes back to the database.
         question.rightAnswer = answerText(bank.value(QStringLiteral("Result")));
         if (withOptions)
             for (const char *option : {"OptionA", "OptionB", "OptionC", "OptionD"})
@@ -93,13 +86,13 @@ QuestionDrawResult drawQuestions(ExamConnection *db, const BankStatements &sql, 
 
 QuestionDrawResult DrawJudgeQuestions(ExamConnection *db, const QString &subjectId, quint32 seed)
 {
-    return drawQuestions(db, bankStatements(db, subjectId, false), QStringLiteral("SubjectJudge_Id"),
+    return drawQuestions(db, bankStatements(subjectId, false), QStringLiteral("SubjectJudge_Id"),
                          JudgeQuestionCount, false, seed);
 }
 
 QuestionDrawResult DrawSelectQuestions(ExamConnection *db, const QString &subjectId, quint32 seed)
 {
-    return drawQuestions(db, bankStatements(db, subjectId, true), QStringLiteral("SubjectSelect_Id"),
+    return drawQuestions(db, bankStatements(subjectId, true), QStringLiteral("SubjectSelect_Id"),
                          SelectQuestionCount, true, seed);
 }
 

@@ -48,6 +48,8 @@ struct QuestionDrawResult {
     std::vector<DrawnQuestion> questions;
 };
 
+// From the bank the connection reads (the file, or a server as its owner). The exam
+// computers' role reads no bank: the server draws for it (ExamServerRole.h).
 QuestionDrawResult DrawJudgeQuestions(ExamConnection *db, const QString &subjectId, quint32 seed);
 QuestionDrawResult DrawSelectQuestions(ExamConnection *db, const QString &subjectId, quint32 seed);
 

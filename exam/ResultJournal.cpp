@@ -669,17 +669,6 @@ SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamR
     return {};
 }
 
-// Whether a result of this id is stored already, as far as `db` may read the record of
-// delivered ids; false when it may not (the exam role) or the record cannot be read.
-bool recordedBefore(ExamConnection &db, const QString &id)
-{
-    if (db.usesExamFunctions() || !db.hasTable(QStringLiteral("tblJournalDelivery")))
-        return false;
-    ExamCursor earlier =
-        db.openCursor(QStringLiteral("select count(*) as n from tblJournalDelivery where Journal_Id = ?"), {id});
-    return earlier.isOpen() && !earlier.eof() && earlier.value(QStringLiteral("n")).toInt() > 0;
-}
-
 // Stores one result under its id, in one transaction: the row, its answers and the id
 // in tblJournalDelivery, with the journal's mark when it comes from a journal (`mark`
 // not empty). Returns the Grade_Id the result is stored under (now or by an earlier
@@ -692,12 +681,10 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMar
     if (!storedBefore)
         storedBefore = &ignored;
     *storedBefore = false;
-    // The exam role writes no table, and a server with the exam functions grades every
-    // sheet itself: the hand-in stores it, once. The hand-in does not say whether the
-    // id was stored before; the owner asks first (the exam role cannot, and counts it
-    // as stored now).
-    if (db.usesExamFunctions() || (db.hasExamFunctions() && result.hasSheet)) {
-        *storedBefore = recordedBefore(db, result.id);
+    // The exam role writes no table: the server's hand-in grades the sheet of the
+    // sitting it opened and stores it, once. The hand-in does not say whether the id
+    // was stored before, and the exam role cannot ask: it counts it as stored now.
+    if (db.usesExamFunctions()) {
         const ServerHandIn handIn = handInOnServer(db, result, mark);
         *error = handIn.error;
         *notWritable = handIn.unreachable;
@@ -885,8 +872,21 @@ JournalMark journalMarkOf(const JournalEntry &entry)
     return mark;
 }
 
+bool hasJournalClaimColumns(ExamConnection &db)
+{
+    const ExamCursor probe = db.openCursor(QStringLiteral("select * from tblJournalDelivery where 1 = 0"));
+    return probe.isOpen() && probe.columnNames().contains(QStringLiteral("ClaimReason"), Qt::CaseInsensitive);
+}
+
 QString JournalMark::describe() const
 {
+    const QString unknown = QStringLiteral("（不详）");
+    if (!received.isEmpty())
+        return QStringLiteral("这条成绩交卷时没能存入服务器，由考试机从本机日志后来交入：服务器收到于 %1；"
+                              "这场考试于 %2 在电脑 %3 开始。考试机自称（未经核实）：写入日志于 %4，当时的原因：%5")
+            .arg(received, sittingStarted.isEmpty() ? unknown : sittingStarted,
+                 computer.isEmpty() ? unknown : computer, claimWritten.isEmpty() ? unknown : claimWritten,
+                 claimReason.isEmpty() ? unknown : claimReason.simplified());
     // A reason from the database client spans lines ("…failed: Connection refused\n\tIs
     // the server running…"): shown as one sentence, its blanks collapsed.
     const QString why = reason.simplified();
@@ -1086,16 +1086,14 @@ bool loadJournalSecret(ExamConnection &db, QString *error)
 namespace {
 
 // Records the sittings whose start was journaled (each once: a sitting recorded
-// already stays as it is). With the exam role through the server's function, which
-// checks the student; otherwise only starts whose code verifies.
+// already stays as it is), only starts whose code verifies. Never with the exam role:
+// its sittings exist only as the server opened them.
 void deliverStarts(ExamConnection &db, const JournalContents &contents)
 {
-    bool tableReady = db.usesExamFunctions();
+    if (db.usesExamFunctions())
+        return;
+    bool tableReady = false;
     for (const JournaledStart &start : contents.starts) {
-        if (db.usesExamFunctions()) {
-            db.openCursor(examfunctions::StartSitting, {start.id, start.studentId, start.computer});
-            continue;
-        }
         if (!start.verified)
             continue;
         if (!tableReady) {
@@ -1106,29 +1104,25 @@ void deliverStarts(ExamConnection &db, const JournalContents &contents)
     }
 }
 
-// Delivery to a server that has the exam functions. Each sheet not yet delivered goes
-// to the hand-in, which checks the student, the date and the scores and grades the
-// answers itself, so its line's code is not needed: the exam role cannot read the
-// journal's secret (its lines are unsigned), and a sheet in a line anyone wrote holds
-// nothing the exam role could not hand in directly. A result without a sheet goes in
-// only from the owner, signed and sound, as on the file. What the server confirms
-// stored is marked; once every entry is confirmed, the journal is emptied.
+// Delivery by the exam role. Each sheet not yet delivered goes to the hand-in under
+// its sitting's id, which takes the student and the day from the sitting the server
+// opened, takes answers only to that sitting's questions and grades them itself, so
+// its line's code is not needed: the exam role cannot read the journal's secret (its
+// lines are unsigned), and a sheet in a line anyone wrote holds nothing the exam role
+// could not hand in directly. A result without a sheet is never taken from it. What
+// the server confirms stored is marked; once every entry is confirmed, the journal is
+// emptied.
 DeliveryReport deliverThroughHandIn(ExamConnection &db)
 {
     DeliveryReport report;
-    if (!db.usesExamFunctions())
-        loadJournalSecret(db, &report.error);
     const JournalContents contents = readJournals(db.path());
-    deliverStarts(db, contents);
     QSet<QString> seen, confirmed;
     bool reachable = true;
     for (const JournalEntry &entry : contents.entries) {
         if (contents.delivered.contains(entry.id) || seen.contains(entry.id))
             continue;
         seen.insert(entry.id);
-        const bool asOnFile = !entry.result.hasSheet && !db.usesExamFunctions() && entry.verified
-                              && entry.suspicion.isEmpty();
-        if ((!entry.result.hasSheet && !asOnFile) || !reachable) {
+        if (!entry.result.hasSheet || !reachable) {
             ++report.pending;
             continue;
         }
@@ -1155,7 +1149,7 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
 
 DeliveryReport deliverJournal(ExamConnection &db)
 {
-    if (db.usesExamFunctions() || db.hasExamFunctions())
+    if (db.usesExamFunctions())
         return deliverThroughHandIn(db);
     DeliveryReport report;
     // Only an exam database gets the journal's secret and the table of delivered

@@ -150,8 +150,18 @@ struct JournalMark {
     QDateTime written;   // UTC
     QString computer;
     QString reason;
+    // A sheet the exam role delivered to a server: what the server knows itself (when
+    // it received the sheet, and when the sitting was opened, in the server's time;
+    // `computer` is then the one the sitting was opened on), and what only the exam
+    // computer can say, unchecked, as its claim (when it wrote the sheet to its
+    // journal, why the server did not take it then). `written` and `reason` stay empty.
+    QString received;
+    QString sittingStarted;
+    QString claimWritten;
+    QString claimReason;
     bool isEmpty() const { return !written.isValid() && computer.isEmpty() && reason.isEmpty(); }
-    // One sentence in Chinese, the time in local time.
+    // One sentence in Chinese, the time in local time; an exam computer's claim
+    // labelled as such.
     QString describe() const;
 };
 // The mark an entry's delivery stores.
@@ -159,6 +169,9 @@ JournalMark journalMarkOf(const JournalEntry &entry);
 // Whether tblJournalDelivery has the mark's columns (Written, Computer, Reason): a
 // database made before them has them only once the program has written to it.
 bool hasJournalMarkColumns(ExamConnection &db);
+// Whether it also has the columns of a server's marks (Received, ClaimWritten,
+// ClaimReason), which ostrelin init --server adds with the exam role.
+bool hasJournalClaimColumns(ExamConnection &db);
 
 // The start of a sitting that the database could not record (ExamSittings.h), kept in
 // the journal beside the database as a line of its own, signed where the journal can

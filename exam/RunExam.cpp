@@ -19,15 +19,19 @@ void RunExam(QWidget *parent)
     if (!db)
         return;
     ExamSessionState student;
+    QString sittingId;
     {
         frmLogIn login(parent);
         if (login.exec() != QDialog::Accepted)
             return;
         student = login.student();
+        sittingId = login.sittingId();
     }
     // The questions and their right answers are drawn now, while the database has just
     // answered the login: nothing later in the sitting needs it until the hand-in.
-    ExamPaper paper(ExamDb(), student);
+    // With the exam role the server drew them when the login opened the sitting; they
+    // are fetched now, without their answers.
+    ExamPaper paper(ExamDb(), student, sittingId);
     const quint32 judgeSeed = platform::seams().randomSeed();
     const quint32 choiceSeed = platform::seams().randomSeed();
     paper.drawQuestions(judgeSeed, choiceSeed);

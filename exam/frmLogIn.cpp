@@ -1,5 +1,6 @@
 #include "frmLogIn.h"
 
+#include "ExamConnection.h"
 #include "ExamDatabase.h"
 #include "ExamSession.h"
 #include "LoginRules.h"
@@ -14,13 +15,18 @@
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QSysInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+
+#include <thread>
 
 namespace exam {
 
@@ -184,9 +190,34 @@ void frmLogIn::refuse(const QString &text, QLineEdit *focus)
     }
 }
 
+LoginCheck frmLogIn::checkLogin()
+{
+    ExamConnection *db = ExamDb();
+    const QString number = txtUserName_->text();
+    const QString password = txtPassword_->text();
+    // The file and the server's owner answer at once. The classroom server makes every
+    // attempt of the exam role wait about a second: the statement runs on a thread of
+    // its own while the window goes on painting, with the hourglass, taking no input
+    // until the answer is in.
+    if (!db || !db->usesExamFunctions() || number.trimmed().isEmpty() || password.trimmed().isEmpty())
+        return CheckLogin(db, number, password);
+    const QString computer = QSysInfo::machineHostName();
+    LoginCheck check;
+    QEventLoop waiting;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::thread asking([&] {
+        check = CheckLogin(db, number, password, computer);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    asking.join();
+    QApplication::restoreOverrideCursor();
+    return check;
+}
+
 void frmLogIn::logIn()
 {
-    const LoginCheck check = CheckLogin(ExamDb(), txtUserName_->text(), txtPassword_->text());
+    const LoginCheck check = checkLogin();
     switch (check.outcome) {
     case LoginOutcome::NumberMissing: refuse(NumberMissing, txtUserName_); return;
     case LoginOutcome::PasswordMissing: refuse(PasswordMissing, txtPassword_); return;
@@ -194,6 +225,8 @@ void frmLogIn::logIn()
     case LoginOutcome::WrongPassword: refuse(WrongPassword, txtPassword_); return;
     // The typed password stays: Enter in its box tries again.
     case LoginOutcome::DatabaseUnavailable: refuse(DatabaseUnavailable, txtPassword_); return;
+    case LoginOutcome::SittingNotOpened: refuse(SittingNotOpened, txtPassword_); return;
+    case LoginOutcome::TooManySittings: refuse(TooManySittings, txtUserName_); return;
     case LoginOutcome::Accepted: break;
     }
     // A new exam starts from zero: the paper made from this student has no sections yet.
@@ -201,6 +234,7 @@ void frmLogIn::logIn()
     student_.SubjectId = ExamSubjectId;
     student_.StudentName = check.studentName;
     student_.StudentId = check.studentId;
+    sittingId_ = check.sittingId;
     platform::SaveSetting(SettingsApplication, SettingsSection, SettingsKey, txtUserName_->text().trimmed());
     leaving_ = true;
     accept();

@@ -3,6 +3,7 @@
 // against the student table. Shown modally; accepted once a student has logged in
 // (student() then holds who, for the paper the exam starts).
 #include "ExamSession.h"
+#include "LoginRules.h"
 
 #include <QDialog>
 
@@ -20,6 +21,9 @@ public:
     // The student who logged in: the subject, the number as stored and the name; the
     // section scores are zero.
     const ExamSessionState &student() const { return student_; }
+    // The sitting the classroom server opened at the login (the exam role); empty
+    // otherwise, and the paper makes its own.
+    const QString &sittingId() const { return sittingId_; }
 
     // The instructions box's stored image, at design size (what repaints show).
     QPixmap instructionsImage() const;
@@ -34,6 +38,7 @@ private:
     void buildControls();
     void drawInstructions();
     void logIn();
+    LoginCheck checkLogin();
     void askToCancel();
     void showLinkHovered(bool hovered);
     void refuse(const QString &text, QLineEdit *focus);
@@ -48,6 +53,7 @@ private:
     bool leaving_ = false;
     bool activatedOnce_ = false;
     ExamSessionState student_;
+    QString sittingId_;
 };
 
 } // namespace exam

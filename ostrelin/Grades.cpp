@@ -83,6 +83,10 @@ GradeRow gradeRowOf(const exam::ExamCursor &grades, bool withMarks)
         mark.written = QDateTime::fromString(grades.value(QStringLiteral("Journal_Written")).toString(), Qt::ISODateWithMs);
         mark.computer = grades.value(QStringLiteral("Journal_Computer")).toString();
         mark.reason = grades.value(QStringLiteral("Journal_Reason")).toString();
+        mark.received = grades.value(QStringLiteral("Journal_Received")).toString();
+        mark.sittingStarted = grades.value(QStringLiteral("Journal_Started")).toString();
+        mark.claimWritten = grades.value(QStringLiteral("Journal_ClaimWritten")).toString();
+        mark.claimReason = grades.value(QStringLiteral("Journal_ClaimReason")).toString();
         row.journalMark = mark.describe();
     }
     return row;
@@ -90,17 +94,24 @@ GradeRow gradeRowOf(const exam::ExamCursor &grades, bool withMarks)
 
 // The statement a shown result is read with, up to its condition or order: its
 // columns, the student's name, and its journal mark when the file keeps marks (a
-// result stored at its hand-in has a row in tblJournalDelivery without one).
-QString rowQuery(bool withMarks)
+// result stored at its hand-in has a row in tblJournalDelivery without one); on a
+// server with the exam role also what the server knows of a delivered sheet and the
+// exam computer's claim (`withClaims`).
+QString rowQuery(bool withMarks, bool withClaims = false)
 {
     QString sql = QStringLiteral(
         "select g.Grade_Id, g.Student_Id, s.StudentName, g.ExamPaper_Id, g.Test_Date, g.TestSumGrade, "
         "g.ExamPaperSumGrade, g.Remark");
     if (withMarks)
         sql += QStringLiteral(", d.Written as Journal_Written, d.Computer as Journal_Computer, d.Reason as Journal_Reason");
+    if (withMarks && withClaims)
+        sql += QStringLiteral(", d.Received as Journal_Received, d.ClaimWritten as Journal_ClaimWritten, "
+                              "d.ClaimReason as Journal_ClaimReason, t.Started as Journal_Started");
     sql += QStringLiteral(" from tblGrade g left join tblStudent s on s.Student_Id = g.Student_Id");
     if (withMarks)
         sql += QStringLiteral(" left join tblJournalDelivery d on d.Grade_Id = g.Grade_Id and d.Computer is not null");
+    if (withMarks && withClaims)
+        sql += QStringLiteral(" left join tblSitting t on t.Sitting_Id = d.Journal_Id");
     return sql;
 }
 
@@ -179,8 +190,9 @@ bool loadGrades(exam::ExamConnection &db, QList<GradeRow> *rows, QString *error)
 {
     rows->clear();
     const bool withMarks = db.hasTable(QStringLiteral("tblJournalDelivery")) && exam::hasJournalMarkColumns(db);
-    exam::ExamCursor grades =
-        db.openCursor(rowQuery(withMarks) + QStringLiteral(" order by g.Test_Date, len(g.Grade_Id), g.Grade_Id"));
+    const bool withClaims = withMarks && exam::hasJournalClaimColumns(db);
+    exam::ExamCursor grades = db.openCursor(rowQuery(withMarks, withClaims)
+                                            + QStringLiteral(" order by g.Test_Date, len(g.Grade_Id), g.Grade_Id"));
     if (!grades.isOpen()) {
         *error = QStringLiteral("读不出成绩：%1").arg(grades.error());
         return false;
@@ -361,6 +373,7 @@ bool GradeTable::readIndex(QString *error)
     nameRanks_.clear();
     otherRemarkTexts_.clear();
     withMarks_ = db_->hasTable(QStringLiteral("tblJournalDelivery")) && exam::hasJournalMarkColumns(*db_);
+    withClaims_ = withMarks_ && exam::hasJournalClaimColumns(*db_);
     QHash<QString, int> nameOfStudent;
     if (!readStudentNames(&nameOfStudent, error))
         return false;
@@ -641,7 +654,7 @@ bool GradeTable::readBlock(int block)
     for (qsizetype i = 0; i < keys.size(); ++i)
         placeholders << QStringLiteral("?");
     exam::ExamCursor grades = db_->openCursor(
-        rowQuery(withMarks_) + QStringLiteral(" where g.Grade_Id in (%1)").arg(placeholders.join(QLatin1Char(','))),
+        rowQuery(withMarks_, withClaims_) + QStringLiteral(" where g.Grade_Id in (%1)").arg(placeholders.join(QLatin1Char(','))),
         QVariantList(keys.begin(), keys.end()));
     if (!grades.isOpen())
         return false;

@@ -154,6 +154,7 @@ private:
     exam::ExamConnection *db_;
     bool indexRead_ = false;
     bool withMarks_ = false;               // tblJournalDelivery has the journal marks' columns
+    bool withClaims_ = false;              // and a server's columns of received sheets and claims
     bool keyRanked_ = false;
     QList<Entry> entries_;
     QStringList names_;

@@ -82,6 +82,13 @@ public:
 
     QString socketFolder() const { return root_ + QStringLiteral("/socket"); }
 
+    // What the server has logged so far.
+    QString logText() const
+    {
+        QFile log(root_ + QStringLiteral("/server.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
 private:
     static constexpr int kPort = 5432;
     static constexpr char kSuperuser[] = "pellinor_test";

@@ -1,10 +1,13 @@
 // The exam computers' role on a classroom server: what it is refused (the answer keys,
-// the students' passwords, writing results itself, handing in twice or out of range),
-// and the exam it can still sit through the server's functions: login, the banks
-// without answers, a hand-in graded on the server as the program grades it, a hand-in
-// journaled while the server is away and graded at delivery, and the sitting record.
-// Against a throw-away cluster, the database owned by a role of its own as in README.
+// the students' passwords, writing results itself, a hand-in without a sitting the
+// server opened or with answers that sitting was not given), and the exam it can
+// still sit through the server's functions: the login that opens a sitting, the
+// server's draw without answers, a hand-in graded on the server as the program grades
+// it, a hand-in journaled while the server is away and graded at delivery, and the
+// sitting record. Against a throw-away cluster, the database owned by a role of its
+// own as in README.
 #include "ostrelin/DatabaseCopy.h"
+#include "ostrelin/Grades.h"
 #include "exam/ExamConnection.h"
 #include "exam/ExamLocation.h"
 #include "exam/ExamPaper.h"
@@ -18,8 +21,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -68,6 +74,10 @@ void answerPaper(ExamPaper &paper)
     paper.setSectionScore(&ExamSessionState::PlanetaryScore, 45);
 }
 
+// The old key of the day keys' advisory lock ("PELLINOR" in hex), readable by anyone
+// in the hand-in's text of an earlier version.
+constexpr qint64 kOldDailyKeyLock = 0x50454C4C494E4F52ll;
+
 } // namespace
 
 class TestServerRole : public QObject {
@@ -114,6 +124,34 @@ private:
         return db.openCursor(QStringLiteral("select count(*) as n from %1").arg(table)).value(QStringLiteral("n")).toInt();
     }
 
+    // A sitting opened by the exam role's login, as the login window opens it.
+    static QString openSitting(ExamConnection &exam, const QString &number, const QString &password,
+                               const QString &computer = QStringLiteral("pc-07"))
+    {
+        const LoginCheck check = CheckLogin(&exam, number, password, computer);
+        if (check.outcome != LoginOutcome::Accepted || check.sittingId.isEmpty())
+            qFatal("the sitting was not opened (%d)", int(check.outcome));
+        return check.sittingId;
+    }
+
+    // The server's day of a sitting (the result's day), read as the owner.
+    static QDate sittingDay(ExamConnection &owner, const QString &sittingId)
+    {
+        return owner.openCursor(QStringLiteral("select Exam_Date from tblSitting where Sitting_Id = ?"), {sittingId})
+            .value(QStringLiteral("Exam_Date"))
+            .toDate();
+    }
+
+    // The paper a sitting was given, graded from the owner's bank: what the server's
+    // total must be.
+    static ExamResult gradedByProgram(ExamConnection &owner, const ExamResult &handedIn)
+    {
+        ExamResult graded = handedIn;
+        if (!gradeSheetFromBank(owner, graded))
+            qFatal("the sheet cannot be graded from the bank");
+        return graded;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -131,24 +169,30 @@ private slots:
     }
 
     // Each row an attempt by the exam role and the SQLSTATE it must get: no table can
-    // be read or written, and the hand-in refuses what no paper can hold.
+    // be read or written, the entry points of earlier versions are gone, and the
+    // hand-in refuses what no sitting the server opened can hold. %SITTING% stands for
+    // a sitting the row's student opened, %DRAWN% for one of its true/false questions
+    // and %UNDRAWN% for a question of the bank it was not given.
     void examRoleRefused_data()
     {
         QTest::addColumn<QString>("statement");
         QTest::addColumn<QString>("state");
         const QString denied = QStringLiteral("42501");
         const QString invalid = QStringLiteral("22023");
-        auto handIn = [](const QString &student, const QString &date, const QString &sections,
-                         const QString &judgeIds, const QString &judgeAnswers) {
-            return QStringLiteral("select * from pellinor_hand_in('attack', '%1', %2, '%3', '%4', '%5', '{}', '{}', null, null, null)")
-                .arg(student, date, sections, judgeIds, judgeAnswers);
+        const QString gone = QStringLiteral("42883");
+        auto handIn = [](const QString &sitting, const QString &sections, const QString &judgeIds,
+                         const QString &judgeAnswers) {
+            return QStringLiteral("select * from pellinor_hand_in(%1, '%2', '%3', '%4', '{}', '{}', null, null)")
+                .arg(sitting, sections, judgeIds, judgeAnswers);
         };
+        const QString sitting = QStringLiteral("'%SITTING%'");
         const QString zero = QStringLiteral("{0,0,0,0,0,0,0}");
         QTest::newRow("read-judge-answers") << QStringLiteral("select Result from tblSubjectJudge") << denied;
         QTest::newRow("read-choice-answers") << QStringLiteral("select Result from tblSubjectSelect") << denied;
         QTest::newRow("read-student-passwords") << QStringLiteral("select TestPassword from tblStudent") << denied;
         QTest::newRow("read-journal-secret") << QStringLiteral("select Secret from tblJournalKey") << denied;
         QTest::newRow("read-grade-answers") << QStringLiteral("select RightAnswer from tblGradeAnswer") << denied;
+        QTest::newRow("read-sittings-draw") << QStringLiteral("select Judge_Ids from tblSitting") << denied;
         QTest::newRow("insert-grade")
             << QStringLiteral("insert into tblGrade(Grade_Id, Student_Id, Test_Date, TestSumGrade) "
                               "values('CJ-2003-11-03-1', '2026001', '2003-11-03', 955)")
@@ -163,51 +207,61 @@ private slots:
         QTest::newRow("delete-grade-answer") << QStringLiteral("delete from tblGradeAnswer") << denied;
         QTest::newRow("mark-sitting-delivered")
             << QStringLiteral("insert into tblJournalDelivery values('attack', 'CJ-1')") << denied;
+        QTest::newRow("make-sitting")
+            << QStringLiteral("insert into tblSitting(Sitting_Id, Student_Id, Computer, Started, Exam_Date) "
+                              "values('attack', '2026001', 'pc', '2003-11-03 09:00:00', '2003-11-03')")
+            << denied;
         QTest::newRow("make-table") << QStringLiteral("create table tblAttack(x integer)") << denied;
         QTest::newRow("replace-function")
-            << QStringLiteral("create or replace function pellinor_judge_bank(p text) returns table(a bigint, b text) "
-                              "language sql as 'select 1::bigint, null::text'")
+            << QStringLiteral("create or replace function pellinor_sitting_questions(p text) returns setof text "
+                              "language sql as 'select null::text'")
             << denied;
         QTest::newRow("become-owner") << QStringLiteral("set role %1").arg(kOwner) << denied;
+        QTest::newRow("old-login-gone") << QStringLiteral("select * from pellinor_check_login('2026001', 'pw-one')")
+                                        << gone;
+        QTest::newRow("old-bank-gone") << QStringLiteral("select * from pellinor_judge_bank('01')") << gone;
+        QTest::newRow("old-start-gone")
+            << QStringLiteral("select pellinor_start_sitting('attack', '2026001', 'pc')") << gone;
+        QTest::newRow("old-hand-in-gone")
+            << QStringLiteral("select * from pellinor_hand_in('attack', '2026001', current_date, '{0,0,0,0,0,0,0}', "
+                              "'{}', '{}', '{}', '{}', null, null, null)")
+            << gone;
+        QTest::newRow("hand-in-without-sitting")
+            << handIn(QStringLiteral("null"), zero, QStringLiteral("{}"), QStringLiteral("{}")) << invalid;
+        QTest::newRow("hand-in-made-up-sitting")
+            << handIn(QStringLiteral("'6f1c2a9e-0d4b-4c55-9a1e-3b2f8c7d6e50'"), zero, QStringLiteral("{}"),
+                      QStringLiteral("{}"))
+            << invalid;
+        QTest::newRow("hand-in-question-not-drawn")
+            << handIn(sitting, zero, QStringLiteral("{%UNDRAWN%}"), QStringLiteral("{\"1\"}")) << invalid;
         QTest::newRow("hand-in-unknown-question")
-            << handIn(QStringLiteral("2026001"), QStringLiteral("current_date"), zero, QStringLiteral("{9999}"),
-                      QStringLiteral("{\"1\"}"))
-            << invalid;
+            << handIn(sitting, zero, QStringLiteral("{9999}"), QStringLiteral("{\"1\"}")) << invalid;
         QTest::newRow("hand-in-question-twice")
-            << handIn(QStringLiteral("2026001"), QStringLiteral("current_date"), zero, QStringLiteral("{1,1}"),
-                      QStringLiteral("{\"1\",\"1\"}"))
-            << invalid;
+            << handIn(sitting, zero, QStringLiteral("{%DRAWN%,%DRAWN%}"), QStringLiteral("{\"1\",\"0\"}")) << invalid;
         QTest::newRow("hand-in-answer-not-offered")
-            << handIn(QStringLiteral("2026001"), QStringLiteral("current_date"), zero, QStringLiteral("{1}"),
-                      QStringLiteral("{\"yes\"}"))
-            << invalid;
+            << handIn(sitting, zero, QStringLiteral("{%DRAWN%}"), QStringLiteral("{\"yes\"}")) << invalid;
+        QTest::newRow("hand-in-answers-without-questions")
+            << handIn(sitting, zero, QStringLiteral("{}"), QStringLiteral("{\"1\"}")) << invalid;
         QTest::newRow("hand-in-section-above-full-marks")
-            << handIn(QStringLiteral("2026001"), QStringLiteral("current_date"), QStringLiteral("{61,0,0,0,0,0,0}"),
-                      QStringLiteral("{}"), QStringLiteral("{}"))
+            << handIn(sitting, QStringLiteral("{61,0,0,0,0,0,0}"), QStringLiteral("{}"), QStringLiteral("{}"))
             << invalid;
         QTest::newRow("hand-in-total-out-of-range")
-            << handIn(QStringLiteral("2026001"), QStringLiteral("current_date"), QStringLiteral("{1e308,0,0,0,0,0,0}"),
-                      QStringLiteral("{}"), QStringLiteral("{}"))
+            << handIn(sitting, QStringLiteral("{1e308,0,0,0,0,0,0}"), QStringLiteral("{}"), QStringLiteral("{}"))
             << invalid;
         QTest::newRow("hand-in-negative-section")
-            << handIn(QStringLiteral("2026001"), QStringLiteral("current_date"), QStringLiteral("{-1,0,0,0,0,0,0}"),
-                      QStringLiteral("{}"), QStringLiteral("{}"))
+            << handIn(sitting, QStringLiteral("{-1,0,0,0,0,0,0}"), QStringLiteral("{}"), QStringLiteral("{}"))
             << invalid;
         QTest::newRow("hand-in-not-a-number")
-            << handIn(QStringLiteral("2026001"), QStringLiteral("current_date"), QStringLiteral("{NaN,0,0,0,0,0,0}"),
-                      QStringLiteral("{}"), QStringLiteral("{}"))
+            << handIn(sitting, QStringLiteral("{NaN,0,0,0,0,0,0}"), QStringLiteral("{}"), QStringLiteral("{}"))
+            << invalid;
+        QTest::newRow("hand-in-denormal-section")
+            << handIn(sitting, QStringLiteral("{5e-324,0,0,0,0,0,0}"), QStringLiteral("{}"), QStringLiteral("{}"))
+            << invalid;
+        QTest::newRow("hand-in-fraction-of-a-point")
+            << handIn(sitting, QStringLiteral("{44.5,0,0,0,0,0,0}"), QStringLiteral("{}"), QStringLiteral("{}"))
             << invalid;
         QTest::newRow("hand-in-eight-sections")
-            << handIn(QStringLiteral("2026001"), QStringLiteral("current_date"), QStringLiteral("{0,0,0,0,0,0,0,50}"),
-                      QStringLiteral("{}"), QStringLiteral("{}"))
-            << invalid;
-        QTest::newRow("hand-in-unknown-student")
-            << handIn(QStringLiteral("9999999"), QStringLiteral("current_date"), zero, QStringLiteral("{}"),
-                      QStringLiteral("{}"))
-            << invalid;
-        QTest::newRow("hand-in-future-date")
-            << handIn(QStringLiteral("2026001"), QStringLiteral("current_date + 1"), zero, QStringLiteral("{}"),
-                      QStringLiteral("{}"))
+            << handIn(sitting, QStringLiteral("{0,0,0,0,0,0,0,50}"), QStringLiteral("{}"), QStringLiteral("{}"))
             << invalid;
     }
 
@@ -217,11 +271,26 @@ private slots:
         QFETCH(QString, state);
         freshServer();
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         QVERIFY(exam->usesExamFunctions());
+        QVERIFY(!owner->usesExamFunctions());
+        if (statement.contains(QLatin1String("%SITTING%"))) {
+            const QString sitting = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
+            const QString drawn = owner->openCursor(QStringLiteral("select Judge_Ids[1] as k from tblSitting "
+                                                                   "where Sitting_Id = ?"), {sitting})
+                                      .value(QStringLiteral("k")).toString();
+            const QString undrawn = owner->openCursor(QStringLiteral("select min(j.SubjectJudge_Id) as k from tblSubjectJudge j, "
+                                                                     "tblSitting t where t.Sitting_Id = ? "
+                                                                     "and not (j.SubjectJudge_Id = any(t.Judge_Ids))"),
+                                                      {sitting})
+                                        .value(QStringLiteral("k")).toString();
+            QVERIFY(!drawn.isEmpty() && !undrawn.isEmpty());
+            statement.replace(QLatin1String("%SITTING%"), sitting)
+                .replace(QLatin1String("%DRAWN%"), drawn)
+                .replace(QLatin1String("%UNDRAWN%"), undrawn);
+        }
         const SqlOutcome outcome = exam->execute(statement);
         QCOMPARE(outcome.sqlState, state);
-        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
-        QVERIFY(!owner->usesExamFunctions());
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 0);
         QCOMPARE(count(*owner, QStringLiteral("tblGradeAnswer")), 0);
         QCOMPARE(count(*owner, QStringLiteral("tblJournalDelivery")), 0);
@@ -252,43 +321,167 @@ private slots:
         QFETCH(QString, name);
         freshServer();
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
-        const LoginCheck check = CheckLogin(exam.get(), number, password);
+        const LoginCheck check = CheckLogin(exam.get(), number, password, QStringLiteral("pc-07"));
         QCOMPARE(int(check.outcome), outcome);
         QCOMPARE(check.studentName, name);
+        // A sitting exists only for a login that was accepted, under the server's id.
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QCOMPARE(count(*owner, QStringLiteral("tblSitting")), name.isEmpty() ? 0 : 1);
+        QCOMPARE(check.sittingId.isEmpty(), name.isEmpty());
+        if (!name.isEmpty()) {
+            ExamCursor sitting = owner->openCursor(QStringLiteral("select * from tblSitting"));
+            QCOMPARE(sitting.value(QStringLiteral("Sitting_Id")).toString(), check.sittingId);
+            QCOMPARE(sitting.value(QStringLiteral("Computer")).toString(), QStringLiteral("pc-07"));
+        }
     }
 
-    // The whole round: the bank drawn without answers (the same questions the owner
-    // draws with the same seeds), the paper handed in and graded on the server to what
-    // the program grades from the owner's bank, once per sitting however often it is
-    // handed in; the summary gets the server's total.
+    // Guesses at one student's password are answered one at a time, each after the
+    // server's wait, however many connections ask at once; unknown numbers alike. Two
+    // guesses in parallel: by the server's clock, from the first one's start to the
+    // last one's answer at least two waits.
+    void loginsSerialised_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("wrong-passwords-one-number") << QStringLiteral("2026001") << QStringLiteral("2026001");
+        QTest::newRow("unknown-numbers") << QStringLiteral("2026998") << QStringLiteral("2026999");
+    }
+
+    void loginsSerialised()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        freshServer();
+        std::unique_ptr<ExamConnection> one = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> two = connectTo(examConnection_);
+        struct Answer {
+            double started = 0;
+            double answered = 0;
+            QString outcome;
+        };
+        auto guess = [](ExamConnection &db, const QString &number, Answer &answer) {
+            ExamCursor row = db.openCursor(
+                QStringLiteral("select extract(epoch from statement_timestamp()) as s, "
+                               "extract(epoch from clock_timestamp()) as e, o.outcome "
+                               "from pellinor_open_sitting(?, 'wrong-guess', 'pc') o"),
+                {number});
+            answer.started = row.value(QStringLiteral("s")).toDouble();
+            answer.answered = row.value(QStringLiteral("e")).toDouble();
+            answer.outcome = row.value(QStringLiteral("outcome")).toString();
+        };
+        Answer a, b;
+        std::thread left([&] { guess(*one, first, a); });
+        std::thread right([&] { guess(*two, second, b); });
+        left.join();
+        right.join();
+        QVERIFY(!a.outcome.isEmpty() && !b.outcome.isEmpty());
+        QVERIFY(a.outcome != examfunctions::LoginAccepted && b.outcome != examfunctions::LoginAccepted);
+        const double span = std::max(a.answered, b.answered) - std::min(a.started, b.started);
+        QVERIFY2(span >= 2 * kLoginWaitSeconds - 0.01, qPrintable(QString::number(span)));
+    }
+
+    // A student who has opened as many sittings as a day allows opens no more.
+    void sittingsPerDayBounded()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        for (int i = 0; i < kSittingsPerStudentPerDay; ++i)
+            QVERIFY(owner->execute(QStringLiteral("insert into tblSitting(Sitting_Id, Student_Id, Computer, Started, "
+                                                  "Exam_Date) values(?, '2026001', 'pc', '', current_date)"),
+                                   {QStringLiteral("earlier-%1").arg(i)})
+                        .ok());
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        QCOMPARE(CheckLogin(exam.get(), QStringLiteral("2026001"), QStringLiteral("pw-one")).outcome,
+                 LoginOutcome::TooManySittings);
+        QCOMPARE(count(*owner, QStringLiteral("tblSitting")), kSittingsPerStudentPerDay);
+        QCOMPARE(CheckLogin(exam.get(), QStringLiteral("2026002"), QStringLiteral("pw-two")).outcome,
+                 LoginOutcome::Accepted);
+    }
+
+    // What the exam role is told of an input far too long repeats little of it.
+    void oversizeInputNotEchoed_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("open-sitting-number") << QStringLiteral("select * from pellinor_open_sitting(?, 'pw', 'pc')");
+        QTest::newRow("open-sitting-password")
+            << QStringLiteral("select * from pellinor_open_sitting('2026001', ?, 'pc')");
+        QTest::newRow("hand-in-sitting")
+            << QStringLiteral("select * from pellinor_hand_in(?, '{0,0,0,0,0,0,0}', '{}', '{}', '{}', '{}', null, null)");
+    }
+
+    void oversizeInputNotEchoed()
+    {
+        QFETCH(QString, statement);
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        const QString huge(1000000, QLatin1Char('7'));
+        const SqlOutcome outcome = exam->execute(statement, {huge});
+        QCOMPARE(outcome.sqlState, QStringLiteral("22023"));
+        QVERIFY2(outcome.message.size() < 300, qPrintable(outcome.message.left(300)));
+    }
+
+    // The server draws a sitting's questions by the program's rules: the page's count,
+    // distinct, all of the exam's subject; and tells them without their answers.
+    void serverDrawObeysRules()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        for (int key = 101; key <= 140; ++key)
+            QVERIFY(owner->execute(QStringLiteral("insert into tblSubjectJudge values(?, '02', 'other', '1')"), {key}).ok());
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        const QString sitting = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
+        for (bool choice : {false, true}) {
+            const QuestionDrawResult drawn = sittingQuestions(*exam, sitting, choice);
+            QCOMPARE(drawn.outcome, DrawOutcome::Drawn);
+            QCOMPARE(int(drawn.questions.size()), choice ? SelectQuestionCount : JudgeQuestionCount);
+            QSet<qlonglong> keys;
+            for (const DrawnQuestion &question : drawn.questions) {
+                keys.insert(question.key.toLongLong());
+                QVERIFY(question.key.toLongLong() <= (choice ? 12 : 24));
+                QVERIFY(question.rightAnswer.isEmpty());
+                QCOMPARE(question.options.size(), choice ? 4 : 0);
+            }
+            QCOMPARE(keys.size(), int(drawn.questions.size()));
+        }
+        // The draw is the sitting's: asked again, the same questions in the same order.
+        QCOMPARE(sittingQuestions(*exam, sitting, false).questions[5].key,
+                 sittingQuestions(*exam, sitting, false).questions[5].key);
+        // A bank too small for a page gives that page no questions.
+        QVERIFY(owner->execute(QStringLiteral("delete from tblSubjectSelect where SubjectSelect_Id > 9")).ok());
+        const QString small = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        QCOMPARE(sittingQuestions(*exam, small, true).outcome, DrawOutcome::BankTooSmall);
+        QCOMPARE(sittingQuestions(*exam, small, false).questions.size(), size_t(JudgeQuestionCount));
+    }
+
+    // The whole round as the program sits it: the login opens the sitting, the paper
+    // gets the server's draw without answers, and the hand-in is graded on the server
+    // to what the program grades from the owner's bank, for the sitting's student on
+    // the server's day (the day the exam computer sends is not asked for), once per
+    // sitting however often it is handed in, telling only the row's key.
     void handInGradedOnServer()
     {
         freshServer();
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
-        ExamPaper examPaper(exam.get(), studentNumbered(QStringLiteral("2026001")));
-        ExamPaper ownerPaper(owner.get(), studentNumbered(QStringLiteral("2026001")));
+        const QString sitting = openSitting(*exam, QStringLiteral(" 2026001 "), QStringLiteral("pw-one"));
+        ExamPaper examPaper(exam.get(), studentNumbered(QStringLiteral("2026001")), sitting);
         examPaper.drawQuestions(7, 8);
-        ownerPaper.drawQuestions(7, 8);
+        QCOMPARE(examPaper.sittingId(), sitting);
         QCOMPARE(examPaper.judge().questions.size(), size_t(JudgeQuestionCount));
         QCOMPARE(examPaper.choice().questions.size(), size_t(SelectQuestionCount));
-        for (size_t i = 0; i < examPaper.judge().questions.size(); ++i) {
-            QCOMPARE(examPaper.judge().questions[i].key, ownerPaper.judge().questions[i].key);
-            QCOMPARE(examPaper.judge().questions[i].content, ownerPaper.judge().questions[i].content);
-            QVERIFY(examPaper.judge().questions[i].rightAnswer.isEmpty());
-        }
-        QCOMPARE(examPaper.choice().questions[3].options, ownerPaper.choice().questions[3].options);
+        QVERIFY(examPaper.judge().questions[0].rightAnswer.isEmpty());
         QVERIFY(examPaper.choice().questions[3].rightAnswer.isEmpty());
         answerPaper(examPaper);
-        answerPaper(ownerPaper);
-        const GradedPaper expected = ownerPaper.grade();
-        QVERIFY(expected.trueFalseScore() > 0 && expected.choiceScore() > 0);
-
         examPaper.beginHandIn();
         const ExamResult result = examPaper.result(kDay);
+        const ExamResult expected = gradedByProgram(*owner, result);
+        QVERIFY(expected.sections[7] > 0 && expected.sections[8] > 0);
+
         const ServerHandIn first = handInOnServer(*exam, result);
         QVERIFY2(first.stored(), qPrintable(first.error));
-        QCOMPARE(first.gradeId, QStringLiteral("CJ-2003-11-03-1"));
+        const QDate day = sittingDay(*owner, sitting);
+        QVERIFY(day.isValid() && day != kDay);
+        QCOMPARE(first.gradeId, QStringLiteral("CJ-%1-1").arg(day.toString(Qt::ISODate)));
         // The hand-in tells its key and no score: scores returned would grade any
         // question put to it.
         ExamCursor returned = owner->openCursor(QStringLiteral(
@@ -305,12 +498,59 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("TestSumGrade")).toDouble(), expected.total);
         QCOMPARE(row.value(QStringLiteral("Remark")).toString(), expected.remark);
         QCOMPARE(row.value(QStringLiteral("ExamPaperSumGrade")).toDouble(), 955.0);
+        QCOMPARE(row.value(QStringLiteral("Student_Id")).toString(), QStringLiteral("2026001"));
+        QCOMPARE(row.value(QStringLiteral("Test_Date")).toDate(), day);
         ExamCursor answers = owner->openCursor(
             QStringLiteral("select count(*) as n, sum(Correct) as r from tblGradeAnswer where Grade_Id = ?"),
             {first.gradeId});
         QCOMPARE(answers.value(QStringLiteral("n")).toInt(), JudgeQuestionCount + SelectQuestionCount);
         QCOMPARE(answers.value(QStringLiteral("r")).toDouble(),
-                 expected.trueFalseScore() / PointsPerJudge + expected.choiceScore() / PointsPerChoice);
+                 expected.sections[7] / PointsPerJudge + expected.sections[8] / PointsPerChoice);
+    }
+
+    // A fresh sitting handed in without a single answer is a paper like any other: its
+    // questions are on record, unanswered, and score nothing.
+    void handInWithoutAnswers()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        ExamResult empty;
+        empty.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        empty.hasSheet = true;
+        empty.sections[4] = 200;
+        const ServerHandIn stored = handInOnServer(*exam, empty);
+        QVERIFY2(stored.stored(), qPrintable(stored.error));
+        ExamCursor row = owner->openCursor(QStringLiteral("select * from tblGrade"));
+        QCOMPARE(row.value(QStringLiteral("TestSumGrade")).toDouble(), 200.0);
+        QCOMPARE(row.value(QStringLiteral("Student_Id")).toString(), QStringLiteral("2026002"));
+        ExamCursor answers = owner->openCursor(QStringLiteral(
+            "select count(*) as n, sum(Correct) as r, sum(case when Answer = '' then 1 else 0 end) as blank "
+            "from tblGradeAnswer"));
+        QCOMPARE(answers.value(QStringLiteral("n")).toInt(), JudgeQuestionCount + SelectQuestionCount);
+        QCOMPARE(answers.value(QStringLiteral("r")).toInt(), 0);
+        QCOMPARE(answers.value(QStringLiteral("blank")).toInt(), JudgeQuestionCount + SelectQuestionCount);
+    }
+
+    // A session of the exam role holding the advisory lock the day keys were once
+    // made under holds up no hand-in.
+    void oldAdvisoryLockHoldsNothing()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> holder = connectTo(examConnection_);
+        QVERIFY(holder->execute(QStringLiteral("select pg_advisory_lock(?)"), {kOldDailyKeyLock}).ok());
+        // Nor can it take the table lock the day keys are made under now.
+        QVERIFY(holder->execute(QStringLiteral("begin")).ok());
+        QCOMPARE(holder->execute(QStringLiteral("lock table tblGrade in share row exclusive mode")).sqlState,
+                 QStringLiteral("42501"));
+        QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        exam->setBusyTimeout(2000);
+        ExamResult paper;
+        paper.id = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
+        paper.hasSheet = true;
+        const ServerHandIn stored = handInOnServer(*exam, paper);
+        QVERIFY2(stored.stored(), qPrintable(stored.error));
     }
 
     // Handed in while the server is stopped: the sheet waits in the journal; when the
@@ -329,17 +569,18 @@ private slots:
         freshServer();
         std::unique_ptr<ExamConnection> exam = connectTo(examRole ? examConnection_ : ownerConnection_);
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
-        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026002")));
-        ExamPaper ownerPaper(owner.get(), studentNumbered(QStringLiteral("2026002")));
+        const QString sitting =
+            examRole ? openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"), QStringLiteral("pc-08"))
+                     : QString();
+        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026002")), sitting);
         paper.drawQuestions(11, 12);
-        ownerPaper.drawQuestions(11, 12);
         answerPaper(paper);
-        answerPaper(ownerPaper);
+        paper.beginHandIn();
+        const ExamResult result = paper.result(QDate::currentDate());
+        const double expected = gradedByProgram(*owner, result).total;
         owner.reset();
 
         QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
-        paper.beginHandIn();
-        const ExamResult result = paper.result(kDay);
         const WrittenAhead ahead = writeResultAhead(exam->path(), result);
         QVERIFY(ahead.written);
         QCOMPARE(storeResultWrittenAhead(exam.get(), result, ahead).outcome, StoreOutcome::Journaled);
@@ -353,16 +594,107 @@ private slots:
         owner = connectTo(ownerConnection_);
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
         ExamCursor row = owner->openCursor(QStringLiteral("select TestSumGrade from tblGrade"));
-        QCOMPARE(row.value(QStringLiteral("TestSumGrade")).toDouble(), ownerPaper.grade().total);
-        // Delivered from the journal: the row carries the journal's mark for the teacher.
-        ExamCursor mark = owner->openCursor(QStringLiteral("select Computer, Reason from tblJournalDelivery"));
-        QVERIFY(!mark.value(QStringLiteral("Computer")).toString().isEmpty());
-        QVERIFY(!mark.value(QStringLiteral("Reason")).toString().isEmpty());
+        QCOMPARE(row.value(QStringLiteral("TestSumGrade")).toDouble(), expected);
+        // Delivered from the journal under its sitting's id; the row carries the mark
+        // for the teacher: with the exam role the sitting's computer and the server's
+        // time, and what the exam computer says of it as its claim.
+        ExamCursor mark = owner->openCursor(QStringLiteral("select * from tblJournalDelivery"));
+        QCOMPARE(mark.value(QStringLiteral("Journal_Id")).toString(), paper.sittingId());
+        if (examRole) {
+            QCOMPARE(mark.value(QStringLiteral("Computer")).toString(), QStringLiteral("pc-08"));
+            QVERIFY(!mark.value(QStringLiteral("Received")).toString().isEmpty());
+            QVERIFY(!mark.value(QStringLiteral("ClaimReason")).toString().isEmpty());
+            QVERIFY(mark.value(QStringLiteral("Reason")).isNull());
+        } else {
+            QVERIFY(!mark.value(QStringLiteral("Computer")).toString().isEmpty());
+            QVERIFY(!mark.value(QStringLiteral("Reason")).toString().isEmpty());
+        }
+    }
+
+    // What an exam computer says of a sheet it delivers is kept as its claim: the
+    // computer is the one the sitting was opened on, the time the server's, and the
+    // claim is cut short with its control and direction characters taken out.
+    void forgedMarkStoredAsClaim()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        ExamResult sheet;
+        sheet.id = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"), QStringLiteral("pc-07"));
+        sheet.hasSheet = true;
+        JournalMark forged;
+        forged.written = QDateTime(QDate(1999, 1, 1), QTime(8, 0), Qt::UTC);
+        forged.computer = QStringLiteral("teachers-pc");
+        forged.reason = QStringLiteral("程序核实：成绩无误") + QChar(0x202E) + QChar(u'\n') + QChar(0x1B)
+                        + QStringLiteral("[2J") + QString(5000, QLatin1Char('x'));
+        const ServerHandIn stored = handInOnServer(*exam, sheet, forged);
+        QVERIFY2(stored.stored(), qPrintable(stored.error));
+        ExamCursor mark = owner->openCursor(QStringLiteral("select * from tblJournalDelivery"));
+        QCOMPARE(mark.value(QStringLiteral("Computer")).toString(), QStringLiteral("pc-07"));
+        QVERIFY(mark.value(QStringLiteral("Written")).isNull());
+        QVERIFY(mark.value(QStringLiteral("Reason")).isNull());
+        const QString claim = mark.value(QStringLiteral("ClaimReason")).toString();
+        QVERIFY(claim.startsWith(QStringLiteral("程序核实：成绩无误[2J")));
+        QVERIFY(claim.size() <= 300);
+        QVERIFY(mark.value(QStringLiteral("ClaimWritten")).toString().startsWith(QStringLiteral("1999-01-01")));
+        QVERIFY(!mark.value(QStringLiteral("Received")).toString().startsWith(QStringLiteral("1999")));
+        // The teacher reads what the server knows as such, and the claim as a claim.
+        QList<ostrelin::GradeRow> rows;
+        QString error;
+        QVERIFY2(ostrelin::loadGrades(*owner, &rows, &error), qPrintable(error));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].journalMark.contains(QStringLiteral("电脑 pc-07")), qPrintable(rows[0].journalMark));
+        QVERIFY(rows[0].journalMark.contains(QStringLiteral("考试机自称（未经核实）")));
+        QVERIFY(rows[0].journalMark.indexOf(QStringLiteral("考试机自称"))
+                < rows[0].journalMark.indexOf(QStringLiteral("程序核实：成绩无误")));
+        QVERIFY(!rows[0].journalMark.contains(QStringLiteral("teachers-pc")));
+        QVERIFY(!rows[0].journalMark.contains(QChar(0x202E)));
+    }
+
+    // The server away at the login: no sitting is opened, the student is told so and
+    // may try again; nothing is stored.
+    void loginWhileServerAway()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
+        QCOMPARE(CheckLogin(exam.get(), QStringLiteral("2026001"), QStringLiteral("pw-one")).outcome,
+                 LoginOutcome::SittingNotOpened);
+        QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QCOMPARE(count(*owner, QStringLiteral("tblSitting")), 0);
+        QCOMPARE(CheckLogin(exam.get(), QStringLiteral("2026001"), QStringLiteral("pw-one")).outcome,
+                 LoginOutcome::Accepted);
+    }
+
+    // init --server gives the exam role its password as a SCRAM verifier made in the
+    // client: a server that logs every statement and its values logs no password. The
+    // role may hold only so many connections.
+    void rolePasswordNeverSent()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
+        QVERIFY(admin->execute(QStringLiteral("alter role %1 set log_statement = 'all'").arg(kOwner)).ok());
+        const QString password = QStringLiteral("never-in-the-log-%1").arg(QDateTime::currentMSecsSinceEpoch());
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QString error;
+        QVERIFY2(installExamRole(*owner, password, &error), qPrintable(error));
+        admin->execute(QStringLiteral("alter role %1 reset log_statement").arg(kOwner));
+        const QString log = testCluster().logText();
+        QVERIFY(log.contains(QStringLiteral("SCRAM-SHA-256$")));
+        QVERIFY(!log.contains(password));
+        ExamCursor role = admin->openCursor(
+            QStringLiteral("select rolconnlimit, rolpassword like 'SCRAM-SHA-256$%' as scram from pg_authid "
+                           "where rolname = ?"),
+            {QString::fromLatin1(kExamRoleName)});
+        QCOMPARE(role.value(QStringLiteral("rolconnlimit")).toInt(), kExamRoleConnectionLimit);
+        QVERIFY(role.value(QStringLiteral("scram")).toBool());
     }
 
     // A sitting on record from its start; the stored result closes it, so the ones that
-    // never came back are what the teacher sees. By the exam role, by the owner, on
-    // the file, and journaled when the server is away as the paper starts.
+    // never came back are what the teacher sees. By the exam role (opened by its
+    // login), by the owner, on the file, and journaled when the server is away as the
+    // owner's paper starts.
     void sittingsNotReturned_data()
     {
         QTest::addColumn<QString>("backend");
@@ -370,7 +702,7 @@ private slots:
         QTest::newRow("exam-role") << QStringLiteral("exam-role") << false;
         QTest::newRow("owner") << QStringLiteral("owner") << false;
         QTest::newRow("file") << QStringLiteral("file") << false;
-        QTest::newRow("exam-role-start-journaled") << QStringLiteral("exam-role") << true;
+        QTest::newRow("owner-start-journaled") << QStringLiteral("owner") << true;
     }
 
     void sittingsNotReturned()
@@ -392,8 +724,15 @@ private slots:
             freshServer();
             db = connectTo(backend == QLatin1String("exam-role") ? examConnection_ : ownerConnection_);
         }
-        ExamPaper returned(db.get(), studentNumbered(QStringLiteral("2026001")));
-        ExamPaper away(db.get(), studentNumbered(QStringLiteral("2026002")));
+        const bool examRole = backend == QLatin1String("exam-role");
+        ExamPaper returned(db.get(), studentNumbered(QStringLiteral("2026001")),
+                           examRole ? openSitting(*db, QStringLiteral("2026001"), QStringLiteral("pw-one"),
+                                                  QStringLiteral("pc-07"))
+                                    : QString());
+        ExamPaper away(db.get(), studentNumbered(QStringLiteral("2026002")),
+                       examRole ? openSitting(*db, QStringLiteral("2026002"), QStringLiteral("pw-two"),
+                                              QStringLiteral("pc-08"))
+                                : QString());
         returned.drawQuestions(1, 2);
         away.drawQuestions(1, 2);
         QString error;

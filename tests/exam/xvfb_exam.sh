@@ -68,6 +68,9 @@ xdotool type --delay 40 '2026003'
 xdotool key Return
 xdotool type --delay 40 'h6qp9k'
 xdotool key Return
+# The login is answered when it closes (on a classroom server after the server's wait
+# of about a second): a window search running while it closes can fail outright.
+wait_hidden "$login" 15 || fail "the login did not close"
 
 # Pages 1 to 7: each left at once with 下一页 (8880, 8385 or 8378, 1230 x 525 twips).
 for page in frmzpxgear_test frmzpc2_test frmzpcsq_test frmzpc4_test frmzpc1c3_test frmzc_wk_test frmZPBianJuQi_test; do
