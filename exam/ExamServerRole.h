@@ -49,6 +49,15 @@ inline constexpr int kSittingsPerStudentPerDay = 10;
 // reason.
 bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *error);
 
+// What the teachers' window and ostrelin's commands say when the connection setting
+// signs in as the exam role: they need the database owner's account.
+inline QString ownerAccountNeeded()
+{
+    return QStringLiteral("连接设置用的是考试机的角色 %1，它不能读写成绩、题库和学生名单。"
+                          "这里要用数据库主人（教师）的账号：请在教师的计算机上，用数据库主人的连接设置运行。")
+        .arg(QLatin1String(kExamRoleName));
+}
+
 namespace examfunctions {
 inline const QString OpenSitting = QStringLiteral("select * from pellinor_open_sitting(?, ?, ?)");
 // Outcomes of OpenSitting.

@@ -140,8 +140,7 @@ Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo
         return outcome;
     }
     if (db->usesExamFunctions()) {
-        outcome.message = QStringLiteral("连接设置用的是考试机的角色 %1：建表和设定角色要用数据库主人的角色（教师用的连接设置）。")
-                              .arg(QString::fromLatin1(exam::kExamRoleName));
+        outcome.message = exam::ownerAccountNeeded();
         return outcome;
     }
     const QStringList missing = exam::missingExamTables(*db);
@@ -353,6 +352,10 @@ Outcome runServerCommand(const QStringList &words, const exam::ExamLocation &loc
     std::unique_ptr<exam::ExamConnection> server = exam::ExamConnection::connectServer(location.connectionString, &error);
     if (!server) {
         outcome.message = error;
+        return outcome;
+    }
+    if (server->usesExamFunctions()) {
+        outcome.message = exam::ownerAccountNeeded();
         return outcome;
     }
     std::unique_ptr<exam::ExamConnection> file;

@@ -1,5 +1,7 @@
 #include "frmOstrelin.h"
 
+#include "exam/ExamServerRole.h"
+
 #include "DatabaseTab.h"
 #include "exam/ExamConnection.h"
 #include "exam/ExamStatements.h"
@@ -191,6 +193,11 @@ int runManagerWindow(int argc, char *argv[])
     std::unique_ptr<exam::ExamConnection> db = problem.isEmpty() ? exam::openExamLocation(location, &problem) : nullptr;
     if (!db) {
         warn(nullptr, texts::DatabaseProblem.arg(problem), location.server ? QString() : texts::MakeDatabaseOnTerminal);
+        return 1;
+    }
+    // The exam computers' role reads no table: the window needs the owner's account.
+    if (db->usesExamFunctions()) {
+        warn(nullptr, texts::DatabaseProblem.arg(exam::ownerAccountNeeded()), QString());
         return 1;
     }
     if (!signInTeacher(*db))

@@ -691,6 +691,34 @@ private slots:
         QVERIFY(role.value(QStringLiteral("scram")).toBool());
     }
 
+    // ostrelin's server commands run with the exam computers' settings say that they
+    // need the owner's account, and change nothing.
+    void ownerCommandsRefuseExamRole_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("init-server") << QStringList{QStringLiteral("init")};
+        QTest::newRow("copy-to-file") << QStringList{QStringLiteral("copy"), QStringLiteral("to-file"),
+                                                     dir_.filePath(QStringLiteral("never-made.mdb"))};
+    }
+
+    void ownerCommandsRefuseExamRole()
+    {
+        QFETCH(QStringList, words);
+        freshServer();
+        ExamLocation server;
+        server.server = true;
+        server.connectionString = examConnection_;
+        bool understood = false;
+        const ostrelin::Outcome outcome =
+            ostrelin::runServerCommand(words, server, QString(), QString(), {}, dir_.filePath(QStringLiteral("teacher.txt")),
+                                       dir_.filePath(QStringLiteral("exam.txt")), QDateTime::currentDateTimeUtc(),
+                                       &understood);
+        QVERIFY(understood);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.message, ownerAccountNeeded());
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("never-made.mdb"))));
+    }
+
     // A sitting on record from its start; the stored result closes it, so the ones that
     // never came back are what the teacher sees. By the exam role (opened by its
     // login), by the owner, on the file, and journaled when the server is away as the
