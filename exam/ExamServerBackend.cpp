@@ -206,6 +206,7 @@ private:
     // nothing more runs (it would run outside the transaction) until it is rolled back.
     bool lostInTransaction_ = false;
     bool examRole_ = false;
+    bool gradeTableKnown_ = false;   // tblGrade exists: the day keys take its lock
 };
 
 void ServerBackend::learnRole()
@@ -377,11 +378,15 @@ SqlOutcome ServerBackend::beginWrite()
 
 SqlOutcome ServerBackend::lockDailyKeys()
 {
-    // Share row exclusive: one key maker at a time, readers never held up.
-    const QueryRows grades = query(QStringLiteral("select to_regclass('tblgrade') is not null as present"), {});
-    if (!grades.outcome.ok())
-        return grades.outcome;
-    if (!grades.rows.isEmpty() && grades.rows.first().value(0).toBool())
+    // Share row exclusive: one key maker at a time, readers never held up. Whether the
+    // table exists is asked until it does (a copy makes it), then known.
+    if (!gradeTableKnown_) {
+        const QueryRows grades = query(QStringLiteral("select to_regclass('tblgrade') is not null as present"), {});
+        if (!grades.outcome.ok())
+            return grades.outcome;
+        gradeTableKnown_ = !grades.rows.isEmpty() && grades.rows.first().value(0).toBool();
+    }
+    if (gradeTableKnown_)
         return execute(QStringLiteral("lock table tblGrade in share row exclusive mode"), {});
     return execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {kServerDailyKeyLock});
 }
