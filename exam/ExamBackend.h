@@ -59,17 +59,9 @@ std::unique_ptr<ExamBackend> connectServerBackend(const QString &connectionStrin
 
 namespace exam {
 
-// A statement as it goes to the server: `?` placeholders numbered $1, $2…, and in a
-// select, insert, update, delete, with or values statement every single-quoted text
-// taken out into a parameter of its own (its doubled quotes made single), so that
-// what a student typed never stands in the statement's text. Not `ok` (with the
-// reason) when the count of `?` differs from the values given or a quote is not closed.
-struct ServerStatement {
-    bool ok = false;
-    QString error;
-    QByteArray text;
-    QVariantList parameters;
-};
-ServerStatement toServerStatement(const QString &sql, const QVariantList &parameters);
+// A statement as the server reads it: its `?` placeholders numbered $1, $2… in order;
+// a `?` inside a quoted text or name, a dollar-quoted text or a comment is left as it
+// is. *placeholders receives how many there are.
+QByteArray numberedPlaceholders(const QString &sql, int *placeholders);
 
 } // namespace exam

@@ -120,8 +120,7 @@ public:
     ExamConnection &operator=(const ExamConnection &) = delete;
 
     // Runs one query; `parameters` bind to its ?-placeholders in order. A cursor that
-    // is not open carries the reason in error(). On a server, every quoted text of
-    // a select, insert, update or delete travels as a bound parameter as well.
+    // is not open carries the reason in error().
     ExamCursor openCursor(const QString &sql, const QVariantList &parameters = {});
     // Runs one statement that returns no rows. On a server "begin immediate" (the
     // file's word for a write transaction) is a plain "begin".

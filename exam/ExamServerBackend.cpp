@@ -1,5 +1,5 @@
 // The classroom server's engine: PostgreSQL through libpq. Statements arrive in the
-// file's dialect (`?` placeholders, quoted texts pasted in) and leave with every
+// file's dialect (`?` placeholders) and leave with `$n` in their place and every
 // value bound; the tables and functions that make the examination's statements mean
 // the same here are made by ExamSchema.
 #include "ExamBackend.h"
@@ -57,6 +57,44 @@ QString firstWord(const QString &sql)
     while (end < sql.size() && isWordCharacter(sql.at(end)))
         ++end;
     return sql.mid(at, end - at).toLower();
+}
+
+// One past the end of the quoted text, quoted name, dollar-quoted text or comment
+// that starts at `at`; `at` itself when none starts there.
+qsizetype endOfQuoted(const QString &sql, qsizetype at)
+{
+    const QChar c = sql.at(at);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        qsizetype end = at + 1;
+        while (end < sql.size()) {
+            if (sql.at(end) != c)
+                ++end;
+            else if (end + 1 < sql.size() && sql.at(end + 1) == c)
+                end += 2;   // a doubled quote stands for one
+            else
+                return end + 1;
+        }
+        return sql.size();
+    }
+    if (sql.mid(at, 2) == QLatin1String("--")) {
+        const qsizetype end = sql.indexOf(QLatin1Char('\n'), at);
+        return end < 0 ? sql.size() : end + 1;
+    }
+    if (sql.mid(at, 2) == QLatin1String("/*")) {
+        const qsizetype end = sql.indexOf(QLatin1String("*/"), at + 2);
+        return end < 0 ? sql.size() : end + 2;
+    }
+    if (c == QLatin1Char('$') && (at == 0 || !isWordCharacter(sql.at(at - 1)))) {
+        // A dollar-quoted text ($body$ … $body$), as function definitions have.
+        static const QRegularExpression tag(QStringLiteral("\\$[A-Za-z_]*\\$"));
+        const QRegularExpressionMatch opening =
+            tag.match(sql, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (opening.hasMatch()) {
+            const qsizetype end = sql.indexOf(opening.captured(), at + opening.capturedLength());
+            return end < 0 ? sql.size() : end + opening.capturedLength();
+        }
+    }
+    return at;
 }
 
 // The file's transaction words ("begin immediate", "begin exclusive transaction")
@@ -276,19 +314,22 @@ PGresult *ServerBackend::runOnce(const QString &sql, const QVariantList &paramet
         if (!reconnect(outcome))
             return nullptr;
     }
-    const ServerStatement statement = toServerStatement(withServerTransactionWords(sql), parameters);
-    if (!statement.ok) {
-        *outcome = failure(SqlProblem::Other, statement.error);
+    int placeholders = 0;
+    const QByteArray text = numberedPlaceholders(withServerTransactionWords(sql), &placeholders);
+    if (placeholders != parameters.size()) {
+        *outcome = failure(SqlProblem::Other, QStringLiteral("the statement takes %1 values, %2 given")
+                                                  .arg(placeholders)
+                                                  .arg(parameters.size()));
         return nullptr;
     }
-    const int count = int(statement.parameters.size());
+    const int count = int(parameters.size());
     std::vector<QByteArray> texts(static_cast<size_t>(count));
     std::vector<const char *> values(size_t(count), nullptr);
     std::vector<int> lengths(size_t(count), 0);
     std::vector<int> formats(size_t(count), 0);
     std::vector<Oid> types(size_t(count), 0);
     for (int i = 0; i < count; ++i) {
-        const QVariant &value = statement.parameters.at(i);
+        const QVariant &value = parameters.at(i);
         if (value.isNull())
             continue;
         texts[size_t(i)] = parameterText(value);
@@ -300,7 +341,7 @@ PGresult *ServerBackend::runOnce(const QString &sql, const QVariantList &paramet
         }
     }
     const PGTransactionStatusType before = PQtransactionStatus(connection_);
-    PGresult *result = PQexecParams(connection_, statement.text.constData(), count, types.data(), values.data(),
+    PGresult *result = PQexecParams(connection_, text.constData(), count, types.data(), values.data(),
                                     lengths.data(), formats.data(), 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
@@ -414,79 +455,31 @@ void ServerBackend::setBusyTimeout(int milliseconds)
 
 } // namespace
 
-ServerStatement toServerStatement(const QString &sql, const QVariantList &parameters)
+QByteArray numberedPlaceholders(const QString &sql, int *placeholders)
 {
-    ServerStatement statement;
-    const QString word = firstWord(sql);
-    const bool liftTexts = word == QLatin1String("select") || word == QLatin1String("insert")
-                           || word == QLatin1String("update") || word == QLatin1String("delete")
-                           || word == QLatin1String("with") || word == QLatin1String("values");
     QString text;
-    text.reserve(sql.size());
-    qsizetype given = 0;
-    auto placeholder = [&](qsizetype next) {
-        text += QLatin1Char('$') + QString::number(statement.parameters.size());
-        if (next < sql.size() && isWordCharacter(sql.at(next)))
-            text += QLatin1Char(' ');
-    };
+    text.reserve(sql.size() + 8);
+    int count = 0;
     qsizetype at = 0;
     while (at < sql.size()) {
-        const QChar c = sql.at(at);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            QString body;
-            qsizetype end = at + 1;
-            bool closed = false;
-            while (end < sql.size()) {
-                if (sql.at(end) == c) {
-                    if (end + 1 < sql.size() && sql.at(end + 1) == c) {
-                        body += c;
-                        end += 2;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                body += sql.at(end++);
-            }
-            if (!closed) {
-                statement.error = QStringLiteral("a quoted text is not closed");
-                return statement;
-            }
-            if (c == QLatin1Char('\'') && liftTexts) {
-                statement.parameters << body;
-                placeholder(end + 1);
-            } else {
-                text += sql.mid(at, end + 1 - at);
-            }
-            at = end + 1;
-        } else if (sql.mid(at, 2) == QLatin1String("--")) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), at);
-            at = end < 0 ? sql.size() : end + 1;
-            text += QLatin1Char(' ');
-        } else if (sql.mid(at, 2) == QLatin1String("/*")) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), at + 2);
-            at = end < 0 ? sql.size() : end + 2;
-            text += QLatin1Char(' ');
-        } else if (c == QLatin1Char('?')) {
-            if (given >= parameters.size()) {
-                statement.error = QStringLiteral("the statement takes more values than the %1 given").arg(parameters.size());
-                return statement;
-            }
-            statement.parameters << parameters.at(given++);
-            placeholder(at + 1);
-            ++at;
-        } else {
-            text += c;
-            ++at;
+        const qsizetype quotedEnd = endOfQuoted(sql, at);
+        if (quotedEnd > at) {
+            text += QStringView(sql).mid(at, quotedEnd - at);
+            at = quotedEnd;
+            continue;
         }
+        if (sql.at(at) == QLatin1Char('?')) {
+            text += QLatin1Char('$') + QString::number(++count);
+            // "$1as" would read as one word.
+            if (at + 1 < sql.size() && isWordCharacter(sql.at(at + 1)))
+                text += QLatin1Char(' ');
+        } else {
+            text += sql.at(at);
+        }
+        ++at;
     }
-    if (given != parameters.size()) {
-        statement.error = QStringLiteral("the statement takes %1 values, %2 given").arg(given).arg(parameters.size());
-        return statement;
-    }
-    statement.text = text.toUtf8();
-    statement.ok = true;
-    return statement;
+    *placeholders = count;
+    return text.toUtf8();
 }
 
 std::unique_ptr<ExamBackend> connectServerBackend(const QString &connectionString, QString *place, QString *error)

@@ -1,4 +1,4 @@
-// The classroom server: statements that carry typed text only as bound values, fifty
+// The classroom server: statements whose values travel bound beside them, fifty
 // students handing in within the same second, the server stopped during the exam and
 // the journal delivered exactly once when it is back (also by two programs at once),
 // a server that refuses the login, the connection setting, and ostrelin's init and
@@ -139,55 +139,73 @@ private slots:
             QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
     }
 
-    // What reaches the server: the statement with $n in place of every ? and every
-    // quoted text of a query, and the values beside it.
-    void statementsTravelBound_data()
+    // What reaches the server: the statement with $n in place of each of its ?, and
+    // nothing else changed.
+    void placeholdersNumbered_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<int>("placeholders");
+        QTest::newRow("numbered-in-order-around-a-text")
+            << "insert into tblSubjectJudge values(?,'01',?,?)" << "insert into tblSubjectJudge values($1,'01',$2,$3)" << 3;
+        QTest::newRow("question-mark-in-text-kept") << "select * from t where a='?' and b=?"
+                                                    << "select * from t where a='?' and b=$1" << 1;
+        QTest::newRow("doubled-quote-keeps-text-open") << "select 'it''s ?', ?" << "select 'it''s ?', $1" << 1;
+        QTest::newRow("quoted-name-kept") << "select \"a?\" from t where y=?" << "select \"a?\" from t where y=$1" << 1;
+        QTest::newRow("line-comment-kept") << "select ? -- which one? 'x\n, ?" << "select $1 -- which one? 'x\n, $2" << 2;
+        QTest::newRow("block-comment-kept") << "select /* ? ' */ ?" << "select /* ? ' */ $1" << 1;
+        QTest::newRow("dollar-quoted-body-kept")
+            << "create function f(p text) returns text language sql as $body$ select p || '?' || ''; $body$"
+            << "create function f(p text) returns text language sql as $body$ select p || '?' || ''; $body$" << 0;
+        QTest::newRow("empty-dollar-tag-kept") << "do $$ begin perform '?'; end $$" << "do $$ begin perform '?'; end $$"
+                                               << 0;
+        QTest::newRow("placeholder-before-word") << "select ?as n" << "select $1 as n" << 1;
+        QTest::newRow("unclosed-text-left-to-the-server") << "select 'abc ?" << "select 'abc ?" << 0;
+        QTest::newRow("beyond-nine") << "values(?,?,?,?,?,?,?,?,?,?)" << "values($1,$2,$3,$4,$5,$6,$7,$8,$9,$10)" << 10;
+    }
+    void placeholdersNumbered()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sent);
+        QFETCH(int, placeholders);
+        int counted = -1;
+        QCOMPARE(QString::fromUtf8(numberedPlaceholders(sql, &counted)), sent);
+        QCOMPARE(counted, placeholders);
+    }
+
+    // On the server itself: the values arrive as they were given, and a statement
+    // given more or fewer values than it has placeholders does not run.
+    void valuesArriveBound_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantList>("given");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("sent");
-        QTest::addColumn<QVariantList>("bound");
-        QTest::newRow("typed-number-only-bound")
-            << statements::studentLookup(QStringLiteral(" 2026001' or '1'='1 ")).text
-            << statements::studentLookup(QStringLiteral(" 2026001' or '1'='1 ")).values << true
-            << "select * from tblStudent where Student_Id=$1" << QVariantList{QStringLiteral("2026001' or '1'='1")};
-        QTest::newRow("placeholders-numbered-among-texts")
-            << "insert into tblSubjectJudge values(?,'01',?,?)" << QVariantList{5, QStringLiteral("题"), QStringLiteral("1")}
-            << true << "insert into tblSubjectJudge values($1,$2,$3,$4)"
-            << QVariantList{5, QStringLiteral("01"), QStringLiteral("题"), QStringLiteral("1")};
-        QTest::newRow("day-key-date-bound")
-            << statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), kDay).text
-            << statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), kDay).values
-            << true << "select count(*) as rsCount from tblGrade where Test_date=$1"
-            << QVariantList{QStringLiteral("2003/11/03")};
-        QTest::newRow("text-then-word") << "select 'a'as n" << QVariantList{} << true << "select $1 as n"
-                                        << QVariantList{QStringLiteral("a")};
-        QTest::newRow("quoted-name-kept") << "select \"x\" from t where y='z'" << QVariantList{} << true
-                                          << "select \"x\" from t where y=$1" << QVariantList{QStringLiteral("z")};
-        QTest::newRow("definition-keeps-its-texts") << "create table t(r text check (r in ('0','1')))" << QVariantList{}
-                                                    << true << "create table t(r text check (r in ('0','1')))"
-                                                    << QVariantList{};
-        QTest::newRow("too-few-values") << "select * from t where a=? and b=?" << QVariantList{1} << false << ""
-                                        << QVariantList{};
-        QTest::newRow("too-many-values") << "select 1" << QVariantList{1} << false << "" << QVariantList{};
-        QTest::newRow("unclosed-quote") << "select 'abc" << QVariantList{} << false << "" << QVariantList{};
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("quote-and-question-mark")
+            << "select ? || '?' as answer" << QVariantList{QStringLiteral("it's ")} << true << "it's ?";
+        QTest::newRow("typed-sql-stays-a-value") << "select ? as answer"
+                                                 << QVariantList{QStringLiteral("'); drop table tblGrade; --")} << true
+                                                 << "'); drop table tblGrade; --";
+        QTest::newRow("too-few-values") << "select ? || ? as answer" << QVariantList{QStringLiteral("a")} << false << "";
+        QTest::newRow("too-many-values") << "select 1 as answer" << QVariantList{1} << false << "";
     }
-    void statementsTravelBound()
+    void valuesArriveBound()
     {
         QFETCH(QString, sql);
         QFETCH(QVariantList, given);
         QFETCH(bool, ok);
-        QFETCH(QString, sent);
-        QFETCH(QVariantList, bound);
-        const ServerStatement statement = toServerStatement(sql, given);
-        QCOMPARE(statement.ok, ok);
+        QFETCH(QString, answer);
+        std::unique_ptr<ExamConnection> db = connectTo(freshExamServer());
+        QVERIFY(db);
+        ExamCursor cursor = db->openCursor(sql, given);
+        QCOMPARE(cursor.isOpen(), ok);
         if (!ok) {
-            QVERIFY(!statement.error.isEmpty());
+            QVERIFY(!cursor.error().isEmpty());
+            QCOMPARE(cursor.problem(), SqlProblem::Other);
             return;
         }
-        QCOMPARE(QString::fromUtf8(statement.text), sent);
-        QCOMPARE(statement.parameters, bound);
+        QCOMPARE(cursor.value(QStringLiteral("answer")).toString(), answer);
+        QVERIFY(db->hasTable(QStringLiteral("tblGrade")));
     }
 
     // Fifty students hand in within the same moment, each computer on its own
