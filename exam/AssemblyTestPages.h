@@ -23,7 +23,8 @@ struct AssemblyTestPage {
     std::vector<int> columnLeft;
     int partWidth = 0, partHeight = 0;
     int firstTop = 0, rowSpacing = 0;
-    // Side rule: page 1 forgives a last step of less than 100 twips to the left.
+    // Side rule: page 1 has its own and forgives a last step of less than 100 twips to
+    // the left; the other pages keep their practice exercise's.
     bool ownSideRule = false;
     assembly::ApproachSide approachSide = assembly::ApproachSide::FromRight;
     float directionTolerance = 0;

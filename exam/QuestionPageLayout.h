@@ -34,7 +34,8 @@ struct GridPlace {
 inline constexpr GridPlace Grid{0, 900, 11980, 7410};
 inline constexpr int LabelPointSize = 12;
 inline constexpr int ButtonsTop = 8400;
-inline constexpr PictureButton Submit{SubmitLeft, ButtonsTop, ButtonWidth, ButtonHeight, 704, 705};
+inline constexpr PictureButton Submit{.left = SubmitLeft, .top = ButtonsTop, .width = ButtonWidth, .height = ButtonHeight,
+                                      .plainBitmap = 704, .hoveredBitmap = 705};
 
 // When the question bank cannot be read at all (no database, a failing query).
 inline const QString BankUnreadable = QStringLiteral("无法读取考试题库，不能进行本模块的考试！请联系监考老师。");

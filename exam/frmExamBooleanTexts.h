@@ -9,7 +9,8 @@ using namespace questionpage;
 inline const QString Caption = QStringLiteral("测试——判断题");
 inline const LabelPlace Label1{QStringLiteral("是非题共20题"), 10440, 570};
 inline const QString PageNumber = QStringLiteral("8");
-inline constexpr PictureButton NextPage{NextLeft, ButtonsTop, ButtonWidth, ButtonHeight, 700, 701};
+inline constexpr PictureButton NextPage{.left = NextLeft, .top = ButtonsTop, .width = ButtonWidth, .height = ButtonHeight,
+                                        .plainBitmap = 700, .hoveredBitmap = 701};
 
 // Columns: number, 正确 and 错误 check boxes, the statement, the hidden key.
 enum Column { NumberColumn = 0, TrueColumn = 1, FalseColumn = 2, ContentColumn = 3, KeyColumn = 4 };

@@ -9,7 +9,8 @@ using namespace questionpage;
 inline const QString Caption = QStringLiteral("Form2");
 inline const LabelPlace Label1{QStringLiteral("选择题共10题"), 10470, 600};
 inline const QString PageNumber = QStringLiteral("9");
-inline constexpr PictureButton PrevPage{NextLeft, ButtonsTop, ButtonWidth, ButtonHeight, 702, 703};
+inline constexpr PictureButton PrevPage{.left = NextLeft, .top = ButtonsTop, .width = ButtonWidth, .height = ButtonHeight,
+                                        .plainBitmap = 702, .hoveredBitmap = 703};
 
 // Question rows: number, the question twice (merged), the chosen letter, the hidden
 // key. Option rows: the letter, the option text twice (merged).
