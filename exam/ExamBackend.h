@@ -61,7 +61,8 @@ namespace exam {
 
 // A statement as the server reads it: its `?` placeholders numbered $1, $2… in order;
 // a `?` inside a quoted text or name, a dollar-quoted text or a comment is left as it
-// is. *placeholders receives how many there are.
+// is. *placeholders receives how many there are, or -1 when a `?` is followed by a
+// number (?2): values bind in order only, on both engines.
 QByteArray numberedPlaceholders(const QString &sql, int *placeholders);
 
 } // namespace exam

@@ -455,6 +455,15 @@ void prepare(sqlite3 *db, const QString &statement, const QVariantList &values, 
                         .arg(parameters.size());
         return;
     }
+    // Values bind in order, as the server binds them: a numbered or named placeholder
+    // (?2, :name, @name, $name) would bind elsewhere on one engine than on the other.
+    for (int i = 1; i <= parameters.size(); ++i) {
+        if (sqlite3_bind_parameter_name(out.statement, i)) {
+            out.code = SQLITE_MISUSE;
+            out.error = QStringLiteral("only plain ? placeholders are taken");
+            return;
+        }
+    }
     for (int i = 0; i < parameters.size(); ++i) {
         out.code = bindValue(out.statement, i + 1, parameters.at(i));
         if (out.code != SQLITE_OK) {

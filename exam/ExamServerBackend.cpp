@@ -316,6 +316,10 @@ PGresult *ServerBackend::runOnce(const QString &sql, const QVariantList &paramet
     }
     int placeholders = 0;
     const QByteArray text = numberedPlaceholders(withServerTransactionWords(sql), &placeholders);
+    if (placeholders < 0) {
+        *outcome = failure(SqlProblem::Other, QStringLiteral("only plain ? placeholders are taken"));
+        return nullptr;
+    }
     if (placeholders != parameters.size()) {
         *outcome = failure(SqlProblem::Other, QStringLiteral("the statement takes %1 values, %2 given")
                                                   .arg(placeholders)
@@ -469,6 +473,10 @@ QByteArray numberedPlaceholders(const QString &sql, int *placeholders)
             continue;
         }
         if (sql.at(at) == QLatin1Char('?')) {
+            if (at + 1 < sql.size() && sql.at(at + 1).isDigit()) {
+                *placeholders = -1;   // ?NNN: the file's engine would bind it by its number
+                return {};
+            }
             text += QLatin1Char('$') + QString::number(++count);
             // "$1as" would read as one word.
             if (at + 1 < sql.size() && isWordCharacter(sql.at(at + 1)))

@@ -288,6 +288,23 @@ private slots:
         QCOMPARE(countRows(*db_, QStringLiteral("tblStudent")), 4);
     }
 
+    // Values bind in order on both engines; a placeholder carrying a number or a name
+    // would bind elsewhere here than on the server.
+    void namedPlaceholdersAreRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("numbered") << "select ?2, ?1";
+        QTest::newRow("colon-name") << "select :a, :b";
+        QTest::newRow("at-name") << "select @a, @b";
+    }
+    void namedPlaceholdersAreRefused()
+    {
+        QFETCH(QString, sql);
+        const ExamCursor cursor = db_->openCursor(sql, QVariantList{1, 2});
+        QVERIFY(!cursor.isOpen());
+        QVERIFY(db_->openCursor(QStringLiteral("select ?, ?"), QVariantList{1, 2}).isOpen());
+    }
+
     void bankSizeReadWithOtherCase()
     {
         ExamCursor judges = db_->openCursor(statements::judgeBankSize(QStringLiteral("01")));
