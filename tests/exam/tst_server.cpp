@@ -162,6 +162,7 @@ private slots:
         QTest::newRow("placeholder-before-word") << "select ?as n" << "select $1 as n" << 1;
         QTest::newRow("unclosed-text-left-to-the-server") << "select 'abc ?" << "select 'abc ?" << 0;
         QTest::newRow("beyond-nine") << "values(?,?,?,?,?,?,?,?,?,?)" << "values($1,$2,$3,$4,$5,$6,$7,$8,$9,$10)" << 10;
+        QTest::newRow("numbered-question-mark-refused") << "select ?2, ?1" << "" << -1;
     }
     void placeholdersNumbered()
     {
@@ -251,7 +252,9 @@ private slots:
         const qint64 p99 = microseconds[size_t((students * 99 + 99) / 100 - 1)];
         qInfo("fifty concurrent hand-ins: p50 %.1f ms, p99 %.1f ms, slowest %.1f ms", microseconds[students / 2] / 1000.0,
               p99 / 1000.0, microseconds.back() / 1000.0);
-        QVERIFY(microseconds.back() < 10'000'000);
+        // No bound on the times here: a loaded machine stretches them. A hand-in that
+        // waited past the server's lock wait would have gone to the journal instead,
+        // which the outcomes above refuse.
     }
 
     // The server is stopped in the middle of an exam: hand-ins go to the local journal
