@@ -133,6 +133,16 @@ frmPrintPreview::~frmPrintPreview()
 
 void frmPrintPreview::buildControls()
 {
+    buildMenu();
+    buildToolbar();
+    buildPreview();
+    buildNavigation();
+    buildStatusBar();
+    updateControls();
+}
+
+void frmPrintPreview::buildMenu()
+{
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MenuBar"));
     mnuPrint_ = menuBar_->addMenu(PrintMenuCaption);
@@ -164,35 +174,43 @@ void frmPrintPreview::buildControls()
         a->setObjectName(QString::fromLatin1(item.name));
         const MenuAction action = item.action;
         connect(a, &QAction::triggered, this, [this, action] {
-            switch (action) {
-            case MenuAction::Print: printDocument(); break;
-            case MenuAction::ViewAll:
-                twoPages_ = false;
-                vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
-                goToPage(page_);
-                vsPrinter1_->fitInView();
-                break;
-            case MenuAction::ViewTwoPages:
-                showTwoPages();
-                break;
-            case MenuAction::ViewWidth:
-                twoPages_ = false;
-                vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
-                vsPrinter1_->fitToWidth();
-                goToPage(page_);
-                break;
-            case MenuAction::ZoomUp: zoomUp(); break;
-            case MenuAction::ZoomDown: zoomDown(); break;
-            case MenuAction::PageUp: previousPage(); break;
-            case MenuAction::PageDown: nextPage(); break;
-            case MenuAction::Exit: close(); break;
-            case MenuAction::Rate:
-            case MenuAction::Separator: break;
-            }
+            runMenuAction(action);
             updateControls();
         });
     }
+}
 
+void frmPrintPreview::runMenuAction(preview::MenuAction action)
+{
+    switch (action) {
+    case MenuAction::Print: printDocument(); break;
+    case MenuAction::ViewAll:
+        twoPages_ = false;
+        vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
+        goToPage(page_);
+        vsPrinter1_->fitInView();
+        break;
+    case MenuAction::ViewTwoPages:
+        showTwoPages();
+        break;
+    case MenuAction::ViewWidth:
+        twoPages_ = false;
+        vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
+        vsPrinter1_->fitToWidth();
+        goToPage(page_);
+        break;
+    case MenuAction::ZoomUp: zoomUp(); break;
+    case MenuAction::ZoomDown: zoomDown(); break;
+    case MenuAction::PageUp: previousPage(); break;
+    case MenuAction::PageDown: nextPage(); break;
+    case MenuAction::Exit: close(); break;
+    case MenuAction::Rate:
+    case MenuAction::Separator: break;
+    }
+}
+
+void frmPrintPreview::buildToolbar()
+{
     coolBar1_ = new QWidget(this);
     coolBar1_->setObjectName(QStringLiteral("CoolBar1"));
     coolBar1_->setAutoFillBackground(true);
@@ -233,7 +251,10 @@ void frmPrintPreview::buildControls()
                 button->setPopupMode(QToolButton::MenuButtonPopup);
         }
     }
+}
 
+void frmPrintPreview::buildPreview()
+{
     vsPrinter1_ = new QPrintPreviewWidget(printer_, this);
     vsPrinter1_->setObjectName(QStringLiteral("VSPrinter1"));
     connect(vsPrinter1_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
@@ -259,8 +280,11 @@ void frmPrintPreview::buildControls()
         });
         connect(view->horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &frmPrintPreview::updateControls);
     }
+}
 
-    // The navigation bar: the same pages as thumbnails, a click goes to that page.
+// The navigation bar: the same pages as thumbnails, a click goes to that page.
+void frmPrintPreview::buildNavigation()
+{
     navigation_ = new QPrintPreviewWidget(navigationPrinter_, this);
     navigation_->setObjectName(QStringLiteral("Navigation"));
     navigation_->setViewMode(QPrintPreviewWidget::SinglePageView);
@@ -273,7 +297,10 @@ void frmPrintPreview::buildControls()
     if (auto *view = navigation_->findChild<QGraphicsView *>())
         view->viewport()->installEventFilter(this);
     connect(navigation_, &QPrintPreviewWidget::previewChanged, this, &frmPrintPreview::updateControls);
+}
 
+void frmPrintPreview::buildStatusBar()
+{
     statusBar1_ = new QStatusBar(this);
     statusBar1_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar1_->setSizeGripEnabled(false);
@@ -283,7 +310,6 @@ void frmPrintPreview::buildControls()
     panel2_ = new QLabel(statusBar1_);
     panel2_->setObjectName(QStringLiteral("Panel2"));
     statusBar1_->addWidget(panel2_);
-    updateControls();
 }
 
 QAction *frmPrintPreview::toolAction(const QString &key) const

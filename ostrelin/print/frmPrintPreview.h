@@ -19,6 +19,10 @@ class QToolButton;
 
 namespace ostrelin::print {
 
+namespace preview {
+enum class MenuAction;
+}
+
 // Paints a document on the printer it is given (the preview's or a real one); it
 // opens and closes its own painter.
 using DocumentPainter = std::function<void(QPrinter *printer)>;
@@ -59,6 +63,12 @@ protected:
 
 private:
     void buildControls();
+    void buildMenu();
+    void runMenuAction(preview::MenuAction action);
+    void buildToolbar();
+    void buildPreview();
+    void buildNavigation();
+    void buildStatusBar();
     QAction *toolAction(const QString &key) const;
     void loadSettings();
     void saveSettings();
