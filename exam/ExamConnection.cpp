@@ -26,9 +26,6 @@ namespace exam {
 
 namespace {
 
-// Concurrent writers (two classrooms grading at once) wait this long for each other.
-constexpr int kBusyTimeoutMs = 10000;
-
 QString lastError(sqlite3 *db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -616,6 +613,20 @@ int openWithoutFollowingLinks(const char *path, int flags, int mode)
     return fd;
 }
 
+// SQLite's busy handler for an opening with a LockWait: tries again after a short
+// sleep (growing as SQLite's own busy timeout's do) until the deadline has passed.
+int waitForLockUntilDeadline(void *lockWait, int attempt)
+{
+    static constexpr int kSleepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const LockWait &wait = *static_cast<const LockWait *>(lockWait);
+    const qint64 remaining = wait.deadlineMs - wait.clockMs();
+    if (remaining <= 0)
+        return 0;
+    const int step = kSleepsMs[std::min<std::size_t>(std::size_t(attempt), std::size(kSleepsMs) - 1)];
+    sqlite3_sleep(int(std::min<qint64>(step, remaining)));
+    return 1;
+}
+
 void openFilesWithoutFollowingLinks()
 {
     sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
@@ -623,8 +634,10 @@ void openFilesWithoutFollowingLinks()
         vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutFollowingLinks));
 }
 
+// Opens the file with its key; the busy wait is *lockWait's (which must outlive the
+// opening: the caller sets the plain busy timeout once open) or kBusyTimeoutMs.
 std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &password, int flags, QString *error,
-                                          int *code)
+                                          int *code, const LockWait *lockWait = nullptr)
 {
     auto fail = [error, code](sqlite3 *db, const QString &reason) -> std::unique_ptr<SqliteBackend> {
         if (error)
@@ -645,7 +658,10 @@ std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &pa
             return fail(db, lastError(db));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (lockWait)
+        sqlite3_busy_handler(db, waitForLockUntilDeadline, const_cast<LockWait *>(lockWait));
+    else
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_create_function(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr, nullptr);
     sqlite3_create_collation(db, kPreviousDateCollation, SQLITE_UTF8, nullptr, compareCalendarDates);
     sqlite3_create_function(db, "exam_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlExamDay, nullptr,
@@ -718,7 +734,7 @@ QString describeOpenProblem(OpenProblem problem, const QString &path, const QStr
 }
 
 std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const QString &password, QString *error,
-                                                     OpenProblem *problem)
+                                                     OpenProblem *problem, const LockWait *lockWait)
 {
     auto refuse = [&](OpenProblem why, const QString &detail) -> std::unique_ptr<ExamConnection> {
         if (problem)
@@ -749,12 +765,14 @@ std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const 
 
     QString engineError;
     int code = SQLITE_OK;
-    std::unique_ptr<SqliteBackend> backend = openSqlite(path, password, SQLITE_OPEN_READWRITE, &engineError, &code);
+    std::unique_ptr<SqliteBackend> backend =
+        openSqlite(path, password, SQLITE_OPEN_READWRITE, &engineError, &code, lockWait);
     if (!backend)
         return refuse(problemOfCode(code), engineError);
     const QString check = quickCheck(backend->sqliteHandle());
     if (check != QLatin1String("ok"))
         return refuse(OpenProblem::Damaged, check);
+    backend->setBusyTimeout(kBusyTimeoutMs);   // the opening's own wait ends here
     return std::unique_ptr<ExamConnection>(new ExamConnection(std::move(backend), path));
 }
 

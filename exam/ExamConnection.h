@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -21,6 +22,18 @@ namespace exam {
 // it so such a file opens, and is converted to plain text dates when it is first
 // opened as the exam's database (ExamFileUpgrade.h). No table is made with it.
 inline constexpr char kPreviousDateCollation[] = "CALENDAR_DATE";
+
+// How long a statement waits for another writer (another classroom grading, a
+// teacher's tool) before it is Busy, in milliseconds.
+inline constexpr int kBusyTimeoutMs = 10000;
+
+// How long an opening waits while another program holds the file locked: until
+// `deadlineMs` on `clockMs` (milliseconds on a clock that only goes forward). Once
+// open, the connection waits kBusyTimeoutMs per statement as every connection does.
+struct LockWait {
+    std::function<qint64()> clockMs;
+    qint64 deadlineMs = 0;
+};
 
 // Why a statement did not run, in terms that mean the same for both engines.
 enum class SqlProblem {
@@ -104,9 +117,11 @@ public:
     // Opens an existing database with its password and checks its integrity
     // (a quick check of every page); never creates a file, and never waits on a
     // path that is not a regular file. Null on failure, with the kind of problem
-    // in *problem and a sentence in Chinese naming the file in *error.
+    // in *problem and a sentence in Chinese naming the file in *error. While another
+    // program holds the file locked it waits as *lockWait says, else kBusyTimeoutMs.
     static std::unique_ptr<ExamConnection> open(const QString &path, const QString &password,
-                                                QString *error = nullptr, OpenProblem *problem = nullptr);
+                                                QString *error = nullptr, OpenProblem *problem = nullptr,
+                                                const LockWait *lockWait = nullptr);
     // Creates a new, empty database encrypted with the password; fails when the file exists.
     static std::unique_ptr<ExamConnection> create(const QString &path, const QString &password,
                                                   QString *error = nullptr);

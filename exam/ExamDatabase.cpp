@@ -86,6 +86,16 @@ std::unique_ptr<ExamConnection> takeBackgroundConnection()
     return std::move(opened.connection);
 }
 
+// A wait for another program's lock of the busy time from now, on the program's
+// monotonic clock.
+LockWait lockWaitFromNow()
+{
+    LockWait wait;
+    wait.clockMs = [] { return platform::seams().monotonicMs(); };
+    wait.deadlineMs = wait.clockMs() + kBusyTimeoutMs;
+    return wait;
+}
+
 } // namespace
 
 QString examDatabaseFile()
@@ -113,11 +123,16 @@ ExamLocation currentExamLocation()
 ExamConnection *ExamDb()
 {
     std::unique_ptr<ExamConnection> &connection = processConnection();
-    if (!connection)
-        connection = takeBackgroundConnection();
+    if (connection)
+        return connection.get();
+    // A file locked by another program holds the caller up for the busy time at most,
+    // the wait for the background opening included: when that one gave up on the lock
+    // meanwhile, opening again gets only what is left.
+    const LockWait wait = lockWaitFromNow();
+    connection = takeBackgroundConnection();
     if (!connection) {
         // Checked at every open, so a damaged or foreign file takes no result.
-        connection = openExamLocation(currentExamLocation(), &lastProblem());
+        connection = openExamLocation(currentExamLocation(), &lastProblem(), nullptr, &wait);
     }
     return connection.get();
 }
@@ -137,10 +152,10 @@ void openExamDbInBackground()
         return;
     // A failure's reason is not kept: ExamDb() opens again and words it then. The
     // file is looked at before and after: one replaced meanwhile is not taken.
-    background.opened = std::async(std::launch::async, [location] {
+    background.opened = std::async(std::launch::async, [location, wait = lockWaitFromNow()] {
         BackgroundConnection opened;
         const std::optional<FileIdentity> before = fileIdentity(location.file);
-        opened.connection = openExamLocation(location, nullptr);
+        opened.connection = openExamLocation(location, nullptr, nullptr, &wait);
         opened.file = fileIdentity(location.file);
         if (!before || before != opened.file)
             opened.connection.reset();

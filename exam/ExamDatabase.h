@@ -26,6 +26,8 @@ ExamLocation currentExamLocation();
 // The process-wide connection, opened on first use. Null while the database cannot be
 // opened (missing file, wrong password, server unreachable or refusing the login); a
 // later call tries again.
+// While another program holds the file locked, a call waits for it kBusyTimeoutMs at
+// most in all, on platform::seams().monotonicMs(), the background opening's wait included.
 ExamConnection *ExamDb();
 
 // Starts opening the process-wide connection to the database file on a thread of

@@ -148,7 +148,8 @@ bool isServerPlace(const QString &name)
     return name.startsWith(kPlacePrefix);
 }
 
-std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, QString *error, QString *notice)
+std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, QString *error, QString *notice,
+                                                 const LockWait *lockWait)
 {
     if (notice)
         notice->clear();
@@ -158,7 +159,7 @@ std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, Q
         return nullptr;
     }
     if (!location.server) {
-        std::unique_ptr<ExamConnection> db = openExamDatabase(location.file, location.password, error);
+        std::unique_ptr<ExamConnection> db = openExamDatabase(location.file, location.password, error, lockWait);
         if (db) {
             const FileUpgrade upgrade = upgradeExamFile(*db);
             if (notice)

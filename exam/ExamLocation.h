@@ -13,6 +13,7 @@
 namespace exam {
 
 class ExamConnection;
+struct LockWait;
 
 inline constexpr char kServerSettingVariable[] = "PELLINOR_EXAM_SERVER";
 
@@ -45,8 +46,9 @@ bool isServerPlace(const QString &name);
 // Opens the exam database of a location and checks it holds the exam's tables. Null on
 // failure, with one sentence in Chinese naming the file or the server and the problem.
 // A file of the previous version is converted here (ExamFileUpgrade.h); what was
-// done, or why a needed conversion was not, goes to *notice (empty otherwise).
+// done, or why a needed conversion was not, goes to *notice (empty otherwise). A file
+// locked by another program is waited for as *lockWait says (ExamConnection::open).
 std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, QString *error,
-                                                 QString *notice = nullptr);
+                                                 QString *notice = nullptr, const LockWait *lockWait = nullptr);
 
 } // namespace exam

@@ -129,9 +129,10 @@ QStringList missingExamTables(ExamConnection &db)
     return missing;
 }
 
-std::unique_ptr<ExamConnection> openExamDatabase(const QString &path, const QString &password, QString *error)
+std::unique_ptr<ExamConnection> openExamDatabase(const QString &path, const QString &password, QString *error,
+                                                 const LockWait *lockWait)
 {
-    std::unique_ptr<ExamConnection> db = ExamConnection::open(path, password, error);
+    std::unique_ptr<ExamConnection> db = ExamConnection::open(path, password, error, nullptr, lockWait);
     if (!db)
         return nullptr;
     const QStringList missing = missingExamTables(*db);

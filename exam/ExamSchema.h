@@ -8,6 +8,7 @@
 namespace exam {
 
 class ExamConnection;
+struct LockWait;
 
 // Creates tblStudent, tblSubjectJudge, tblSubjectSelect and tblGrade (with the index
 // for the day lookup of tblGrade) in one transaction, or in the caller's when one is
@@ -33,7 +34,9 @@ QStringList missingExamTables(ExamConnection &db);
 
 // Opens the exam database at `path` and makes sure it is one: the file is
 // checked (ExamConnection::open) and must hold the four tables. Null on
-// failure, with one sentence in Chinese naming the file and the problem.
-std::unique_ptr<ExamConnection> openExamDatabase(const QString &path, const QString &password, QString *error);
+// failure, with one sentence in Chinese naming the file and the problem. The wait for
+// another program's lock is *lockWait's (ExamConnection::open).
+std::unique_ptr<ExamConnection> openExamDatabase(const QString &path, const QString &password, QString *error,
+                                                 const LockWait *lockWait = nullptr);
 
 } // namespace exam

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <sys/stat.h>
 
 using namespace exam;
@@ -240,6 +241,61 @@ private slots:
         if (!madeMeanwhile)
             QVERIFY2(shown_.first().detail.contains(examDatabaseFile()) && shown_.first().detail.contains(QStringLiteral("不存在")),
                      qPrintable(shown_.first().detail));
+    }
+
+    // Another program holds the file locked when the menu opens it in the background.
+    // The login waits the busy time at most in all: the background's wait counts, and
+    // opening again gets only what is left of it. A lock gone by the login is no
+    // failure: the login opens the file then.
+    void lockedFileWaitsTheBusyTimeOnce_data()
+    {
+        QTest::addColumn<bool>("releasedBeforeLogin");
+        QTest::newRow("locked-at-start-and-at-login") << false;
+        QTest::newRow("locked-at-start-only") << true;
+    }
+    void lockedFileWaitsTheBusyTimeOnce()
+    {
+        QFETCH(bool, releasedBeforeLogin);
+        QTemporaryDir dir;
+        platform::setApplicationPathForTesting(dir.path());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+        const QString file = dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+        createExamTestDb(file);
+        std::unique_ptr<ExamConnection> holder = ExamConnection::open(file, kExamPassword);
+        QVERIFY(holder);
+        QVERIFY(holder->execute(QStringLiteral("begin exclusive")).ok());
+
+        // The clock stands still until the login, so the background opening is still
+        // waiting then; from the login on, every look at it takes half a second.
+        constexpr qint64 kTickMs = 500;
+        std::atomic<qint64> clockMs{0};
+        std::atomic<bool> ticking{false};
+        platform::ScopedSeams guard;
+        platform::seams().monotonicMs = [&] { return ticking ? clockMs += kTickMs : clockMs.load(); };
+        captureMessages();
+        openExamDbInBackground();
+        clockMs = 1000;   // the student clicks the exam a second after the menu showed
+        ticking = true;
+        if (releasedBeforeLogin) {
+            waitForBackgroundOpeningForTesting();
+            QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
+        }
+        const qint64 clicked = clockMs;
+        ExamConnection *db = openExamDbOrWarn();
+        const qint64 waitedMs = clockMs - clicked;
+
+        QCOMPARE(db != nullptr, releasedBeforeLogin);
+        QCOMPARE(shown_.size(), releasedBeforeLogin ? 0 : 1);
+        if (!releasedBeforeLogin) {
+            QVERIFY2(shown_.first().detail.contains(examDatabaseFile()), qPrintable(shown_.first().detail));
+            // The busy time from the click, once: waiting for the background and then a
+            // whole busy time again would be 19 s.
+            QVERIFY2(waitedMs >= kBusyTimeoutMs && waitedMs <= kBusyTimeoutMs + 2 * kTickMs,
+                     qPrintable(QString::number(waitedMs)));
+            QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
+        } else {
+            QVERIFY2(waitedMs <= 2 * kTickMs, qPrintable(QString::number(waitedMs)));
+        }
     }
 
     void foldersMatchedWithoutCase()
