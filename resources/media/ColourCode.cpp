@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace media::code {
 
 namespace {
@@ -15,6 +17,10 @@ constexpr qreal WordGap = 4, WordWidth = 28;
 constexpr qreal EntryGap = 10;   // between entries in a row
 constexpr qreal RowHeight = 18;
 constexpr qreal EntryWidth = SwatchWidth + WordGap + WordWidth;
+
+// The veil: a light neutral grey over three tenths of the colour.
+const QColor Veil{214, 216, 220};
+constexpr double VeilShare = 0.3;
 
 } // namespace
 
@@ -32,6 +38,12 @@ const std::array<StateLook, StateCount> &colourCode()
 }
 
 QColor colourOf(State state) { return colourCode()[size_t(state)].colour; }
+
+QColor veiled(const QColor &colour)
+{
+    auto mix = [](int c, int v) { return int(std::lround(c * (1 - VeilShare) + v * VeilShare)); };
+    return QColor(mix(colour.red(), Veil.red()), mix(colour.green(), Veil.green()), mix(colour.blue(), Veil.blue()));
+}
 
 QString wordOf(State state) { return QString::fromUtf16(colourCode()[size_t(state)].word); }
 

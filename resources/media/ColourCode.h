@@ -33,6 +33,13 @@ struct StateLook {
 // as "not coded", well apart from every state's colour, 释放's slate included.
 inline const QColor NotCoded{196, 192, 184};
 
+// A member drawn behind the action (a planetary set that passes no power in the
+// gear, the plate of a carrier under its pins and pinions) wears its colour under
+// a light grey veil: paler, never darker, so its hue still names its state. A
+// translucent fill over the dark stage would do the opposite, turning 输入's amber
+// brown, 固定's red maroon and 输出's green a dark green the legend never shows.
+QColor veiled(const QColor &colour);
+
 // The table, one row a state in the order of State.
 const std::array<StateLook, StateCount> &colourCode();
 QColor colourOf(State state);

@@ -103,7 +103,7 @@ void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::Planeta
     p.save();
     const QColor carrierColour = memberColour(gear, members.carrier);
     p.setPen(QPen(carrierColour.darker(160), 1));
-    p.setBrush(QColor(carrierColour.red(), carrierColour.green(), carrierColour.blue(), 110));
+    p.setBrush(code::veiled(carrierColour));   // under its arms and pinions
     p.drawEllipse(c, orbit + planetR * 0.4, orbit + planetR * 0.4);
     p.setPen(QPen(carrierColour, 7, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < teeth.planets; ++i)

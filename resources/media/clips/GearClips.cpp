@@ -2,8 +2,8 @@
 // input and reaction planetary sets and the final drive seen along the axis,
 // every member turning at the speed the gear train gives it, the driven, held and
 // output members in the colour code's colours with its legend, the sets that
-// carry the power lit and the idle ones dimmed, and below them each member's
-// speed against the input's.
+// carry the power lit and the idle ones under the code's veil, and below them
+// each member's speed against the input's.
 #include "GearClips.h"
 
 #include "ClipKit.h"
@@ -121,22 +121,25 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, con
     const double carrierSpeed = speeds[int(v.carrier)];
     const double ringSpeed = v.ringFixed ? 0.0 : speeds[int(v.ring)];
 
+    // A set that passes no power is drawn under the code's veil, paler in its
+    // members' own hues; one that passes it, in full colour inside a white ring
+    // (white, for every colour means a role).
+    auto look = [carries](const QColor &colour) { return carries ? colour : code::veiled(colour); };
     p.save();
-    p.setOpacity(carries ? 1.0 : 0.45);
     if (carries) {
-        // The lit ring round a set that passes the power: white, for every colour means a role.
         p.setPen(QPen(QColor(255, 255, 255, 110), 6));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(v.centre, v.ringPitch + 22, v.ringPitch + 22);
     }
-    const QColor ringColour = v.ringFixed ? code::colourOf(State::Held) : colourOf(roleOf(state, v.ring));
+    const QColor ringColour = look(v.ringFixed ? code::colourOf(State::Held) : colourOf(roleOf(state, v.ring)));
     drawGear(p, v.centre, v.ringPitch, t.ring, angleOf(ringSpeed), ringColour, true, 12);
-    // The carrier: a plate joining the pinion pins.
+    // The carrier: a plate joining the pinion pins, veiled under its pins and pinions.
     const double carrierAngle = angleOf(carrierSpeed);
     const double pinRadius = sunPitch + planetPitch;
-    const QColor carrierColour = colourOf(roleOf(state, v.carrier));
+    const QColor carrierCode = colourOf(roleOf(state, v.carrier));
+    const QColor carrierColour = look(carrierCode);
     p.setPen(QPen(carrierColour.darker(150), 1));
-    p.setBrush(QColor(carrierColour.red(), carrierColour.green(), carrierColour.blue(), 120));
+    p.setBrush(code::veiled(carrierCode));
     QPolygonF plate;
     for (int k = 0; k < t.planets; ++k)
         plate << onCircle(v.centre, pinRadius + planetPitch * 0.45, carrierAngle + 360.0 * k / t.planets);
@@ -144,12 +147,12 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, con
     const double spin = transaxle::planetSpin(t, sunSpeed, carrierSpeed);
     for (int k = 0; k < t.planets; ++k) {
         const QPointF pin = onCircle(v.centre, pinRadius, carrierAngle + 360.0 * k / t.planets);
-        drawGear(p, pin, planetPitch, t.planet, angleOf(spin), code::NotCoded);
+        drawGear(p, pin, planetPitch, t.planet, angleOf(spin), look(code::NotCoded));
         p.setPen(Qt::NoPen);
         p.setBrush(carrierColour);
         p.drawEllipse(pin, 4, 4);
     }
-    drawGear(p, v.centre, sunPitch, t.sun, angleOf(sunSpeed), colourOf(roleOf(state, v.sun)));
+    drawGear(p, v.centre, sunPitch, t.sun, angleOf(sunSpeed), look(colourOf(roleOf(state, v.sun))));
     p.restore();
 
     p.setFont(font(14, true));

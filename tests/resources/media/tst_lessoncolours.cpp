@@ -1,7 +1,9 @@
 // The lessons' colour code as the frames show it: every scene that colours
 // members or elements by it draws its legend on every frame, the legend's
-// swatches wear the code's colours, and the gear clips' speed panel keeps its
-// bars inside the panel, clear of the figures, which never read "-0.00".
+// swatches wear the code's colours, a member drawn behind the action keeps its
+// state's hue (paler, never a darker shade the legend does not show), and the
+// gear clips' speed panel keeps its bars inside the panel, clear of the figures,
+// which never read "-0.00".
 #include "resources/media/ColourCode.h"
 #include "transaxle/GearTrain.h"
 #include "resources/media/LessonMovies.h"
@@ -13,11 +15,13 @@
 #include <QImage>
 #include <QTest>
 #include <array>
+#include <cmath>
 
 using media::code::State;
 using transaxle::Gear;
 
 Q_DECLARE_METATYPE(transaxle::Gear)
+Q_DECLARE_METATYPE(media::code::State)
 
 namespace {
 
@@ -47,6 +51,71 @@ std::vector<media::MovieScene> colourCodedScenes()
         all.push_back(media::powerFlowMovie(g));
     }
     return all;
+}
+
+// Hue distance in degrees, 0 to 180.
+double hueDistance(const QColor &a, const QColor &b)
+{
+    const double d = std::abs(a.hsvHueF() - b.hsvHueF()) * 360;
+    return std::min(d, 360 - d);
+}
+
+// Where a frame shows a state's colour faded into the dark stage (drawn
+// translucent, or under a lowered opacity): amber then reads brown, red maroon,
+// green a dark green, none of which the legend shows. A pixel is such a fade
+// when it lies on the line from the stage's colour at its height to the state's
+// colour, between a fifth and three quarters of the way. Antialiased edges and
+// thin outlines fade too, so only pixels inside a 5 x 5 block of one state's
+// fade are counted: the face of a member, not its edge. The clips' title bar
+// (its top 40 rows) is no stage: its gradient is left out.
+int fadedFacePixels(const QImage &image, const QRect &skip)
+{
+    constexpr int TitleBar = 40;
+    const int w = image.width(), h = image.height();
+    std::vector<signed char> fade(size_t(w) * size_t(h), -1);
+    for (int y = 0; y < h; ++y) {
+        // The stage's gradient (kit::drawStage), top to bottom.
+        const double t = double(y) / (h - 1);
+        const double stage[3] = {16 + (8 - 16) * t, 40 + (20 - 40) * t, 76 + (42 - 76) * t};
+        for (int x = 0; x < w; ++x) {
+            if (skip.contains(x, y))
+                continue;
+            const QColor pixel = image.pixelColor(x, y);
+            const double px[3] = {double(pixel.red()), double(pixel.green()), double(pixel.blue())};
+            for (int s = 0; s < media::code::StateCount; ++s) {
+                // 释放's slate is itself a greyed blue: the dark plates behind
+                // the texts lie on its line, and it never colours a member.
+                if (State(s) == State::Released)
+                    continue;
+                const QColor code = media::code::colourOf(State(s));
+                const double c[3] = {double(code.red()), double(code.green()), double(code.blue())};
+                double along = 0, length = 0;
+                for (int i = 0; i < 3; ++i) {
+                    along += (px[i] - stage[i]) * (c[i] - stage[i]);
+                    length += (c[i] - stage[i]) * (c[i] - stage[i]);
+                }
+                const double share = along / length;
+                double off = 0;
+                for (int i = 0; i < 3; ++i)
+                    off += std::pow(px[i] - (stage[i] + share * (c[i] - stage[i])), 2);
+                if (share >= 0.2 && share <= 0.75 && std::sqrt(off) < 12) {
+                    fade[size_t(y) * size_t(w) + size_t(x)] = char(s);
+                    break;
+                }
+            }
+        }
+    }
+    int count = 0;
+    for (int y = TitleBar + 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x) {
+            const signed char s = fade[size_t(y) * size_t(w) + size_t(x)];
+            bool face = s >= 0;
+            for (int dy = -2; face && dy <= 2; ++dy)
+                for (int dx = -2; face && dx <= 2; ++dx)
+                    face = fade[size_t(y + dy) * size_t(w) + size_t(x + dx)] == s;
+            count += face;
+        }
+    return count;
 }
 
 } // namespace
@@ -135,6 +204,50 @@ private slots:
                 QVERIFY2(shaded[size_t(s)] >= 20, qPrintable(word + QStringLiteral(" listed, drawn %1").arg(shaded[size_t(s)])));
             else
                 QVERIFY2(exact[size_t(s)] < 60, qPrintable(word + QStringLiteral(" drawn %1, not listed").arg(exact[size_t(s)])));
+        }
+    }
+
+    void veilKeepsTheHue_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::newRow("applied-teal") << State::Applied;
+        QTest::newRow("held-red-not-maroon") << State::Held;
+        QTest::newRow("driven-amber-not-brown") << State::Driven;
+        QTest::newRow("output-green-not-dark-green") << State::Output;
+        QTest::newRow("overrunning-violet") << State::Overrunning;
+        QTest::newRow("released-slate") << State::Released;
+    }
+    void veilKeepsTheHue()
+    {
+        QFETCH(State, state);
+        const QColor code = media::code::colourOf(state);
+        const QColor veiled = media::code::veiled(code);
+        const QString shown = media::code::wordOf(state) + QLatin1Char(' ') + veiled.name();
+        QVERIFY2(hueDistance(veiled, code) <= 5, qPrintable(shown));
+        // Paler, never darker: a darker shade of a hue reads as another colour.
+        QVERIFY2(veiled.valueF() >= 0.95 * code.valueF(), qPrintable(shown));
+        QVERIFY2(veiled.hsvSaturationF() < 0.85 * code.hsvSaturationF(), qPrintable(shown));
+        QVERIFY2(veiled.hsvSaturationF() > 0.5 * code.hsvSaturationF(), qPrintable(shown));
+        // Still nearer its own state's colour than any other's.
+        for (int other = 0; other < media::code::StateCount; ++other)
+            if (State(other) != state)
+                QVERIFY2(hueDistance(veiled, code) < hueDistance(veiled, media::code::colourOf(State(other))),
+                         qPrintable(shown + QLatin1Char(' ') + media::code::wordOf(State(other))));
+    }
+
+    void noMemberFadedIntoTheStage_data() { everyColouredFrameCarriesTheLegend_data(); }
+    void noMemberFadedIntoTheStage()
+    {
+        QFETCH(QString, scene);
+        std::optional<media::MovieScene> found;
+        for (const media::MovieScene &s : colourCodedScenes())
+            if (s.name == scene)
+                found = s;
+        QVERIFY(found && found->legend);
+        const QRect legend = media::code::legendBounds(*found->legend).toAlignedRect().adjusted(-1, -1, 1, 1);
+        for (int index : {0, found->frameCount / 2}) {
+            const int count = fadedFacePixels(media::renderFrame(*found, index), legend);
+            QVERIFY2(count < 50, qPrintable(QStringLiteral("frame %1: %2 pixels").arg(index).arg(count)));
         }
     }
 
