@@ -23,6 +23,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 namespace media {
 
@@ -137,20 +138,23 @@ QString singlePlateStep(double t)
     return QStringLiteral("离合器锁止：压盘压紧从动盘的后摩擦面，一起转动");
 }
 
-// The name of a part of the clip, shown large for its first second and a half.
-void drawPartCard(QPainter &p, double t, const QString &name)
+// The name of a part of the clip, on its card for its first second and a half:
+// the part's number and kind, and under it how it is applied and released.
+void drawPartCard(QPainter &p, double t, const QString &name, const QString &how)
 {
     if (t > 1.5)
         return;
     p.save();
     p.setOpacity(t < 1.0 ? 1.0 : (1.5 - t) / 0.5);
-    const QRectF card(70, 190, 500, 70);
     p.setPen(QPen(Amber, 2));
     p.setBrush(QColor(10, 24, 48, 235));
-    p.drawRoundedRect(card, 10, 10);
-    p.setFont(font(22, true));
+    p.drawRoundedRect(PartCard, 10, 10);
+    p.setFont(font(19, true));
     p.setPen(White);
-    p.drawText(card, Qt::AlignCenter, name);
+    const QRectF inside = PartCard.adjusted(4, 8, -4, -8);
+    p.drawText(QRectF(inside.topLeft(), QSizeF(inside.width(), inside.height() / 2)), Qt::AlignCenter, name);
+    p.setFont(font(17));
+    p.drawText(QRectF(inside.left(), inside.center().y(), inside.width(), inside.height() / 2), Qt::AlignCenter, how);
     p.restore();
 }
 
@@ -167,79 +171,68 @@ void drawLeaderTag(QPainter &p, QPointF tag, QPointF target, const QString &text
     kit::drawTag(p, tag, text, LeaderTagSize);
 }
 
+void drawLeaders(QPainter &p, const std::vector<Leader> &leaders)
+{
+    for (const Leader &l : leaders)
+        drawLeaderTag(p, l.tag, l.target, l.name);
+}
+
 void paintSinglePlate(QPainter &p, double t)
 {
     const double release = releaseAt(t);
+    const SinglePlateClutch c = singlePlateClutch(release);
     drawClipFrame(p, QStringLiteral("离合器工作原理"), QStringLiteral("一、单片离合器(弹簧压紧)"));
 
-    // Section above the axis, the engine on the left.
-    constexpr double AxisY = 392, Top = 96;
     p.setPen(QPen(Frame, 1, Qt::DashDotLine));
-    p.drawLine(QPointF(20, AxisY), QPointF(440, AxisY));
-    // Clutch shaft along the axis, the driven plate's splined hub on it.
+    p.drawLine(QPointF(20, c.axisY), QPointF(440, c.axisY));
+    // Clutch shaft along the axis.
     p.setPen(QPen(Bronze.darker(150), 1));
     p.setBrush(Bronze);
-    p.drawRect(QRectF(96, AxisY - 14, 344, 14));
-    // Flywheel, bolted to the crankshaft.
+    p.drawRect(c.shaft);
+    // Flywheel, bolted to the crankshaft, and the cover bolted to the flywheel:
+    // a lid over the pressure plate, with the bracket the release lever pivots on.
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelPart);
-    p.drawRect(QRectF(30, AxisY - 14, 40, 14));
-    p.drawRect(QRectF(60, Top, 36, AxisY - 14 - Top));
-    // Clutch cover, bolted to the flywheel: a lid over the pressure plate.
+    p.drawRect(c.flywheelHub);
+    p.drawRect(c.flywheel);
     p.setBrush(SteelDark);
-    p.drawRect(QRectF(96, Top, 170, 12));
-    p.drawRect(QRectF(254, Top, 12, 150));
-    // Driven plate: a disc with a friction facing on each face, on its hub.
-    const double gap = 10 * release;        // how far the pressure plate has moved back
-    const double plateX = 97 + gap * 0.3;   // the driven plate floats a little off the flywheel
+    p.drawPath(c.cover());
+    // Driven plate: a disc with a friction facing on each face, on its splined hub.
     p.setPen(QPen(Friction.darker(130), 1));
     p.setBrush(Friction);
-    p.drawRect(QRectF(plateX, Top + 40, 4, 210));
-    p.drawRect(QRectF(plateX + 10, Top + 40, 4, 210));
+    p.drawRect(c.frontFacing);
+    p.drawRect(c.rearFacing);
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelLight);
-    p.drawRect(QRectF(plateX + 4, Top + 30, 6, 230));
+    p.drawRect(c.drivenPlate);
     p.setPen(QPen(Bronze.darker(150), 1));
     p.setBrush(Bronze.lighter(115));
-    p.drawRect(QRectF(plateX - 2, AxisY - 40, 30, 26));   // splined hub
+    p.drawRect(c.splinedHub);
     // Pressure plate, pressed against the driven plate's rear face by the springs.
-    const double pressureX = plateX + 14 + gap;
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelPart.lighter(110));
-    p.drawRect(QRectF(pressureX, Top + 36, 26, 214));
-    // Springs between the cover and the pressure plate.
+    p.drawRect(c.pressurePlate);
+    p.setBrush(Qt::NoBrush);
     p.setPen(QPen(SpringSteel, 2.5));
-    for (double y : {Top + 50.0, Top + 100.0}) {
+    for (const QLineF &axis : c.springs) {
         QPainterPath coil;
-        const double from = pressureX + 26, to = 254;
-        coil.moveTo(from, y);
+        coil.moveTo(axis.p1());
         for (int i = 1; i <= 10; ++i)
-            coil.lineTo(from + (to - from) * i / 10.0, y + (i % 2 ? -9 : 9));
+            coil.lineTo(axis.pointAt(i / 10.0) + QPointF(0, i % 2 ? -9 : 9));
         p.drawPath(coil);
     }
-    // Release bearing on the shaft and the release lever about its pivot on the cover.
-    const QPointF pivot(266, 262);
-    const double bearingX = 316 - 2 * gap;
-    const QPointF bearing(bearingX, AxisY - 48);
-    const QPointF leverEnd = pivot + (pivot - bearing) * 0.5;
+    // Release bearing on the shaft, and the release lever about its pin on the cover's bracket.
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelLight);
-    p.drawRect(QRectF(bearingX, AxisY - 54, 22, 40));
+    p.drawRect(c.releaseBearing);
     p.setPen(QPen(SteelDark, 5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(bearing, leverEnd);
-    p.drawLine(QPointF(pressureX + 26, leverEnd.y()), leverEnd);   // the pressure plate's lug
-    p.setPen(Qt::NoPen);
+    p.drawLine(c.leverToBearing);
+    p.drawLine(c.leverToPlate);
+    p.drawLine(c.plateLug);
+    p.setPen(QPen(SteelDark, 1));
     p.setBrush(SpringSteel);
-    p.drawEllipse(pivot, 4, 4);
-
-    drawLeaderTag(p, QPointF(70, 72), QPointF(78, Top + 10), QStringLiteral("飞轮"));
-    drawLeaderTag(p, QPointF(180, 72), QPointF(200, Top + 6), QStringLiteral("离合器盖"));
-    drawLeaderTag(p, QPointF(44, 300), QPointF(plateX + 2, 300), QStringLiteral("从动盘"));
-    drawLeaderTag(p, QPointF(190, 290), QPointF(pressureX + 13, 280), QStringLiteral("压盘"));
-    drawLeaderTag(p, QPointF(318, 150), QPointF(230, Top + 50), QStringLiteral("弹簧"));
-    drawLeaderTag(p, QPointF(180, 414), QPointF(plateX + 12, AxisY - 30), QStringLiteral("花键毂"));
-    drawLeaderTag(p, QPointF(400, 356), QPointF(400, AxisY - 7), QStringLiteral("离合器轴"));
-    drawLeaderTag(p, QPointF(370, 300), QPointF(bearingX + 20, AxisY - 40), QStringLiteral("分离轴承"));
+    p.drawEllipse(c.pivot, 4, 4);
+    drawLeaders(p, c.leaders);
 
     // End view: the flywheel always turns; the shaft turns while the plate is gripped.
     const double flywheelAngle = turned(t, [](double) { return 120.0; });
@@ -247,12 +240,11 @@ void paintSinglePlate(QPainter &p, double t)
     drawSpinInset(p, QPointF(530, 170), flywheelAngle, shaftAngle, QStringLiteral("飞轮(白线)"),
                   QStringLiteral("离合器轴(黑线)"));
     p.setFont(font(14, true));
-    const bool together = release < 0.05;
+    // White, as in the multi-plate part: these words claim no colour of the lessons' code.
     kit::drawShadowText(p, QRectF(450, 280, 170, 24),
-                        together ? QStringLiteral("一起转动") : QStringLiteral("飞轮转 轴不转"),
-                        together ? QColor(120, 220, 130) : AmberLight);
+                        release < 0.05 ? QStringLiteral("一起转动") : QStringLiteral("飞轮转 轴不转"), White);
     drawCaption(p, singlePlateStep(t));
-    drawPartCard(p, t, QStringLiteral("一、单片离合器：弹簧压紧"));
+    drawPartCard(p, t, QStringLiteral("一、单片离合器"), QStringLiteral("弹簧压紧"));
 }
 
 void drawCoil(QPainter &p, const QRectF &extent, int turns)
@@ -266,12 +258,6 @@ void drawCoil(QPainter &p, const QRectF &extent, int turns)
     p.setPen(QPen(SpringSteel, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(coil);
     p.restore();
-}
-
-void drawLeaders(QPainter &p, const std::vector<Leader> &leaders)
-{
-    for (const Leader &l : leaders)
-        drawLeaderTag(p, l.tag, l.target, l.name);
 }
 
 void paintMultiPlate(QPainter &p, double t)
@@ -329,7 +315,7 @@ void paintMultiPlate(QPainter &p, double t)
     kit::drawShadowText(p, QRectF(450, 280, 170, 24),
                         together ? QStringLiteral("一起转动") : QStringLiteral("毂转 鼓不转"), White);
     drawCaption(p, stepText(t, true));
-    drawPartCard(p, t, QStringLiteral("二、湿式多片离合器：油压接合，弹簧分离"));
+    drawPartCard(p, t, QStringLiteral("二、湿式多片离合器"), QStringLiteral("油压接合，弹簧分离"));
 }
 
 void paintClutchPrinciple(QPainter &p, int frame)
@@ -405,7 +391,7 @@ namespace clips {
 namespace {
 
 // The multi-plate clutch's section, design pixels.
-constexpr double DrumLeft = 46, ShellTop = 80, ChamberTop = 102, ChamberBottom = 300, ClutchAxisY = 400;
+constexpr double DrumLeft = 56, ShellTop = 80, ChamberTop = 102, ChamberBottom = 300, ClutchAxisY = 400;
 constexpr double PistonWidth = 22, PistonTravel = 16;
 constexpr double PlateWidth = 9;
 constexpr int PlateCount = 7;
@@ -421,6 +407,86 @@ QPainterPath pathOf(std::initializer_list<QRectF> rects)
 }
 
 } // namespace
+
+SinglePlateClutch singlePlateClutch(double release)
+{
+    release = std::clamp(release, 0.0, 1.0);
+    constexpr double AxisY = 392, Top = 96;
+    SinglePlateClutch c;
+    c.axisY = AxisY;
+    c.shaft = QRectF(96, AxisY - 14, 344, 14);
+    c.flywheelHub = QRectF(30, AxisY - 14, 40, 14);
+    c.flywheel = QRectF(60, Top, 36, AxisY - 14 - Top);
+    c.coverTop = QRectF(96, Top, 170, 12);
+    c.coverWall = QRectF(254, Top, 12, 150);
+    // The lever's pin sits in a bracket below the cover's wall, clear of the pressure plate.
+    c.pivot = QPointF(260, 270);
+    c.pivotBracket = QRectF(c.pivot.x() - 2, c.coverWall.bottom(), 4, c.pivot.y() + 4 - c.coverWall.bottom());
+    const double gap = 10 * release;        // how far the pressure plate has moved back
+    const double plateX = 97 + gap * 0.3;   // the driven plate floats a little off the flywheel
+    c.frontFacing = QRectF(plateX, Top + 40, 4, 210);
+    c.rearFacing = QRectF(plateX + 10, Top + 40, 4, 210);
+    c.drivenPlate = QRectF(plateX + 4, Top + 30, 6, 230);
+    c.splinedHub = QRectF(plateX - 2, AxisY - 40, 30, 26);
+    c.pressurePlate = QRectF(plateX + 14 + gap, Top + 36, 26, 214);
+    for (double y : {Top + 50.0, Top + 100.0})
+        c.springs.push_back(QLineF(c.pressurePlate.right(), y, c.coverWall.left(), y));
+    // The lever's arm to the plate is half its arm to the bearing: the bearing
+    // moves toward the engine by twice what the pressure plate moves back.
+    const double plateTravel = c.pressurePlate.left() - (97 + 14);
+    const double bearingX = 316 - 2 * plateTravel;
+    c.releaseBearing = QRectF(bearingX, AxisY - 54, 22, 40);
+    const QPointF bearing(bearingX, AxisY - 48);
+    const QPointF leverEnd = c.pivot + (c.pivot - bearing) * 0.5;
+    c.leverToBearing = QLineF(c.pivot, bearing);
+    c.leverToPlate = QLineF(c.pivot, leverEnd);
+    c.plateLug = QLineF(QPointF(c.pressurePlate.right(), leverEnd.y()), leverEnd);
+
+    c.leaders = {
+        {QStringLiteral("飞轮"), QPointF(70, 72), QPointF(78, Top + 10)},
+        {QStringLiteral("离合器盖"), QPointF(180, 72), QPointF(200, Top + 6)},
+        {QStringLiteral("从动盘"), QPointF(44, 300), QPointF(plateX + 2, 300)},
+        {QStringLiteral("压盘"), QPointF(190, 290), QPointF(c.pressurePlate.center().x(), 280)},
+        {QStringLiteral("弹簧"), QPointF(318, 150), QPointF(230, Top + 50)},
+        {QStringLiteral("分离杠杆"), QPointF(352, 246), c.leverToBearing.pointAt(0.5)},
+        {QStringLiteral("花键毂"), QPointF(180, 414), QPointF(plateX + 12, AxisY - 30)},
+        {QStringLiteral("离合器轴"), QPointF(400, 356), QPointF(400, AxisY - 7)},
+        {QStringLiteral("分离轴承"), QPointF(370, 300), QPointF(bearingX + 20, AxisY - 40)},
+    };
+    return c;
+}
+
+QPainterPath SinglePlateClutch::cover() const
+{
+    return pathOf({coverTop, coverWall, pivotBracket}).simplified();
+}
+
+std::vector<NamedPart> SinglePlateClutch::parts() const
+{
+    QPainterPath springPath, lever;
+    for (const QLineF &axis : springs)
+        springPath.addRect(QRectF(axis.p1() - QPointF(0, 9), axis.p2() + QPointF(0, 9)).normalized());
+    QPainterPathStroker stroke;
+    stroke.setWidth(5);
+    stroke.setCapStyle(Qt::RoundCap);
+    for (const QLineF &arm : {leverToBearing, leverToPlate}) {
+        QPainterPath line;
+        line.moveTo(arm.p1());
+        line.lineTo(arm.p2());
+        lever.addPath(stroke.createStroke(line));
+    }
+    return {
+        {QStringLiteral("飞轮"), pathOf({flywheel, flywheelHub})},
+        {QStringLiteral("离合器盖"), cover()},
+        {QStringLiteral("从动盘"), pathOf({frontFacing, drivenPlate, rearFacing})},
+        {QStringLiteral("压盘"), pathOf({pressurePlate})},
+        {QStringLiteral("弹簧"), springPath},
+        {QStringLiteral("分离杠杆"), lever.simplified()},
+        {QStringLiteral("花键毂"), pathOf({splinedHub})},
+        {QStringLiteral("离合器轴"), pathOf({shaft})},
+        {QStringLiteral("分离轴承"), pathOf({releaseBearing})},
+    };
+}
 
 MultiPlateClutch multiPlateClutch(double apply)
 {
@@ -463,7 +529,7 @@ MultiPlateClutch multiPlateClutch(double apply)
         {QStringLiteral("离合器毂"), QPointF(400, 262), QPointF(c.hubShaft.center().x(), c.clutchHub.center().y())},
     };
     if (apply > 0.05)
-        c.leaders.push_back({QStringLiteral("油压"), QPointF(23, 200), QPointF(c.oilChamber.center().x(), 200)});
+        c.leaders.push_back({QStringLiteral("油压"), QPointF(31, 200), QPointF(c.oilChamber.center().x(), 200)});
     return c;
 }
 

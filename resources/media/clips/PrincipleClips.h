@@ -26,6 +26,39 @@ struct Leader {
     QPointF target;
 };
 
+// The principle the clutch lesson's text describes: a single-plate clutch cut
+// along its axis (upper half, the engine on the left), with `release` from 0
+// (engaged: the springs between the cover and the pressure plate press it
+// against the driven plate's rear friction face) to 1 (released: the release
+// bearing has moved toward the engine and turned the release lever about its
+// pivot on the cover, whose other end has pulled the pressure plate back).
+// The flywheel, the cover and the pivot never move.
+struct SinglePlateClutch {
+    double axisY = 0;
+    QRectF flywheel, flywheelHub;
+    QRectF coverTop, coverWall, pivotBracket;   // the cover, bolted to the flywheel
+    QRectF drivenPlate, frontFacing, rearFacing, splinedHub;
+    QRectF shaft;
+    QRectF pressurePlate;
+    std::vector<QLineF> springs;    // each coil's axis, pressure plate to cover
+    QRectF releaseBearing;
+    QPointF pivot;
+    QLineF leverToBearing, leverToPlate;   // the lever's two arms, from the pivot
+    QLineF plateLug;                        // the pressure plate's lug to the lever's end
+    std::vector<Leader> leaders;
+
+    QPainterPath cover() const;
+    std::vector<NamedPart> parts() const;
+};
+SinglePlateClutch singlePlateClutch(double release);
+
+// The title card that names each part of the clutch clip for its first second
+// and a half: in the stage's lower right, which both drawings leave empty, so
+// that it covers no part and no name. The end view, its captions and the words
+// under it stand in `EndViewArea`.
+inline const QRectF PartCard(446, 316, 184, 84);
+inline const QRectF EndViewArea(450, 110, 170, 196);
+
 // The transaxle's wet multi-plate clutch cut along its axis (upper half), with
 // `apply` from 0 (released: the return spring holds the piston back, the plates
 // stand apart) to 1 (applied: oil behind the piston has pushed it, and the

@@ -1,8 +1,10 @@
 // What the lesson clips draw. The clutch and brake principle clips: the
-// multi-plate clutch's piston presses its plates against the backing plate while
-// hub and backing plate stay put; in both the clutch and the brake servo the oil
-// sits behind the piston and the return spring on the other side; every name
-// tag's leader ends on the part it names, and no two tags cover each other. The
+// single-plate clutch's release lever pivots on its cover; the multi-plate
+// clutch's piston presses its plates against the backing plate while hub and
+// backing plate stay put; in both the clutch and the brake servo the oil sits
+// behind the piston and the return spring on the other side; every name tag's
+// leader ends on the part it names, no two tags cover each other, every tag
+// stands 10 pixels or more inside the frame, and the part card covers nothing. The
 // structure clips: each ends on a picture that shows every part, with a count
 // that matches the parts named.
 #include "resources/media/MediaEncoder.h"
@@ -12,6 +14,7 @@
 #include "resources/Theme.h"
 
 #include <QFontMetricsF>
+#include <QPainterPathStroker>
 
 #include <QTest>
 
@@ -19,6 +22,7 @@ using media::clips::BandBrake;
 using media::clips::Leader;
 using media::clips::MultiPlateClutch;
 using media::clips::NamedPart;
+using media::clips::SinglePlateClutch;
 
 namespace {
 
@@ -27,8 +31,14 @@ struct Drawing {
     std::vector<Leader> leaders;
 };
 
+// `apply`: how far the clutch or brake is applied; for the single-plate clutch,
+// which springs apply, how far it is released.
 Drawing drawingOf(const QString &name, double apply)
 {
+    if (name == QLatin1String("single-plate")) {
+        const SinglePlateClutch c = media::clips::singlePlateClutch(apply);
+        return {c.parts(), c.leaders};
+    }
     if (name == QLatin1String("multi-plate")) {
         const MultiPlateClutch c = media::clips::multiPlateClutch(apply);
         return {c.parts(), c.leaders};
@@ -134,8 +144,11 @@ private slots:
     {
         QTest::addColumn<QString>("drawing");
         QTest::addColumn<double>("apply");
+        QTest::newRow("single-plate-engaged") << "single-plate" << 0.0;
+        QTest::newRow("single-plate-releasing") << "single-plate" << 0.5;
+        QTest::newRow("single-plate-released") << "single-plate" << 1.0;
         QTest::newRow("multi-plate-released") << "multi-plate" << 0.0;
-        QTest::newRow("multi-plate-applying") << "multi-plate" << 0.5;
+        QTest::newRow("multi-plate-applying-oil-tag-inside") << "multi-plate" << 0.5;
         QTest::newRow("multi-plate-applied") << "multi-plate" << 1.0;
         QTest::newRow("brake-released") << "brake" << 0.0;
         QTest::newRow("brake-applying") << "brake" << 0.5;
@@ -147,7 +160,9 @@ private slots:
         QFETCH(double, apply);
         const Drawing d = drawingOf(drawing, apply);
         QVERIFY(!d.leaders.empty());
-        const QRectF frame(0, 40, 640, 394);   // below the title bar, above the caption
+        // Below the title bar, above the caption, and 10 pixels or more inside the
+        // frame's sides: a player that crops the picture a little cuts no name.
+        const QRectF frame(10, 40, 620, 394);
         std::vector<QRectF> tags;
         for (const Leader &l : d.leaders) {
             const auto part = std::find_if(d.parts.begin(), d.parts.end(),
@@ -155,13 +170,79 @@ private slots:
             QVERIFY2(part != d.parts.end(), qPrintable(l.name + QStringLiteral(" names no part")));
             QVERIFY2(part->shape.contains(l.target), qPrintable(l.name));
             const QRectF tag = media::kit::tagRect(l.tag, l.name, media::clips::LeaderTagSize);
-            QVERIFY2(frame.contains(tag), qPrintable(l.name));
+            QVERIFY2(frame.contains(tag), qPrintable(l.name + QStringLiteral(" %1..%2").arg(tag.left()).arg(tag.right())));
             for (const QRectF &other : tags)
                 QVERIFY2(!other.intersects(tag), qPrintable(l.name));
             tags.push_back(tag);
         }
     }
 
+    void leverPivotsOnTheCover_data()
+    {
+        QTest::addColumn<double>("release");
+        QTest::newRow("engaged") << 0.0;
+        QTest::newRow("releasing") << 0.5;
+        QTest::newRow("released") << 1.0;
+    }
+    void leverPivotsOnTheCover()
+    {
+        QFETCH(double, release);
+        const SinglePlateClutch c = media::clips::singlePlateClutch(release);
+        const SinglePlateClutch engaged = media::clips::singlePlateClutch(0);
+        // The pin sits in the cover, and the cover does not move.
+        QVERIFY(c.cover().contains(c.pivot));
+        QCOMPARE(c.pivot, engaged.pivot);
+        QCOMPARE(c.cover(), engaged.cover());
+        // Away from its pin the lever (5 pixels thick) crosses no part of the cover.
+        QPainterPathStroker stroke;
+        stroke.setWidth(5);
+        for (const QLineF &arm : {c.leverToBearing, c.leverToPlate}) {
+            QVERIFY(arm.length() > 20);
+            QPainterPath away;
+            away.moveTo(arm.pointAt(14 / arm.length()));
+            away.lineTo(arm.p2());
+            QVERIFY2(!stroke.createStroke(away).intersects(c.cover()), qPrintable(QString::number(arm.angle())));
+        }
+        // The arms are one straight lever; the bearing end rests on the bearing,
+        // the other end holds the pressure plate's lug.
+        QVERIFY(std::abs(c.leverToBearing.angleTo(c.leverToPlate) - 180) < 1e-6);
+        QVERIFY(c.releaseBearing.adjusted(-1, -1, 1, 1).contains(c.leverToBearing.p2()));
+        QCOMPARE(c.plateLug.p1().x(), c.pressurePlate.right());
+        QCOMPARE(c.plateLug.p2(), c.leverToPlate.p2());
+        // What the lever's end travels, the pressure plate travels, off the driven plate.
+        const double leverTravel = c.leverToPlate.p2().x() - engaged.leverToPlate.p2().x();
+        const double plateTravel = c.pressurePlate.left() - engaged.pressurePlate.left();
+        QVERIFY(std::abs(leverTravel - plateTravel) < 1e-9);
+        QCOMPARE(engaged.pressurePlate.left(), engaged.rearFacing.right());
+        QCOMPARE(c.pressurePlate.left() > c.rearFacing.right(), release > 0);
+    }
+
+    void partCardCoversNothing_data()
+    {
+        QTest::addColumn<QString>("drawing");
+        // The card shows while each part begins: the single-plate clutch engaged,
+        // the multi-plate clutch released.
+        QTest::newRow("single-plate-card") << "single-plate";
+        QTest::newRow("multi-plate-card") << "multi-plate";
+    }
+    void partCardCoversNothing()
+    {
+        QFETCH(QString, drawing);
+        using media::clips::PartCard;
+        QVERIFY(QRectF(10, 40, 620, 394).contains(PartCard));
+        QVERIFY(!PartCard.intersects(media::clips::EndViewArea));
+        const Drawing d = drawingOf(drawing, 0);
+        for (const NamedPart &part : d.parts)
+            QVERIFY2(!part.shape.intersects(PartCard), qPrintable(part.name));
+        for (const Leader &l : d.leaders) {
+            QVERIFY2(!media::kit::tagRect(l.tag, l.name, media::clips::LeaderTagSize).intersects(PartCard),
+                     qPrintable(l.name));
+            QPainterPath line;
+            line.moveTo(l.tag);
+            line.lineTo(l.target);
+            QVERIFY2(!line.intersects(PartCard), qPrintable(l.name));
+        }
+    }
 
     void breakLines_data()
     {
