@@ -67,6 +67,7 @@ struct ClipLabel {
     QRectF tag;
     QRectF body;    // the screen box of the body the anchor lies on
     QRectF part;    // and of the whole part
+    QString text;   // the name as the tag sets it: a long one on two lines
 };
 std::vector<ClipLabel> clipExplodedLabels(const ClipAssembly &assembly);
 // The large parts of the assembled three-quarter view that other parts hide from
@@ -78,8 +79,9 @@ std::vector<int> hiddenWhenAssembled(const ClipAssembly &assembly);
 // words of assemblyClipCaption under it. False (nothing drawn) for an unknown window.
 bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, double progress);
 // The words under such a frame: "k/n  <part>" while part k is fitted, the
-// assembly's name once all are in. The 2/1 band is spelt with a slash, as on
-// every picture, though the exercise's own progress text writes it with a backslash.
+// assembly's name once all are in. The part goes by its progress name, as on the
+// clip's exploded view; the 2/1 band is spelt with a slash, as on every
+// picture, though the exercise's own progress text writes it with a backslash.
 QString assemblyClipCaption(const QString &window, int fitted);
 
 } // namespace art

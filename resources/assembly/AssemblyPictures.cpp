@@ -484,6 +484,19 @@ std::vector<int> exerciseBitmapNumbers()
     return numbers;
 }
 
+namespace {
+
+// A part's name in a structure clip, under the build and on the exploded view
+// alike: the exercise's progress name, the 2/1 band spelt with a slash as on
+// every picture.
+QString clipPartName(const ExerciseDefinition &d, int k)
+{
+    QString name = d.parts[size_t(k)].progressName;
+    return name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+} // namespace
+
 ClipAssembly exerciseClipAssembly(const QString &window)
 {
     const ExerciseDefinition *d = assembly::exerciseDefinition(window);
@@ -496,10 +509,11 @@ ClipAssembly exerciseClipAssembly(const QString &window)
     a.side = s->side;
     a.parts = centred(*s, d->partCount());
     a.base = s->base ? 1 : 0;
+    // The base has no progress name: the build names it first by its short name.
     if (s->description->base)
         a.names.push_back(s->description->base->shortName);
-    for (const PartShape &shape : s->description->parts)
-        a.names.push_back(shape.shortName);
+    for (int k = 0; k < d->partCount(); ++k)
+        a.names.push_back(clipPartName(*d, k));
     return a;
 }
 
@@ -507,11 +521,46 @@ namespace {
 
 // Where a structure clip draws its assembly while it is built, and its row of parts apart.
 const QRectF ClipBuildArea(150, 130, 500, 340);
-const QRectF ClipApartArea(40, 150, 720, 310);
+const QRectF ClipApartArea(40, 150, 720, 294);
 const QRectF ClipCaption(150, 500, 500, 40);
 constexpr double ClipMaxScale = 1.6;
 constexpr double ClipIncoming = 160;   // how far out a part starts its way in, design pixels
 constexpr double ClipPartGap = 14;
+// The exploded view's name tags: a line of text, the widest line before a name
+// is set on two, and how far the tags keep from the picture's sides (design
+// pixels; 14 of them are 11 of the 640-pixel clip's).
+constexpr double ClipTagLine = 18;
+constexpr double ClipTagLineWidth = 84;
+constexpr double ClipTagMargin = 14;
+
+// A name as its tag shows it: on one line, or when wider than a tag's line on
+// two. The break comes after the end of a word (离合器 | 压盘, 太阳轮 | 总成)
+// where that leaves the lines no more than two characters apart in width,
+// else where the two come out most even; never before a closing mark or a dash.
+QString tagText(const QString &name, const QFontMetricsF &metrics)
+{
+    if (metrics.horizontalAdvance(name) <= ClipTagLineWidth)
+        return name;
+    static const QString noLineStart = QStringLiteral("，、）)-—");
+    static const QString wordEnds = QStringLiteral("器轮架件档盘片簧环塞");
+    auto widthAt = [&](int i) {
+        return std::max(metrics.horizontalAdvance(name.left(i)), metrics.horizontalAdvance(name.mid(i)));
+    };
+    int even = -1;
+    for (int i = 1; i < name.size(); ++i)
+        if (!noLineStart.contains(name[i]) && (even < 0 || widthAt(i) < widthAt(even)))
+            even = i;
+    if (even < 0)
+        return name;
+    const double tolerance = 2 * metrics.horizontalAdvance(QChar(0x4e00));
+    int atWordEnd = -1;
+    for (int i = 1; i < name.size(); ++i)
+        if (wordEnds.contains(name[i - 1]) && !noLineStart.contains(name[i]) && widthAt(i) <= widthAt(even) + tolerance
+            && (atWordEnd < 0 || widthAt(i) < widthAt(atWordEnd)))
+            atWordEnd = i;
+    const int at = atWordEnd >= 0 ? atWordEnd : even;
+    return name.left(at) + QLatin1Char('\n') + name.mid(at);
+}
 
 void paintClipFrameAround(QPainter &p, const ClipAssembly &a, const QString &caption)
 {
@@ -562,7 +611,8 @@ std::vector<ClipLabel> clipExplodedLabels(const ClipAssembly &a)
     const std::vector<Placed> parts = explodedAlongAxis(a.parts, a.side, 1, ClipPartGap);
     const Fit fit = fitInto(threeQuarterBounds(parts, a.side), ClipApartArea, ClipMaxScale);
     const QFontMetricsF metrics(theme::font(13, true));
-    // Above and below by turns, spread along their row so that none covers another.
+    // Above and below by turns, spread along their row so that none covers another;
+    // a long name on two lines, so that a row of long names still fits.
     std::vector<Label> rows[2];
     std::vector<QRectF> bodies(parts.size()), wholes(parts.size());
     auto onScreen = [&](const QRectF &box) { return QRectF(fit.origin + box.topLeft() * fit.scale, box.size() * fit.scale); };
@@ -572,18 +622,24 @@ std::vector<ClipLabel> clipExplodedLabels(const ClipAssembly &a)
         wholes[i] = onScreen(threeQuarterBounds({parts[i]}, a.side));
         Label label;
         label.part = int(i);
-        label.text = a.names[i];
-        label.width = metrics.horizontalAdvance(label.text) + 12;
+        label.text = tagText(a.names[i], metrics);
+        double widest = 0;
+        for (const QString &line : label.text.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        label.width = widest + 12;
         label.anchor = QPointF(bodies[i].center().x(), i % 2 == 0 ? bodies[i].top() : bodies[i].bottom());
         rows[i % 2].push_back(label);
     }
     std::vector<ClipLabel> labels;
     for (int r = 0; r < 2; ++r) {
-        spread(rows[r], 12, WorkArea.width() - 12);
-        const double top = r == 0 ? ClipApartArea.top() - 40 : ClipApartArea.bottom() + 8;
-        for (const Label &l : rows[r])
-            labels.push_back({l.text, l.anchor, QRectF(l.x - l.width / 2, top, l.width, 22), bodies[size_t(l.part)],
-                              wholes[size_t(l.part)]});
+        spread(rows[r], ClipTagMargin, WorkArea.width() - ClipTagMargin);
+        for (const Label &l : rows[r]) {
+            const double height = l.text.contains(QLatin1Char('\n')) ? 2 * ClipTagLine : ClipTagLine;
+            // Above the row of parts the tags hang from one line, below it they stand on one.
+            const double top = r == 0 ? ClipApartArea.top() - 18 - height : ClipApartArea.bottom() + 8;
+            labels.push_back({a.names[size_t(l.part)], l.anchor, QRectF(l.x - l.width / 2, top, l.width, height + 4),
+                              bodies[size_t(l.part)], wholes[size_t(l.part)], l.text});
+        }
     }
     return labels;
 }
@@ -607,7 +663,7 @@ void paintClipExplodedFrame(QPainter &p, const ClipAssembly &a, double apart, co
             p.setBrush(theme::White);
             p.drawRoundedRect(l.tag, 4, 4);
             p.setPen(theme::Navy);
-            p.drawText(l.tag, Qt::AlignCenter, l.name);
+            p.drawText(l.tag, Qt::AlignCenter, l.text);
         }
     }
     p.restore();
@@ -672,9 +728,7 @@ QString assemblyClipCaption(const QString &window, int fitted)
     const int n = d->partCount();
     if (fitted >= n)
         return s->description->name;
-    QString part = d->parts[std::max(0, fitted)].progressName;
-    part.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QStringLiteral("%1/%2  %3").arg(std::max(0, fitted) + 1).arg(n).arg(part);
+    return QStringLiteral("%1/%2  %3").arg(std::max(0, fitted) + 1).arg(n).arg(clipPartName(*d, std::max(0, fitted)));
 }
 
 std::optional<BitmapArt> partPictureArt(const QString &window, int k)

@@ -5,6 +5,7 @@
 // MovieScene, list it in allMovies() (Scenes.cpp) and add one line to CMakeLists.txt.
 #include "ColourCode.h"
 
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,12 @@ std::vector<MovieScene> structureClips();      // PlanetGear_C … TorqueConvert
 bool structureClipEndsApart(const QString &name);
 // The words under frame `frame` of a structure clip.
 QString structureClipCaption(const QString &name, int frame);
+// The name tags of a structure clip's parts drawn apart, in the clip's pixels.
+struct ClipTag {
+    QString name;
+    QRectF tag;
+};
+std::vector<ClipTag> structureClipTags(const QString &name);
 std::vector<MovieScene> gearClips();           // FirstGear_T … FifthGear_T
 std::vector<MovieScene> oneWayClutchClips();   // SingleClutch_Lock, _open, _Excess
 // The numbered steps of a one-way clutch clip's key, each in the lines it is drawn in.

@@ -160,6 +160,16 @@ struct FrameState {
     QString caption;
 };
 
+// The count the clip closes on: every part drawn and named. The build counts
+// only the parts fitted ("1/5 … 5/5"), the base being named alone first, so a
+// base the count takes in is named with it.
+QString closingCount(const ClipPlan &plan)
+{
+    const art::ClipAssembly &a = plan.assembly;
+    const QString count = QStringLiteral("%1，共 %2 个零件").arg(a.title).arg(a.parts.size());
+    return a.base > 0 ? count + QStringLiteral("（含%1）").arg(a.names.front()) : count;
+}
+
 FrameState stateAt(const ClipPlan &plan, int frame)
 {
     const art::ClipAssembly &a = plan.assembly;
@@ -176,7 +186,7 @@ FrameState stateAt(const ClipPlan &plan, int frame)
     }
     // The closing: apart so every part shows, then together again where that hides none.
     const int c = frame - buildEnd;
-    const QString count = QStringLiteral("%1，共 %2 个零件").arg(a.title).arg(a.parts.size());
+    const QString count = closingCount(plan);
     s.caption = a.title;
     if (c >= Settle && c < Settle + Explode) {
         s.spread = kit::easeOut(kit::progress(c, Settle, Explode));
@@ -238,6 +248,17 @@ bool structureClipEndsApart(const QString &name)
         if (name == QLatin1String(clip.name))
             return planOf(clip).endsApart();
     return false;
+}
+
+std::vector<ClipTag> structureClipTags(const QString &name)
+{
+    std::vector<ClipTag> tags;
+    for (const StructureClip &clip : Clips)
+        if (name == QLatin1String(clip.name))
+            // The assembly art is drawn at 800 x 600, the clip at 640 x 480.
+            for (const art::ClipLabel &l : art::clipExplodedLabels(planOf(clip).assembly))
+                tags.push_back({l.name, QRectF(l.tag.topLeft() * 0.8, l.tag.size() * 0.8)});
+    return tags;
 }
 
 QString structureClipCaption(const QString &name, int frame)

@@ -7,7 +7,9 @@
 #include "catalogue/ExerciseDefinition.h"
 #include "resources/assembly/PartViews.h"
 #include "platform/Twips.h"
+#include "resources/Theme.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QSet>
 #include <QTest>
@@ -185,15 +187,15 @@ void TestAssemblyArt::finishedViewHidesTheseParts_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("hidden");
-    QTest::newRow("planetary-carrier-inside-drum") << "frmzpxgear" << QStringList{QStringLiteral("反作用行星架")};
+    QTest::newRow("planetary-carrier-inside-drum") << "frmzpxgear" << QStringList{QStringLiteral("反作用行星轮件总成")};
     QTest::newRow("c1c3-pistons-under-plates") << "frmzpc1c3"
-                                               << QStringList{QStringLiteral("输入活塞"), QStringLiteral("三档活塞")};
-    QTest::newRow("c4-piston-under-plates") << "frmzpc4" << QStringList{QStringLiteral("活塞")};
-    QTest::newRow("differential-gears-in-case") << "frmzpcsq" << QStringList{QStringLiteral("行星齿轮")};
+                                               << QStringList{QStringLiteral("输入离合器活塞"), QStringLiteral("三档离合器活塞")};
+    QTest::newRow("c4-piston-under-plates") << "frmzpc4" << QStringList{QStringLiteral("4档离合器活塞")};
+    QTest::newRow("differential-gears-in-case") << "frmzpcsq" << QStringList{QStringLiteral("差速器行星齿轮")};
     QTest::newRow("c2-piston-under-plates") << "frmzpc2" << QStringList{QStringLiteral("分离活塞")};
     QTest::newRow("transaxle-case-lets-parts-show") << "frmzpassemble" << QStringList{};
     QTest::newRow("converter-turbine-under-cover") << "frmzpBianjuqi"
-                                                   << QStringList{QStringLiteral("锁止压盘"), QStringLiteral("涡轮")};
+                                                   << QStringList{QStringLiteral("锁止离合器压盘"), QStringLiteral("涡轮")};
 }
 
 void TestAssemblyArt::finishedViewHidesTheseParts()
@@ -229,7 +231,16 @@ void TestAssemblyArt::explodedLabelsPointAtTheirParts()
         QCOMPARE(names.count(name), int(std::count(a.names.begin(), a.names.end(), name)));
     for (size_t i = 0; i < labels.size(); ++i) {
         const art::ClipLabel &l = labels[i];
-        QVERIFY2(QRectF(0, 64, 800, 436).contains(l.tag), qPrintable(l.name));
+        // 12.5 design pixels are the 10 of the 640-pixel clip: a player that crops
+        // the picture a little cuts no name.
+        QVERIFY2(QRectF(12.5, 64, 775, 436).contains(l.tag), qPrintable(l.name));
+        // A long name on two lines, each inside its tag.
+        const QStringList lines = l.text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.join(QString()), l.name);
+        QVERIFY(lines.size() <= 2);
+        for (const QString &line : lines)
+            QVERIFY2(QFontMetricsF(art::theme::font(13, true)).horizontalAdvance(line) <= l.tag.width() - 8,
+                     qPrintable(line));
         for (size_t j = i + 1; j < labels.size(); ++j)
             QVERIFY2(!l.tag.intersects(labels[j].tag), qPrintable(l.name + QLatin1Char('/') + labels[j].name));
         // The leader ends on the edge of the body it names, facing its tag.
@@ -239,7 +250,7 @@ void TestAssemblyArt::explodedLabelsPointAtTheirParts()
     }
     // A gear on a long shaft is named at its gear, not somewhere along the shaft.
     for (const art::ClipLabel &l : labels)
-        if (l.name == QStringLiteral("终驱动太阳轮"))
+        if (l.name == QStringLiteral("终驱动太阳轮总成"))
             QVERIFY2(l.body.width() < l.part.width() / 2, qPrintable(QString::number(l.body.width())));
 }
 

@@ -244,6 +244,59 @@ private slots:
         }
     }
 
+    void structureClipsNameEachPartOnce_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("planetary-long-names") << "PlanetGear_C";
+        QTest::newRow("c1c3-numbered-rings") << "Clutch13_C";
+        QTest::newRow("c4") << "Clutch4_C";
+        QTest::newRow("differential") << "Diff_C";
+        QTest::newRow("c2-two-pressure-plates") << "Clutch2_C";
+        QTest::newRow("transaxle-band-with-slash") << "Assemble_C";
+        QTest::newRow("brake-bands") << "Brake_C";
+        QTest::newRow("converter") << "TorqueConvert_C";
+    }
+    void structureClipsNameEachPartOnce()
+    {
+        QFETCH(QString, clip);
+        std::optional<media::MovieScene> scene;
+        for (const media::MovieScene &s : media::structureClips())
+            if (s.name == clip)
+                scene = s;
+        QVERIFY(scene);
+        // The names the build's captions give: the base alone, then "k/n  <part>".
+        QString baseName;
+        QStringList built;
+        for (int f = 0; f < scene->frameCount; ++f) {
+            const QString words = media::structureClipCaption(clip, f);
+            if (words.startsWith(QStringLiteral("基础件  ")))
+                baseName = words.mid(5);
+            const QString head = words.section(QStringLiteral("  "), 0, 0);
+            bool numbered = false;
+            const int k = head.section(QLatin1Char('/'), 0, 0).toInt(&numbered);
+            if (!head.contains(QLatin1Char('/')) || !numbered)
+                continue;
+            while (built.size() < k)
+                built << QString();
+            built[k - 1] = words.section(QStringLiteral("  "), 1);
+        }
+        if (!baseName.isEmpty())
+            built.prepend(baseName);
+        QVERIFY(!built.contains(QString()));
+        // The exploded view names the same parts by the same names, each tag 10
+        // pixels or more inside the clip's sides.
+        QStringList tagged;
+        for (const media::ClipTag &t : media::structureClipTags(clip)) {
+            tagged << t.name;
+            QVERIFY2(QRectF(10, 0, 620, 480).contains(t.tag), qPrintable(t.name));
+        }
+        QCOMPARE(tagged.size(), built.size());
+        QStringList sortedTags = tagged, sortedBuilt = built;
+        sortedTags.sort();
+        sortedBuilt.sort();
+        QCOMPARE(sortedTags, sortedBuilt);
+    }
+
     void breakLines_data()
     {
         QTest::addColumn<QString>("text");
@@ -293,30 +346,42 @@ private slots:
         QTest::addColumn<QString>("clip");
         QTest::addColumn<bool>("apart");
         QTest::addColumn<int>("parts");   // drawn and named, the base included
-        QTest::newRow("planetary-drum-would-hide-carrier") << "PlanetGear_C" << true << 5;
-        QTest::newRow("c1c3-plates-would-hide-pistons") << "Clutch13_C" << true << 16;
-        QTest::newRow("c4-plates-would-hide-piston") << "Clutch4_C" << true << 6;
-        QTest::newRow("differential-case-would-hide-gears") << "Diff_C" << true << 9;
-        QTest::newRow("c2-plates-would-hide-piston") << "Clutch2_C" << true << 9;
-        QTest::newRow("transaxle-shows-its-parts-assembled") << "Assemble_C" << false << 13;
-        QTest::newRow("brake-bands-show-assembled") << "Brake_C" << false << 4;
-        QTest::newRow("converter-cover-would-hide-turbine") << "TorqueConvert_C" << true << 6;
+        QTest::addColumn<QString>("base");   // named first and alone, not counted by the build
+        QTest::newRow("planetary-drum-would-hide-carrier") << "PlanetGear_C" << true << 5 << "输入轴";
+        QTest::newRow("c1c3-plates-would-hide-pistons") << "Clutch13_C" << true << 16 << "C1C3鼓";
+        QTest::newRow("c4-plates-would-hide-piston") << "Clutch4_C" << true << 6 << "C4壳体";
+        QTest::newRow("differential-case-would-hide-gears") << "Diff_C" << true << 9 << "差速器壳";
+        QTest::newRow("c2-plates-would-hide-piston") << "Clutch2_C" << true << 9 << "C2鼓";
+        QTest::newRow("transaxle-shows-its-parts-assembled") << "Assemble_C" << false << 13 << "主轴";
+        QTest::newRow("brake-bands-show-assembled-no-base") << "Brake_C" << false << 4 << "";
+        QTest::newRow("converter-cover-would-hide-turbine") << "TorqueConvert_C" << true << 6 << "前盖";
     }
     void structureClipsEndShowingEveryPart()
     {
         QFETCH(QString, clip);
         QFETCH(bool, apart);
         QFETCH(int, parts);
+        QFETCH(QString, base);
         QCOMPARE(media::structureClipEndsApart(clip), apart);
         std::optional<media::MovieScene> scene;
         for (const media::MovieScene &s : media::structureClips())
             if (s.name == clip)
                 scene = s;
         QVERIFY(scene);
-        // The last frame names the count of what is drawn and named.
+        // The last frame names the count of what is drawn and named, and the base
+        // with it where the build's "k/n" left it out.
         const int last = scene->frameCount - 1;
         const QString title = media::structureClipCaption(clip, last).section(QStringLiteral("，"), 0, 0);
-        QCOMPARE(media::structureClipCaption(clip, last), QStringLiteral("%1，共 %2 个零件").arg(title).arg(parts));
+        const QString count = QStringLiteral("%1，共 %2 个零件").arg(title).arg(parts);
+        QCOMPARE(media::structureClipCaption(clip, last),
+                 base.isEmpty() ? count : count + QStringLiteral("（含%1）").arg(base));
+        QCOMPARE(media::structureClipTags(clip).size(), size_t(parts));
+        // The build counts the parts it fits: "k/n" with n the parts less the base.
+        for (int f = 0; f < last; ++f) {
+            const QString head = media::structureClipCaption(clip, f).section(QStringLiteral("  "), 0, 0);
+            if (head.contains(QLatin1Char('/')))
+                QCOMPARE(head.section(QLatin1Char('/'), 1).toInt(), base.isEmpty() ? parts : parts - 1);
+        }
         // And it shows the parts as they stood apart with their names, or as they
         // stood assembled before the closing began.
         int apartFrame = -1, assembledFrame = -1;
