@@ -182,8 +182,10 @@ bool encodeMovie(const MovieScene &scene, Container container, const QString &pa
                      QStringLiteral("-i"), QStringLiteral("-"),
                      // A key frame every four seconds, not every twelfth frame: most of a
                      // lesson's picture stands still, and the players only ever seek to
-                     // the start. It halves the files.
-                     QStringLiteral("-g"), QString::number(4 * scene.framesPerSecond),
+                     // the start. It halves the files. None but the first and the forced
+                     // ones in a scene that moves all through.
+                     QStringLiteral("-g"),
+                     QString::number(scene.periodicKeyFrames ? 4 * scene.framesPerSecond : scene.frameCount),
                      QStringLiteral("-force_key_frames"), keyFrameTimes(scene)};
     // The quantiser (lower is finer). A movie at twice the size takes a coarser
     // one: it stays about half as large again as at the design size and looks

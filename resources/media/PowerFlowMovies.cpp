@@ -309,8 +309,11 @@ int planetTurns(Gear gear, bool inputSet)
 
 MovieScene powerFlowMovie(Gear gear)
 {
-    return {gearMovieName(QStringLiteral("flow"), gear), QSize(LessonMovieWidth, LessonMovieHeight), LessonMovieRate,
-            Frames, [gear](QPainter &p, int f) { paintPowerFlow(p, f, gear); }, legendOf(gear)};
+    MovieScene movie{gearMovieName(QStringLiteral("flow"), gear), QSize(LessonMovieWidth, LessonMovieHeight),
+                     LessonMovieRate, Frames, [gear](QPainter &p, int f) { paintPowerFlow(p, f, gear); },
+                     legendOf(gear)};
+    movie.periodicKeyFrames = false;   // the chain, the shafts and the flow move all through
+    return movie;
 }
 
 } // namespace media

@@ -35,6 +35,10 @@ struct MovieScene {
     // frames, so that nothing of the picture before lingers in them. The last
     // frame, which a player stops on, always is one.
     std::vector<int> keyFrames = {};
+    // Whether a key frame also comes every four seconds. A scene whose moving
+    // parts keep moving from its first frame to its last (gears, races, chains)
+    // leaves no residue behind for one to clear, and is a tenth smaller without.
+    bool periodicKeyFrames = true;
     // Stored as lossless PNG pictures of what changed from frame to frame
     // (platform/SwfPictureMovie.h) instead of flv1 video: the program shows such a
     // movie with Qt alone, without loading FFmpeg. Only for a SWF.

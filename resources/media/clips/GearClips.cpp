@@ -242,9 +242,12 @@ QRectF speedBar(int row, double speed)
 std::vector<MovieScene> gearClips()
 {
     std::vector<MovieScene> scenes;
-    for (const GearClip &clip : Clips)
-        scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, Seconds * ClipRate,
-                          [clip](QPainter &p, int frame) { paintGearFrame(p, clip, frame); }, Legend});
+    for (const GearClip &clip : Clips) {
+        MovieScene scene{QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, Seconds * ClipRate,
+                         [clip](QPainter &p, int frame) { paintGearFrame(p, clip, frame); }, Legend};
+        scene.periodicKeyFrames = false;   // every set turns all through
+        scenes.push_back(scene);
+    }
     return scenes;
 }
 

@@ -205,9 +205,12 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
 std::vector<MovieScene> oneWayClutchClips()
 {
     std::vector<MovieScene> scenes;
-    for (const ClutchClip &clip : Clips)
-        scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, Seconds * ClipRate,
-                          [clip](QPainter &p, int frame) { paintClutchFrame(p, clip, frame); }, legendOf(clip)});
+    for (const ClutchClip &clip : Clips) {
+        MovieScene scene{QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, Seconds * ClipRate,
+                         [clip](QPainter &p, int frame) { paintClutchFrame(p, clip, frame); }, legendOf(clip)};
+        scene.periodicKeyFrames = false;   // the inner race and the balls turn all through
+        scenes.push_back(scene);
+    }
     return scenes;
 }
 

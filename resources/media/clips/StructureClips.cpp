@@ -230,14 +230,12 @@ std::vector<MovieScene> structureClips()
     for (const StructureClip &clip : Clips) {
         const ClipPlan *plan = &planOf(clip);
         const int frames = Lead + plan->fittedParts * PartStep + Closing;
-        // Each phase of the closing begins on a key frame: the parts apart, then together again.
-        const int closing = Lead + plan->fittedParts * PartStep;
-        std::vector<int> phases;
-        for (int start : {Settle, Settle + Explode, Settle + Explode + Apart, Closing - Hold})
-            phases.push_back(closing + start);
+        // The last frame, which the player leaves on screen, is a key frame (as
+        // every scene's is) and so as clean as drawn; key frames at each phase
+        // of the closing as well cleared the faint traces of the parts' way a
+        // little sooner, for more bytes than the media set has room for.
         scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, frames,
-                          [plan](QPainter &p, int frame) { paintStructureFrame(p, *plan, frame); }, std::nullopt,
-                          1, phases});
+                          [plan](QPainter &p, int frame) { paintStructureFrame(p, *plan, frame); }});
     }
     return scenes;
 }

@@ -1,8 +1,9 @@
 // The eighteen lesson clips as built: each installed clip and each embedded one
 // exists, is MPEG-4 video in AVI at twice its 640 x 480 design size (sharp on a
 // screen scaled by two), lasts 10 to 30 seconds and decodes
-// to its last frame through the program's own decoder, that last frame and
-// each new picture a key frame; the embedded ones are the
+// to its last frame through the program's own decoder, its first and last frames
+// and any its scene asks for key frames, and no others in a clip that moves
+// all through; the embedded ones are the
 // generated files byte for byte; the whole media set stays under 60 MB.
 #include "resources/media/EmbeddedMedia.h"
 #include "resources/media/Scenes.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <set>
 
 namespace {
 
@@ -89,14 +91,21 @@ private slots:
         // pictures before lingers in them.
         QFETCH(QString, clip);
         std::vector<int> expected;
+        bool periodic = true;
         for (const media::MovieScene &s : media::lessonClips())
-            if (s.name == clip)
+            if (s.name == clip) {
                 expected = s.keyFrames;
+                periodic = s.periodicKeyFrames;
+            }
+        expected.push_back(0);
         expected.push_back(frames - 1);
         const QList<bool> keys = keyFramesOf(path);
         QCOMPARE(keys.size(), frames);
         for (int f : expected)
             QVERIFY2(keys[f], qPrintable(QString::number(f)));
+        // A clip that moves all through spends no bytes on key frames besides those.
+        if (!periodic)
+            QCOMPARE(int(keys.count(true)), int(std::set<int>(expected.begin(), expected.end()).size()));
     }
 
     void embeddedClipsAreTheGeneratedFiles_data()
