@@ -5,8 +5,7 @@
 #include "ExamStatements.h"
 
 #include "platform/FileSafety.h"
-
-#include <sqlite3.h>
+#include "platform/SqlcipherCalls.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -651,7 +650,7 @@ std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &pa
     std::call_once(openingNeverFollowsLinks, openFilesWithoutFollowingLinks);
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK)
-        return fail(db, db ? lastError(db) : QStringLiteral("out of memory"));
+        return fail(db, lastError(db));   // without a handle: out of memory, or why SQLCipher is not loaded
     if (!password.isEmpty()) {
         const QByteArray key = password.toUtf8();
         if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
