@@ -13,6 +13,7 @@
 #include "frmsplash.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -26,6 +27,11 @@ namespace app {
 namespace {
 
 constexpr char16_t AlreadyRunning[] = u"程序已经在本台计算机上执行！";
+
+// Milliseconds from the main menu's first paint to the exam database's opening in
+// the background: the introduction has started by then, and a student who clicks
+// 考核 sooner has the login open the database itself.
+constexpr int ExamDbOpeningDelayMs = 1500;
 
 void refuseSecondCopy()
 {
@@ -110,13 +116,15 @@ int runProgram(QApplication &application)
             // is on the screen: finding it reads the whole font configuration, and
             // neither the splash nor the menu shows any text but in their pictures
             // (which find the font themselves when they have to be drawn).
-            // The exam database is opened then too, on a thread of its own: its key is
-            // derived slowly on purpose, and the login would otherwise wait for it.
+            // The exam database is opened a little later, on a thread of its own: its
+            // key is derived slowly on purpose, and the login would otherwise wait for
+            // it; the libraries it loads (SQLCipher, libcrypto) and its pages then come
+            // after the start, not during it.
             QObject::connect(
                 mainMenu.get(), &frmmain::firstPainted, qApp,
                 [] {
                     QApplication::setFont(art::theme::font(12));
-                    exam::openExamDbInBackground();
+                    QTimer::singleShot(ExamDbOpeningDelayMs, qApp, [] { exam::openExamDbInBackground(); });
                 },
                 Qt::QueuedConnection);
             QObject::connect(mainMenu.get(), &frmmain::terminateProgram, qApp, [] { QCoreApplication::exit(0); });

@@ -144,6 +144,8 @@ void openExamDbInBackground()
     if (background.started)
         return;
     background.started = true;
+    if (processConnection())
+        return;   // the login came first and opened it
     // Only the file: its key is what takes long. A server answers a login at once,
     // and one that is away would hold the thread (and the program's end) for its
     // connection timeout.

@@ -36,7 +36,8 @@ ExamConnection *ExamDb();
 // connection over, waiting for the opening if it is still under way, when the
 // setting still names that file and the file at its name is still the one opened;
 // otherwise (and when the opening failed) ExamDb() opens the database itself and
-// reports as it always does. Nothing for a classroom server. Later calls do nothing.
+// reports as it always does. Nothing for a classroom server, nor when ExamDb() has
+// opened the database already. Later calls do nothing.
 void openExamDbInBackground();
 
 // ExamDb(), showing "数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"

@@ -178,6 +178,23 @@ private slots:
         QCOMPARE(openCount(file), 0);
     }
 
+    // A login before the background opening has started opened the database itself:
+    // the background opening then opens nothing beside it.
+    void backgroundOpeningAfterTheLoginOpensNothing()
+    {
+        QTemporaryDir dir;
+        platform::setApplicationPathForTesting(dir.path());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
+        const QString file = dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
+        createExamTestDb(file);
+        ExamConnection *db = ExamDb();
+        QVERIFY(db);
+        openExamDbInBackground();
+        waitForBackgroundOpeningForTesting();
+        QCOMPARE(openCount(file), 1);
+        QCOMPARE(ExamDb(), db);
+    }
+
     // The login uses the file there at the login: one replaced after the menu opened
     // it in the background (a new database moved in, a backup put back) is not the
     // one the exam reads or hands in to.
