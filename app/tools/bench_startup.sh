@@ -22,8 +22,9 @@
 # drawn at the start of that wait, are counted, since a key pressed at once would
 # wait for them too. Nothing is skipped in the program itself.
 # Peak resident memory is VmHWM from /proc/<pid>/status one second after the
-# last first paint (the introduction is playing by then), just before the
-# program is closed. The first run of pellinor finds the pictures' disk cache
+# last first paint (the introduction is playing by then); it is read again two
+# seconds later, once the exam database has been opened in the background, just
+# before the program is closed. The first run of pellinor finds the pictures' disk cache
 # empty, as a first start after installing does; the later ones read it. Medians
 # of all runs; the goal is at most 1.3x the bare
 # window's time and 1.5x its memory.
@@ -37,9 +38,13 @@ build=${1:-build}
 runs=${2:-7}
 scale=${3:-1}
 bin=$build/bin
-for tool in pellinor bare_window bench_exec; do
-  [ -x "$bin/$tool" ] || { echo "missing $bin/$tool: build the targets pellinor bare_window bench_exec" >&2; exit 2; }
+for tool in pellinor bare_window bench_exec ostrelin; do
+  [ -x "$bin/$tool" ] || { echo "missing $bin/$tool: build the targets pellinor bare_window bench_exec ostrelin" >&2; exit 2; }
 done
+# The exam database of a classroom computer, made as scripts/run.sh makes it: the
+# program opens it in the background once the main menu shows, and that opening
+# counts in the peak memory.
+"$bin/ostrelin" init --demo --if-missing --password-file ostrelin/demo/teacher-password.txt >/dev/null
 
 if [ -z "${BENCH_IN_XVFB:-}" ]; then
   BENCH_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 2048x1536x24" "$0" "$@"
@@ -83,6 +88,10 @@ run() {
     END { printf "%d", later }' "/proc/$pid/smaps" >"$work/later.txt"
   awk -v later="$(cat "$work/later.txt")" '/^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 }
     END { print a, f, later }' "/proc/$pid/status" >>"$work/$program-memory.txt"
+  # And once the exam database has been opened in the background (1.5 s after the
+  # main menu's first paint), for the record beside the peak.
+  sleep 2
+  awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" >>"$work/$program-later.txt"
   if [ "$program" = pellinor ]; then
     # Close it as a user would (Esc), so it deletes its movie files.
     local w
@@ -121,6 +130,8 @@ run() {
 : >"$work/bare_window-stages.txt"
 : >"$work/pellinor-memory.txt"
 : >"$work/bare_window-memory.txt"
+: >"$work/pellinor-later.txt"
+: >"$work/bare_window-later.txt"
 for i in $(seq 1 "$runs"); do
   for program in bare_window pellinor; do
     result=$(run "$program")
@@ -151,3 +162,6 @@ echo "resident at 1 s (MiB)   anonymous   file pages   of which libraries loaded
 for program in bare_window pellinor; do
   printf '%-22s %8s    %8s      %8s\n' "$program" "$(mib 1 "$program")" "$(mib 2 "$program")" "$(mib 3 "$program")"
 done
+later() { median <"$work/$1-later.txt" | awk '{ printf "%.1f", $1 / 1024 }'; }
+echo
+echo "peak memory at 3 s (MiB, the exam database open): bare_window $(later bare_window), pellinor $(later pellinor)"
