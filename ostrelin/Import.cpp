@@ -130,7 +130,9 @@ QVariant checkedValue(const Column &column, const QString &field, QString *error
                          .arg(MaxQuestionKey);
             return {};
         }
-        if (!ok || number < 1) {
+        // Digits only: a sign ("+902", "-0") is not how a key is written, and taken as a
+        // number it would be stored as another text than the file shows.
+        if (!digitsOnly || !ok || number < 1) {
             *error = QStringLiteral("%1应当是正整数，而不是“%2”").arg(column.label, printable(value));
             return {};
         }
@@ -191,7 +193,7 @@ QList<QPair<int, QVariantList>> checkedRows(const TableRule &rule, const CsvPars
     const CsvRecord &header = csv.records.first();
     QList<int> fieldOfColumn(rule.columns.size(), -1);
     for (int f = 0; f < header.fields.size(); ++f) {
-        const QString name = header.fields.at(f).trimmed();
+        const QString name = withoutBlanksAround(header.fields.at(f));
         int found = -1;
         for (int c = 0; c < rule.columns.size(); ++c) {
             if (rule.columns.at(c).name.compare(name, Qt::CaseInsensitive) == 0)

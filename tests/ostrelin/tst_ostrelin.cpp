@@ -183,6 +183,9 @@ private slots:
         QTest::newRow("subject-never-drawn") << judge << judgeHeader + "1,01,q,1\n2,02,q,0\n" << "第 3 行";
         QTest::newRow("subject-letters") << judge << judgeHeader + "1,A1,q,1\n" << "01";
         QTest::newRow("key-above-2^53") << judge << judgeHeader + "9007199254740993,01,q,1\n" << "9007199254740992";
+        QTest::newRow("key-with-plus-sign") << judge << judgeHeader + "+902,01,q,1\n" << "应当是正整数，而不是“+902”";
+        QTest::newRow("line-separator-after-header-name")
+            << students << QByteArray("Student_Id\xe2\x80\xa8,StudentName,TestPassword\n1,a,p\n") << "表头里有不认识的列";
         QTest::newRow("key-beyond-64-bits") << judge << judgeHeader + "99999999999999999999,01,q,1\n" << "太大";
         QTest::newRow("nul-in-name") << students << studentHeader + "1,a,p\n2,b" + QByteArray(1, '\0') + "c,p\n"
                                      << "第 3 行";
