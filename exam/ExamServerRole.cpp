@@ -447,7 +447,7 @@ ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const 
         {result.id, arrayLiteral(sections), arrayLiteral(judgeIds), arrayLiteral(judgeAnswers),
          arrayLiteral(choiceIds), arrayLiteral(choiceAnswers),
          mark.isEmpty() ? QVariant() : QVariant(mark.written.toUTC().toString(Qt::ISODateWithMs)),
-         mark.isEmpty() ? QVariant() : QVariant(mark.reason)});
+         mark.isEmpty() ? QVariant() : QVariant(mark.reason.simplified())});
     if (!stored.isOpen() || stored.eof()) {
         handIn.error = stored.isOpen() ? QStringLiteral("the hand-in returned nothing") : stored.error();
         handIn.unreachable = stored.problem() == SqlProblem::Unavailable || stored.problem() == SqlProblem::Busy;

@@ -385,6 +385,9 @@ struct JournalContents {
     QList<JournaledStart> starts;
     QSet<QString> delivered;
     QHash<QString, QString> refusals;
+    // Refusals without a valid code (the exam role's journal cannot sign): the reason
+    // of an entry that has no code either, kept as that computer's claim.
+    QHash<QString, QString> unsignedRefusals;
     QHash<QString, QString> setAside;
     QStringList problems;     // journal files, or parts of them, that could not be read
     int unsignedNotKept = 0;  // unsigned result lines beyond kMaxUnsignedKept, counted only
@@ -405,8 +408,12 @@ void readJournalLine(const QByteArray &rawLine, const QString &file, const QStri
     const QString kind = record.value(QStringLiteral("kind")).toString();
     if (kind == kKindDelivered || kind == kKindRefused || kind == kKindAside) {
         // A mark nobody can check would let a line typed in an editor hide a result.
-        if (!verified)
+        // An unchecked refusal only says why, and only for an entry as unchecked.
+        if (!verified) {
+            if (kind == kKindRefused)
+                contents->unsignedRefusals.insert(id, record.value(QStringLiteral("reason")).toString());
             return;
+        }
         if (kind == kKindDelivered)
             contents->delivered.insert(id);
         else if (kind == kKindRefused)
@@ -601,6 +608,8 @@ JournalContents readJournals(const QString &databaseFile)
     for (JournalEntry &entry : contents.entries) {
         if (contents.refusals.contains(entry.id))
             entry.reason = contents.refusals.value(entry.id);
+        else if (!entry.verified && contents.unsignedRefusals.contains(entry.id))
+            entry.reason = contents.unsignedRefusals.value(entry.id);
         if (!entry.verified)
             entry.suspicion = QStringLiteral("校验码不符：不是本程序写下的，或者写下后被改过");
         else if (contents.setAside.contains(entry.id))

@@ -603,7 +603,10 @@ private slots:
         if (examRole) {
             QCOMPARE(mark.value(QStringLiteral("Computer")).toString(), QStringLiteral("pc-08"));
             QVERIFY(!mark.value(QStringLiteral("Received")).toString().isEmpty());
-            QVERIFY(!mark.value(QStringLiteral("ClaimReason")).toString().isEmpty());
+            // Why the server did not take it then: the journal's refusal, not a
+            // program ended before the hand-in.
+            const QString claim = mark.value(QStringLiteral("ClaimReason")).toString();
+            QVERIFY2(!claim.isEmpty() && !claim.contains(QStringLiteral("中断")), qPrintable(claim));
             QVERIFY(mark.value(QStringLiteral("Reason")).isNull());
         } else {
             QVERIFY(!mark.value(QStringLiteral("Computer")).toString().isEmpty());
@@ -634,7 +637,7 @@ private slots:
         QVERIFY(mark.value(QStringLiteral("Written")).isNull());
         QVERIFY(mark.value(QStringLiteral("Reason")).isNull());
         const QString claim = mark.value(QStringLiteral("ClaimReason")).toString();
-        QVERIFY(claim.startsWith(QStringLiteral("程序核实：成绩无误[2J")));
+        QVERIFY2(claim.startsWith(QStringLiteral("程序核实：成绩无误 [2J")), qPrintable(claim));
         QVERIFY(claim.size() <= 300);
         QVERIFY(mark.value(QStringLiteral("ClaimWritten")).toString().startsWith(QStringLiteral("1999-01-01")));
         QVERIFY(!mark.value(QStringLiteral("Received")).toString().startsWith(QStringLiteral("1999")));
