@@ -789,6 +789,20 @@ std::unique_ptr<ExamConnection> ExamConnection::create(const QString &path, cons
     return std::unique_ptr<ExamConnection>(new ExamConnection(std::move(backend), path));
 }
 
+bool serverConnectionsFull(const QString &message)
+{
+    // PostgreSQL's texts (before and since version 16) and their zh_CN translations.
+    static const char16_t *const full[] = {
+        u"too many connections for role", u"too many connections for database",
+        u"remaining connection slots are reserved", u"sorry, too many clients already",
+        u"的连接太多了", u"已保留的连接位置", u"已经有太多的客户",
+    };
+    for (const char16_t *text : full)
+        if (message.contains(QString::fromUtf16(text), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 std::unique_ptr<ExamConnection> ExamConnection::connectServer(const QString &connectionString, QString *error)
 {
     QString place;

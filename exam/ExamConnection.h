@@ -97,6 +97,14 @@ private:
 class ExamBackend;
 struct Statement;
 
+// Whether a server's refusal (libpq's text, the server's in English or in its Chinese
+// translation) says that it takes no more connections: the role's connection limit,
+// or the server's own, is reached. Nothing is wrong with the setting then, and
+// trying again later may work.
+bool serverConnectionsFull(const QString &message);
+// What the exam tells a student when the classroom server takes no more connections.
+inline const QString kServerConnectionsFullText = QStringLiteral("考试数据库服务器的连接已满，请稍后再试或告诉老师。");
+
 // Why an existing database could not be opened.
 enum class OpenProblem {
     None,

@@ -166,13 +166,20 @@ void openExamDbInBackground()
     });
 }
 
+bool examDbRefusedAsFull()
+{
+    return serverConnectionsFull(lastProblem());
+}
+
 ExamConnection *openExamDbOrWarn(QWidget *parent)
 {
     ExamConnection *connection = ExamDb();
     if (!connection) {
         platform::MessageRequest request;
         request.parent = parent;
-        request.text = QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！");
+        request.text = examDbRefusedAsFull()
+                           ? kServerConnectionsFullText
+                           : QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！");
         // Below it, which file is wrong and how, so a teacher can mend it.
         if (!lastProblem().isEmpty())
             request.detail = lastProblem() + (currentExamLocation().server

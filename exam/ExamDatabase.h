@@ -40,9 +40,15 @@ ExamConnection *ExamDb();
 // opened the database already. Later calls do nothing.
 void openExamDbInBackground();
 
+// Whether ExamDb()'s last attempt failed because the classroom server takes no more
+// connections (serverConnectionsFull): the exam then says so rather than that the
+// setting is wrong.
+bool examDbRefusedAsFull();
+
 // ExamDb(), showing "数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"
-// (exclamation, OK) when the database cannot be opened. The caller goes on without
-// the exam when this returns null.
+// (exclamation, OK) when the database cannot be opened, or kServerConnectionsFullText
+// when the server takes no more connections. The caller goes on without the exam
+// when this returns null.
 ExamConnection *openExamDbOrWarn(QWidget *parent = nullptr);
 
 // Waits until a background opening under way has finished, without taking it over.

@@ -249,23 +249,66 @@ private:
 
 void ServerBackend::learnRole()
 {
-    const QueryRows rows = query(QStringLiteral("select coalesce(not has_table_privilege(to_regclass('tblstudent'), "
-                                                "'select'), false) as exam_role"),
-                                 {});
-    examRole_ = rows.outcome.ok() && !rows.rows.isEmpty() && rows.rows.first().value(0).toBool();
+    // The exam functions are found where the owner made them: the schema of a
+    // pellinor_open_sitting that runs with its owner's rights and that this role does
+    // not own (one the exam role made in its temporary schema is not it), the
+    // database owner's first. The role's own default search_path does not count.
+    const QueryRows rows = query(
+        QStringLiteral("with exam as (select n.nspname from pg_catalog.pg_proc p "
+                       "join pg_catalog.pg_namespace n on n.oid = p.pronamespace "
+                       "where p.proname = 'pellinor_open_sitting' and p.prosecdef "
+                       "and pg_catalog.pg_get_userbyid(p.proowner) <> current_user "
+                       "and left(n.nspname, 8) <> 'pg_temp_' and left(n.nspname, 14) <> 'pg_toast_temp_' "
+                       "order by p.proowner = (select d.datdba from pg_catalog.pg_database d "
+                       "where d.datname = pg_catalog.current_database()) desc, n.nspname limit 1) "
+                       "select (select nspname from exam) as exam_schema, "
+                       "coalesce(not pg_catalog.has_table_privilege(coalesce(pg_catalog.to_regclass("
+                       "pg_catalog.quote_ident((select nspname from exam)) || '.tblstudent'), "
+                       "pg_catalog.to_regclass('tblstudent')), 'select'), false) as exam_role"),
+        {});
+    examRole_ = rows.outcome.ok() && !rows.rows.isEmpty() && rows.rows.first().value(1).toBool();
+    const QString schema = rows.rows.isEmpty() ? QString() : rows.rows.first().value(0).toString();
+    // The exam role's calls name the functions without their schema: they look in the
+    // owner's schema whatever default the role was given.
+    if (examRole_ && !schema.isEmpty())
+        execute(QStringLiteral("select pg_catalog.set_config('search_path', pg_catalog.quote_ident(?), false)"),
+                {schema});
 }
 
 bool ServerBackend::setUpSession(QString *error)
 {
-    const QByteArray settings = QStringLiteral("set client_encoding to 'UTF8'; set datestyle to 'ISO, YMD'; "
-                                               "set extra_float_digits to 1; set lock_timeout to %1")
-                                    .arg(lockTimeoutMs_)
-                                    .toUtf8();
+    // What the program relies on is set on every connection, over whatever defaults
+    // the connected role was given (any role may change its own: the exam role could
+    // otherwise make every exam computer's session read-only, cancel every statement
+    // after 50 ms, or end every idle connection). The statement timeout goes first and
+    // alone: a default of a millisecond could cancel a longer first statement.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PGresult *result = PQexec(connection_, "set statement_timeout to 0");
+        const bool set = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        if (set || PQstatus(connection_) != CONNECTION_OK)
+            break;
+    }
+    const QByteArray settings =
+        QStringLiteral("set statement_timeout to 0; set client_encoding to 'UTF8'; set datestyle to 'ISO, YMD'; "
+                       "set extra_float_digits to 1; set lock_timeout to %1; "
+                       "set idle_in_transaction_session_timeout to 0; set default_transaction_read_only to off; "
+                       "set default_transaction_isolation to 'read committed'; set standard_conforming_strings to on; "
+                       // Not on servers before PostgreSQL 14.
+                       "select pg_catalog.set_config(name, '0', false) from pg_catalog.pg_settings "
+                       "where name = 'idle_session_timeout'; "
+                       // A hand-in confirmed is on the server's disk; a stronger setting stays.
+                       "select pg_catalog.set_config('synchronous_commit', 'on', false) "
+                       "where pg_catalog.current_setting('synchronous_commit') in ('off', 'local')")
+            .arg(lockTimeoutMs_)
+            .toUtf8();
     PGresult *result = PQexec(connection_, settings.constData());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK || PQresultStatus(result) == PGRES_COMMAND_OK;
     if (!ok && error)
-        *error = QString::fromUtf8(PQerrorMessage(connection_)).trimmed();
+        *error = QString::fromUtf8(PQerrorMessage(connection_)).simplified();
     PQclear(result);
+    if (ok)
+        learnRole();
     return ok;
 }
 
@@ -275,7 +318,7 @@ bool ServerBackend::reconnect(SqlOutcome *outcome)
     QString error;
     if (PQstatus(connection_) != CONNECTION_OK || !setUpSession(&error)) {
         *outcome = failure(SqlProblem::Unavailable,
-                           error.isEmpty() ? QString::fromUtf8(PQerrorMessage(connection_)).trimmed() : error);
+                           error.isEmpty() ? QString::fromUtf8(PQerrorMessage(connection_)).simplified() : error);
         return false;
     }
     return true;
@@ -499,11 +542,15 @@ std::unique_ptr<ExamBackend> connectServerBackend(const QString &connectionStrin
     PGconn *connection = PQconnectdbParams(keywords, values, 1);
     const QString serverPlace = exam::serverPlace(connectionString);
     if (!connection || PQstatus(connection) != CONNECTION_OK) {
+        // libpq's reason spans lines ("…failed: No such file or directory\n\tIs the
+        // server running…"): one line here, its blanks collapsed.
+        const QString reason = connection ? QString::fromUtf8(PQerrorMessage(connection)).simplified()
+                               : platform::libpq().isLoaded() ? QStringLiteral("out of memory")
+                                                              : platform::libpq().errorString();
         if (error)
-            *error = QStringLiteral("连接不上考试数据库服务器 %1：%2")
-                         .arg(serverPlace, connection ? QString::fromUtf8(PQerrorMessage(connection)).trimmed()
-                                                  : platform::libpq().isLoaded() ? QStringLiteral("out of memory")
-                                                                                 : platform::libpq().errorString());
+            *error = (serverConnectionsFull(reason) ? QStringLiteral("考试数据库服务器 %1 的连接已满：%2")
+                                                    : QStringLiteral("连接不上考试数据库服务器 %1：%2"))
+                         .arg(serverPlace, reason);
         PQfinish(connection);
         return nullptr;
     }
@@ -514,7 +561,6 @@ std::unique_ptr<ExamBackend> connectServerBackend(const QString &connectionStrin
             *error = QStringLiteral("考试数据库服务器 %1 不接受连接设置：%2").arg(serverPlace, setUpError);
         return nullptr;
     }
-    backend->learnRole();
     if (place)
         *place = serverPlace;
     return backend;

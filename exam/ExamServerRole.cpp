@@ -77,7 +77,14 @@ QString cleanTextFunction()
 // No error text repeats more than a few characters of what it was given.
 QStringList functionDefinitions(const QString &schema)
 {
-    const QString header = QStringLiteral("security definer set search_path = %1, pg_temp").arg(schema);
+    // What each function relies on is set for its call, whatever the calling session
+    // holds: the search path, the time zone of the server as the owner's session had it
+    // when the functions were made (the sitting's day and times are the server's, not
+    // the exam role's own default, which any role may change), and PL/pgSQL's checks
+    // as the functions were written for.
+    const QString header = QStringLiteral("security definer set search_path = %1, pg_temp set TimeZone from current "
+                                          "set plpgsql.extra_errors = 'none' set plpgsql.extra_warnings = 'none'")
+                               .arg(schema);
     QStringList before, after;
     for (const gradingtexts::RemarkSection &section : gradingtexts::RemarkSections) {
         before << section.before;
@@ -366,7 +373,14 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
          role, verifier});
     if (!statement.isOpen())
         return fail(statement.error());
-    QStringList steps{statement.value(QStringLiteral("sql")).toString()};
+    // Defaults the role was given (any role may give itself some: read-only sessions,
+    // a short statement timeout) are taken away; the program sets what it needs on
+    // every connection anyway, and the teachers' commands warn while any are there.
+    // PL/pgSQL's settings are known to this session (and may be reset or set by a
+    // role that is no superuser) once the language is loaded.
+    QStringList steps{statement.value(QStringLiteral("sql")).toString(), QStringLiteral("do $$ begin end $$"),
+                      QStringLiteral("alter role %1 reset all").arg(role),
+                      QStringLiteral("alter role %1 in database %2 reset all").arg(role, database)};
     steps << QStringLiteral("create table if not exists tblJournalDelivery("
                             "Journal_Id text not null primary key, Grade_Id text not null)");
     // What a journal mark holds: Written, Computer and Reason as the program's own
@@ -404,6 +418,32 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     if (ownTransaction && !(step = db.execute(QStringLiteral("commit"))).ok())
         return fail(step.message);
     return true;
+}
+
+QString examRoleSettingsWarning(ExamConnection &db)
+{
+    if (!db.isServer() || db.usesExamFunctions())
+        return {};
+    ExamCursor settings = db.openCursor(
+        QStringLiteral("select coalesce(string_agg(c, ', ' order by c), '') as settings from ("
+                       "select unnest(s.setconfig) as c from pg_catalog.pg_db_role_setting s "
+                       "join pg_catalog.pg_roles r on r.oid = s.setrole where r.rolname = ? "
+                       "and s.setdatabase in (0, (select d.oid from pg_catalog.pg_database d "
+                       "where d.datname = pg_catalog.current_database()))) given"),
+        {QString::fromLatin1(kExamRoleName)});
+    const QString given = settings.value(QStringLiteral("settings")).toString();
+    if (given.isEmpty())
+        return {};
+    // Shown as one line of plain characters, and only so much of it.
+    QString shown;
+    for (const QChar c : given.left(200))
+        shown += c.isPrint() && c.category() != QChar::Other_Format ? c : QChar(u'?');
+    return QStringLiteral("注意：考试机的角色 %1 在服务器上有了默认设置（%2）。考试机每次连接时都会把程序要用的设置改回来，"
+                          "考试照常进行；但这样的设置只有这个角色自己或老师能加，说明有人用考试机的账号登录过服务器，"
+                          "也可能改了它的密码（那时所有考试机会同时连不上服务器）。请在教师的计算机上再运行一次 "
+                          "ostrelin init --server，给考试机的角色一个新密码，写进每台考试机的 ~/.pgpass；"
+                          "这也会清除这些设置。")
+        .arg(QString::fromLatin1(kExamRoleName), shown + (given.size() > 200 ? QStringLiteral("…") : QString()));
 }
 
 QuestionDrawResult sittingQuestions(ExamConnection &db, const QString &sittingId, bool choice)

@@ -49,6 +49,11 @@ inline constexpr int kSittingsPerStudentPerDay = 10;
 // reason.
 bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *error);
 
+// A warning for the teachers when the exam role has defaults of its own on the server
+// (ALTER ROLE … SET, which the role may do to itself): what they are and how
+// init --server repairs it. Empty when it has none, on the file, and for the exam role.
+QString examRoleSettingsWarning(ExamConnection &db);
+
 // What the teachers' window and ostrelin's commands say when the connection setting
 // signs in as the exam role: they need the database owner's account.
 inline QString ownerAccountNeeded()

@@ -35,6 +35,8 @@ LoginCheck CheckLogin(ExamConnection *db, const QString &typedNumber, const QStr
             check.studentId = login.value(QStringLiteral("student_number")).toString();
             check.studentName = login.value(QStringLiteral("student_name")).toString();
             check.sittingId = sittingId;
+        } else if (!login.isOpen() && serverConnectionsFull(login.error())) {
+            check.outcome = LoginOutcome::ServerFull;
         } else {
             check.outcome = outcome == examfunctions::LoginUnknown          ? LoginOutcome::UnknownNumber
                             : outcome == examfunctions::LoginWrong          ? LoginOutcome::WrongPassword
@@ -45,7 +47,8 @@ LoginCheck CheckLogin(ExamConnection *db, const QString &typedNumber, const QStr
     }
     ExamCursor student = db->openCursor(statements::studentLookup(typedNumber));
     if (!student.isOpen()) {
-        check.outcome = LoginOutcome::DatabaseUnavailable;
+        check.outcome = serverConnectionsFull(student.error()) ? LoginOutcome::ServerFull
+                                                               : LoginOutcome::DatabaseUnavailable;
         return check;
     }
     if (student.eof() && student.bof()) {

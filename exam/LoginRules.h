@@ -16,6 +16,7 @@ enum class LoginOutcome {
     DatabaseUnavailable, // the database could not answer the lookup
     SittingNotOpened,    // the classroom server could not be asked to open the sitting
     TooManySittings,     // the server opened as many sittings for the student today as it allows
+    ServerFull,          // the classroom server takes no more connections just now
 };
 
 struct LoginCheck {

@@ -57,6 +57,10 @@ inline const QString DatabaseUnavailable = QStringLiteral("考试数据库暂时
 // is stored; the student may log in again.
 inline const QString SittingNotOpened =
     QStringLiteral("考试数据库服务器暂时连接不上，考试还没有开始，也没有记下任何成绩。请稍后再点“登录”重试，或与监考老师联系！");
+// The classroom server takes no more connections: nothing is wrong with the student's
+// number or password, and trying again later may work.
+inline const QString ServerFull = QStringLiteral(
+    "考试数据库服务器的连接已满，考试还没有开始，也没有记下任何成绩。请稍后再点“登录”重试，或告诉监考老师！");
 inline const QString TooManySittings = QStringLiteral("这个学号今天开始的考试次数已经用完，请与监考老师联系！");
 inline const QString CancelQuestion = QStringLiteral("确定要退出汽车自动变速器考试系统吗？");
 inline const QString CancelCaptionText = QStringLiteral("退出系统");

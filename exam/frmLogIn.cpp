@@ -199,8 +199,12 @@ LoginCheck frmLogIn::checkLogin()
     // attempt of the exam role wait about a second: the statement runs on a thread of
     // its own while the window goes on painting, with the hourglass, taking no input
     // until the answer is in.
-    if (!db || !db->usesExamFunctions() || number.trimmed().isEmpty() || password.trimmed().isEmpty())
-        return CheckLogin(db, number, password);
+    if (!db || !db->usesExamFunctions() || number.trimmed().isEmpty() || password.trimmed().isEmpty()) {
+        LoginCheck check = CheckLogin(db, number, password);
+        if (!db && check.outcome == LoginOutcome::DatabaseUnavailable && examDbRefusedAsFull())
+            check.outcome = LoginOutcome::ServerFull;
+        return check;
+    }
     const QString computer = QSysInfo::machineHostName();
     LoginCheck check;
     QEventLoop waiting;
@@ -227,6 +231,7 @@ void frmLogIn::logIn()
     case LoginOutcome::DatabaseUnavailable: refuse(DatabaseUnavailable, txtPassword_); return;
     case LoginOutcome::SittingNotOpened: refuse(SittingNotOpened, txtPassword_); return;
     case LoginOutcome::TooManySittings: refuse(TooManySittings, txtUserName_); return;
+    case LoginOutcome::ServerFull: refuse(ServerFull, txtPassword_); return;
     case LoginOutcome::Accepted: break;
     }
     // A new exam starts from zero: the paper made from this student has no sections yet.

@@ -3,6 +3,7 @@
 #include "Grades.h"
 #include "PrintableText.h"
 #include "exam/ExamConnection.h"
+#include "exam/ExamServerRole.h"
 #include "exam/ExamSittings.h"
 #include "exam/ExamStatements.h"
 #include "exam/ResultJournal.h"
@@ -41,6 +42,8 @@ Outcome listGrades(exam::ExamConnection &db)
         text += QLatin1Char('\n') + pending;
     if (const QString sittings = exam::openSittingsText(db); !sittings.isEmpty())
         text += QLatin1Char('\n') + sittings;
+    if (const QString settings = exam::examRoleSettingsWarning(db); !settings.isEmpty())
+        text += QLatin1Char('\n') + settings;
     outcome.ok = true;
     outcome.message = text;
     return outcome;

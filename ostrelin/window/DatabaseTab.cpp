@@ -6,6 +6,7 @@
 #include "exam/ExamFileUpgrade.h"
 #include "exam/ExamConnection.h"
 #include "exam/ExamSittings.h"
+#include "exam/ExamServerRole.h"
 #include "platform/FileDialogs.h"
 #include "LongWork.h"
 #include "ManagerContext.h"
@@ -106,6 +107,8 @@ QString DatabaseTab::stateText() const
                    .arg(grades.isOpen() ? grades.value(QStringLiteral("n")).toInt() : -1);
         if (const QString sittings = exam::openSittingsText(*db); !sittings.isEmpty())
             text += QLatin1Char('\n') + sittings;
+        if (const QString settings = exam::examRoleSettingsWarning(*db); !settings.isEmpty())
+            text += QLatin1Char('\n') + settings;
     }
     if (context_->delivered() > 0)
         text += QLatin1Char('\n') + texts::DeliveredFromJournal.arg(context_->delivered());

@@ -474,6 +474,42 @@ private slots:
         QCOMPARE(countRows(*db_, QStringLiteral("tblGrade")), 1);
         mustExecute(*db_, QStringLiteral("delete from tblGrade"));
     }
+
+    // A server that takes no more connections is told apart from one that cannot be
+    // reached or refuses the login, in PostgreSQL's English and in its Chinese.
+    void connectionsFullRecognised_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("role-limit") << QStringLiteral("connection to server on socket \"/tmp/s/.s.PGSQL.5432\" failed: "
+                                                      "FATAL:  too many connections for role \"pellinor_exam\"")
+                                    << true;
+        QTest::newRow("reserved-slots-15")
+            << QStringLiteral("FATAL:  remaining connection slots are reserved for non-replication superuser connections")
+            << true;
+        QTest::newRow("reserved-slots-16")
+            << QStringLiteral("FATAL:  remaining connection slots are reserved for roles with the SUPERUSER attribute")
+            << true;
+        QTest::newRow("too-many-clients") << QStringLiteral("FATAL:  sorry, too many clients already") << true;
+        QTest::newRow("role-limit-chinese") << QStringLiteral("致命错误:  由角色\"pellinor_exam\"发起的连接太多了") << true;
+        QTest::newRow("reserved-slots-chinese")
+            << QStringLiteral("致命错误:  已保留的连接位置为执行非复制请求的超级用户预留") << true;
+        QTest::newRow("server-stopped")
+            << QStringLiteral("connection to server at \"192.0.2.10\", port 5432 failed: Connection refused "
+                              "Is the server running on that host and accepting TCP/IP connections?")
+            << false;
+        QTest::newRow("wrong-password")
+            << QStringLiteral("FATAL:  password authentication failed for user \"pellinor_exam\"") << false;
+        QTest::newRow("terminated") << QStringLiteral("FATAL:  terminating connection due to administrator command")
+                                    << false;
+    }
+
+    void connectionsFullRecognised()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, full);
+        QCOMPARE(serverConnectionsFull(message), full);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -449,14 +449,39 @@ private slots:
         QCOMPARE(countRows(*db, QStringLiteral("tblJournalDelivery")), results);
     }
 
-    // A server that refuses the login (here: a role it does not know): the exam says
-    // its database cannot be reached, names the server, and a result goes to the journal.
+    // A server that refuses the login (a role it does not know), one that takes no more
+    // connections, and a socket no server listens on: the exam names the server and
+    // says what is wrong on one line (libpq's two lines and tab collapsed), plainly so
+    // when the room is full, and a result goes to the journal.
+    void refusedLoginSaysUnreachable_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<bool>("full");
+        const QString unreachable = QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！");
+        QTest::newRow("unknown-role")
+            << testCluster().connectionString(QStringLiteral("postgres"), QStringLiteral("no_such_role")) << unreachable
+            << QStringLiteral("连接不上考试数据库服务器") << false;
+        QTest::newRow("role-connections-full")
+            << testCluster().connectionString(QStringLiteral("postgres"), QStringLiteral("full_role"))
+            << kServerConnectionsFullText << QStringLiteral("的连接已满：") << true;
+        QTest::newRow("two-line-reason-of-a-missing-server")
+            << QStringLiteral("host=/nonexistent-pellinor-socket dbname=postgres user=pellinor_test") << unreachable
+            << QStringLiteral("No such file or directory Is the server running locally") << false;
+    }
+
     void refusedLoginSaysUnreachable()
     {
+        QFETCH(QString, connection);
+        QFETCH(QString, text);
+        QFETCH(QString, detail);
+        QFETCH(bool, full);
+        connectTo(testCluster().connectionString())
+            ->execute(QStringLiteral("create role full_role login connection limit 0"));
         QTemporaryDir folder;
         platform::setApplicationPathForTesting(folder.path());
-        writeFile(serverSettingFile(folder.path()),
-                  testCluster().connectionString(QStringLiteral("postgres"), QStringLiteral("no_such_role")).toUtf8(), 0600);
+        writeFile(serverSettingFile(folder.path()), connection.toUtf8(), 0600);
         platform::ScopedSeams guard;
         QList<platform::MessageRequest> shown;
         platform::seams().messageBox = [&shown](const platform::MessageRequest &request) {
@@ -465,10 +490,12 @@ private slots:
         };
         QVERIFY(!openExamDbOrWarn());
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().text, QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"));
-        QVERIFY2(shown.first().detail.contains(QStringLiteral("连接不上考试数据库服务器"))
-                     && shown.first().detail.contains(QStringLiteral("no_such_role")),
+        QCOMPARE(shown.first().text, text);
+        QVERIFY2(shown.first().detail.contains(detail) && !shown.first().detail.contains(QLatin1Char('\n'))
+                     && !shown.first().detail.contains(QLatin1Char('\t'))
+                     && !shown.first().detail.contains(QLatin1String("\\t")),
                  qPrintable(shown.first().detail));
+        QCOMPARE(examDbRefusedAsFull(), full);
         QCOMPARE(CheckLogin(ExamDb(), QStringLiteral("2026001"), QStringLiteral("pw")).outcome,
                  LoginOutcome::DatabaseUnavailable);
         setResultDatabaseFile(currentExamLocation().journalName());

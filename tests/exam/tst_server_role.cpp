@@ -8,6 +8,7 @@
 // own as in README.
 #include "ostrelin/DatabaseCopy.h"
 #include "ostrelin/Grades.h"
+#include "ostrelin/ResultsList.h"
 #include "exam/ExamConnection.h"
 #include "exam/ExamLocation.h"
 #include "exam/ExamPaper.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <thread>
@@ -790,6 +792,172 @@ private slots:
         QCOMPARE(open[0].computer, QStringLiteral("pc-08"));
         QVERIFY(openSittingsText(reader).contains(away.sittingId()));
         QVERIFY(!openSittingsText(reader).contains(returned.sittingId()));
+    }
+
+    // Defaults the exam role gives itself (ALTER ROLE on itself, which PostgreSQL lets
+    // any role do) stop no exam: every connection sets what the program relies on, and
+    // the exam functions keep their own search path and time zone. The teachers are
+    // warned until init --server takes the defaults away. %DB% stands for the database.
+    void roleDefaultsCannotStopTheExam_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("read-only-sessions")
+            << QStringList{QStringLiteral("alter role pellinor_exam set default_transaction_read_only = on")}
+            << QStringLiteral("default_transaction_read_only=on");
+        QTest::newRow("statement-timeout-50ms")
+            << QStringList{QStringLiteral("alter role pellinor_exam set statement_timeout = '50ms'")}
+            << QStringLiteral("statement_timeout=50ms");
+        QTest::newRow("statement-timeout-in-this-database")
+            << QStringList{QStringLiteral("alter role pellinor_exam in database %DB% set statement_timeout = '50ms'")}
+            << QStringLiteral("statement_timeout=50ms");
+        QTest::newRow("empty-search-path")
+            << QStringList{QStringLiteral("alter role pellinor_exam set search_path = ''")}
+            << QStringLiteral("search_path");
+        QTest::newRow("time-zone-fourteen-hours-ahead")
+            << QStringList{QStringLiteral("alter role pellinor_exam set TimeZone = 'Etc/GMT-14'")}
+            << QStringLiteral("TimeZone=Etc/GMT-14");
+        // Breaks no exam function today; what it shows is that init --server takes
+        // away a setting of a language the server loads only on demand.
+        QTest::newRow("plpgsql-extra-errors")
+            << QStringList{QStringLiteral("do $$ begin end $$"),
+                           QStringLiteral("alter role pellinor_exam set plpgsql.extra_errors = 'all'")}
+            << QStringLiteral("plpgsql.extra_errors=all");
+    }
+
+    void roleDefaultsCannotStopTheExam()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, setting);
+        freshServer();
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        const QString database = owner->openCursor(QStringLiteral("select current_database() as d"))
+                                     .value(QStringLiteral("d")).toString();
+        {
+            std::unique_ptr<ExamConnection> attacker = connectTo(examConnection_);
+            for (QString statement : statements) {
+                const SqlOutcome done = attacker->execute(statement.replace(QLatin1String("%DB%"), database));
+                QVERIFY2(done.ok(), qPrintable(done.message));
+            }
+        }
+        const QString warning = examRoleSettingsWarning(*owner);
+        QVERIFY2(warning.contains(setting) && warning.contains(QStringLiteral("ostrelin init --server")),
+                 qPrintable(warning));
+        QVERIFY(ostrelin::listGrades(*owner).message.contains(warning));
+
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        QVERIFY(exam->usesExamFunctions());
+        const QString sitting = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
+        QCOMPARE(sittingQuestions(*exam, sitting, false).questions.size(), size_t(JudgeQuestionCount));
+        ExamResult paper;
+        paper.id = sitting;
+        paper.hasSheet = true;
+        const ServerHandIn stored = handInOnServer(*exam, paper);
+        QVERIFY2(stored.stored(), qPrintable(stored.error));
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
+        // The sitting's time is the server's, as the owner's session has it.
+        ExamCursor started = owner->openCursor(
+            QStringLiteral("select abs(extract(epoch from localtimestamp - Started::timestamp)) < 3600 as near "
+                           "from tblSitting where Sitting_Id = ?"),
+            {sitting});
+        QVERIFY(started.value(QStringLiteral("near")).toBool());
+
+        QString error;
+        QVERIFY2(installExamRole(*owner, QStringLiteral("exam-role-pw-2"), &error), qPrintable(error));
+        QCOMPARE(examRoleSettingsWarning(*owner), QString());
+    }
+
+    // A connection ended inside a hand-in (as pg_terminate_backend ends it, which any
+    // exam computer may do to another while PostgreSQL lets it): the paper is handed
+    // in again on a new connection, or, when the server takes no more connections,
+    // kept in the journal and delivered later; stored once either way.
+    void handInSurvivesKilledConnection_data()
+    {
+        QTest::addColumn<bool>("roomFull");
+        QTest::newRow("handed-in-again") << false;
+        QTest::newRow("journaled-when-room-full") << true;
+    }
+
+    void handInSurvivesKilledConnection()
+    {
+        QFETCH(bool, roomFull);
+        freshServer();
+        std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> neighbour = connectTo(examConnection_);
+        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026001")),
+                        openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one")));
+        paper.drawQuestions(3, 4);
+        answerPaper(paper);
+        paper.beginHandIn();
+        const ExamResult result = paper.result(QDate::currentDate());
+        const WrittenAhead ahead = writeResultAhead(exam->path(), result);
+        QVERIFY(ahead.written);
+
+        // The owner holds the day keys' lock, so the hand-in waits inside the function.
+        QVERIFY(owner->execute(QStringLiteral("begin")).ok());
+        QVERIFY(owner->execute(QStringLiteral("lock table tblGrade in exclusive mode")).ok());
+        StoredResult stored;
+        std::thread handingIn([&] { stored = storeResultWrittenAhead(exam.get(), result, ahead); });
+        qint64 waiting = 0;
+        for (int i = 0; i < 500 && waiting == 0; ++i) {
+            waiting = admin->openCursor(QStringLiteral("select pid from pg_stat_activity where usename = ? "
+                                                       "and wait_event_type = 'Lock'"),
+                                        {QString::fromLatin1(kExamRoleName)})
+                          .value(QStringLiteral("pid"))
+                          .toLongLong();
+            if (waiting == 0)
+                QThread::msleep(20);
+        }
+        if (roomFull)
+            QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit 1").arg(QLatin1String(kExamRoleName))).ok());
+        const bool killed = waiting != 0
+                            && admin->openCursor(QStringLiteral("select pg_terminate_backend(?) as t"), {waiting})
+                                   .value(QStringLiteral("t")).toBool();
+        QVERIFY(owner->execute(QStringLiteral("commit")).ok());
+        handingIn.join();
+        QVERIFY(killed);
+        QCOMPARE(stored.outcome, roomFull ? StoreOutcome::Journaled : StoreOutcome::Stored);
+        if (roomFull) {
+            QVERIFY2(serverConnectionsFull(stored.error), qPrintable(stored.error));
+            QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 0);
+            QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit %2")
+                                       .arg(QLatin1String(kExamRoleName)).arg(kExamRoleConnectionLimit)).ok());
+            QCOMPARE(deliverJournal(*exam).delivered, 1);
+            QCOMPARE(deliverJournal(*exam).delivered, 0);
+            // The teacher reads why it was not stored at once: the server's refusal.
+            const QString claim = owner->openCursor(QStringLiteral("select ClaimReason from tblJournalDelivery"))
+                                      .value(QStringLiteral("ClaimReason")).toString();
+            QVERIFY2(serverConnectionsFull(claim), qPrintable(claim));
+        }
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
+        QCOMPARE(count(*owner, QStringLiteral("tblGradeAnswer")), JudgeQuestionCount + SelectQuestionCount);
+    }
+
+    // The login when the exam role's connections are all taken: the exam says the
+    // server is full, not that the password is wrong or the server gone; and logs in
+    // once a connection is free again.
+    void loginWhenRoomFull()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> neighbour = connectTo(examConnection_);
+        QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit 1").arg(QLatin1String(kExamRoleName))).ok());
+        QVERIFY(admin->execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where usename = ? "
+                                              "and pid <> (select min(pid) from pg_stat_activity where usename = ?)"),
+                               {QString::fromLatin1(kExamRoleName), QString::fromLatin1(kExamRoleName)})
+                    .ok());
+        const LoginCheck full = CheckLogin(exam.get(), QStringLiteral("2026001"), QStringLiteral("pw-one"));
+        const LoginCheck fullToo = CheckLogin(neighbour.get(), QStringLiteral("2026001"), QStringLiteral("pw-one"));
+        // One of the two kept the only connection the role may have.
+        QCOMPARE(int(full.outcome == LoginOutcome::ServerFull) + int(fullToo.outcome == LoginOutcome::ServerFull), 1);
+        QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit %2")
+                                   .arg(QLatin1String(kExamRoleName)).arg(kExamRoleConnectionLimit)).ok());
+        ExamConnection &refused = full.outcome == LoginOutcome::ServerFull ? *exam : *neighbour;
+        QCOMPARE(CheckLogin(&refused, QStringLiteral("2026002"), QStringLiteral("pw-two")).outcome,
+                 LoginOutcome::Accepted);
     }
 };
 
