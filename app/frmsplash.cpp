@@ -130,7 +130,9 @@ void frmsplash::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), SplashBackColour);
-    painter.drawPixmap(0, 0, art::splashPicture());
+    if (picture_.isNull())
+        picture_ = art::splashPicture();
+    painter.drawPixmap(0, 0, picture_);
     if (!painted_) {
         painted_ = true;
         bench::benchMark("splash-painted");

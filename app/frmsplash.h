@@ -4,6 +4,7 @@
 // the program without the main menu.
 #include <QDateTime>
 #include <QDialog>
+#include <QPixmap>
 
 class QTimer;
 
@@ -48,4 +49,5 @@ private:
     QWidget *Shape1 = nullptr;
     bool pointerOverridden_ = false;
     bool painted_ = false;
+    QPixmap picture_;   // held while the splash lives, not by the picture cache
 };

@@ -79,6 +79,11 @@ QPixmap cachedPicture(const QString &key, const std::function<QImage(qreal)> &dr
     return *it;
 }
 
+QPixmap diskCachedPicture(const QString &key, const std::function<QImage(qreal)> &draw)
+{
+    return readOrDraw(QStringLiteral("picture/") + key, screenRatio(), draw);
+}
+
 QPixmap bitmap(int number)
 {
     static QHash<QPair<int, qreal>, QPixmap> cache;

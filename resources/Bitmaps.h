@@ -44,6 +44,10 @@ qreal screenRatio();
 // A picture stored with a window rather than looked up by number, drawn by `draw` at
 // the screen's ratio on first use and cached under `key` (one name per picture).
 QPixmap cachedPicture(const QString &key, const std::function<QImage(qreal ratio)> &draw);
+// The same picture read back from the disk cache (or drawn and stored there) at each
+// call and not kept in memory: for a picture one window shows and keeps while it is
+// open, so that it goes with the window.
+QPixmap diskCachedPicture(const QString &key, const std::function<QImage(qreal ratio)> &draw);
 bool hasBitmap(int number);
 // Every number that has a picture, ascending.
 std::vector<int> bitmapNumbers();

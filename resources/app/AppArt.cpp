@@ -313,7 +313,10 @@ QImage renderSplashPicture(qreal ratio) { return render(SplashSize, ratio, paint
 QImage renderMainMenuBackground(qreal ratio) { return render(MainMenuSize, ratio, paintMainMenu); }
 QImage renderAboutBanner(qreal ratio) { return render(AboutBannerSize, ratio, paintAboutBanner); }
 
-QPixmap splashPicture() { return cached("splash", SplashSize, paintSplash); }
+QPixmap splashPicture()
+{
+    return diskCachedPicture(QStringLiteral("splash"), [](qreal ratio) { return render(SplashSize, ratio, paintSplash); });
+}
 QPixmap mainMenuBackground() { return cached("mainmenu", MainMenuSize, paintMainMenu); }
 QPixmap aboutBanner() { return cached("about", AboutBannerSize, paintAboutBanner); }
 

@@ -16,7 +16,9 @@ inline constexpr QSize SplashSize{445, 298};
 inline constexpr QSize MainMenuSize{800, 600};
 inline constexpr QSize AboutBannerSize{402, 90};
 
-// At the application's device pixel ratio, drawn once and cached.
+// At the application's device pixel ratio. The splash's picture is read from the disk
+// cache (or drawn) at each call and not kept: the splash holds it while it shows, and
+// it goes with the splash (2 MiB at twice the size). The others are drawn once and cached.
 QPixmap splashPicture();
 QPixmap mainMenuBackground();
 QPixmap aboutBanner();
