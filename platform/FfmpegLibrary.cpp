@@ -7,14 +7,13 @@ extern "C" {
 #include <libswscale/version.h>
 }
 
-#include <atomic>
+#include "LoadedLibrary.h"
+
 #include <dlfcn.h>
 
 namespace platform {
 
 namespace {
-
-std::atomic<const FfmpegLibrary *> replacement{nullptr};
 
 QString soname(const char *library, int major)
 {
@@ -35,28 +34,22 @@ FfmpegLibrary::FfmpegLibrary(const Names &names)
         error_ = QStringLiteral("expected %1 FFmpeg library names").arg(std::size(handles_));
         return;
     }
+    // In dependency order, each with its own functions; the first failure ends it.
     for (int i = 0; i < names.size(); ++i) {
-        // Bound now rather than lazily: a library whose own dependencies lack a
-        // symbol fails here, cleanly, instead of ending the process at its first
-        // call. Local: the symbols are reached only through this table.
-        handles_[i] = dlopen(names[i].toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        LibraryLoader loader(names[i]);
+#define PELLINOR_FFMPEG_RESOLVE(library, function) \
+    if (library == i)                              \
+        loader.resolve(#function, function);
+        PELLINOR_FFMPEG_FUNCTIONS(PELLINOR_FFMPEG_RESOLVE)
+#undef PELLINOR_FFMPEG_RESOLVE
+        handles_[i] = loader.take();
         if (!handles_[i]) {
-            error_ = QString::fromLocal8Bit(dlerror());
+            error_ = loader.loadError().isEmpty() ? names[i] + QStringLiteral(": no ") + loader.missing()
+                                                  : loader.loadError();
             return;
         }
     }
-    bool complete = true;
-#define PELLINOR_FFMPEG_RESOLVE(library, function)                                         \
-    if (complete) {                                                                        \
-        function = reinterpret_cast<decltype(function)>(dlsym(handles_[library], #function)); \
-        if (!function) {                                                                   \
-            error_ = names[library] + QStringLiteral(": no ") + QLatin1String(#function);  \
-            complete = false;                                                              \
-        }                                                                                  \
-    }
-    PELLINOR_FFMPEG_FUNCTIONS(PELLINOR_FFMPEG_RESOLVE)
-#undef PELLINOR_FFMPEG_RESOLVE
-    loaded_ = complete;
+    loaded_ = true;
 }
 
 FfmpegLibrary::~FfmpegLibrary()
@@ -69,15 +62,12 @@ FfmpegLibrary::~FfmpegLibrary()
 
 const FfmpegLibrary &ffmpeg()
 {
-    if (const FfmpegLibrary *library = replacement.load())
-        return *library;
-    static const FfmpegLibrary *const process = new FfmpegLibrary;   // kept: FFmpeg stays loaded until exit
-    return *process;
+    return processLibrary<FfmpegLibrary>();
 }
 
 void replaceFfmpegForTesting(const FfmpegLibrary *library)
 {
-    replacement.store(library);
+    replacementOf<FfmpegLibrary>().store(library);
 }
 
 } // namespace platform

@@ -1,35 +1,19 @@
 #include "SqlcipherLibrary.h"
 
-#include <QFile>
+#include "LoadedLibrary.h"
+
 #include <atomic>
-#include <cstring>
 #include <dlfcn.h>
-#include <type_traits>
 
 namespace platform {
 
 namespace {
 
-std::atomic<const SqlcipherLibrary *> replacement{nullptr};
 // The reason of the process's failed load, for the stand-ins (which get no table).
 std::atomic<const char *> failure{""};
 
-// What an entry does when SQLCipher is not there. Opening refuses with the reason;
-// everything else needs a database handle only opening makes, and answers
-// "misuse", zero or nothing.
-template <typename Function>
-struct StandIn;
-template <typename R, typename... Arguments>
-struct StandIn<R (*)(Arguments...)> {
-    static R call(Arguments...)
-    {
-        if constexpr (std::is_same_v<R, int>)
-            return SQLITE_MISUSE;
-        else if constexpr (!std::is_void_v<R>)
-            return R{};
-    }
-};
-
+// Opening refuses with the reason; everything else needs a database handle only
+// opening makes, and answers "misuse", zero or nothing (StandIn).
 int refuseOpening(const char *, sqlite3 **database, int, const char *)
 {
     if (database)
@@ -43,37 +27,24 @@ int cannotOpen(sqlite3 *) { return SQLITE_CANTOPEN; }
 
 SqlcipherLibrary::SqlcipherLibrary(const QString &fileName)
 {
-    // Bound now: a library whose own dependencies (libcrypto) lack a symbol fails
-    // here, cleanly. Local: its symbols are reached only through this table.
-    void *handle = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
-    QString missing;
-    if (handle) {
-#define PELLINOR_SQLCIPHER_RESOLVE(function)                                                    \
-    if (missing.isEmpty()) {                                                                    \
-        function = reinterpret_cast<decltype(function)>(dlsym(handle, #function));             \
-        if (!function)                                                                          \
-            missing = QLatin1String(#function);                                                 \
-    }
-        PELLINOR_SQLCIPHER_FUNCTIONS(PELLINOR_SQLCIPHER_RESOLVE)
+    LibraryLoader loader(fileName);
+#define PELLINOR_SQLCIPHER_RESOLVE(function) loader.resolve(#function, function);
+    PELLINOR_SQLCIPHER_FUNCTIONS(PELLINOR_SQLCIPHER_RESOLVE)
 #undef PELLINOR_SQLCIPHER_RESOLVE
-        if (missing.isEmpty()) {
-            handle_ = handle;
-            return;
-        }
-        dlclose(handle);
-        error_ = QStringLiteral("数据库引擎 SQLCipher 的库 %1 无法使用：缺少 %2").arg(fileName, missing);
-    } else {
-        error_ = QStringLiteral("数据库引擎 SQLCipher 的库 %1 无法载入：%2").arg(fileName, QString::fromLocal8Bit(dlerror()));
-    }
-#define PELLINOR_SQLCIPHER_STAND_IN(function) function = &StandIn<decltype(function)>::call;
+    handle_ = loader.take();
+    if (handle_)
+        return;
+    error_ = loader.loadError().isEmpty()
+                 ? QStringLiteral("数据库引擎 SQLCipher 的库 %1 无法使用：缺少 %2").arg(fileName, loader.missing())
+                 : QStringLiteral("数据库引擎 SQLCipher 的库 %1 无法载入：%2").arg(fileName, loader.loadError());
+#define PELLINOR_SQLCIPHER_STAND_IN(function) function = &StandIn<decltype(function), SQLITE_MISUSE>::call;
     PELLINOR_SQLCIPHER_FUNCTIONS(PELLINOR_SQLCIPHER_STAND_IN)
 #undef PELLINOR_SQLCIPHER_STAND_IN
     sqlite3_open_v2 = refuseOpening;
     sqlite3_errmsg = failureMessage;
     sqlite3_errcode = cannotOpen;
     sqlite3_extended_errcode = cannotOpen;
-    // Kept for the life of the process, as the stand-ins may hand it out.
-    failure.store(strdup(error_.toUtf8().constData()));
+    failure.store(keptForProcess(error_));
 }
 
 SqlcipherLibrary::~SqlcipherLibrary()
@@ -84,15 +55,12 @@ SqlcipherLibrary::~SqlcipherLibrary()
 
 const SqlcipherLibrary &sqlcipher()
 {
-    if (const SqlcipherLibrary *library = replacement.load())
-        return *library;
-    static const SqlcipherLibrary *const process = new SqlcipherLibrary;   // kept: SQLCipher stays until exit
-    return *process;
+    return processLibrary<SqlcipherLibrary>();
 }
 
 void replaceSqlcipherForTesting(const SqlcipherLibrary *library)
 {
-    replacement.store(library);
+    replacementOf<SqlcipherLibrary>().store(library);
 }
 
 } // namespace platform
