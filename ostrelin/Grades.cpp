@@ -9,8 +9,7 @@
 #include "platform/FileSafety.h"
 #include "exam/GradingTexts.h"
 #include "exam/ResultJournal.h"
-
-#include <sqlite3.h>
+#include "platform/SqlcipherCalls.h"
 
 #include <QHash>
 #include <QRegularExpression>
