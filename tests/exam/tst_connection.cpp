@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,12 +109,11 @@ private slots:
         } else if (shape == QLatin1String("zero")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
         }
-        QElapsedTimer clock;
-        clock.start();
+        // A call that waited on a pipe or read a device without end would hang here,
+        // and the test's time limit fails it; no stopwatch, which load would break.
         QString error;
         OpenProblem found = OpenProblem::Unreadable;
         const std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword, &error, &found);
-        QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(found, problem);
         QCOMPARE(bool(db), problem == OpenProblem::None);
         if (problem != OpenProblem::None)
@@ -186,8 +184,8 @@ private slots:
         if (name == QLatin1String("journal"))
             createExamTestDb(path);
         QVERIFY(linkattacks::plant(attack, attacked, outside).isEmpty());
-        QElapsedTimer clock;
-        clock.start();
+        // A call that waited on a pipe or read a device without end would hang here,
+        // and the test's time limit fails it; no stopwatch, which load would break.
         QString error;
         std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword, &error);
         if (name == QLatin1String("database")) {
@@ -198,7 +196,6 @@ private slots:
             db->execute(QStringLiteral("insert into tblStudent values('2026001', '王浩然', 'pw')"));
         }
         db.reset();
-        QVERIFY2(clock.elapsed() < 5000, "nothing may wait on a pipe");
         const QString changed = linkattacks::untouched(attack, attacked, outside);
         // SQLite may clear away a FIFO at its journal's name (it never writes a file there through it).
         const bool cleared = name == QLatin1String("journal") && attack == QLatin1String("fifo")

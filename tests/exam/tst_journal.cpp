@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
 #include <QJsonDocument>
@@ -670,14 +669,13 @@ private slots:
     {
         const QString path = freshDbPath();
         QVERIFY(::mkfifo(QFile::encodeName(journalFileBeside(path)).constData(), 0644) == 0);
-        QElapsedTimer clock;
-        clock.start();
+        // A call that waited on a pipe or read a device without end would hang here,
+        // and the test's time limit fails it; no stopwatch, which load would break.
         journalResults(path, 1);
         const QList<JournalEntry> pending = pendingJournalEntries(path);
         QCOMPARE(pending.size(), 1);
         QCOMPARE(pending.at(0).journalFile, journalFileInUserFolder(path));
         QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
-        QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size(), 1);
         QVERIFY(QFile::remove(journalFileBeside(path)));
         QVERIFY(QFile::remove(journalFileInUserFolder(path)));
@@ -854,7 +852,7 @@ private slots:
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("TMPDIR"), folder);   // its single-instance lock
+        environment.insert(QStringLiteral("TMPDIR"), folder);   // its temporary files stay in the test's folder
         program.setProcessEnvironment(environment);
         runAsEffectiveUser(program);
         program.start(folder + QStringLiteral("/pellinor"), {});

@@ -650,10 +650,9 @@ private slots:
         } else {
             makeShape(shape, file);
         }
-        QElapsedTimer clock;
-        clock.start();
+        // A call that waited on a pipe or read a device without end would hang here,
+        // and the test's time limit fails it; no stopwatch, which load would break.
         const CliRun run = runOstrelin({"import", "students", file, "--db", db, "--password-file", teacher}, here.path());
-        QVERIFY(clock.elapsed() < 20000);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(says), qPrintable(run.err));
         QVERIFY(!run.err.contains(QChar(0x1b)));

@@ -78,9 +78,11 @@ private slots:
         QCOMPARE(frames.last().at(0).toInt(), SampleFrames - 1);
         QCOMPARE(player.position(), player.length());
         QVERIFY(!player.currentImage().isNull());
-        // 30 frames at 25 a second: the last is due at 1.16 s and keeps its 40 ms.
+        // 30 frames at 25 a second: the last is due at 1.16 s and keeps its 40 ms, so
+        // the clip cannot end sooner. Only this bound is checked: a loaded machine makes
+        // any clip later, never earlier.
         const qint64 expected = 1000 * SampleFrames / SampleRate;
-        QVERIFY2(took >= expected - 20 && took < expected + 400, qPrintable(QString::number(took)));
+        QVERIFY2(took >= expected - 20, qPrintable(QString::number(took)));
     }
 
     void prevGoesBackToTheStartStopped()

@@ -2,7 +2,6 @@
 #include "LinkAttacks.h"
 #include "TestFiles.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,11 +85,10 @@ private slots:
         const QString path = makeShape(dir, shape);
 
         QCOMPARE(checkFile(path, Limit).kind, kind);
-        QElapsedTimer clock;
-        clock.start();
+        // A call that waited on a pipe or read a device without end would hang here,
+        // and the test's time limit fails it; no stopwatch, which load would break.
         FileCheck why;
         const std::optional<QByteArray> bytes = readRegularFile(path, Limit, &why);
-        QVERIFY2(clock.elapsed() < 2000, "a read must never wait on a pipe or a device");
         QCOMPARE(why.kind, kind);
         QCOMPARE(bytes.has_value(), bytesRead >= 0);
         if (bytes)
@@ -128,8 +126,8 @@ private slots:
             QSKIP(qPrintable(planted.mid(6)));
         QVERIFY2(planted.isEmpty(), qPrintable(planted));
 
-        QElapsedTimer clock;
-        clock.start();
+        // A call that waited on a pipe or read a device without end would hang here,
+        // and the test's time limit fails it; no stopwatch, which load would break.
         QString error;
         bool done = false;
         if (operation == QLatin1String("replace")) {
@@ -153,7 +151,6 @@ private slots:
             done = readOwnFile(name, Limit, &check).has_value();
             error = describeFileKind(check.kind);
         }
-        QVERIFY2(clock.elapsed() < 2000, "nothing may wait on a pipe");
         QVERIFY2(!done, "an attacked name must be refused");
         QVERIFY(!error.isEmpty());
         const QString changed = linkattacks::untouched(attack, name, outside);

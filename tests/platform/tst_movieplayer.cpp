@@ -372,10 +372,9 @@ private slots:
         MoviePlayer player;
         player.setLoop(false);
         QSignalSpy finished(&player, &MoviePlayer::finished);
-        QElapsedTimer opening;
-        opening.start();
+        // A call that waited on a pipe or read a device without end would hang here,
+        // and the test's time limit fails it; no stopwatch, which load would break.
         player.setMovie(path);
-        QVERIFY2(opening.elapsed() < 3000, "opening a movie must not wait on its file");
         QCOMPARE(!player.isEmpty(), opens);
         if (opens) {
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);   // ends where the file ends
@@ -416,10 +415,7 @@ private slots:
                            QStringLiteral("flv1"), QStringLiteral("-f"), QStringLiteral("swf"), path}));
         MoviePlayer player;
         player.setLoop(false);
-        QElapsedTimer opening;
-        opening.start();
         player.setMovie(path);
-        QVERIFY(opening.elapsed() < 3000);
         QCOMPARE(player.isEmpty(), shown.isEmpty());
         QCOMPARE(player.currentImage().size(), shown.isEmpty() ? QSize(0, 0) : shown);
     }

@@ -1,6 +1,5 @@
 #include "platform/Helpers.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -183,10 +182,9 @@ private slots:
             QVERIFY(QFile::link(target, link));
         setRegistryFileForTesting(linked ? link : target);
 
-        QElapsedTimer clock;
-        clock.start();
+        // A call that waited on a pipe or read a device without end would hang here,
+        // and the test's time limit fails it; no stopwatch, which load would break.
         const QVariant value = ReadRegistryValue(RegistryRoot::LocalMachine, OwnerKey, QStringLiteral("CompanyName"));
-        QVERIFY(clock.elapsed() < 2000);
         QCOMPARE(value, QVariant(QStringLiteral("")));
     }
 

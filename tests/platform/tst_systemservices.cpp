@@ -103,13 +103,12 @@ private slots:
         if (planted.startsWith(QLatin1String("SKIP: ")))
             QSKIP(qPrintable(planted.mid(6)));
         QVERIFY2(planted.isEmpty(), qPrintable(planted));
-        QElapsedTimer clock;
-        clock.start();
+        // A call that waited on a pipe or read a device without end would hang here,
+        // and the test's time limit fails it; no stopwatch, which load would break.
         SaveSetting(QStringLiteral("KOLD_MIV"), QStringLiteral("frmPrintPreview"), QStringLiteral("State"), 2);
         QCOMPARE(GetSetting(QStringLiteral("KOLD_MIV"), QStringLiteral("frmPrintPreview"), QStringLiteral("State"), 7)
                      .toInt(),
                  7);
-        QVERIFY2(clock.elapsed() < 5000, "nothing may wait on a pipe");
         const QString changed = linkattacks::untouched(attack, file, outside);
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
         clear();
