@@ -22,7 +22,7 @@ app=build/bin
 # mended it.
 if ! "$app/ostrelin" init --demo --if-missing --password-file ostrelin/demo/teacher-password.txt; then
   echo "考试数据库有问题（见上面的说明），本脚本没有改动它。课程和练习照常可用；" >&2
-  echo "恢复方法见 README.md 的“考试数据库坏了怎么办”。" >&2
+  echo "恢复方法见 README.md 的 “When the exam database is broken” 一节。" >&2
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
