@@ -30,6 +30,25 @@ QString keyColumnOf(const QString &table, const QStringList &columns)
     return columns.value(0);
 }
 
+// A table or column name as a statement takes it, quoted: the names come from the
+// database copied from, which may hold any name at all (a space, a quote, a keyword).
+// The server folds the names the program made unquoted to lower case, and a quoted
+// name keeps its case there, so it is quoted in lower case; the file ignores case.
+QString quotedName(const QString &name, bool server)
+{
+    QString quoted = server ? name.toLower() : name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QStringList quotedNames(const QStringList &names, bool server)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << quotedName(name, server);
+    return quoted;
+}
+
 // The column type a server table gets for values like `sample`.
 QString serverType(const QVariant &sample)
 {
@@ -59,9 +78,10 @@ QString definitionOf(const TableRows &table, bool server)
         QVariant sample;
         for (qsizetype r = 0; r < table.rows.size() && sample.isNull(); ++r)
             sample = table.rows.at(r).at(c);
-        definitions << (server ? table.columns.at(c) + QLatin1Char(' ') + serverType(sample) : table.columns.at(c));
+        const QString column = quotedName(table.columns.at(c), server);
+        definitions << (server ? column + QLatin1Char(' ') + serverType(sample) : column);
     }
-    return QStringLiteral("create table %1(%2)").arg(table.table, definitions.join(QStringLiteral(", ")));
+    return QStringLiteral("create table %1(%2)").arg(quotedName(table.table, server), definitions.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -70,7 +90,7 @@ bool readTables(exam::ExamConnection &db, const QStringList &tables, QList<Table
 {
     read->clear();
     for (const QString &table : tables) {
-        exam::ExamCursor cursor = db.openCursor(QStringLiteral("select * from ") + table);
+        exam::ExamCursor cursor = db.openCursor(QStringLiteral("select * from ") + quotedName(table, db.isServer()));
         if (!cursor.isOpen()) {
             *error = QStringLiteral("读不出表 %1：%2").arg(table, cursor.error());
             return false;
@@ -116,7 +136,7 @@ bool insertRows(exam::ExamConnection &to, const QList<TableRows> &tables, const 
     for (const TableRows &table : tables) {
         const QString insert =
             QStringLiteral("insert into %1(%2) values(%3)")
-                .arg(table.table, table.columns.join(QLatin1Char(',')),
+                .arg(quotedName(table.table, to.isServer()), quotedNames(table.columns, to.isServer()).join(QLatin1Char(',')),
                      QStringList(table.columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         const QString keyColumn = keyColumnOf(table.table, table.columns);
         const qsizetype key = table.columns.indexOf(keyColumn);

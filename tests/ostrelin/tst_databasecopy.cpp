@@ -47,6 +47,9 @@ private slots:
         QTest::newRow("empty-server-takes-the-file-password") << "empty" << "" << true << "";
         QTest::newRow("bad-row-named-by-its-grade-id") << "init" << "undated" << false << "Grade_Id 为“CJ-bad-7”";
         QTest::newRow("time-of-day-not-kept-is-named") << "init" << "timed" << true << "CJ-2003-11-04-1";
+        // Names come from the file as they are: a column named with a blank, a quote and
+        // a keyword, which the server has too, is filled, not pasted into the statement.
+        QTest::newRow("odd-column-name-copied") << "init" << "odd-column" << true << "";
     }
 
     void copyToServer()
@@ -65,6 +68,10 @@ private slots:
                                                      QDate(2003, 11, 3), 842.5, QStringLiteral("备注")));
             if (fileRow == QLatin1String("timed"))
                 mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-2003-11-04-1','2003-11-04 10:15')"));
+            if (fileRow == QLatin1String("odd-column")) {
+                mustExecute(*db, QStringLiteral("alter table tblStudent add column \"Note \"\"x\"\" select\" text"));
+                mustExecute(*db, QStringLiteral("update tblStudent set \"Note \"\"x\"\" select\" = 'kept'"));
+            }
             if (fileRow == QLatin1String("undated"))
                 mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-bad-7','not a date')"));
             QVERIFY(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kFilePassword), &error));
@@ -95,6 +102,8 @@ private slots:
         // An exam computer has connected since: the server has its journal secret.
         if (server.startsWith(QLatin1String("init")))
             QVERIFY(loadJournalSecret(*target));
+        if (fileRow == QLatin1String("odd-column"))
+            mustExecute(*target, QStringLiteral("alter table tblStudent add column \"note \"\"x\"\" select\" text"));
         if (server == QLatin1String("init-result"))
             mustExecute(*target, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-2026-12-01-1','2026-12-01')"));
         const qint64 gradesBefore = rowsOf(*target, QStringLiteral("tblGrade"));
@@ -102,14 +111,19 @@ private slots:
         std::unique_ptr<ExamConnection> source = ExamConnection::open(file, kExamPassword);
         QVERIFY(source);
         const ostrelin::Outcome outcome = ostrelin::copyDatabase(*source, *target);
-        QCOMPARE(outcome.ok, copied);
+        QVERIFY2(outcome.ok == copied, qPrintable(outcome.message));
         QVERIFY2(outcome.message.contains(said), qPrintable(outcome.message));
         QVERIFY2(!outcome.message.contains(QStringLiteral("第 ")), qPrintable(outcome.message));
         if (!copied) {
             QCOMPARE(rowsOf(*target, QStringLiteral("tblGrade")), gradesBefore);
             return;
         }
-        QCOMPARE(rowsOf(*target, QStringLiteral("tblGrade")), fileRow.isEmpty() ? 1 : 2);
+        QCOMPARE(rowsOf(*target, QStringLiteral("tblGrade")), fileRow == QLatin1String("timed") ? 2 : 1);
+        if (fileRow == QLatin1String("odd-column")) {
+            const ExamCursor odd = target->openCursor(QStringLiteral("select \"note \"\"x\"\" select\" as v from tblStudent"));
+            QVERIFY2(odd.isOpen(), qPrintable(odd.error()));
+            QCOMPARE(odd.value(QStringLiteral("v")).toString(), QStringLiteral("kept"));
+        }
         QCOMPARE(rowsOf(*target, QStringLiteral("tblStudent")), 1);
         // Signed in on the server with the password of init, or of the file on a server without one.
         const QString password = server == QLatin1String("init") ? kServerPassword : kFilePassword;
