@@ -32,15 +32,18 @@ struct MainMenuPicture {
 };
 
 inline constexpr int MenuButtonCount = 5;
-inline constexpr int MenuNormalBitmapBase = 376;        // Image1(i) plain: 376 + i
-inline constexpr int MenuHighlightedBitmapBase = 386;   // Image1(i) highlighted: 386 + i
 
 inline constexpr std::array<MainMenuPicture, 9> MainMenuPictures{{
-    {MainMenuControl::StructureLessons, "Image1(0)", art::MainMenuButtonPlaces[0], 376, 386, nullptr, u"基本结构"},
-    {MainMenuControl::PrincipleLessons, "Image1(1)", art::MainMenuButtonPlaces[1], 377, 387, nullptr, u"原理介绍"},
-    {MainMenuControl::AssemblyTraining, "Image1(2)", art::MainMenuButtonPlaces[2], 378, 388, nullptr, u"总成装配"},
-    {MainMenuControl::ExamManager, "Image1(3)", art::MainMenuButtonPlaces[3], 379, 389, nullptr, u"考核管理"},
-    {MainMenuControl::Exam, "Image1(4)", art::MainMenuButtonPlaces[4], 380, 390, nullptr, u"考核"},
+    {MainMenuControl::StructureLessons, "Image1(0)", art::MainMenuButtonPlaces[0], art::MainMenuButtonPlainBitmap + 0,
+     art::MainMenuButtonHighlightedBitmap + 0, nullptr, art::MainMenuButtonWords[0]},
+    {MainMenuControl::PrincipleLessons, "Image1(1)", art::MainMenuButtonPlaces[1], art::MainMenuButtonPlainBitmap + 1,
+     art::MainMenuButtonHighlightedBitmap + 1, nullptr, art::MainMenuButtonWords[1]},
+    {MainMenuControl::AssemblyTraining, "Image1(2)", art::MainMenuButtonPlaces[2], art::MainMenuButtonPlainBitmap + 2,
+     art::MainMenuButtonHighlightedBitmap + 2, nullptr, art::MainMenuButtonWords[2]},
+    {MainMenuControl::ExamManager, "Image1(3)", art::MainMenuButtonPlaces[3], art::MainMenuButtonPlainBitmap + 3,
+     art::MainMenuButtonHighlightedBitmap + 3, nullptr, art::MainMenuButtonWords[3]},
+    {MainMenuControl::Exam, "Image1(4)", art::MainMenuButtonPlaces[4], art::MainMenuButtonPlainBitmap + 4,
+     art::MainMenuButtonHighlightedBitmap + 4, nullptr, art::MainMenuButtonWords[4]},
     {MainMenuControl::Exit, "Image2", art::MainMenuExitPlace, 382, 392, u"退出", u"退出"},
     {MainMenuControl::ReplayIntroduction, "Image4", art::MainMenuReplayPlace, 385, 394, u"播放", u"播放"},
     {MainMenuControl::AboutBox, "imgAbout", art::MainMenuAboutPlace, 706, 707, u"关于软件", u"关于软件"},

@@ -23,11 +23,11 @@ namespace {
 
 using namespace art::theme;
 
-// The menu buttons' words, in the order of the menu (plain 376.., highlighted 386..).
-const QString MenuWords[] = {QStringLiteral("基本结构"), QStringLiteral("原理介绍"), QStringLiteral("总成装配"),
-                             QStringLiteral("考核管理"), QStringLiteral("考核")};
-constexpr int MenuPlain = 376;
-constexpr int MenuHighlighted = 386;
+constexpr int MenuPlain = MainMenuButtonPlainBitmap;
+constexpr int MenuHighlighted = MainMenuButtonHighlightedBitmap;
+// The menu button bitmaps are 120 x 31 as designed, 4 pixels wider than their
+// 116-pixel places: a picture control takes its picture's size, so on screen the
+// button is the picture's width.
 constexpr QSize MenuButtonSize{120, 31};
 constexpr QSize RoundButtonSize{35, 34};
 constexpr QSize AddressSize{181, 26};
@@ -272,7 +272,8 @@ std::optional<BitmapArt> appBitmapArt(int number)
         if (number == MenuPlain + i || number == MenuHighlighted + i) {
             const bool lit = number >= MenuHighlighted;
             return BitmapArt{MenuButtonSize, [i, lit](QPainter &p) {
-                                 drawButton(p, QRectF(QPointF(0, 0), MenuButtonSize), MenuWords[i], lit);
+                                 drawButton(p, QRectF(QPointF(0, 0), MenuButtonSize),
+                                            QString::fromUtf16(MainMenuButtonWords[size_t(i)]), lit);
                              }};
         }
     }

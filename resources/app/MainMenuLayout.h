@@ -19,6 +19,12 @@ inline constexpr std::array<MainMenuPlace, 5> MainMenuButtonPlaces{{
     {480, 5835, 1740, 465},
     {480, 5115, 1740, 465},
 }};
+// Their words and pictures: button i shows bitmap MainMenuButtonPlainBitmap + i, and
+// MainMenuButtonHighlightedBitmap + i under the pointer.
+inline constexpr std::array<const char16_t *, 5> MainMenuButtonWords{u"基本结构", u"原理介绍", u"总成装配",
+                                                                      u"考核管理", u"考核"};
+inline constexpr int MainMenuButtonPlainBitmap = 376;
+inline constexpr int MainMenuButtonHighlightedBitmap = 386;
 inline constexpr MainMenuPlace MainMenuExitPlace{10950, 330, 525, 510};      // Image2
 inline constexpr MainMenuPlace MainMenuReplayPlace{3210, 8040, 525, 510};    // Image4
 inline constexpr MainMenuPlace MainMenuAboutPlace{10290, 330, 525, 510};     // imgAbout
