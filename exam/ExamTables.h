@@ -16,6 +16,8 @@ inline const QString Grade = QStringLiteral("tblGrade");
 inline const QString GradeAnswer = QStringLiteral("tblGradeAnswer");
 // The journal entries delivered, each with the Grade_Id it is stored under.
 inline const QString JournalDelivery = QStringLiteral("tblJournalDelivery");
+// The sittings a classroom server opened, one per login, with the questions drawn.
+inline const QString Sitting = QStringLiteral("tblSitting");
 // The secret the results journal signs its lines with.
 inline const QString JournalKey = QStringLiteral("tblJournalKey");
 

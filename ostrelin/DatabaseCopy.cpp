@@ -174,13 +174,9 @@ Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo
     }
     // Each demo file is imported whole or not at all, as any import.
     QString summary;
-    for (const DemoFile &file : demo) {
-        const Outcome imported = importCsv(*db, file.kind, file.csvUtf8);
-        if (!imported.ok) {
-            outcome.message = QStringLiteral("表已建好，但示例数据有误（%1）：%2").arg(importHeader(file.kind), imported.message);
-            return outcome;
-        }
-        summary += QStringLiteral("\n  %1").arg(imported.message);
+    if (!importDemoFiles(*db, demo, &summary, &error)) {
+        outcome.message = QStringLiteral("表已建好，但") + error;
+        return outcome;
     }
     outcome.ok = true;
     outcome.message = QStringLiteral("已在考试数据库服务器 %1 上建立考试用的表和考试机用的角色 %2。")

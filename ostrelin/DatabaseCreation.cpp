@@ -46,13 +46,9 @@ Outcome initDatabase(const QString &path, const QString &password, const QList<D
             outcome.message = QStringLiteral("不能建立数据库“%1”：%2").arg(path, error);
             return outcome;
         }
-        for (const DemoFile &file : demo) {
-            const Outcome imported = importCsv(*db, file.kind, file.csvUtf8);
-            if (!imported.ok) {
-                outcome.message = QStringLiteral("示例数据有误（%1）：%2").arg(importHeader(file.kind), imported.message);
-                return outcome;
-            }
-            summary += QStringLiteral("\n  %1").arg(imported.message);
+        if (!importDemoFiles(*db, demo, &summary, &error)) {
+            outcome.message = error;
+            return outcome;
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "Csv.h"
 #include "PrintableText.h"
+#include "exam/ExamTables.h"
 #include "exam/ExamConnection.h"
 
 #include <QHash>
@@ -47,12 +48,12 @@ TableRule ruleFor(ImportKind kind)
 {
     switch (kind) {
     case ImportKind::Students:
-        return {QStringLiteral("tblStudent"),
+        return {exam::tables::Student,
                 {{QStringLiteral("Student_Id"), QStringLiteral("学号"), Check::TextKey, ShortText},
                  {QStringLiteral("StudentName"), QStringLiteral("姓名"), Check::Required, NameText},
                  {QStringLiteral("TestPassword"), QStringLiteral("考试密码"), Check::Required, ShortText}}};
     case ImportKind::Judge:
-        return {QStringLiteral("tblSubjectJudge"),
+        return {exam::tables::Judge,
                 {{QStringLiteral("SubjectJudge_Id"), QStringLiteral("编号"), Check::NumberKey},
                  {QStringLiteral("Subject_Id"), QStringLiteral("科目"), Check::Subject},
                  {QStringLiteral("content"), QStringLiteral("题目"), Check::Required, QuestionText, true},
@@ -60,7 +61,7 @@ TableRule ruleFor(ImportKind kind)
     case ImportKind::Select:
         break;
     }
-    return {QStringLiteral("tblSubjectSelect"),
+    return {exam::tables::Select,
             {{QStringLiteral("SubjectSelect_Id"), QStringLiteral("编号"), Check::NumberKey},
              {QStringLiteral("Subject_Id"), QStringLiteral("科目"), Check::Subject},
              {QStringLiteral("content"), QStringLiteral("题目"), Check::Required, QuestionText, true},
@@ -401,6 +402,19 @@ Outcome importCsv(exam::ExamConnection &db, ImportKind kind, const QByteArray &c
     for (const QString &warning : warnings)
         outcome.message += QStringLiteral("\n  注意：") + warning;
     return outcome;
+}
+
+bool importDemoFiles(exam::ExamConnection &db, const QList<DemoFile> &demo, QString *summary, QString *error)
+{
+    for (const DemoFile &file : demo) {
+        const Outcome imported = importCsv(db, file.kind, file.csvUtf8);
+        if (!imported.ok) {
+            *error = QStringLiteral("示例数据有误（%1）：%2").arg(importHeader(file.kind), imported.message);
+            return false;
+        }
+        *summary += QStringLiteral("\n  %1").arg(imported.message);
+    }
+    return true;
 }
 
 } // namespace ostrelin

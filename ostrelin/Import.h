@@ -49,4 +49,8 @@ struct DemoFile {
     QByteArray csvUtf8;
 };
 
+// Imports each file as importCsv does, whole or not at all, adding a line per file to
+// *summary. False at the first file refused, with the reason naming the file.
+bool importDemoFiles(exam::ExamConnection &db, const QList<DemoFile> &demo, QString *summary, QString *error);
+
 } // namespace ostrelin
