@@ -522,12 +522,7 @@ void GradeTable::rankEntries()
 
 bool GradeTable::select(const GradeFilter &filter, const GradeOrder &order, QString *error)
 {
-    chosen_.clear();
-    pending_.clear();
-    blocks_.clear();
-    blockUse_.clear();
-    summary_ = {};
-    otherRemarks_ = 0;
+    clearSelection();
     if (!db_)
         return true;
     if (!indexRead_ && !readIndex(error))
@@ -630,6 +625,11 @@ void GradeTable::forget()
     names_.clear();
     nameRanks_.clear();
     otherRemarkTexts_.clear();
+    clearSelection();
+}
+
+void GradeTable::clearSelection()
+{
     chosen_.clear();
     pending_.clear();
     blocks_.clear();

@@ -141,6 +141,8 @@ private:
         std::array<float, 9> sections{};   // NaN when the remark is not the grading's
         bool otherRemark = false;
     };
+    // Drops the rows chosen by the last select and what was read for them.
+    void clearSelection();
     bool readIndex(QString *error);
     // The pieces of readIndex. nameOfStudent: student number (as stored, and in lower
     // case) → index into names_.

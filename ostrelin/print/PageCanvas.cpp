@@ -27,6 +27,19 @@ qreal textHeight(const QFont &font, qreal width, const QString &text)
     return metrics.boundingRect(QRectF(0, 0, qMax<qreal>(width, 1), 1e9), TextFlags, text).height();
 }
 
+void drawTableCell(QPainter &p, const QRectF &box, const QColor &ground, const QString &text, int align)
+{
+    p.fillRect(box, ground);
+    p.setPen(QPen(art::theme::Frame.darker(130), pt(0.5)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    p.setPen(art::theme::Ink);
+    p.save();
+    p.setClipRect(box);
+    p.drawText(box.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding), align | TextFlags, text);
+    p.restore();
+}
+
 qreal textWidth(const QFont &font, const QString &text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);

@@ -30,6 +30,12 @@ inline constexpr int TextFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 qreal textHeight(const QFont &font, qreal width, const QString &text);
 qreal textWidth(const QFont &font, const QString &text);
 
+// The space between a table cell's frame and its text.
+inline constexpr qreal CellPadding = pt(3);
+// One cell of a printed table: its ground, a thin frame, and its text wrapped inside
+// the padding with `align`, cut off at the cell's edge.
+void drawTableCell(QPainter &p, const QRectF &box, const QColor &ground, const QString &text, int align);
+
 // A painter on the device, scaled to document units, and the page's printable area
 // in those units. Not valid when the device cannot be painted on.
 class PageCanvas {

@@ -15,7 +15,6 @@ namespace {
 
 using namespace art::theme;
 
-constexpr qreal CellPadding = pt(3);
 const QColor RightGround(226, 244, 226);
 const QColor WrongGround(252, 228, 228);
 
@@ -170,19 +169,9 @@ private:
         const int widest = int(std::max_element(widths.begin(), widths.end()) - widths.begin());
         qreal x = area_.left();
         for (int c = 0; c < widths.size(); ++c) {
-            const QRectF box(x, y_, widths[c], height);
-            p.fillRect(box, ground);
-            p.setPen(QPen(Frame.darker(130), pt(0.5)));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(box);
-            p.setPen(Ink);
-            p.save();
-            p.setClipRect(box);
             // The widest column (statements, names) reads from the left; short ones are centred.
             const int align = (header || c != widest ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-            p.drawText(box.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding), align | TextFlags,
-                       row.value(c));
-            p.restore();
+            drawTableCell(p, QRectF(x, y_, widths[c], height), ground, row.value(c), align);
             x += widths[c];
         }
     }

@@ -36,7 +36,6 @@ QFont passwordFont(qreal points)
 // ---------------------------------------------------------------------------
 // The results report
 
-constexpr qreal CellPadding = pt(3);
 constexpr qreal TableFontPoints = 9;
 
 struct ReportLayout {
@@ -204,18 +203,8 @@ void drawRow(QPainter &p, const QFont &font, const ReportLayout &layout, qreal l
     qreal x = left;
     p.setFont(font);
     for (int c = 0; c < widths.size(); ++c) {
-        const QRectF box(x, top, widths[c], height);
-        p.fillRect(box, ground);
-        p.setPen(QPen(Frame.darker(130), pt(0.5)));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(box);
-        p.setPen(Ink);
-        const QRectF inner = box.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding);
-        p.save();
-        p.setClipRect(box);
         const int align = (header || !layout.wraps[c] ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-        p.drawText(inner, align | TextFlags, cell(row, c));
-        p.restore();
+        drawTableCell(p, QRectF(x, top, widths[c], height), ground, cell(row, c), align);
         x += widths[c];
     }
 }
