@@ -1,6 +1,7 @@
 #include "DefaultSound.h"
 
 #include "FileSafety.h"
+#include "LittleEndian.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,20 +44,6 @@ void appendTone(QByteArray &samples, const Tone &tone)
         qToLittleEndian(sample, bytes);
         samples.append(bytes, 2);
     }
-}
-
-void appendLittleEndian32(QByteArray &out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-void appendLittleEndian16(QByteArray &out, quint16 value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
 }
 
 } // namespace

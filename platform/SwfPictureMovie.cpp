@@ -1,5 +1,6 @@
 #include "SwfPictureMovie.h"
 
+#include "LittleEndian.h"
 #include "SwfHeader.h"
 
 #include <QBuffer>
@@ -79,25 +80,11 @@ int signedBits(quint32 largest)
     return bits;
 }
 
-void appendU16(QByteArray &bytes, quint16 value)
-{
-    char raw[2];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 2);
-}
-
-void appendU32(QByteArray &bytes, quint32 value)
-{
-    char raw[4];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 4);
-}
-
 // A tag in its long form (DefineBits tags must have it; the others may).
 void appendTag(QByteArray &tags, quint16 code, const QByteArray &body)
 {
-    appendU16(tags, quint16(code << 6 | 0x3f));
-    appendU32(tags, quint32(body.size()));
+    appendLittleEndian16(tags, quint16(code << 6 | 0x3f));
+    appendLittleEndian32(tags, quint32(body.size()));
     tags.append(body);
 }
 
@@ -164,15 +151,15 @@ bool SwfPictureWriter::addFrame(const QImage &frame)
             return false;
         const quint16 id = quint16(frames_ + 1);
         QByteArray define;
-        appendU16(define, id);
+        appendLittleEndian16(define, id);
         define.append(png);
         appendTag(frameTags, DefineBitsJPEG2, define);
 
         // Placed at a depth of its own above every picture before it, moved to its place.
         QByteArray place;
         place.append(char(HasCharacter | HasMatrix));
-        appendU16(place, id);   // depth
-        appendU16(place, id);   // character
+        appendLittleEndian16(place, id);   // depth
+        appendLittleEndian16(place, id);   // character
         const quint32 x = quint32(changed.x() * TwipsPerPixel), y = quint32(changed.y() * TwipsPerPixel);
         const int bits = signedBits(qMax(x, y));
         BitWriter matrix;
@@ -184,7 +171,7 @@ bool SwfPictureWriter::addFrame(const QImage &frame)
         place.append(matrix.bytes());
         appendTag(frameTags, PlaceObject2, place);
     }
-    appendU16(frameTags, quint16(ShowFrame << 6));
+    appendLittleEndian16(frameTags, quint16(ShowFrame << 6));
     tags_.append(frameTags);
     previous_ = std::move(image);
     ++frames_;
@@ -204,12 +191,12 @@ QByteArray SwfPictureWriter::finish() const
 
     QByteArray file("FWS");
     file.append(char(SwfVersion));
-    appendU32(file, 0);   // the length, filled in below
+    appendLittleEndian32(file, 0);   // the length, filled in below
     file.append(rect.bytes());
-    appendU16(file, quint16(framesPerSecond_ << 8));   // 8.8 fixed point
-    appendU16(file, quint16(frames_));
+    appendLittleEndian16(file, quint16(framesPerSecond_ << 8));   // 8.8 fixed point
+    appendLittleEndian16(file, quint16(frames_));
     file.append(tags_);
-    appendU16(file, quint16(End << 6));
+    appendLittleEndian16(file, quint16(End << 6));
     qToLittleEndian(quint32(file.size()), file.data() + 4);
     return file;
 }
