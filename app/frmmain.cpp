@@ -1,6 +1,6 @@
 #include "frmmain.h"
 
-#include "assembly/Accessibility.h"
+#include "platform/Accessibility.h"
 #include "resources/app/AppArt.h"
 #include "BenchProbe.h"
 #include "resources/Bitmaps.h"
@@ -86,7 +86,7 @@ frmmain::frmmain(QWidget *parent)
         if (design.tooltip)
             label->setToolTip(QString::fromUtf16(design.tooltip));
         // Pictures that work as buttons: Tab reaches them, Enter or Space clicks.
-        assembly::access::setRole(label, design.control == MainMenuControl::MakerSite ? QAccessible::Link
+        platform::access::setRole(label, design.control == MainMenuControl::MakerSite ? QAccessible::Link
                                                                                       : QAccessible::Button);
         label->setAccessibleName(design.name ? QString::fromUtf16(design.name) : art::makerSiteHost());
         label->setFocusPolicy(Qt::TabFocus);

@@ -1,7 +1,7 @@
 #include "ExerciseWindow.h"
 #include "platform/WindowPlacement.h"
 
-#include "Accessibility.h"
+#include "platform/Accessibility.h"
 
 #include "resources/assembly/AssemblyArt.h"
 #include "resources/Bitmaps.h"
@@ -221,7 +221,7 @@ void ExerciseWindow::buildControls()
         connect(image3_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetPlain); });
         connect(imgReset_, &PictureControl::clicked, this, [this] {
             engine_.ResetExercise(platform::seams().randomSeed(), platform::seams().monotonicMs());
-            access::setDescription(label3_, QString());   // the score of the last run
+            platform::access::setDescription(label3_, QString());   // the score of the last run
             for (int k = 0; k < int(parts_.size()); ++k)
                 describePart(k);
             traceTray();
@@ -283,7 +283,7 @@ void ExerciseWindow::describeControls()
 
     // The assembly picture: Tab reaches it after the parts; Enter or Space shows the
     // next view, as a click does. Its focus frame goes round the assembly area.
-    access::setRole(picture1_, QAccessible::Graphic);
+    platform::access::setRole(picture1_, QAccessible::Graphic);
     picture1_->setAccessibleName(texts::AssemblyPictureName);
     picture1_->setAccessibleDescription(texts::AssemblyPictureHelp);
     picture1_->setFocusPolicy(Qt::TabFocus);
@@ -294,11 +294,11 @@ void ExerciseWindow::describeControls()
                                           : texts::ClockName);
 
     for (int k = 0; k < d.partCount(); ++k) {
-        access::setRole(parts_[k], QAccessible::Button);
+        platform::access::setRole(parts_[k], QAccessible::Button);
         parts_[k]->setAccessibleName(d.parts[k].partName);
         parts_[k]->setFocusPolicy(Qt::TabFocus);
         describePart(k);
-        access::setRole(targets_[k], QAccessible::Graphic);
+        platform::access::setRole(targets_[k], QAccessible::Graphic);
         targets_[k]->setAccessibleName(texts::TargetName.arg(d.parts[k].partName));
     }
     if (imgReset_) {
@@ -309,7 +309,7 @@ void ExerciseWindow::describeControls()
 
 void ExerciseWindow::addKeyboardButton(PictureControl *button, const QString &accessibleName)
 {
-    access::setRole(button, QAccessible::Button);
+    platform::access::setRole(button, QAccessible::Button);
     button->setAccessibleName(accessibleName);
     button->setFocusPolicy(Qt::TabFocus);
     buttons_.push_back(button);
@@ -332,7 +332,7 @@ void ExerciseWindow::releasePart(int k, bool byKeyboard, bool putBack)
     if (!state.Dragging || state.DraggedPart != k)
         return;
     const int expected = state.Step;
-    access::setPressed(parts_[k], false);
+    platform::access::setPressed(parts_[k], false);
     if (!byKeyboard)
         engine_.ReleasePart(k);
     else if (putBack)
@@ -372,7 +372,7 @@ void ExerciseWindow::pickUpByKeyboard(int k)
     parts_[k]->raise();   // the carried part passes over the others
     if (!carry_.pickUp(k))
         return;
-    access::setPressed(parts_[k], true);
+    platform::access::setPressed(parts_[k], true);
     describePart(k);
     trace(QStringLiteral("pick up part %1").arg(k));
 }
@@ -380,7 +380,7 @@ void ExerciseWindow::pickUpByKeyboard(int k)
 void ExerciseWindow::describePart(int k, const QString &outcome)
 {
     const bool carried = carry_.carrying() && carry_.part() == k;
-    access::setPressed(parts_[k], carried);
+    platform::access::setPressed(parts_[k], carried);
     QString where = texts::PartInTray;
     if (carried) {
         const QRect area = pixels(engine_.definition().shape2);
@@ -389,7 +389,7 @@ void ExerciseWindow::describePart(int k, const QString &outcome)
                                        : area.contains(centre)          ? texts::InAssemblyArea
                                                                         : texts::OutsideAssemblyArea);
     }
-    access::setDescription(parts_[k], outcome.isEmpty() ? where : outcome + where);
+    platform::access::setDescription(parts_[k], outcome.isEmpty() ? where : outcome + where);
 }
 
 int ExerciseWindow::partIndex(const QWidget *widget) const
@@ -518,7 +518,7 @@ void ExerciseWindow::showScoreMessage(const QString &text)
 {
     trace(QStringLiteral("score %1").arg(text));
     // The score stays with the progress text for a screen reader once the box is gone.
-    access::setDescription(label3_, text);
+    platform::access::setDescription(label3_, text);
     platform::MessageRequest request;
     request.parent = this;
     request.text = text;

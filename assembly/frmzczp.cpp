@@ -1,7 +1,7 @@
 #include "frmzczp.h"
 #include "platform/WindowPlacement.h"
 
-#include "Accessibility.h"
+#include "platform/Accessibility.h"
 #include "resources/assembly/AssemblyArt.h"
 #include "resources/Bitmaps.h"
 #include "catalogue/ExerciseDefinition.h"
@@ -32,7 +32,7 @@ frmzczp::frmzczp(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     for (const Button &b : buttons()) {
         auto *control = new PictureControl(this);
         control->setObjectName(QStringLiteral("Image1(%1)").arg(b.index));
-        assembly::access::setRole(control, QAccessible::Button);
+        platform::access::setRole(control, QAccessible::Button);
         control->setAccessibleName(QString::fromUtf16(b.words));
         control->setFocusPolicy(Qt::TabFocus);
         control->setGeometry(platform::twipsRect(b.left, b.top, b.width, b.height));

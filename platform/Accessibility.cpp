@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace assembly::access {
+namespace platform::access {
 
 namespace {
 
@@ -106,4 +106,4 @@ void setDescription(QWidget *widget, const QString &description)
         widget->setAccessibleDescription(description);
 }
 
-} // namespace assembly::access
+} // namespace platform::access

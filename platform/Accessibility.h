@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace assembly::access {
+namespace platform::access {
 
 // The role of `widget` for assistive technology. Set it before the widget's name:
 // the first event about a widget fixes the interface that describes it. A Button
@@ -26,4 +26,4 @@ bool isPressed(const QWidget *widget);
 // screen reader reads it again. Nothing happens when it is already this text.
 void setDescription(QWidget *widget, const QString &description);
 
-} // namespace assembly::access
+} // namespace platform::access
