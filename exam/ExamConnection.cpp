@@ -220,17 +220,15 @@ QList<Token> tokenize(const QString &sql)
 
 // The statements were written for an engine that compared Test_Date as a date:
 // "where Test_date='2003/11/03'" finds the rows of 3 November 2003, which the file
-// keeps as "2003-11-03". So a date text that a statement compares Test_Date with
-// (=, <>, <, >, between … and …, in (…)), written in place or bound to a ?, is
-// given as the file keeps that day. A text that names no day is left alone and
-// matches only itself. The statement's own text stays as the caller wrote it.
-// Equality with a day, written in place or bound (the day lookups of the key
-// generator), also finds the rows whose text keeps a time of day after that day
-// (DateText.h): "Test_date='2003/11/03'" is asked as "(Test_date between '2003-11-03'
-// and '2003-11-03~' and exam_date(Test_date) = '2003-11-03')", and "Test_date=?" as
-// "(Test_date between ? and ? and exam_date(Test_date) = ?)" with the day bound three
-// times: the column's index answers the range, and the day's rule leaves out
-// "2003-11-03 banana".
+// keeps as "2003-11-03". So a date text bound to a ? that a statement compares
+// Test_Date with (=, <>, <, >, between … and …, in (…)) is given as the file keeps
+// that day. A text that names no day is left alone and matches only itself. The
+// program's statements carry their values, so a date written into a statement's text
+// is not looked at. Equality with a bound day (the day lookups of the key generator)
+// also finds the rows whose text keeps a time of day after that day (DateText.h):
+// "Test_date=?" is asked as "(Test_date between ? and ? and exam_date(Test_date) = ?)"
+// with the day bound three times: the column's index answers the range, and the
+// day's rule leaves out "2003-11-03 banana".
 QString translateDates(const QString &sql, QVariantList *parameters)
 {
     if (!sql.contains(QLatin1String("test_date"), Qt::CaseInsensitive))
@@ -239,7 +237,7 @@ QString translateDates(const QString &sql, QVariantList *parameters)
     QList<qsizetype> operands;   // indexes of the tokens compared with Test_Date
     QHash<qsizetype, qsizetype> equalTo;   // those of them after = or ==, to where their column starts
     auto operandAt = [&](qsizetype i) {
-        if (i < tokens.size() && (tokens[i].kind == Token::Text || tokens[i].kind == Token::Parameter))
+        if (i < tokens.size() && tokens[i].kind == Token::Parameter)
             operands << i;
     };
     static const QStringList comparisons = {QStringLiteral("="), QStringLiteral("=="), QStringLiteral("<>"),
@@ -279,43 +277,25 @@ QString translateDates(const QString &sql, QVariantList *parameters)
     QSet<int> dayLookups;   // the values bound to "Test_Date = ?" that name a day
     for (qsizetype index : operands) {
         const Token &operand = tokens[index];
-        if (operand.kind == Token::Parameter) {
-            if (operand.parameter >= parameters->size())
-                continue;
-            QVariant &value = (*parameters)[operand.parameter];
-            if (value.typeId() == QMetaType::QDate)
-                value = value.toDate().toString(Qt::ISODate);
-            else if (value.typeId() == QMetaType::QString)
-                value = storedDateText(value.toString());
-            else
-                continue;
-            const QString kept = value.toString();
-            if (equalTo.contains(index) && kept.size() == 10 && readDateText(kept).isValid()
-                && tokens[equalTo.value(index)].start >= copied) {
-                const qsizetype from = tokens[equalTo.value(index)].start;
-                const QString column = sql.mid(from, tokens[index - 1].start - from).trimmed();
-                translated += QStringView(sql).mid(copied, from - copied);
-                translated += QStringLiteral("(%1 between ? and ? and exam_date(%1) = ?)").arg(column);
-                copied = operand.end;
-                dayLookups.insert(operand.parameter);
-            }
+        if (operand.parameter >= parameters->size())
             continue;
-        }
-        const QString body = sql.mid(operand.start + 1, operand.end - operand.start - 2).replace(QLatin1String("''"), QLatin1String("'"));
-        const QDate day = readDateText(body);
-        if (!day.isValid())
+        QVariant &value = (*parameters)[operand.parameter];
+        if (value.typeId() == QMetaType::QDate)
+            value = value.toDate().toString(Qt::ISODate);
+        else if (value.typeId() == QMetaType::QString)
+            value = storedDateText(value.toString());
+        else
             continue;
-        const QString kept = storedDateText(body);
-        if (equalTo.contains(index) && kept.size() == 10 && tokens[equalTo.value(index)].start >= copied) {
+        const QString kept = value.toString();
+        if (equalTo.contains(index) && kept.size() == 10 && readDateText(kept).isValid()
+            && tokens[equalTo.value(index)].start >= copied) {
             const qsizetype from = tokens[equalTo.value(index)].start;
             const QString column = sql.mid(from, tokens[index - 1].start - from).trimmed();
             translated += QStringView(sql).mid(copied, from - copied);
-            translated += QStringLiteral("(%1 between '%2' and '%2~' and exam_date(%1) = '%2')").arg(column, kept);
-        } else {
-            translated += QStringView(sql).mid(copied, operand.start - copied);
-            translated += QLatin1Char('\'') + QString(kept).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+            translated += QStringLiteral("(%1 between ? and ? and exam_date(%1) = ?)").arg(column);
+            copied = operand.end;
+            dayLookups.insert(operand.parameter);
         }
-        copied = operand.end;
     }
     if (copied == 0)
         return sql;

@@ -387,11 +387,13 @@ private slots:
         QVERIFY2(count.isOpen(), qPrintable(count.error()));
         QCOMPARE(count.value(QStringLiteral("RSCOUNT")).toInt(), 2);
         for (const QString form : {QStringLiteral("2003-11-03"), QStringLiteral("2003/11/03"), QStringLiteral("2003.11.3")}) {
-            ExamCursor rows = db_->openCursor(QStringLiteral("select * from tblgrade where test_date='%1'").arg(form));
+            ExamCursor rows = db_->openCursor(QStringLiteral("select * from tblgrade where test_date=?"), {form});
             QCOMPARE(rows.recordCount(), 2);
         }
         // A text that is no date matches only itself.
-        QCOMPARE(db_->openCursor(QStringLiteral("select * from tblGrade where Test_Date='2003-11-03x'")).recordCount(), 0);
+        QCOMPARE(db_->openCursor(QStringLiteral("select * from tblGrade where Test_Date=?"), {QStringLiteral("2003-11-03x")})
+                     .recordCount(),
+                 0);
 
         ExamCursor stored = db_->openCursor(QStringLiteral("select * from tblGrade where Grade_Id='CJ-2003-11-03-1'"));
         QCOMPARE(stored.value(QStringLiteral("Test_Date")).toString(), QStringLiteral("2003-11-03"));
