@@ -801,6 +801,7 @@ ExamCursor ExamConnection::openCursor(const QString &sql, const QVariantList &pa
     if (!result.outcome.ok()) {
         cursor.error_ = result.outcome.message;
         cursor.problem_ = result.outcome.problem;
+        cursor.sqlState_ = result.outcome.sqlState;
         return cursor;
     }
     cursor.columns_ = std::move(result.columns);

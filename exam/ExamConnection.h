@@ -67,6 +67,7 @@ public:
     bool isOpen() const { return open_; }
     QString error() const { return error_; }   // why the statement could not be run
     SqlProblem problem() const { return problem_; }   // its kind, in the engines' common terms
+    QString sqlState() const { return sqlState_; }     // the server's SQLSTATE of a failure; empty for the file
 
     bool eof() const { return !open_ || position_ >= rows_.size(); }
     bool bof() const { return !open_ || position_ < 0 || rows_.isEmpty(); }
@@ -89,6 +90,7 @@ private:
     bool open_ = false;
     QString error_;
     SqlProblem problem_ = SqlProblem::None;
+    QString sqlState_;
     QStringList columns_;
     QList<QVariantList> rows_;
     int position_ = 0;

@@ -99,7 +99,10 @@ QStringList functionDefinitions(const QString &schema)
     // a time, a second apart, however many connections ask at once; and since a right
     // password is answered no sooner than a wrong one, a guesser who cancels the wait
     // (or sets a statement timeout) learns nothing. Only the wait is paid: a counter
-    // would be undone by the guesser's own rollback.
+    // would be undone by the guesser's own rollback. The row is held in a block that
+    // is rolled back when the wait is over (what it read stays in the variables), so
+    // the lock ends with the call: a caller who keeps its transaction open after a
+    // login holds no student out.
     // The server draws the questions, not the exam computer: a draw the computer made
     // could be any questions it liked (the ones a student knows, or none), and the
     // hand-in could not tell. The draw is the program's (QuestionDraw.h): the page's
@@ -118,13 +121,18 @@ QStringList functionDefinitions(const QString &schema)
         "    raise exception 'a student number takes at most 64 characters, a password at most 128' "
         "      using errcode = '22023'; "
         "  end if; "
-        "  select s.Student_Id::text as number, s.StudentName::text as name, s.TestPassword::text as password "
-        "    into v_student from tblStudent s where s.Student_Id = p_number::citext limit 1 for no key update; "
-        "  v_known := found; "
-        "  if not v_known then "
-        "    perform 1 from tblLoginGate for update; "
-        "  end if; "
-        "  perform pg_sleep(%2); "
+        "  begin "
+        "    select s.Student_Id::text as number, s.StudentName::text as name, s.TestPassword::text as password "
+        "      into v_student from tblStudent s where s.Student_Id = p_number::citext limit 1 for no key update; "
+        "    v_known := found; "
+        "    if not v_known then "
+        "      perform 1 from tblLoginGate for update; "
+        "    end if; "
+        "    perform pg_sleep(%2); "
+        "    raise exception using errcode = 'PLG01'; "
+        "  exception when sqlstate 'PLG01' then "
+        "    null; "
+        "  end; "
         "  if not v_known then "
         "    return query select 'unknown'::text, null::text, null::text, null::text; "
         "    return; "
@@ -410,11 +418,32 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     for (const QString &function : kFunctionSignatures)
         steps << QStringLiteral("revoke all on function %1 from public").arg(function)
               << QStringLiteral("grant execute on function %1 to %2").arg(function, role);
+    // A schema where everyone may create (PUBLIC's CREATE, the default before
+    // PostgreSQL 15 and kept by an upgraded database) would let the exam role plant a
+    // function the exam functions call by name, and run it with the owner's rights:
+    // taken away where the owner may (it owns the schema, or owns the database that
+    // owns it); checked below.
+    ExamCursor mine = db.openCursor(
+        QStringLiteral("select pg_catalog.pg_has_role(n.nspowner, 'usage') as mine from pg_catalog.pg_namespace n "
+                       "where n.oid = pg_catalog.to_regnamespace(?)"),
+        {schema});
+    if (mine.isOpen() && !mine.eof() && mine.value(QStringLiteral("mine")).toBool())
+        steps << QStringLiteral("revoke create on schema %1 from public").arg(schema);
     for (const QString &sql : std::as_const(steps)) {
         step = db.execute(sql);
         if (!step.ok())
             return fail(step.message);
     }
+    ExamCursor open = db.openCursor(
+        QStringLiteral("select pg_catalog.has_schema_privilege(?, pg_catalog.current_schema(), 'create') as open"),
+        {role});
+    if (!open.isOpen() || open.eof())
+        return fail(open.error());
+    if (open.value(QStringLiteral("open")).toBool())
+        return fail(QStringLiteral("the role %1 may create objects in the schema %2 (CREATE is granted to PUBLIC), "
+                                   "where it could stand in for what the exam functions call; the schema's owner "
+                                   "or a database superuser must first run: revoke create on schema %2 from public")
+                        .arg(role, schema));
     if (ownTransaction && !(step = db.execute(QStringLiteral("commit"))).ok())
         return fail(step.message);
     return true;
@@ -491,6 +520,7 @@ ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const 
     if (!stored.isOpen() || stored.eof()) {
         handIn.error = stored.isOpen() ? QStringLiteral("the hand-in returned nothing") : stored.error();
         handIn.unreachable = stored.problem() == SqlProblem::Unavailable || stored.problem() == SqlProblem::Busy;
+        handIn.refused = stored.sqlState() == QLatin1String("22023");
         return handIn;
     }
     handIn.gradeId = stored.value(QStringLiteral("grade_key")).toString();

@@ -85,6 +85,10 @@ struct ServerHandIn {
     QString gradeId;
     QString error;            // why it was not stored (empty when stored)
     bool unreachable = false; // the server could not be reached: nothing was refused
+    // The hand-in function itself refused the sheet (no sitting of that id, answers
+    // the sitting was not given, a score out of range): handing it in again is refused
+    // again.
+    bool refused = false;
     bool stored() const { return !gradeId.isEmpty(); }
 };
 // `result.id` is the sitting's id. `mark` comes with a sheet delivered from a journal:

@@ -1119,8 +1119,10 @@ void deliverStarts(ExamConnection &db, const JournalContents &contents)
 // its line's code is not needed: the exam role cannot read the journal's secret (its
 // lines are unsigned), and a sheet in a line anyone wrote holds nothing the exam role
 // could not hand in directly. A result without a sheet is never taken from it. What
-// the server confirms stored is marked; once every entry is confirmed, the journal is
-// emptied.
+// the server confirms stored is marked; once every entry is confirmed, or refused by
+// the hand-in for what it holds (no sitting of its id, answers its sitting was not
+// given: it would be refused at every try), the journal is emptied. A refused sheet's
+// sitting stays open on the server, where the teacher sees it as never handed in.
 DeliveryReport deliverThroughHandIn(ExamConnection &db)
 {
     DeliveryReport report;
@@ -1135,17 +1137,19 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
             ++report.pending;
             continue;
         }
-        QString error;
-        bool unreachable = false, storedBefore = false;
-        const QString key = storeOnce(db, entry.result, journalMarkOf(entry), &error, &unreachable, &storedBefore);
-        if (key.isEmpty()) {
-            report.error = error;
-            reachable = !unreachable;
-            ++report.pending;
+        const ServerHandIn handIn = handInOnServer(db, entry.result, journalMarkOf(entry));
+        if (!handIn.stored()) {
+            report.error = handIn.error;
+            reachable = !handIn.unreachable;
+            if (handIn.refused)
+                confirmed.insert(entry.id);
+            else
+                ++report.pending;
             continue;
         }
+        const QString key = handIn.gradeId;
         confirmed.insert(entry.id);
-        ++(storedBefore ? report.recognised : report.delivered);
+        ++report.delivered;
         QString markError;
         appendLine(entry.journalFile, signedRecord(db.path(), deliveredRecord(entry.id, key)), &markError);
     }

@@ -959,6 +959,129 @@ private slots:
         QCOMPARE(CheckLogin(&refused, QStringLiteral("2026002"), QStringLiteral("pw-two")).outcome,
                  LoginOutcome::Accepted);
     }
+
+    // A login called inside a transaction its caller keeps open (psql: begin, then
+    // the login) holds no student's row, nor the row of unknown numbers, once it has
+    // answered: the next login of that student, or with an unknown number, is answered
+    // at once instead of waiting for the caller's transaction.
+    void loginHoldsNothingAfterItAnswers_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("student-row") << QStringLiteral("2026001") << QStringLiteral("2026001")
+                                     << QStringLiteral("pw-one") << int(LoginOutcome::Accepted);
+        QTest::newRow("unknown-numbers-row") << QStringLiteral("2026998") << QStringLiteral("2026999")
+                                             << QStringLiteral("pw-one") << int(LoginOutcome::UnknownNumber);
+    }
+
+    void loginHoldsNothingAfterItAnswers()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, number);
+        QFETCH(QString, password);
+        QFETCH(int, outcome);
+        freshServer();
+        std::unique_ptr<ExamConnection> holder = connectTo(examConnection_);
+        QVERIFY(holder->execute(QStringLiteral("begin")).ok());
+        QVERIFY(holder->openCursor(QStringLiteral("select * from pellinor_open_sitting(?, 'guess', 'pc')"), {held})
+                    .isOpen());
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        exam->setBusyTimeout(3000);
+        QCOMPARE(int(CheckLogin(exam.get(), number, password).outcome), outcome);
+        QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
+    }
+
+    // The caller's own time zone dates nothing: the sitting, its result and the time
+    // the server received it are in the server's zone whatever the session says.
+    void sessionTimeZoneDatesNothing_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::newRow("fourteen-hours-east") << QStringLiteral("Etc/GMT-14");
+        QTest::newRow("twelve-hours-west") << QStringLiteral("Etc/GMT+12");
+    }
+
+    void sessionTimeZoneDatesNothing()
+    {
+        QFETCH(QString, zone);
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        QVERIFY(exam->execute(QStringLiteral("select set_config('TimeZone', ?, false)"), {zone}).ok());
+        ExamResult paper;
+        paper.id = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
+        paper.hasSheet = true;
+        JournalMark mark;
+        mark.written = QDateTime::currentDateTimeUtc();
+        mark.reason = QStringLiteral("away");
+        const ServerHandIn stored = handInOnServer(*exam, paper, mark);
+        QVERIFY2(stored.stored(), qPrintable(stored.error));
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        ExamCursor times = owner->openCursor(QStringLiteral(
+            "select abs(extract(epoch from localtimestamp - t.Started::timestamp)) < 3600 as started, "
+            "abs(extract(epoch from localtimestamp - d.Received::timestamp)) < 3600 as received, "
+            "g.Test_Date = t.Exam_Date and abs(g.Test_Date - current_date) <= 1 as day "
+            "from tblSitting t join tblJournalDelivery d on d.Journal_Id = t.Sitting_Id "
+            "join tblGrade g on g.Grade_Id = d.Grade_Id"));
+        QVERIFY(times.value(QStringLiteral("started")).toBool());
+        QVERIFY(times.value(QStringLiteral("received")).toBool());
+        QVERIFY(times.value(QStringLiteral("day")).toBool());
+    }
+
+    // A schema where everyone may create would let the exam role plant a function the
+    // exam functions call: init --server closes it where the owner may, and otherwise
+    // refuses, saying what must be run.
+    void schemaOpenToEveryone_data()
+    {
+        QTest::addColumn<bool>("ownerMayClose");
+        QTest::newRow("closed-by-init") << true;
+        QTest::newRow("refused-when-owner-cannot-close") << false;
+    }
+
+    void schemaOpenToEveryone()
+    {
+        QFETCH(bool, ownerMayClose);
+        freshServer();
+        const QString database = connectTo(ownerConnection_)->openCursor(QStringLiteral("select current_database() as d"))
+                                     .value(QStringLiteral("d")).toString();
+        std::unique_ptr<ExamConnection> admin =
+            connectTo(testCluster().connectionString(database, QStringLiteral("pellinor_test")));
+        if (!ownerMayClose)
+            QVERIFY(admin->execute(QStringLiteral("alter schema public owner to pellinor_test")).ok());
+        QVERIFY(admin->execute(QStringLiteral("grant create on schema public to public")).ok());
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QString error;
+        QCOMPARE(installExamRole(*owner, QStringLiteral("exam-role-pw-2"), &error), ownerMayClose);
+        QVERIFY2(ownerMayClose || error.contains(QStringLiteral("revoke create on schema public from public")),
+                 qPrintable(error));
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        QCOMPARE(exam->execute(QStringLiteral("create function public.cardinality(bigint[]) returns integer "
+                                              "language sql as 'select 0'")).ok(),
+                 !ownerMayClose);
+    }
+
+    // A sheet the hand-in refuses for what it holds (here: a sitting the server never
+    // opened) would be refused at every delivery: it does not keep the journal from
+    // being emptied once the genuine sheets are stored.
+    void refusedSheetLetsJournalEmpty()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        ExamResult forged;
+        forged.id = QStringLiteral("6f1c2a9e-0d4b-4c55-9a1e-3b2f8c7d6e50");
+        forged.hasSheet = true;
+        forged.date = QDate::currentDate();
+        ExamResult genuine = forged;
+        genuine.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        QVERIFY(writeResultAhead(exam->path(), forged).written);
+        QVERIFY(writeResultAhead(exam->path(), genuine).written);
+        const DeliveryReport delivered = deliverJournal(*exam);
+        QCOMPARE(delivered.delivered, 1);
+        QCOMPARE(delivered.pending, 0);
+        QCOMPARE(QFileInfo(journalFileBeside(exam->path())).size(), 0);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerRole)
