@@ -149,11 +149,11 @@ void drawPartCard(QPainter &p, double t, const QString &name, const QString &how
     p.setPen(QPen(Amber, 2));
     p.setBrush(QColor(10, 24, 48, 235));
     p.drawRoundedRect(PartCard, 10, 10);
-    p.setFont(font(19, true));
+    p.setFont(font(17, true));
     p.setPen(White);
-    const QRectF inside = PartCard.adjusted(4, 8, -4, -8);
+    const QRectF inside = PartCard.adjusted(10, 8, -10, -8);
     p.drawText(QRectF(inside.topLeft(), QSizeF(inside.width(), inside.height() / 2)), Qt::AlignCenter, name);
-    p.setFont(font(17));
+    p.setFont(font(16));
     p.drawText(QRectF(inside.left(), inside.center().y(), inside.width(), inside.height() / 2), Qt::AlignCenter, how);
     p.restore();
 }
@@ -420,7 +420,7 @@ SinglePlateClutch singlePlateClutch(double release)
     c.coverTop = QRectF(96, Top, 170, 12);
     c.coverWall = QRectF(254, Top, 12, 150);
     // The lever's pin sits in a bracket below the cover's wall, clear of the pressure plate.
-    c.pivot = QPointF(260, 270);
+    c.pivot = QPointF(260, 276);
     c.pivotBracket = QRectF(c.pivot.x() - 2, c.coverWall.bottom(), 4, c.pivot.y() + 4 - c.coverWall.bottom());
     const double gap = 10 * release;        // how far the pressure plate has moved back
     const double plateX = 97 + gap * 0.3;   // the driven plate floats a little off the flywheel

@@ -193,13 +193,14 @@ private slots:
         QVERIFY(c.cover().contains(c.pivot));
         QCOMPARE(c.pivot, engaged.pivot);
         QCOMPARE(c.cover(), engaged.cover());
-        // Away from its pin the lever (5 pixels thick) crosses no part of the cover.
+        // Away from its pin the lever (5 pixels thick) stays 2 pixels or more clear
+        // of the cover: drawn in one grey, lever and cover must not read as joined.
         QPainterPathStroker stroke;
-        stroke.setWidth(5);
+        stroke.setWidth(5 + 2 * 2);
         for (const QLineF &arm : {c.leverToBearing, c.leverToPlate}) {
             QVERIFY(arm.length() > 20);
             QPainterPath away;
-            away.moveTo(arm.pointAt(14 / arm.length()));
+            away.moveTo(arm.pointAt(22 / arm.length()));
             away.lineTo(arm.p2());
             QVERIFY2(!stroke.createStroke(away).intersects(c.cover()), qPrintable(QString::number(arm.angle())));
         }
