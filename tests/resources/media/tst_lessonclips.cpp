@@ -17,28 +17,28 @@
 
 namespace {
 
-QString codecOf(const QString &path)
+// What ffprobe says of `entries` (e.g. "stream=codec_name") of a file's first video
+// stream, one value a line.
+QByteArray probeVideo(const QString &path, const QString &entries)
 {
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                            QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                                            QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
-                                            QStringLiteral("csv=p=0"), path});
-    probe.waitForFinished(30000);
-    return QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
+                                            QStringLiteral("v:0"), QStringLiteral("-show_entries"), entries,
+                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    probe.waitForFinished(60000);
+    return probe.readAllStandardOutput();
+}
+
+QString codecOf(const QString &path)
+{
+    return QString::fromLatin1(probeVideo(path, QStringLiteral("stream=codec_name"))).trimmed();
 }
 
 // Which frames of a file are key frames, in order, as ffprobe reads them.
 QList<bool> keyFramesOf(const QString &path)
 {
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                            QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                                            QStringLiteral("frame=key_frame"), QStringLiteral("-of"),
-                                            QStringLiteral("csv=p=0"), path});
-    probe.waitForFinished(60000);
     QList<bool> keys;
-    for (const QByteArray &line : probe.readAllStandardOutput().split('\n'))
+    for (const QByteArray &line : probeVideo(path, QStringLiteral("frame=key_frame")).split('\n'))
         if (!line.trimmed().isEmpty())
             keys << (line.trimmed() == "1");
     return keys;
