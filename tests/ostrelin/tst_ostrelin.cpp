@@ -708,8 +708,13 @@ private slots:
         QVERIFY(csv.open(QIODevice::WriteOnly));
         csv.write(kStudents);
         csv.close();
-        command.replaceInStrings(QStringLiteral("OUT"), here.filePath(QStringLiteral("out.csv")));
-        command.replaceInStrings(QStringLiteral("IN"), csv.fileName());
+        // Whole words only: the random folder name may itself hold "IN" or "OUT".
+        for (QString &word : command) {
+            if (word == QLatin1String("OUT"))
+                word = here.filePath(QStringLiteral("out.csv"));
+            else if (word == QLatin1String("IN"))
+                word = csv.fileName();
+        }
         command << QStringLiteral("--db") << db;
         if (given == QLatin1String("wrong"))
             command << QStringLiteral("--password-file") << teacherPasswordFile(here.path(), QStringLiteral("guess-1234"));
