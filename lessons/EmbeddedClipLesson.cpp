@@ -48,7 +48,7 @@ EmbeddedClipLesson::EmbeddedClipLesson(const LessonLayout &layout, const Embedde
 
     clipFile_.write(quint16(clip.resource), QStringLiteral("AVI"), clipPath());
     const QString file = QString::fromUtf16(clip.file);
-    playClip(file.mid(file.lastIndexOf(QLatin1Char('\\')) + 1), true);
+    playClipOnceShown(file.mid(file.lastIndexOf(QLatin1Char('\\')) + 1), true);
 }
 
 QString EmbeddedClipLesson::clipPath() const

@@ -3,6 +3,7 @@
 #include "resources/app/AppArt.h"
 #include "resources/Bitmaps.h"
 #include "platform/ClipPlayer.h"
+#include "platform/FfmpegLibrary.h"
 #include "platform/Paths.h"
 #include "resources/Theme.h"
 #include "platform/Twips.h"
@@ -51,6 +52,9 @@ LessonWindow::LessonWindow(const LessonLayout &layout, std::span<const HotspotDe
     setFixedSize(800, 600);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);   // background moves put out the highlighted hotspot
+    // The lesson screens play clips and movies: FFmpeg loads beside this one's first
+    // paint, not in the middle of a later screen's opening.
+    platform::loadFfmpegInBackground();
 
     if (layout.video) {
         Picture1 = new QWidget(this);
@@ -191,7 +195,8 @@ void LessonWindow::moveFrame(std::span<const int> framed, int index)
 }
 
 void LessonWindow::clipHotspotClicked(int index, std::span<const ClipRow> rows, std::span<const QString> texts,
-                                      std::span<const int> framed, bool wait, bool emptyLabelOnReturn)
+                                      std::span<const int> framed, bool wait, bool emptyLabelOnReturn,
+                                      bool onceShown)
 {
     const ClipRow &row = rows[size_t(index)];
     const bool returnArrow = row.clip == nullptr;
@@ -202,7 +207,10 @@ void LessonWindow::clipHotspotClicked(int index, std::span<const ClipRow> rows, 
         close();
         return;
     }
-    playClip(QString::fromUtf16(row.clip), wait);
+    if (onceShown)
+        playClipOnceShown(QString::fromUtf16(row.clip), wait);
+    else
+        playClip(QString::fromUtf16(row.clip), wait);
     setRemarkText(texts[size_t(index)]);
     showRemark(row.titleBitmap);
 }
@@ -210,6 +218,19 @@ void LessonWindow::clipHotspotClicked(int index, std::span<const ClipRow> rows, 
 void LessonWindow::playClip(const QString &clip, bool wait, bool setDevice)
 {
     MMControl1->setCommand(QStringLiteral("close"));
+    prepareClip(clip, wait, setDevice);
+    MMControl1->setCommand(QStringLiteral("open"));
+    MMControl1->setCommand(QStringLiteral("play"));
+}
+
+void LessonWindow::playClipOnceShown(const QString &clip, bool wait, bool setDevice)
+{
+    prepareClip(clip, wait, setDevice);
+    MMControl1->playOnceShown();
+}
+
+void LessonWindow::prepareClip(const QString &clip, bool wait, bool setDevice)
+{
     MMControl1->setNotify(false);
     MMControl1->setWait(wait);
     MMControl1->setShareable(false);
@@ -218,8 +239,6 @@ void LessonWindow::playClip(const QString &clip, bool wait, bool setDevice)
         MMControl1->setDisplay(Picture1);
     }
     MMControl1->setFileName(platform::mediaPath(QStringLiteral("\\avi\\") + clip));
-    MMControl1->setCommand(QStringLiteral("open"));
-    MMControl1->setCommand(QStringLiteral("play"));
 }
 
 void LessonWindow::hotspotMoved(int index, QPoint local)

@@ -94,6 +94,10 @@ protected:
     // The play-clip sequence: close, the flags with this wait value, then (when
     // `setDevice`) the device and display, the file under \avi\, open and play.
     void playClip(const QString &clip, bool wait, bool setDevice = true);
+    // The clip a screen plays as it opens: the same settings, but opened and played
+    // once the window has painted (ClipPlayer::playOnceShown), so the screen appears
+    // complete at once and the clip follows.
+    void playClipOnceShown(const QString &clip, bool wait, bool setDevice = true);
     void showRemark(int titleBitmap);
     void setRemarkText(const QString &text);
     // Removes the frame from every hotspot in `framed` and gives it to `index` (-1: none).
@@ -104,9 +108,10 @@ protected:
     // that can carry the frame, `wait` as in playClip. A clip hotspot takes the
     // frame, plays its clip and shows its explanation and title; the return arrow
     // takes the frame off every hotspot (and empties the label when
-    // `emptyLabelOnReturn`) and closes the screen.
+    // `emptyLabelOnReturn`) and closes the screen. `onceShown`: the clip plays once
+    // the window has painted (the row a screen opens on), as playClipOnceShown.
     void clipHotspotClicked(int index, std::span<const ClipRow> rows, std::span<const QString> texts,
-                            std::span<const int> framed, bool wait, bool emptyLabelOnReturn);
+                            std::span<const int> framed, bool wait, bool emptyLabelOnReturn, bool onceShown = false);
 
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -120,6 +125,7 @@ protected:
     QLabel *lblRemark = nullptr;
 
 private:
+    void prepareClip(const QString &clip, bool wait, bool setDevice);
     void hotspotMoved(int index, QPoint local);
     void showHotspot(int index, bool highlighted);
     const HotspotDesign *design(int index) const;

@@ -1,6 +1,7 @@
 #include "MovieLesson.h"
 
 #include "resources/lessons/MovieLessonArt.h"
+#include "platform/FfmpegLibrary.h"
 #include "platform/MoviePlayer.h"
 #include "platform/Paths.h"
 #include "platform/ShapeOutline.h"
@@ -34,6 +35,7 @@ MovieLesson::MovieLesson(const MovieLessonDesign &design, QWidget *parent)
     setPalette(background);
     setAutoFillBackground(true);
 
+    platform::loadFfmpegInBackground();   // the lesson movies are FFmpeg's
     swfl = new platform::MoviePlayer(this);
     swfl->setObjectName(QStringLiteral("swfl"));
     swfl->setGeometry(pixels(design.player));

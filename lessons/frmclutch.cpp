@@ -57,7 +57,7 @@ frmclutch::frmclutch(QWidget *parent) : LessonWindow(screenLayout(), Hotspots, p
 {
     MMControl1->setDeviceType(QStringLiteral("avivideo"));
     MMControl1->setDisplay(Picture1);
-    playClip(QString::fromUtf16(Rows[0].clip), Wait, false);
+    playClipOnceShown(QString::fromUtf16(Rows[0].clip), Wait, false);
     QPalette back = palette();
     back.setColor(QPalette::Window, BackColour);
     setPalette(back);

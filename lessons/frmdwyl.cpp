@@ -72,7 +72,8 @@ frmdwyl::frmdwyl(QWidget *parent) : LessonWindow(screenLayout(), Hotspots, paren
 {
     for (int i = 0; i < int(Phrases.size()); ++i)
         texts_.push_back(gearText(i));
-    hotspotClicked(0);
+    // As a click on first gear, its clip played once the window has painted.
+    clipHotspotClicked(0, Rows, texts_, GearHotspots, true, true, true);
 }
 
 void frmdwyl::hotspotClicked(int index)

@@ -45,7 +45,7 @@ frmjg::frmjg(QWidget *parent) : LessonWindow(screenLayout(), Hotspots, parent)
 {
     MMControl1->setDeviceType(QStringLiteral("avivideo"));
     MMControl1->setDisplay(Picture1);
-    playClip(QString::fromUtf16(Rows[0].clip), true, false);
+    playClipOnceShown(QString::fromUtf16(Rows[0].clip), true, false);
     // The clip that plays at load is named from the start, as after a click.
     showRemark(Rows[0].titleBitmap);
     moveFrame(ClipHotspots, 0);

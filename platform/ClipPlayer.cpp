@@ -1,5 +1,6 @@
 #include "ClipPlayer.h"
 
+#include "FfmpegLibrary.h"
 #include "VideoDecoder.h"
 
 #include <QElapsedTimer>
@@ -139,6 +140,7 @@ void ClipPlayer::setDisplay(QWidget *display)
 
 void ClipPlayer::setCommand(const QString &command)
 {
+    playPending_ = false;
     if (!wait_) {
         d->pending.append(command);
         if (d->pending.size() == 1)
@@ -154,6 +156,27 @@ void ClipPlayer::setCommand(const QString &command)
     for (const QString &c : earlier)
         run(c);
     run(command);
+}
+
+void ClipPlayer::playOnceShown()
+{
+    loadFfmpegInBackground();
+    playPending_ = true;
+    if (display_)
+        display_->update();   // a display already on the screen is painted again, and the clip follows
+    else
+        startPendingPlay();
+}
+
+void ClipPlayer::startPendingPlay()
+{
+    if (!playPending_ || (display_ && !display_->isVisible()))
+        return;
+    playPending_ = false;
+    run(QStringLiteral("open"));
+    // Only an open clip is played: a failed open keeps its own message.
+    if (mode_ != Mode::NotOpen)
+        run(QStringLiteral("play"));
 }
 
 void ClipPlayer::run(const QString &command)
@@ -339,6 +362,10 @@ void ClipPlayer::refreshButtons()
 
 bool ClipPlayer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == display_ && event->type() == QEvent::Paint && playPending_) {
+        // After this paint has reached the screen: the next turn of the event loop.
+        QTimer::singleShot(0, this, [this] { startPendingPlay(); });
+    }
     if (watched == display_ && event->type() == QEvent::Paint && !image_.isNull()) {
         QPainter painter(display_);
         drawVideoFrame(painter, display_->rect(), image_);

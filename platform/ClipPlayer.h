@@ -50,6 +50,13 @@ public:
     // "pause" a playing clip, or resume a paused one; "prev" back to the first
     // frame, stopped. Anything else sets ErrorMessage.
     void setCommand(const QString &command);
+    // "open" and "play", once the display has been painted for the first time: a
+    // screen that plays a clip as it opens shows complete first, and reads the
+    // clip's file and decodes its first frame after that (FFmpeg starts loading on
+    // a thread of its own now). The display keeps its own background until then.
+    // Without a display it is done at once. A command sent before then replaces it;
+    // a display hidden again before then waits for its next paint.
+    void playOnceShown();
     // The last failure in words, empty after a command that worked.
     QString errorMessage() const { return errorMessage_; }
 
@@ -81,6 +88,7 @@ private:
     bool showNextFrame();
     void finishAtEnd();
     void refreshButtons();
+    void startPendingPlay();
 
     QString deviceType_;
     QPointer<QWidget> display_;
@@ -89,6 +97,7 @@ private:
     bool wait_ = true;
     bool shareable_ = false;
     QString errorMessage_;
+    bool playPending_ = false;   // playOnceShown() waits for the display's first paint
 
     struct Private;
     std::unique_ptr<Private> d;

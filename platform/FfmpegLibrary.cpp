@@ -10,6 +10,8 @@ extern "C" {
 #include "LoadedLibrary.h"
 
 #include <dlfcn.h>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -63,6 +65,12 @@ FfmpegLibrary::~FfmpegLibrary()
 const FfmpegLibrary &ffmpeg()
 {
     return processLibrary<FfmpegLibrary>();
+}
+
+void loadFfmpegInBackground()
+{
+    static std::once_flag started;
+    std::call_once(started, [] { std::thread([] { ffmpeg(); }).detach(); });
 }
 
 void replaceFfmpegForTesting(const FfmpegLibrary *library)

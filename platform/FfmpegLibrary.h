@@ -65,6 +65,11 @@ private:
 // kept until the process ends. Check isLoaded() before calling through it.
 const FfmpegLibrary &ffmpeg();
 
+// Starts loading the FFmpeg of this process on a thread of its own, once: a screen
+// that will play a clip calls it as it opens, so the loading overlaps its first
+// paint. A later ffmpeg() call waits for that loading rather than loading again.
+void loadFfmpegInBackground();
+
 // For tests: makes ffmpeg() return `library` (not owned) instead, until called
 // again with nullptr.
 void replaceFfmpegForTesting(const FfmpegLibrary *library);

@@ -6,6 +6,7 @@
 // lessons write and delete.
 #include "resources/Bitmaps.h"
 #include "platform/ClipPlayer.h"
+#include "platform/FfmpegLibrary.h"
 #include "lessons/EmbeddedClipLesson.h"
 #include "tests/platform/LinkAttacks.h"
 #include "lessons/MovieLesson.h"
@@ -97,7 +98,10 @@ private slots:
         frmjg screen;
         QCOMPARE(screen.windowTitle(), QStringLiteral("Form1"));
         QCOMPARE(fileNameOf(screen.player()), QStringLiteral("PlanetGear_C.avi"));
-        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
+        // The clip is read once the window has painted, not while it is made.
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::NotOpen);
+        screen.show();
+        QTRY_COMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
         for (const frmjg::Row &row : frmjg::rows())
             QCOMPARE(screen.hasFrame(row.hotspot.index), row.hotspot.index == 0);
         QCOMPARE(screen.hotspot(0)->pos(), QPoint(654, 112));
@@ -278,6 +282,9 @@ private slots:
         QCOMPARE(screen.remarkBitmap(), 800);
         QVERIFY(screen.hasFrame(0));
         QVERIFY(screen.remarkText().startsWith(QStringLiteral("传动比: 约2.921\r\n\r\n输入: 输入太阳齿轮")));
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::NotOpen);   // read once the window has painted
+        screen.show();
+        QTRY_COMPARE(screen.player()->mode(), ClipPlayer::Mode::Playing);
     }
 
     void gearHotspotShowsItsGear_data()
@@ -490,7 +497,7 @@ private slots:
             screen->show();
             QVERIFY(QFile::exists(path));
             QCOMPARE(screen->clipPath(), path);
-            QCOMPARE(screen->player()->mode(), ClipPlayer::Mode::Playing);
+            QTRY_COMPARE(screen->player()->mode(), ClipPlayer::Mode::Playing);
             QCOMPARE(screen->player()->currentImage().size(), QSize(1280, 960));   // the embedded clip, at twice its design size
             if (byReturn)
                 click(screen->hotspot(0));
@@ -500,6 +507,66 @@ private slots:
         }
         QCOMPARE(QFile::exists(path), !byReturn);
         QFile::remove(path);
+    }
+
+    // A screen closed before its clip was due to open never opens it: the clip's
+    // file is let go (and deleted by the return arrow) and stays so.
+    void clipDueAfterTheScreenClosedStaysShut_data()
+    {
+        QTest::addColumn<bool>("painted");
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("closed-before-its-paint") << false << false;
+        QTest::newRow("closed-after-its-paint") << true << false;
+        QTest::newRow("returned-after-its-paint") << true << true;
+    }
+    void clipDueAfterTheScreenClosedStaysShut()
+    {
+        QFETCH(bool, painted);
+        QFETCH(bool, byReturn);
+        const QString path = app.filePath(QStringLiteral("avi/theory_clutch.avi"));
+        QFile::remove(path);
+        frmlhqyl screen;
+        screen.show();
+        if (painted) {
+            // The video window's paint, after which the clip is due on the next turn of the event loop.
+            QPaintEvent paint(screen.videoWindow()->rect());
+            QCoreApplication::sendEvent(screen.videoWindow(), &paint);
+        }
+        if (byReturn)
+            click(screen.hotspot(0));
+        else
+            screen.close();
+        QTest::qWait(300);
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::NotOpen);
+        QVERIFY(screen.player()->currentImage().isNull());
+        QCOMPARE(QFile::exists(path), !byReturn);
+        // Nothing was left waiting: shown again, as after a close before, it opens nothing by itself.
+        screen.show();
+        QTest::qWait(300);
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::NotOpen);
+        QFile::remove(path);
+    }
+
+    // Without FFmpeg the screen still opens in full; the clip's place keeps its
+    // background, the player says which library is missing, and no box interrupts.
+    void clipWithoutFfmpegSaysWhy()
+    {
+        platform::FfmpegLibrary::Names names = platform::FfmpegLibrary::installedNames();
+        names[3] = QStringLiteral("libavformat-nowhere.so");
+        platform::FfmpegLibrary broken(names);
+        QVERIFY(!broken.isLoaded());
+        platform::replaceFfmpegForTesting(&broken);
+        const auto restore = qScopeGuard([] { platform::replaceFfmpegForTesting(nullptr); });
+        frmjg screen;
+        screen.show();
+        QTRY_VERIFY(!screen.player()->errorMessage().isEmpty());
+        QVERIFY2(screen.player()->errorMessage().startsWith(QStringLiteral("无法加载视频解码器：")),
+                 qPrintable(screen.player()->errorMessage()));
+        QVERIFY2(screen.player()->errorMessage().contains(QStringLiteral("libavformat-nowhere.so")),
+                 qPrintable(screen.player()->errorMessage()));
+        QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::NotOpen);
+        QVERIFY(screen.isVisible());
+        QCOMPARE(messages, 0);
     }
 
     // The avi folder may be writable by every student: whatever is put at the name
