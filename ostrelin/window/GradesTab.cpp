@@ -13,12 +13,14 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -154,11 +156,44 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
             [this](const QModelIndex &index) { showPaper(context_, gradeIdAt(index.row()), this); });
     connect(model_, &GradesModel::selected, this, &GradesTab::showSelected);
     connect(context_, &ManagerContext::changed, this, &GradesTab::reload);
-    reload();
+    // Until the results are in, the table stands empty and greyed under the words that say so.
+    table_->setEnabled(false);
+    summary_->setText(texts::ReadingResults);
+    table_->viewport()->installEventFilter(this);
+}
+
+bool GradesTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == table_->viewport() && event->type() == QEvent::Paint && !read_ && !readDue_) {
+        // On the next turn of the event loop, once this paint is on the screen.
+        readDue_ = true;
+        QTimer::singleShot(0, this, &GradesTab::readOnce);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GradesTab::readOnce()
+{
+    if (!read_)
+        reload();
+}
+
+QTableView *GradesTab::table()
+{
+    readOnce();
+    return table_;
+}
+
+GradesModel *GradesTab::model()
+{
+    readOnce();
+    return model_;
 }
 
 void GradesTab::reload()
 {
+    read_ = true;
+    table_->setEnabled(true);
     model_->setDatabase(context_->db());
     // The date range starts out covering every result, so ticking it hides nothing.
     QDate first, last;
@@ -206,6 +241,10 @@ void GradesTab::setFilter(const GradeFilter &filter)
 
 void GradesTab::applyFilter()
 {
+    if (!read_) {
+        reload();   // reads them with this filter
+        return;
+    }
     QString error;
     if (!model_->setFilter(filter(), &error))
         warn(this, error);
@@ -221,21 +260,24 @@ void GradesTab::showSelected()
         std::fprintf(stderr, "ostrelin grades shown %d\n", model_->rowCount());
 }
 
-QList<GradeRow> GradesTab::shownRows() const
+QList<GradeRow> GradesTab::shownRows()
 {
+    readOnce();
     QList<GradeRow> rows;
     for (int r = 0; r < model_->rowCount(); ++r)
         rows << model_->rowAt(r);
     return rows;
 }
 
-QString GradesTab::gradeIdAt(int row) const
+QString GradesTab::gradeIdAt(int row)
 {
+    readOnce();
     return model_->gradeIdAt(row);
 }
 
-QList<int> GradesTab::selectedRows() const
+QList<int> GradesTab::selectedRows()
 {
+    readOnce();
     QList<int> rows;
     for (const QModelIndex &index : table_->selectionModel()->selectedRows())
         rows << index.row();
@@ -243,8 +285,9 @@ QList<int> GradesTab::selectedRows() const
     return rows;
 }
 
-QString GradesTab::summaryText() const
+QString GradesTab::summaryText()
 {
+    readOnce();
     QString text = texts::Summary.arg(model_->summary().describe());
     if (model_->pendingCount() > 0)
         text += texts::SummaryPending.arg(model_->pendingCount());
@@ -253,6 +296,7 @@ QString GradesTab::summaryText() const
 
 Outcome GradesTab::exportCsv(const QString &filePath, GradeCsv format)
 {
+    readOnce();
     LongWork work(this, texts::Working);
     return exportGradeTable(model_->table(), format, filePath, work.progress());
 }

@@ -2,6 +2,8 @@
 // 成绩: the results, the nine section scores in columns of their own, filters by
 // date range, student number and name, what is shown summed up, and its export.
 // The database filters and orders (GradesModel), so years of results answer at once.
+// The results are read once the tab has painted (or when first asked for, whichever
+// comes first): the window shows at once, saying "正在读取成绩…" until they are in.
 #include "ostrelin/Grades.h"
 
 #include <QWidget>
@@ -24,24 +26,31 @@ public:
 
     // Reads the results again from the database and the journal.
     void reload();
+    // Whether the results have been read since the tab was made.
+    bool isRead() const { return read_; }
     GradeFilter filter() const;
     void setFilter(const GradeFilter &filter);
     // Every row the table shows, in the order it shows them (for the report).
-    QList<GradeRow> shownRows() const;
+    QList<GradeRow> shownRows();
     // The key (Grade_Id) of the result at a row of the table; empty for one still
     // in the journal. The rows the teacher selected, top to bottom.
-    QString gradeIdAt(int row) const;
-    QList<int> selectedRows() const;
-    QString summaryText() const;
-    QTableView *table() const { return table_; }
-    GradesModel *model() const { return model_; }
+    QString gradeIdAt(int row);
+    QList<int> selectedRows();
+    QString summaryText();
+    QTableView *table();
+    GradesModel *model();
 
     // What is shown as CSV: the results table, or tblGrade's columns as stored.
     Outcome exportCsv(const QString &filePath, GradeCsv format = GradeCsv::Table);
     Outcome exportPdf(const QString &filePath);
     void openPreview();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Reads the results unless they were read already.
+    void readOnce();
     void applyFilter();
     void showSelected();
     void chooseCsv();
@@ -56,6 +65,8 @@ private:
     QLineEdit *name_;
     QTableView *table_;
     QLabel *summary_;
+    bool read_ = false;
+    bool readDue_ = false;   // the first paint has been, the reading comes next
 };
 
 } // namespace ostrelin

@@ -152,6 +152,38 @@ private slots:
         QVERIFY(!window->isVisible());
     }
 
+    // The window shows before the results are read: the tab says it is reading them,
+    // its table empty and greyed, and reads them once it has painted; asked for its
+    // rows before that, it reads them at once. Never an empty list as the answer.
+    void resultsReadOnceShown_data()
+    {
+        QTest::addColumn<bool>("askedFirst");
+        QTest::newRow("shown-reads-after-its-paint") << false;
+        QTest::newRow("asked-reads-at-once") << true;
+    }
+    void resultsReadOnceShown()
+    {
+        QFETCH(bool, askedFirst);
+        std::unique_ptr<frmOstrelin> window = demoWindow();
+        GradesTab *grades = window->grades();
+        auto *summary = grades->findChild<QLabel *>(QStringLiteral("summary"));
+        auto *table = grades->findChild<QTableView *>(QStringLiteral("results"));
+        QVERIFY(summary && table);
+        QVERIFY(!grades->isRead());
+        QCOMPARE(summary->text(), QStringLiteral("正在读取成绩…"));
+        QVERIFY(!table->isEnabled());
+        if (askedFirst) {
+            QCOMPARE(grades->shownRows().size(), 4);
+            QVERIFY(grades->isRead());
+        } else {
+            window->show();
+            QTRY_VERIFY(grades->isRead());
+        }
+        QVERIFY(table->isEnabled());
+        QCOMPARE(table->model()->rowCount(), 4);
+        QVERIFY2(summary->text().startsWith(QStringLiteral("显示 4 条成绩")), qPrintable(summary->text()));
+    }
+
     // The window opens again at the size it was left, and maximised when it was.
     void keepsItsSize()
     {
