@@ -51,6 +51,12 @@ void refuseSecondCopy()
 
 } // namespace
 
+void afterMainMenuPainted()
+{
+    QApplication::setFont(art::theme::font(12));
+    QTimer::singleShot(ExamDbOpeningDelayMs, qApp, [] { exam::openExamDbInBackground(); });
+}
+
 int runProgram(QApplication &application)
 {
     application.setApplicationName(QStringLiteral("pellinor"));
@@ -120,13 +126,8 @@ int runProgram(QApplication &application)
             // key is derived slowly on purpose, and the login would otherwise wait for
             // it; the libraries it loads (SQLCipher, libcrypto) and its pages then come
             // after the start, not during it.
-            QObject::connect(
-                mainMenu.get(), &frmmain::firstPainted, qApp,
-                [] {
-                    QApplication::setFont(art::theme::font(12));
-                    QTimer::singleShot(ExamDbOpeningDelayMs, qApp, [] { exam::openExamDbInBackground(); });
-                },
-                Qt::QueuedConnection);
+            QObject::connect(mainMenu.get(), &frmmain::firstPainted, qApp, &afterMainMenuPainted,
+                             Qt::QueuedConnection);
             QObject::connect(mainMenu.get(), &frmmain::terminateProgram, qApp, [] { QCoreApplication::exit(0); });
             mainMenu->show();
         });

@@ -18,9 +18,9 @@
 #include "app/frmmain.h"
 #include "app/frmsplash.h"
 #include "exam/ExamConnection.h"
-#include "exam/ExamDatabase.h"
 #include "exam/ExamLocation.h"
 #include "exam/ExamStatements.h"
+#include "ostrelin/window/GradesTab.h"
 #include "ostrelin/window/TeacherSignIn.h"
 #include "ostrelin/window/frmOstrelin.h"
 
@@ -143,6 +143,9 @@ private:
 FirstPaintProbe *probe = nullptr;
 std::map<std::string, std::vector<double>> results;   // by screen, each opening in ms
 std::vector<std::string> order;
+// Timed and shown, but no screen's opening: left out of the worst.
+const std::string PasswordCheck = "教师密码检查 Argon2id";
+const std::string GradesRead = "成绩读入 (窗口显示之后)";
 
 void record(const std::string &name, double ms)
 {
@@ -240,7 +243,9 @@ void measureExamStep(QWidget *opener, std::size_t i)
 
 // The teachers' window as ostrelin opens it from 考核管理: the database opened, the
 // sign-in shown (timed from its creation: it is the program's first window), the
-// demo teacher password typed and 登录 clicked, timed to the window's first paint.
+// demo teacher password typed and 登录 clicked. Three times: the password's check
+// (from the click to its end; slow on purpose, as its protection), the window (from
+// the check's end to its first paint) and the results read after that paint.
 void measureTeachersWindow(const QString &teacherPassword)
 {
     const exam::ConnectionSettings settings =
@@ -261,17 +266,24 @@ void measureTeachersWindow(const QString &teacherPassword)
     signIn.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(teacherPassword);
     auto *button = signIn.findChild<QWidget *>(QStringLiteral("cmdSignIn"));
     std::unique_ptr<ostrelin::frmOstrelin> window;
+    double checked = 0;
     QObject::connect(&signIn, &QDialog::accepted, &signIn, [&] {
+        checked = nowMs();
+        record(PasswordCheck, checked - clicked);
+        probe->expect([checked](QWidget *) { record("教师窗口 frmOstrelin", nowMs() - checked); });
         window = std::make_unique<ostrelin::frmOstrelin>(location, [] { return QList<ostrelin::DemoFile>(); },
                                                           std::move(db));
         window->show();
     });
     clicked = nowMs();
-    probe->expect([clicked](QWidget *) { record("教师窗口 frmOstrelin", nowMs() - clicked); });
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    QTest::qWait(SettleMs);
-    if (!window)
+    if (!window) {
         std::fprintf(stderr, "the teacher password was refused\n");
+        return;
+    }
+    if (QTest::qWaitFor([&] { return window->grades()->isRead(); }, 10000))
+        record(GradesRead, nowMs() - checked);
+    QTest::qWait(SettleMs);
 }
 
 } // namespace
@@ -323,8 +335,9 @@ int main(int argc, char *argv[])
                          Qt::QueuedConnection);
         QObject::connect(&splash, &frmsplash::showMainMenu, &splash, [&] {
             mainMenu = std::make_unique<frmmain>();
-            // As the program does: the exam database opens in the background once the menu shows.
-            QObject::connect(mainMenu.get(), &frmmain::firstPainted, qApp, [] { exam::openExamDbInBackground(); },
+            // As the program does once the menu has painted: the font, and the exam
+            // database opened in the background 1.5 s later.
+            QObject::connect(mainMenu.get(), &frmmain::firstPainted, qApp, &app::afterMainMenuPainted,
                              Qt::QueuedConnection);
             mainMenu->show();
         });
@@ -364,9 +377,10 @@ int main(int argc, char *argv[])
         for (QChar c : text)
             columns += c.unicode() >= 0x2e80 ? 2 : 1;
         std::printf("  %s%*s", name.c_str(), std::max(0, 30 - columns), "");
+        const bool judged = name != PasswordCheck && name != GradesRead;
         for (double ms : results[name]) {
             std::printf(" %7.1f", ms);
-            if (ms > worst) {
+            if (judged && ms > worst) {
                 worst = ms;
                 worstName = name;
             }
