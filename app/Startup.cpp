@@ -49,6 +49,26 @@ void refuseSecondCopy()
     platform::showMessage(request);
 }
 
+// What the journal's delivery found that the teacher must look at, told at this
+// computer (on an exam computer nobody else sees its journal): on the error stream,
+// and in a message once no window is waiting for an answer, so that no sitting is
+// interrupted; tried again a few seconds later while one is.
+void tellJournalNotice(const QString &notice)
+{
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(5000, qApp, [notice] { tellJournalNotice(notice); });
+        return;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    platform::MessageRequest request;
+    request.text = notice;
+    request.caption = platform::applicationTitle();
+    request.icon = platform::MessageIcon::Exclamation;
+    request.buttons = platform::MessageButtons::Ok;
+    platform::showMessage(request);
+}
+
 } // namespace
 
 void afterMainMenuPainted()
@@ -80,8 +100,16 @@ int runProgram(QApplication &application)
     std::jthread journalDelivery([examLocation](std::stop_token stop) {
         std::mutex mutex;
         std::condition_variable_any wake;
+        QString toldNotice;
         while (!stop.stop_requested()) {
-            exam::deliverJournalTo(examLocation);
+            const QString notice =
+                exam::examComputerJournalNotice(exam::deliverJournalTo(examLocation), examLocation.journalName());
+            if (!notice.isEmpty() && notice != toldNotice) {
+                toldNotice = notice;
+                std::fprintf(stderr, "%s\n", notice.toUtf8().constData());
+                std::fflush(stderr);
+                QMetaObject::invokeMethod(qApp, [notice] { tellJournalNotice(notice); }, Qt::QueuedConnection);
+            }
             std::unique_lock lock(mutex);
             wake.wait_for(lock, stop, std::chrono::seconds(30), [] { return false; });
         }

@@ -28,8 +28,10 @@ QuestionDrawResult drawPage(ExamConnection *db, const QString &sittingId, const 
 
 } // namespace
 
-ExamPaper::ExamPaper(ExamConnection *db, const ExamSessionState &student, const QString &sittingId)
-    : sittingId_(sittingId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : sittingId), db_(db)
+ExamPaper::ExamPaper(ExamConnection *db, const ExamSessionState &student, const QString &sittingId,
+                     const QByteArray &handInSecret)
+    : sittingId_(sittingId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : sittingId),
+      handInSecret_(handInSecret), db_(db)
 {
     session_.SubjectId = student.SubjectId;
     session_.StudentId = student.StudentId;
@@ -106,6 +108,7 @@ ExamResult ExamPaper::result(const QDate &date) const
     result.judge = judge_.questions;
     result.choice = choice_.questions;
     result.hasSheet = true;
+    result.handInCode = handInCode(handInSecret_, result);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "ExamSession.h"
 #include "QuestionDraw.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -27,9 +28,11 @@ class ExamPaper {
 public:
     // `student` holds the subject, the student's number and name; its section scores
     // start at zero whatever it holds. `db` may be null (a test of the pages alone).
-    // `sittingId` is the sitting the server opened at the login (the exam role); a
-    // paper of the file or of the owner makes its own.
-    ExamPaper(ExamConnection *db, const ExamSessionState &student, const QString &sittingId = {});
+    // `sittingId` is the sitting the server opened at the login (the exam role), with
+    // `handInSecret`, the secret its sheet is coded with (ExamServerRole.h); a paper
+    // of the file or of the owner makes its own id and has no secret.
+    ExamPaper(ExamConnection *db, const ExamSessionState &student, const QString &sittingId = {},
+              const QByteArray &handInSecret = {});
 
     // Unique to this sitting: the result's id in the journal, so one sitting gives
     // one row however often its storing is tried.
@@ -61,11 +64,13 @@ public:
     bool handInStarted() const { return handInStarted_; }
 
     GradedPaper grade() const;
-    // The result of this sitting on `date`, with its answer sheet, ready to store.
+    // The result of this sitting on `date`, with its answer sheet (and, with the exam
+    // role, the sheet's code), ready to store.
     ExamResult result(const QDate &date) const;
 
 private:
     QString sittingId_;
+    QByteArray handInSecret_;
     ExamConnection *db_ = nullptr;
     ExamSessionState session_;
     PaperQuestions judge_;

@@ -8,7 +8,11 @@
 #include "ExamStatements.h"
 #include "GradingTexts.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QStringList>
+
+#include <cmath>
 
 namespace exam {
 
@@ -60,15 +64,38 @@ QString sqlNumberArray(const double *values, int count)
 // Texts an exam computer sends for the teacher to read (its host name, its claims
 // about a journaled sheet): control, format and direction characters taken out, so
 // that nothing it sends can hide or reorder what the teacher reads, and cut to
-// `limit` characters.
+// `limit` characters. Cut before it is cleaned (to four times the limit, room for the
+// characters taken out): a text of millions of characters costs the server no more
+// than a short one.
 QString cleanTextFunction()
 {
     return QStringLiteral(
         "create or replace function pellinor_clean_text(p_text text, p_limit integer) returns text "
         "language sql immutable set search_path = pg_catalog as $body$ "
-        "select left(regexp_replace(p_text, "
+        "select left(regexp_replace(left(p_text, 4 * p_limit), "
         "'[\\x01-\\x1f\\x7f-\\x9f\\u00ad\\u061c\\u180e\\u200b-\\u200f\\u2028-\\u202e\\u2060-\\u206f\\ufeff\\ufff9-\\ufffb]', "
         "'', 'g'), p_limit) $body$");
+}
+
+// HMAC-SHA256 (RFC 2104) of a text's UTF-8 bytes under a key, in lower-case hex, made
+// from the core's sha256() (no extension needed): what handInCode() makes on the exam
+// computer with Qt. The owner's alone; the exam functions call it with its rights.
+QString hmacFunction()
+{
+    return QStringLiteral(
+        "create or replace function pellinor_hmac(p_key bytea, p_text text) returns text "
+        "language plpgsql immutable strict set search_path = pg_catalog as $body$ "
+        "declare v_key bytea := p_key; v_inner bytea; v_outer bytea; i integer; "
+        "begin "
+        "  if length(v_key) > 64 then v_key := sha256(v_key); end if; "
+        "  v_key := v_key || decode(repeat('00', 64 - length(v_key)), 'hex'); "
+        "  v_inner := v_key; v_outer := v_key; "
+        "  for i in 0 .. 63 loop "
+        "    v_inner := set_byte(v_inner, i, get_byte(v_key, i) # 54); "
+        "    v_outer := set_byte(v_outer, i, get_byte(v_key, i) # 92); "
+        "  end loop; "
+        "  return encode(sha256(v_outer || sha256(v_inner || convert_to(p_text, 'UTF8'))), 'hex'); "
+        "end $body$");
 }
 
 // The exam functions, made with the rights of the role that runs this (the owner).
@@ -92,7 +119,7 @@ QStringList functionDefinitions(const QString &schema)
     }
     const QString subject = sqlTextLiteral(ExamSubjectId);
     QStringList definitions;
-    definitions << cleanTextFunction();
+    definitions << cleanTextFunction() << hmacFunction();
     // The opening of a sitting, which is the login. Every attempt holds its student's
     // row (an unknown number: the one row of tblLoginGate) and waits before anything
     // is compared, right password or wrong: guesses at one number are answered one at
@@ -109,12 +136,17 @@ QStringList functionDefinitions(const QString &schema)
     // count of distinct questions of the subject, each equally likely, in random order
     // (a random sort taken from the server's strong random source, which a session's
     // setseed() does not reach); a page whose bank is smaller gets none.
+    // An accepted login also returns the sitting's hand-in secret (32 bytes, 244 of them
+    // random, from the server's strong random source, in hex): kept on the server in
+    // tblSitting, which the exam role cannot read, and by the exam computer only in
+    // memory, it is what makes a hand-in the opening program's (pellinor_hand_in).
     definitions << QStringLiteral(
         "create or replace function pellinor_open_sitting(p_number text, p_password text, p_computer text) "
-        "returns table(outcome text, sitting_id text, student_number text, student_name text) "
+        "returns table(outcome text, sitting_id text, student_number text, student_name text, "
+        "hand_in_secret text) "
         "language plpgsql volatile %1 as $body$ "
         "declare v_student record; v_known boolean; v_sitting text; v_judge bigint[] := '{}'; "
-        "  v_choice bigint[] := '{}'; "
+        "  v_choice bigint[] := '{}'; v_secret bytea; "
         "begin "
         "  if p_number is null or p_password is null or char_length(p_number) > 64 "
         "     or char_length(p_password) > 128 then "
@@ -134,19 +166,21 @@ QStringList functionDefinitions(const QString &schema)
         "    null; "
         "  end; "
         "  if not v_known then "
-        "    return query select 'unknown'::text, null::text, null::text, null::text; "
+        "    return query select 'unknown'::text, null::text, null::text, null::text, null::text; "
         "    return; "
         "  end if; "
         "  if v_student.password is null or v_student.password <> p_password then "
-        "    return query select 'wrong'::text, null::text, null::text, null::text; "
+        "    return query select 'wrong'::text, null::text, null::text, null::text, null::text; "
         "    return; "
         "  end if; "
         "  if (select count(*) from tblSitting t where t.Student_Id = v_student.number::citext "
         "      and t.Exam_Date = current_date) >= %3 then "
-        "    return query select 'too-many-sittings'::text, null::text, v_student.number, v_student.name; "
+        "    return query select 'too-many-sittings'::text, null::text, v_student.number, v_student.name, null::text; "
         "    return; "
         "  end if; "
         "  v_sitting := gen_random_uuid()::text; "
+        "  v_secret := pg_catalog.decode(pg_catalog.replace(pg_catalog.gen_random_uuid()::text "
+        "              || pg_catalog.gen_random_uuid()::text, '-', ''), 'hex'); "
         "  if (select count(*) from tblSubjectJudge j where j.Subject_Id = %4) >= %5 then "
         "    v_judge := array(select j.SubjectJudge_Id::bigint from tblSubjectJudge j where j.Subject_Id = %4 "
         "                     order by gen_random_uuid() limit %5); "
@@ -155,10 +189,12 @@ QStringList functionDefinitions(const QString &schema)
         "    v_choice := array(select q.SubjectSelect_Id::bigint from tblSubjectSelect q where q.Subject_Id = %4 "
         "                      order by gen_random_uuid() limit %6); "
         "  end if; "
-        "  insert into tblSitting(Sitting_Id, Student_Id, Computer, Started, Exam_Date, Judge_Ids, Choice_Ids) "
+        "  insert into tblSitting(Sitting_Id, Student_Id, Computer, Started, Exam_Date, Judge_Ids, Choice_Ids, "
+        "                         HandIn_Secret) "
         "    values(v_sitting, v_student.number, coalesce(pellinor_clean_text(p_computer, 100), ''), "
-        "           to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), current_date, v_judge, v_choice); "
-        "  return query select 'accepted'::text, v_sitting, v_student.number, v_student.name; "
+        "           to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), current_date, v_judge, v_choice, v_secret); "
+        "  return query select 'accepted'::text, v_sitting, v_student.number, v_student.name, "
+        "    pg_catalog.encode(v_secret, 'hex'); "
         "end $body$")
                        .arg(header, QString::number(kLoginWaitSeconds), QString::number(kSittingsPerStudentPerDay),
                             subject, QString::number(JudgeQuestionCount), QString::number(SelectQuestionCount));
@@ -179,11 +215,16 @@ QStringList functionDefinitions(const QString &schema)
         "  join tblSubjectSelect q on q.SubjectSelect_Id = d.id "
         "  where t.Sitting_Id = p_sitting and t.Exam_Date is not null "
         "order by 1 desc, 2 $body$").arg(header);
-    // The hand-in of a sitting the server opened. Under the sitting's row lock: a
-    // sitting stored already returns its key and stores nothing; otherwise the seven
-    // sections (reported by the exam computer: only their ranges can be checked) and
-    // the answers (only to the sitting's questions, each once; a question without an
-    // answer scores nothing) are checked, the answers graded against the bank, and
+    // The hand-in of a sitting the server opened, by the program that opened it. Under
+    // the sitting's row lock the seven sections (reported by the exam computer: only
+    // their ranges can be checked) and the answers (only to the sitting's questions,
+    // each once; a question without an answer scores nothing) are checked; then the
+    // sheet's code: the HMAC of its canonical text (handInText) under the sitting's
+    // secret, which only the program that opened the sitting holds. A sheet without
+    // it, or altered since it was made (in a journal, by the next student at that
+    // computer), or a sitting opened before sittings had secrets, is refused. A
+    // sitting stored already returns its key and stores nothing; otherwise the
+    // answers are graded against the bank, and
     // the row, its answers and the sitting's id stored for the sitting's student on
     // the sitting's day. The day's key is made as MakeDailyKey makes it
     // (ExamResults.h), under tblGrade's lock that the program's own writes take too
@@ -191,7 +232,7 @@ QStringList functionDefinitions(const QString &schema)
     // computer says of it (when written, why not stored then): kept as that claim,
     // beside what the server knows (when it received the sheet, the sitting's computer).
     definitions << QStringLiteral(
-        "create or replace function pellinor_hand_in(p_sitting text, p_sections double precision[], "
+        "create or replace function pellinor_hand_in(p_sitting text, p_code text, p_sections double precision[], "
         "p_judge_ids bigint[], p_judge_answers text[], p_choice_ids bigint[], p_choice_answers text[], "
         "p_claim_written text, p_claim_reason text) "
         "returns table(grade_key text) "
@@ -206,21 +247,21 @@ QStringList functionDefinitions(const QString &schema)
         "  v_claimed boolean := p_claim_written is not null or p_claim_reason is not null; "
         "  v_sequence integer := 1; v_judge_right integer := 0; v_choice_right integer := 0; "
         "  v_scores double precision[]; v_total double precision := 0; v_remark text := ''; "
-        "  v_correct integer; i integer; "
+        "  v_correct integer; i integer; v_text text; "
         "begin "
         "  if p_sitting is null or char_length(p_sitting) > 64 then "
         "    raise exception 'a hand-in needs the id of a sitting the server opened' using errcode = '22023'; "
         "  end if; "
         "  select t.Student_Id::text as student, t.Exam_Date as day, t.Computer as computer, "
-        "         coalesce(t.Judge_Ids, '{}') as judge, coalesce(t.Choice_Ids, '{}') as choice "
+        "         coalesce(t.Judge_Ids, '{}') as judge, coalesce(t.Choice_Ids, '{}') as choice, "
+        "         t.HandIn_Secret as secret "
         "    into v_sitting from tblSitting t where t.Sitting_Id = p_sitting and t.Exam_Date is not null for update; "
         "  if not found then "
         "    raise exception 'no sitting was opened with this id' using errcode = '22023'; "
         "  end if; "
-        "  select d.Grade_Id::text into v_key from tblJournalDelivery d where d.Journal_Id = p_sitting; "
-        "  if found then "
-        "    return query select v_key; "
-        "    return; "
+        "  if v_sitting.secret is null then "
+        "    raise exception 'this sitting was opened before hand-ins were signed and cannot be handed in' "
+        "      using errcode = '22023'; "
         "  end if; "
         "  if p_sections is null or array_ndims(p_sections) <> 1 or cardinality(p_sections) <> 7 then "
         "    raise exception 'a hand-in takes the seven assembly section scores' using errcode = '22023'; "
@@ -251,6 +292,24 @@ QStringList functionDefinitions(const QString &schema)
         "     or exists (select 1 from unnest(v_choice_answers) a "
         "                where a is null or a not in ('', 'A', 'B', 'C', 'D')) then "
         "    raise exception 'an answer is not one the paper offers' using errcode = '22023'; "
+        "  end if; "
+        "  v_text := 'pellinor-hand-in' || chr(10) || p_sitting || chr(10) "
+        "    || array_to_string(array(select u.s::bigint::text from unnest(p_sections) with ordinality u(s, n) "
+        "                             order by u.n), ',') || chr(10) "
+        "    || array_to_string(array(select u.id::text || ':' || u.a "
+        "                             from unnest(v_judge_ids, v_judge_answers) with ordinality u(id, a, n) "
+        "                             order by u.n), ',') || chr(10) "
+        "    || array_to_string(array(select u.id::text || ':' || u.a "
+        "                             from unnest(v_choice_ids, v_choice_answers) with ordinality u(id, a, n) "
+        "                             order by u.n), ','); "
+        "  if p_code is null or char_length(p_code) <> 64 or lower(p_code) <> pellinor_hmac(v_sitting.secret, v_text) then "
+        "    raise exception 'the hand-in code does not verify: the sheet is not the one the opening program made' "
+        "      using errcode = '22023'; "
+        "  end if; "
+        "  select d.Grade_Id::text into v_key from tblJournalDelivery d where d.Journal_Id = p_sitting; "
+        "  if found then "
+        "    return query select v_key; "
+        "    return; "
         "  end if; "
         "  lock table tblGrade in share row exclusive mode; "
         "  for v_row in select g.Grade_Id::text as k from tblGrade g where g.Test_Date = v_sitting.day "
@@ -317,7 +376,8 @@ const QStringList kFunctionSignatures{
 
 // Entry points of earlier versions, which the exam role no longer needs: the login
 // without a sitting, the banks for a draw on the exam computer, a sitting started
-// under an id the computer chose, and the hand-in that took any student and date.
+// under an id the computer chose, the hand-in that took any student and date, and the
+// one that took a sheet of any sitting whose id was known.
 const QStringList kRetiredFunctionSignatures{
     QStringLiteral("pellinor_check_login(text, text)"),
     QStringLiteral("pellinor_judge_bank(text)"),
@@ -325,6 +385,7 @@ const QStringList kRetiredFunctionSignatures{
     QStringLiteral("pellinor_start_sitting(text, text, text)"),
     QStringLiteral("pellinor_hand_in(text, text, date, double precision[], bigint[], text[], bigint[], text[], "
                    "text, text, text)"),
+    QStringLiteral("pellinor_hand_in(text, double precision[], bigint[], text[], bigint[], text[], text, text)"),
 };
 
 } // namespace
@@ -400,12 +461,17 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
           << QStringLiteral("alter table tblSitting add column if not exists Exam_Date date")
           << QStringLiteral("alter table tblSitting add column if not exists Judge_Ids bigint[]")
           << QStringLiteral("alter table tblSitting add column if not exists Choice_Ids bigint[]")
+          // The sitting's hand-in secret; null for a sitting opened before there were
+          // any, which can no longer be handed in.
+          << QStringLiteral("alter table tblSitting add column if not exists HandIn_Secret bytea")
           << QStringLiteral("create index if not exists idxSittingStudentDay on tblSitting(Student_Id, Exam_Date)")
           // The one row every login with an unknown number holds while it waits.
           << QStringLiteral("create table if not exists tblLoginGate(Gate integer primary key)")
           << QStringLiteral("insert into tblLoginGate values(1) on conflict do nothing");
     for (const QString &function : kRetiredFunctionSignatures)
         steps << QStringLiteral("drop function if exists %1").arg(function);
+    // Made anew: its result gained the hand-in secret, which "create or replace" cannot add.
+    steps << QStringLiteral("drop function if exists pellinor_open_sitting(text, text, text)");
     steps << functionDefinitions(schema);
     // Whatever the role may have been given before is taken back: it reaches the data
     // only through the functions below.
@@ -414,7 +480,8 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
           << QStringLiteral("revoke create on schema %1 from %2").arg(schema, role)
           << QStringLiteral("grant usage on schema %1 to %2").arg(schema, role)
           << QStringLiteral("grant connect on database %1 to %2").arg(database, role)
-          << QStringLiteral("revoke all on function pellinor_clean_text(text, integer) from public");
+          << QStringLiteral("revoke all on function pellinor_clean_text(text, integer) from public")
+          << QStringLiteral("revoke all on function pellinor_hmac(bytea, text) from public");
     for (const QString &function : kFunctionSignatures)
         steps << QStringLiteral("revoke all on function %1 from public").arg(function)
               << QStringLiteral("grant execute on function %1 to %2").arg(function, role);
@@ -496,6 +563,29 @@ QuestionDrawResult sittingQuestions(ExamConnection &db, const QString &sittingId
     return result;
 }
 
+QByteArray handInText(const ExamResult &result)
+{
+    QStringList sections, judge, choice;
+    for (int i = 0; i < AssemblySectionCount; ++i)
+        sections << QString::number(std::llround(result.sections[size_t(i)]));
+    for (const DrawnQuestion &question : result.judge)
+        judge << QString::number(question.key.toLongLong()) + QLatin1Char(':') + question.answer;
+    for (const DrawnQuestion &question : result.choice)
+        choice << QString::number(question.key.toLongLong()) + QLatin1Char(':') + question.answer;
+    return QStringList{QStringLiteral("pellinor-hand-in"), result.id, sections.join(QLatin1Char(',')),
+                       judge.join(QLatin1Char(',')), choice.join(QLatin1Char(','))}
+        .join(QLatin1Char('\n'))
+        .toUtf8();
+}
+
+QString handInCode(const QByteArray &secret, const ExamResult &result)
+{
+    if (secret.isEmpty())
+        return {};
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(handInText(result), secret, QCryptographicHash::Sha256).toHex());
+}
+
 ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const JournalMark &mark)
 {
     QStringList sections, judgeIds, judgeAnswers, choiceIds, choiceAnswers;
@@ -511,9 +601,9 @@ ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const 
     }
     ServerHandIn handIn;
     ExamCursor stored = db.openCursor(
-        QStringLiteral("select * from pellinor_hand_in(?, ?::double precision[], ?::bigint[], ?::text[], "
+        QStringLiteral("select * from pellinor_hand_in(?, ?::text, ?::double precision[], ?::bigint[], ?::text[], "
                        "?::bigint[], ?::text[], ?::text, ?::text)"),
-        {result.id, arrayLiteral(sections), arrayLiteral(judgeIds), arrayLiteral(judgeAnswers),
+        {result.id, result.handInCode.isEmpty() ? QVariant() : QVariant(result.handInCode), arrayLiteral(sections), arrayLiteral(judgeIds), arrayLiteral(judgeAnswers),
          arrayLiteral(choiceIds), arrayLiteral(choiceAnswers),
          mark.isEmpty() ? QVariant() : QVariant(mark.written.toUTC().toString(Qt::ISODateWithMs)),
          mark.isEmpty() ? QVariant() : QVariant(mark.reason.simplified())});

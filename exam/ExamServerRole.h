@@ -6,16 +6,21 @@
 // three functions that run with the owner's rights (SECURITY DEFINER, a fixed
 // search_path, PUBLIC's EXECUTE revoked):
 //   pellinor_open_sitting(number, password, computer)
-//        -> outcome, sitting id, student number, name
+//        -> outcome, sitting id, student number, name, the sitting's hand-in secret
 //   pellinor_sitting_questions(sitting)      -> the sitting's questions, no answers
-//   pellinor_hand_in(sitting, seven sections, answers, the exam computer's claim)
+//   pellinor_hand_in(sitting, code, seven sections, answers, the exam computer's claim)
 //        -> grade key
 // A sitting exists only once a login has been checked on the server: the opening
 // checks the number and password itself, makes the sitting's id (random, made by the
 // server), draws its questions and records them with the student, the computer and
 // the server's date and time. The hand-in takes answers only to that sitting's
 // questions, the student and the date only from the sitting, and stores once per
-// sitting. The right answers never leave the server.
+// sitting. The right answers never leave the server. Only the program that opened a
+// sitting can hand it in: the opening gives it the sitting's secret, which it keeps in
+// memory only, and every sheet it hands in (or keeps in its journal) carries a code
+// made with that secret (handInCode); the server refuses a sheet whose code does not
+// verify, so a sheet edited in the journal, or a hand-in from psql of a sitting whose
+// id is known, is refused.
 #include "ResultJournal.h"
 
 #include <QString>
@@ -28,7 +33,7 @@ inline constexpr char kExamRoleName[] = "pellinor_exam";
 // The hand-in function's signature: a server that has it takes the exam computers'
 // papers only through sittings it opened.
 inline constexpr char kHandInSignature[] =
-    "pellinor_hand_in(text, double precision[], bigint[], text[], bigint[], text[], text, text)";
+    "pellinor_hand_in(text, text, double precision[], bigint[], text[], bigint[], text[], text, text)";
 // Connections the exam role may hold at once: each exam computer holds one, and one
 // more for a moment while it delivers its journal, so forty computers fit; bounded so
 // that the role cannot take every connection the server has (max_connections is 100
@@ -77,6 +82,15 @@ inline const QString LoginTooManySittings = QStringLiteral("too-many-sittings");
 // BankUnreadable when the server could not be asked.
 QuestionDrawResult sittingQuestions(ExamConnection &db, const QString &sittingId, bool choice);
 
+// The text a sheet's code is made over, the same on the exam computer and in
+// pellinor_hand_in: the sitting's id, the seven assembly sections as whole numbers,
+// and the answers as question key and answer given, in the sheet's order, each part
+// on a line of its own.
+QByteArray handInText(const ExamResult &result);
+// The sheet's code: HMAC-SHA256 of handInText under the sitting's secret, in
+// lower-case hex; empty without a secret.
+QString handInCode(const QByteArray &secret, const ExamResult &result);
+
 // A paper handed in through pellinor_hand_in.
 struct ServerHandIn {
     // The row's key (now, or by an earlier hand-in of the sitting). The scores stay on
@@ -91,7 +105,7 @@ struct ServerHandIn {
     bool refused = false;
     bool stored() const { return !gradeId.isEmpty(); }
 };
-// `result.id` is the sitting's id. `mark` comes with a sheet delivered from a journal:
+// `result.id` is the sitting's id, `result.handInCode` the sheet's code. `mark` comes with a sheet delivered from a journal:
 // when it was written and why it was not stored then, which only the exam computer
 // knows; the server keeps it as that computer's claim.
 ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const JournalMark &mark = {});

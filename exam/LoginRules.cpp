@@ -30,8 +30,11 @@ LoginCheck CheckLogin(ExamConnection *db, const QString &typedNumber, const QStr
         const QString outcome = login.isOpen() && !login.eof() ? login.value(QStringLiteral("outcome")).toString()
                                                                 : QString();
         const QString sittingId = login.value(QStringLiteral("sitting_id")).toString();
-        if (outcome == examfunctions::LoginAccepted && !sittingId.isEmpty()) {
+        const QByteArray secret =
+            QByteArray::fromHex(login.value(QStringLiteral("hand_in_secret")).toString().toLatin1());
+        if (outcome == examfunctions::LoginAccepted && !sittingId.isEmpty() && !secret.isEmpty()) {
             check.outcome = LoginOutcome::Accepted;
+            check.handInSecret = secret;
             check.studentId = login.value(QStringLiteral("student_number")).toString();
             check.studentName = login.value(QStringLiteral("student_name")).toString();
             check.sittingId = sittingId;

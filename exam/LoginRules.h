@@ -1,6 +1,7 @@
 #pragma once
 // The checks of the exam login, in their order, with no widgets: the window shows
 // the message of the outcome and puts the focus where it says.
+#include <QByteArray>
 #include <QString>
 
 namespace exam {
@@ -24,6 +25,8 @@ struct LoginCheck {
     QString studentId;     // as stored (not as typed), when accepted
     QString studentName;
     QString sittingId;     // with the exam role: the sitting the server opened (empty otherwise)
+    // With the exam role: the sitting's hand-in secret, to be kept in memory only.
+    QByteArray handInSecret;
 };
 
 // Looks the student up by the typed number (trimmed; matched by the database without

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,14 +153,51 @@ bool makeFolderDurably(const QString &folder)
 // file is locked while appending so that concurrent writers never interleave. When the
 // file ends in a torn line (a crash mid append), the new line starts on a line of its
 // own; when the write fails part way, the file is cut back to what it was.
+// Opens a journal file for appending and takes its lock. The file a name stands for
+// may be replaced while the lock is awaited (the exam role's delivery rewrites its
+// journal without the lines the server has answered, and renames the new file over
+// it): a lock taken on a file no longer at the name is given back and the name
+// opened again, so that no line goes to a file nobody reads. The descriptor, or -1
+// with errno set.
+int openJournalLocked(const QString &file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // Never waits on the far end of a FIFO put at the journal's name, never follows
+        // a link put there, and takes only a regular file of this user; a new journal
+        // is readable by its owner only (results are personal data).
+        const int fd = platform::openForAppend(file, 0600);
+        if (fd < 0)
+            return -1;
+        struct stat opened {};
+        int code = 0;
+        if (::fstat(fd, &opened) != 0)
+            code = errno;
+        else if (!S_ISREG(opened.st_mode))
+            code = EINVAL;
+        while (code == 0 && ::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR)
+                code = errno;
+        }
+        if (code != 0) {
+            ::close(fd);
+            errno = code;
+            return -1;
+        }
+        struct stat named {};
+        if (::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 bool appendLine(const QString &file, const QJsonObject &record, QString *error)
 {
     const QByteArray name = QFile::encodeName(file);
     const bool existed = QFileInfo::exists(file);
-    // Never waits on the far end of a FIFO put at the journal's name, never follows a
-    // link put there, and takes only a regular file of this user; a new journal is
-    // readable by its owner only (results are personal data).
-    const int fd = platform::openForAppend(file, 0600);
+    const int fd = openJournalLocked(file);
     if (fd < 0) {
         *error = QStringLiteral("%1: %2").arg(file, systemError(errno));
         return false;
@@ -169,15 +207,6 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
         ::close(fd);
         return false;
     };
-    struct stat kind {};
-    if (::fstat(fd, &kind) != 0)
-        return fail(errno);
-    if (!S_ISREG(kind.st_mode))
-        return fail(EINVAL);
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return fail(errno);
-    }
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         return fail(errno);
@@ -256,6 +285,8 @@ QJsonObject resultRecord(const QString &id, const QString &databaseFile, const E
         record.insert(QStringLiteral("sections"), sections);
         record.insert(QStringLiteral("judge"), sheetRecord(result.judge));
         record.insert(QStringLiteral("choice"), sheetRecord(result.choice));
+        if (!result.handInCode.isEmpty())
+            record.insert(QStringLiteral("code"), result.handInCode);
     }
     return record;
 }
@@ -390,7 +421,10 @@ struct JournalContents {
     QHash<QString, QString> unsignedRefusals;
     QHash<QString, QString> setAside;
     QStringList problems;     // journal files, or parts of them, that could not be read
-    int unsignedNotKept = 0;  // unsigned result lines beyond kMaxUnsignedKept, counted only
+    int unsignedNotKept = 0;  // unsigned result lines beyond unsignedLimit, counted only
+    // Unsigned result lines kept in full per file: kMaxUnsignedKept for the teacher's
+    // lists; every one for the exam role's delivery, where every line is unsigned.
+    int unsignedLimit = kMaxUnsignedKept;
 };
 
 // Takes one line of a journal file into `contents`.
@@ -433,7 +467,7 @@ void readJournalLine(const QByteArray &rawLine, const QString &file, const QStri
         return;
     if (!databaseFile.isEmpty() && !sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
         return;
-    if (!verified && *unsignedKept >= kMaxUnsignedKept) {
+    if (!verified && *unsignedKept >= contents->unsignedLimit) {
         ++contents->unsignedNotKept;
         return;
     }
@@ -459,6 +493,7 @@ void readJournalLine(const QByteArray &rawLine, const QString &file, const QStri
             entry.result.sections[size_t(i)] = sections.at(i).toDouble(std::nan(""));
         entry.result.judge = sheetQuestions(record.value(QStringLiteral("judge")).toArray());
         entry.result.choice = sheetQuestions(record.value(QStringLiteral("choice")).toArray());
+        entry.result.handInCode = record.value(QStringLiteral("code")).toString();
     }
     contents->entries << entry;
 }
@@ -568,14 +603,10 @@ void compactJournals(const QString &database, const QSet<QString> &confirmed = {
     for (const QString &file : std::as_const(files)) {
         if (!QFileInfo::exists(file))
             continue;
-        const int fd = platform::openForAppend(file, 0600);
+        const int fd = openJournalLocked(file);
         if (fd < 0)
             return release();
         locked << fd;
-        while (::flock(fd, LOCK_EX) != 0) {
-            if (errno != EINTR)
-                return release();
-        }
         readJournal(file, QString(), cachedSecret(database), &contents);
     }
     bool allDelivered = contents.problems.isEmpty() && contents.unsignedNotKept == 0;
@@ -595,10 +626,114 @@ void compactJournals(const QString &database, const QSet<QString> &confirmed = {
     release();
 }
 
+// What becomes of a line when the exam role's delivery rewrites its journal.
+enum class LineFate {
+    Keep,    // a sheet still to be handed in, or a line of another database
+    Drop,    // answered for good by the server (stored), or the program's own bookkeeping
+    Aside,   // refused for good, or never a sheet this program could hand in: for the teacher
+};
+
+// The name of the file a journal's set-aside lines go to.
+QString asideFileOf(const QString &journalFile)
+{
+    QString name = journalFile;
+    if (name.endsWith(QLatin1String(".journal.jsonl")))
+        name.chop(int(qstrlen(".journal.jsonl")));
+    return name + QStringLiteral(".aside.jsonl");
+}
+
+// Appends `lines` to the set-aside file of a journal, flushed to disk; false when it
+// cannot be written (the lines then stay in the journal).
+bool appendAside(const QString &journalFile, const QByteArray &lines)
+{
+    const QString aside = asideFileOf(journalFile);
+    const int fd = openJournalLocked(aside);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    const bool written = ::fstat(fd, &status) == 0 && status.st_size + lines.size() <= kMaxJournalBytes
+                         && platform::writeAllTo(fd, lines) && ::fsync(fd) == 0;
+    ::close(fd);
+    return written;
+}
+
+// Rewrites one journal file without the lines `decide` drops or sets aside (it is
+// given the file's lines, blank ones left out, and says the fate of each), under the
+// appenders' lock: the set-aside lines are appended to the set-aside file first, then
+// the kept lines are written to a new file renamed over the journal (a crash leaves
+// the old journal or the new one, and at worst a line both set aside and kept). A
+// file larger than the reader reads is left as it is: what lies past the limit was
+// never looked at. Returns the count of lines set aside.
+int rewriteJournal(const QString &file, const std::function<QList<LineFate>(const QList<QByteArray> &)> &decide)
+{
+    if (!QFileInfo::exists(file))
+        return 0;
+    const int fd = openJournalLocked(file);
+    if (fd < 0)
+        return 0;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size == 0 || status.st_size > kMaxJournalBytes) {
+        ::close(fd);
+        return 0;
+    }
+    // The appender's descriptor writes only: the same file is read through one of its own.
+    const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat read {};
+    QByteArray content(qsizetype(status.st_size), Qt::Uninitialized);
+    qint64 got = 0;
+    if (reader >= 0 && ::fstat(reader, &read) == 0 && read.st_dev == status.st_dev && read.st_ino == status.st_ino) {
+        while (got < status.st_size) {
+            const ssize_t n = ::pread(reader, content.data() + got, size_t(status.st_size - got), got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+    }
+    if (reader >= 0)
+        ::close(reader);
+    if (got != status.st_size) {
+        ::close(fd);
+        return 0;
+    }
+    QList<QByteArray> lines;
+    bool changed = false;
+    for (const QByteArray &rawLine : content.split('\n')) {
+        if (!rawLine.trimmed().isEmpty())
+            lines << rawLine;
+        else
+            changed = changed || !rawLine.isEmpty();
+    }
+    const QList<LineFate> fates = decide(lines);
+    QByteArray kept, aside;
+    int setAside = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray &rawLine = lines.at(i);
+        switch (fates.value(i, LineFate::Keep)) {
+        case LineFate::Keep: kept += rawLine + '\n'; break;
+        case LineFate::Drop: changed = true; break;
+        case LineFate::Aside:
+            changed = true;
+            ++setAside;
+            aside += rawLine.left(kMaxLineBytes) + '\n';
+            break;
+        }
+    }
+    if (!changed || (!aside.isEmpty() && !appendAside(file, aside))
+        || !platform::writeFileReplacing(file, kept, nullptr, 0600, platform::Durability::Synced)) {
+        ::close(fd);
+        return 0;
+    }
+    ::close(fd);
+    return setAside;
+}
+
 // Both journal files of a database, checked with the secret a connection has read.
-JournalContents readJournals(const QString &databaseFile)
+JournalContents readJournals(const QString &databaseFile, int unsignedLimit = kMaxUnsignedKept)
 {
     JournalContents contents;
+    contents.unsignedLimit = unsignedLimit;
     const QByteArray secret = cachedSecret(databaseFile);
     readJournal(journalFileBeside(databaseFile), QString(), secret, &contents);
     const QString userFile = journalFileInUserFolder(databaseFile);
@@ -1113,52 +1248,140 @@ void deliverStarts(ExamConnection &db, const JournalContents &contents)
     }
 }
 
-// Delivery by the exam role. Each sheet not yet delivered goes to the hand-in under
-// its sitting's id, which takes the student and the day from the sitting the server
-// opened, takes answers only to that sitting's questions and grades them itself, so
-// its line's code is not needed: the exam role cannot read the journal's secret (its
-// lines are unsigned), and a sheet in a line anyone wrote holds nothing the exam role
-// could not hand in directly. A result without a sheet is never taken from it. What
-// the server confirms stored is marked; once every entry is confirmed, or refused by
-// the hand-in for what it holds (no sitting of its id, answers its sitting was not
-// given: it would be refused at every try), the journal is emptied. A refused sheet's
-// sitting stays open on the server, where the teacher sees it as never handed in.
+// Whether a journal line's id can be a sitting's id: the server makes them as UUIDs.
+bool wellFormedSittingId(const QString &id)
+{
+    return id.size() == 36 && !QUuid::fromString(id).isNull();
+}
+
+// What identifies one sheet as a journal line holds it: its sitting, its code and
+// what the code is made over. Two lines of one sitting that differ (a copy edited in
+// a text editor beside the genuine one) are two sheets, each answered for itself.
+QByteArray sheetIdentity(const ExamResult &result)
+{
+    return result.id.toUtf8() + '\n' + result.handInCode.toLatin1() + '\n' + handInText(result);
+}
+
+// The sheet a journal line holds, parsed as the reader parses it; empty when the line
+// holds none for `database`.
+std::optional<JournalEntry> sheetOfLine(const QByteArray &line, const QString &file, const QString &database)
+{
+    JournalContents parsed;
+    parsed.unsignedLimit = 1;
+    int kept = 0;
+    readJournalLine(line, file, database, QByteArray(), &kept, &parsed);
+    if (parsed.entries.isEmpty())
+        return std::nullopt;
+    return parsed.entries.first();
+}
+
+// Delivery by the exam role. Its journal cannot sign (the exam role cannot read the
+// journal's secret), so no line vouches for itself and no count of lines a student
+// could add decides anything: every sheet line within the reader's byte limit whose
+// id can be a sitting's is handed in under that id. The hand-in takes the student and
+// the day from the sitting the server opened, only answers to that sitting's
+// questions, grades them itself, and stores a sheet only when its code verifies under
+// the sitting's secret, which only the program that opened the sitting held. Then the
+// journal is rewritten without the lines the server has answered for good: a sheet
+// stored (now or before) is dropped; a sheet refused for what it holds (no sitting of
+// that id, a code that does not verify: edited, or never this program's) and any line
+// that is no sheet this program could hand in are moved to the set-aside file and
+// counted, for the exam computer's screen. A sheet the server could not be asked about
+// stays. The journal's marks are not read: the server knows what it stored.
 DeliveryReport deliverThroughHandIn(ExamConnection &db)
 {
     DeliveryReport report;
-    const JournalContents contents = readJournals(db.path());
-    QSet<QString> seen, confirmed;
+    const JournalContents contents = readJournals(db.path(), std::numeric_limits<int>::max());
+    report.problems = contents.problems;
+    QHash<QByteArray, bool> answered;   // a sheet's identity: stored (true) or refused (false)
     bool reachable = true;
     for (const JournalEntry &entry : contents.entries) {
-        if (contents.delivered.contains(entry.id) || seen.contains(entry.id))
+        if (!entry.result.hasSheet || !wellFormedSittingId(entry.id))
             continue;
-        seen.insert(entry.id);
-        if (!entry.result.hasSheet || !reachable) {
+        const QByteArray identity = sheetIdentity(entry.result);
+        if (answered.contains(identity))
+            continue;
+        if (!reachable) {
             ++report.pending;
             continue;
         }
         const ServerHandIn handIn = handInOnServer(db, entry.result, journalMarkOf(entry));
-        if (!handIn.stored()) {
-            report.error = handIn.error;
-            reachable = !handIn.unreachable;
-            if (handIn.refused)
-                confirmed.insert(entry.id);
-            else
-                ++report.pending;
+        if (handIn.stored()) {
+            answered.insert(identity, true);
+            ++report.delivered;
             continue;
         }
-        const QString key = handIn.gradeId;
-        confirmed.insert(entry.id);
-        ++report.delivered;
-        QString markError;
-        appendLine(entry.journalFile, signedRecord(db.path(), deliveredRecord(entry.id, key)), &markError);
+        report.error = handIn.error;
+        reachable = !handIn.unreachable;
+        if (handIn.refused)
+            answered.insert(identity, false);
+        else
+            ++report.pending;
     }
-    if (!confirmed.isEmpty())
-        compactJournals(db.path(), confirmed);
+    const QString database = db.path();
+    QStringList files{journalFileBeside(database)};
+    if (absolutePath(journalFileInUserFolder(database)) != journalFileBeside(database))
+        files << journalFileInUserFolder(database);
+    for (const QString &file : std::as_const(files)) {
+        const bool besideFile = file == journalFileBeside(database);
+        report.setAside += rewriteJournal(file, [&](const QList<QByteArray> &lines) {
+            QList<LineFate> fates;
+            QList<QJsonObject> records;
+            // The sittings whose sheets stay: their refusal lines (why the server did
+            // not take them at the hand-in) stay with them.
+            QSet<QString> staying;
+            for (const QByteArray &line : lines) {
+                const QJsonObject record = QJsonDocument::fromJson(line.trimmed()).object();
+                records << record;
+                LineFate fate = LineFate::Aside;
+                const QString kind = record.value(QStringLiteral("kind")).toString();
+                if (line.size() > kMaxLineBytes) {
+                    fate = LineFate::Aside;   // longer than any line the program writes
+                } else if (kind == kKindResult) {
+                    const std::optional<JournalEntry> sheet =
+                        sheetOfLine(line, file, besideFile ? QString() : database);
+                    const auto decided = sheet ? answered.constFind(sheetIdentity(sheet->result)) : answered.constEnd();
+                    // The per-user journal may hold other databases' lines: not this one's to judge.
+                    if (!besideFile && !sameDatabase(record.value(QStringLiteral("database")).toString(), database))
+                        fate = LineFate::Keep;
+                    else if (!sheet || !sheet->result.hasSheet || !wellFormedSittingId(sheet->id))
+                        fate = LineFate::Aside;
+                    else if (decided != answered.constEnd())
+                        fate = decided.value() ? LineFate::Drop : LineFate::Aside;
+                    else
+                        fate = LineFate::Keep;
+                    if (fate == LineFate::Keep && sheet)
+                        staying.insert(sheet->id);
+                } else if (kind == kKindRefused || kind == kKindDelivered || kind == kKindAside
+                           || kind == kKindStarted) {
+                    fate = LineFate::Drop;
+                }
+                fates << fate;
+            }
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (records.at(i).value(QStringLiteral("kind")).toString() == kKindRefused
+                    && staying.contains(records.at(i).value(QStringLiteral("id")).toString()))
+                    fates[i] = LineFate::Keep;
+            return fates;
+        });
+    }
     return report;
 }
 
 } // namespace
+
+QString examComputerJournalNotice(const DeliveryReport &report, const QString &databaseFile)
+{
+    QStringList lines = report.problems;
+    if (report.setAside > 0)
+        lines << QStringLiteral("本机成绩日志中有 %1 行被服务器拒收，或不是本程序写下的（考试编号不存在，或答卷写下后被改过），"
+                                "已移到“%2”。")
+                     .arg(report.setAside)
+                     .arg(asideFileOf(journalFileBeside(databaseFile)));
+    if (lines.isEmpty())
+        return {};
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n请告诉老师。");
+}
 
 DeliveryReport deliverJournal(ExamConnection &db)
 {
@@ -1236,7 +1459,10 @@ DeliveryReport deliverJournalTo(const ExamLocation &location)
     DeliveryReport report;
     // Without a connection the journal's secret is not known, so any line not yet
     // delivered is a reason to connect and look.
+    // A journal that could not be read (too large, not a regular file) is reported
+    // whether or not anything in it waits.
     const JournalContents contents = readJournals(location.journalName());
+    report.problems = contents.problems;
     if (!hasUndelivered(contents))
         return report;
     report.pending = int(undelivered(contents, false).size());
@@ -1250,7 +1476,10 @@ DeliveryReport deliverJournalTo(const ExamLocation &location)
     if (!db)
         return report;
     db->setBusyTimeout(kDeliveryBusyTimeoutMs);
-    return deliverJournal(*db);
+    DeliveryReport delivered = deliverJournal(*db);
+    if (delivered.problems.isEmpty())
+        delivered.problems = contents.problems;
+    return delivered;
 }
 
 } // namespace exam

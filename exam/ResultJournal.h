@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace exam {
 
@@ -32,6 +33,10 @@ struct ExamResult {
     SectionScores sections{};
     std::vector<DrawnQuestion> judge;
     std::vector<DrawnQuestion> choice;
+    // With the exam role: the sheet's code under its sitting's hand-in secret
+    // (ExamServerRole.h), made before the sheet is written ahead to the journal and
+    // kept there with it; the secret itself is never written anywhere.
+    QString handInCode;
 };
 
 enum class StoreOutcome {
@@ -189,7 +194,17 @@ struct DeliveryReport {
     int recognised = 0;
     int pending = 0;     // entries still waiting afterwards
     QString error;       // why delivery stopped early (empty when it did not)
+    // The exam role's delivery: journal files, or parts of them, that could not be
+    // read (too large, not a regular file), and the lines moved out of the journal to
+    // its set-aside file (sheets the server refused for good, lines that hold no sheet).
+    QStringList problems;
+    int setAside = 0;
 };
+
+// For the exam computer's own screen (the teachers' program refuses the exam role, so
+// nobody else sees its journal): what a delivery found that the teacher must look at,
+// in Chinese, or empty.
+QString examComputerJournalNotice(const DeliveryReport &report, const QString &databaseFile);
 
 // Delivers every pending entry of db's journal into tblGrade, each in one write
 // transaction (ExamConnection::beginWrite) that inserts the row with a fresh key of the entry's own day and

@@ -20,18 +20,20 @@ void RunExam(QWidget *parent)
         return;
     ExamSessionState student;
     QString sittingId;
+    QByteArray handInSecret;
     {
         frmLogIn login(parent);
         if (login.exec() != QDialog::Accepted)
             return;
         student = login.student();
         sittingId = login.sittingId();
+        handInSecret = login.handInSecret();
     }
     // The questions and their right answers are drawn now, while the database has just
     // answered the login: nothing later in the sitting needs it until the hand-in.
     // With the exam role the server drew them when the login opened the sitting; they
     // are fetched now, without their answers.
-    ExamPaper paper(ExamDb(), student, sittingId);
+    ExamPaper paper(ExamDb(), student, sittingId, handInSecret);
     const quint32 judgeSeed = platform::seams().randomSeed();
     const quint32 choiceSeed = platform::seams().randomSeed();
     paper.drawQuestions(judgeSeed, choiceSeed);

@@ -240,6 +240,7 @@ void frmLogIn::logIn()
     student_.StudentName = check.studentName;
     student_.StudentId = check.studentId;
     sittingId_ = check.sittingId;
+    handInSecret_ = check.handInSecret;
     platform::SaveSetting(SettingsApplication, SettingsSection, SettingsKey, txtUserName_->text().trimmed());
     leaving_ = true;
     accept();

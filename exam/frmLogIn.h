@@ -24,6 +24,8 @@ public:
     // The sitting the classroom server opened at the login (the exam role); empty
     // otherwise, and the paper makes its own.
     const QString &sittingId() const { return sittingId_; }
+    // That sitting's hand-in secret, for the paper (kept in memory only).
+    const QByteArray &handInSecret() const { return handInSecret_; }
 
     // The instructions box's stored image, at design size (what repaints show).
     QPixmap instructionsImage() const;
@@ -54,6 +56,7 @@ private:
     bool activatedOnce_ = false;
     ExamSessionState student_;
     QString sittingId_;
+    QByteArray handInSecret_;
 };
 
 } // namespace exam

@@ -22,9 +22,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 #include <QTest>
 
 #include <thread>
@@ -74,6 +80,41 @@ void answerPaper(ExamPaper &paper)
         paper.answerChoice(i, i < 8 ? QStringLiteral("C") : QStringLiteral("A"));
     paper.setSectionScore(&ExamSessionState::C4Score, 75);
     paper.setSectionScore(&ExamSessionState::PlanetaryScore, 45);
+}
+
+// The lines of a journal file, each a JSON object as written.
+QList<QJsonObject> journalLines(const QString &file)
+{
+    QList<QJsonObject> lines;
+    QFile journal(file);
+    if (journal.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : journal.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                lines << QJsonDocument::fromJson(line).object();
+    return lines;
+}
+
+void writeJournalLines(const QString &file, const QList<QJsonObject> &lines)
+{
+    QByteArray content;
+    for (const QJsonObject &line : lines)
+        content += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    writeFile(file, content);
+}
+
+// A result line as the next student at the computer edits it in a text editor: the
+// first section raised to its full marks, and the first true/false answer turned.
+QJsonObject edited(QJsonObject line)
+{
+    QJsonArray sections = line.value(QStringLiteral("sections")).toArray();
+    sections[0] = 60;
+    line.insert(QStringLiteral("sections"), sections);
+    QJsonArray judge = line.value(QStringLiteral("judge")).toArray();
+    QJsonArray first = judge.at(0).toArray();
+    first[1] = first.at(1).toString() == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+    judge[0] = first;
+    line.insert(QStringLiteral("judge"), judge);
+    return line;
 }
 
 // The old key of the day keys' advisory lock ("PELLINOR" in hex), readable by anyone
@@ -126,14 +167,29 @@ private:
         return db.openCursor(QStringLiteral("select count(*) as n from %1").arg(table)).value(QStringLiteral("n")).toInt();
     }
 
+    // The hand-in secrets of the sittings opened, as the opening program keeps them.
+    static QHash<QString, QByteArray> &sittingSecrets()
+    {
+        static QHash<QString, QByteArray> secrets;
+        return secrets;
+    }
+
     // A sitting opened by the exam role's login, as the login window opens it.
     static QString openSitting(ExamConnection &exam, const QString &number, const QString &password,
                                const QString &computer = QStringLiteral("pc-07"))
     {
         const LoginCheck check = CheckLogin(&exam, number, password, computer);
-        if (check.outcome != LoginOutcome::Accepted || check.sittingId.isEmpty())
+        if (check.outcome != LoginOutcome::Accepted || check.sittingId.isEmpty() || check.handInSecret.size() < 16)
             qFatal("the sitting was not opened (%d)", int(check.outcome));
+        sittingSecrets().insert(check.sittingId, check.handInSecret);
         return check.sittingId;
+    }
+
+    // A sheet with the code its opening program gives it.
+    static ExamResult coded(ExamResult sheet)
+    {
+        sheet.handInCode = handInCode(sittingSecrets().value(sheet.id), sheet);
+        return sheet;
     }
 
     // The server's day of a sitting (the result's day), read as the owner.
@@ -184,7 +240,7 @@ private slots:
         const QString gone = QStringLiteral("42883");
         auto handIn = [](const QString &sitting, const QString &sections, const QString &judgeIds,
                          const QString &judgeAnswers) {
-            return QStringLiteral("select * from pellinor_hand_in(%1, '%2', '%3', '%4', '{}', '{}', null, null)")
+            return QStringLiteral("select * from pellinor_hand_in(%1, null, '%2', '%3', '%4', '{}', '{}', null, null)")
                 .arg(sitting, sections, judgeIds, judgeAnswers);
         };
         const QString sitting = QStringLiteral("'%SITTING%'");
@@ -195,6 +251,8 @@ private slots:
         QTest::newRow("read-journal-secret") << QStringLiteral("select Secret from tblJournalKey") << denied;
         QTest::newRow("read-grade-answers") << QStringLiteral("select RightAnswer from tblGradeAnswer") << denied;
         QTest::newRow("read-sittings-draw") << QStringLiteral("select Judge_Ids from tblSitting") << denied;
+        QTest::newRow("read-hand-in-secret") << QStringLiteral("select HandIn_Secret from tblSitting") << denied;
+        QTest::newRow("make-code-with-server") << QStringLiteral("select pellinor_hmac('\\x01', 'text')") << denied;
         QTest::newRow("insert-grade")
             << QStringLiteral("insert into tblGrade(Grade_Id, Student_Id, Test_Date, TestSumGrade) "
                               "values('CJ-2003-11-03-1', '2026001', '2003-11-03', 955)")
@@ -227,6 +285,16 @@ private slots:
         QTest::newRow("old-hand-in-gone")
             << QStringLiteral("select * from pellinor_hand_in('attack', '2026001', current_date, '{0,0,0,0,0,0,0}', "
                               "'{}', '{}', '{}', '{}', null, null, null)")
+            << gone;
+        QTest::newRow("hand-in-of-known-id-without-code")
+            << handIn(sitting, zero, QStringLiteral("{}"), QStringLiteral("{}")) << invalid;
+        QTest::newRow("hand-in-of-known-id-wrong-code")
+            << QStringLiteral("select * from pellinor_hand_in('%SITTING%', '%1', '{0,0,0,0,0,0,0}', '{}', '{}', '{}', "
+                              "'{}', null, null)").arg(QString(64, QLatin1Char('a')))
+            << invalid;
+        QTest::newRow("old-hand-in-without-code-gone")
+            << QStringLiteral("select * from pellinor_hand_in('%SITTING%', '{0,0,0,0,0,0,0}'::double precision[], "
+                              "'{}'::bigint[], '{}'::text[], '{}'::bigint[], '{}'::text[], null::text, null::text)")
             << gone;
         QTest::newRow("hand-in-without-sitting")
             << handIn(QStringLiteral("null"), zero, QStringLiteral("{}"), QStringLiteral("{}")) << invalid;
@@ -296,6 +364,191 @@ private slots:
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 0);
         QCOMPARE(count(*owner, QStringLiteral("tblGradeAnswer")), 0);
         QCOMPARE(count(*owner, QStringLiteral("tblJournalDelivery")), 0);
+    }
+
+    // The sheet's code as the exam computer makes it (Qt) and as the server checks it
+    // (SQL from sha256()) agree, for a sitting's secret, a key longer than the hash's
+    // block, Chinese text and an empty text.
+    void codeSameOnBothSides_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sitting-secret") << QByteArray::fromHex("5f0c9be2a1d34e7f8a6b2c1d0e9f8a7b6c5d4e3f2a1b0c9d8e7f6a5b4c3d2e1f")
+                                        << QStringLiteral("pellinor-hand-in\n6f1c2a9e-0d4b-4c55-9a1e-3b2f8c7d6e50\n"
+                                                          "45,0,0,75,0,0,0\n3:1,17:0\n5:C");
+        QTest::newRow("key-longer-than-block") << QByteArray(100, 'k') << QStringLiteral("abc");
+        QTest::newRow("chinese-text") << QByteArray(32, '\x07') << QStringLiteral("判断题（2.5分/50分）");
+        QTest::newRow("empty-text") << QByteArray(16, '\xff') << QString();
+    }
+
+    void codeSameOnBothSides()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QString, text);
+        freshServer();
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        ExamCursor code = owner->openCursor(QStringLiteral("select pellinor_hmac(decode(?, 'hex'), ?) as c"),
+                                            {QString::fromLatin1(key.toHex()), text});
+        QVERIFY2(code.isOpen(), qPrintable(code.error()));
+        QCOMPARE(code.value(QStringLiteral("c")).toString().toLatin1(),
+                 QMessageAuthenticationCode::hash(text.toUtf8(), key, QCryptographicHash::Sha256).toHex());
+    }
+
+    // A sheet kept in the exam computer's journal and edited there (as the next
+    // student at that computer can in a text editor: a section raised, an answer
+    // turned) no longer carries its code: the hand-in refuses it, the delivery sets it
+    // aside, and it stores nothing. The genuine sheet, kept beside it or stored
+    // before, is stored once and never overwritten.
+    void editedJournalSheetRefused_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("delivered");
+        QTest::newRow("edited-while-waiting") << QStringLiteral("edited") << 0;
+        QTest::newRow("edited-copy-before-genuine") << QStringLiteral("copy-before") << 1;
+        QTest::newRow("edited-copy-after-stored") << QStringLiteral("after-stored") << 0;
+    }
+
+    void editedJournalSheetRefused()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, delivered);
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        const QString sitting = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
+        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026001")), sitting, sittingSecrets().value(sitting));
+        paper.drawQuestions(5, 6);
+        answerPaper(paper);
+        paper.beginHandIn();
+        const ExamResult result = paper.result(QDate::currentDate());
+        QCOMPARE(result.handInCode.size(), 64);
+        const double genuineTotal = gradedByProgram(*owner, result).total;
+        QVERIFY(writeResultAhead(exam->path(), result).written);
+        const QString journal = journalFileBeside(exam->path());
+        QList<QJsonObject> lines = journalLines(journal);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].value(QStringLiteral("code")).toString() == result.handInCode);
+        {
+            // The code goes into the journal, never the secret.
+            QFile written(journal);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(!written.readAll().contains(sittingSecrets().value(sitting).toHex()));
+        }
+        if (scenario == QLatin1String("edited")) {
+            lines[0] = edited(lines[0]);
+        } else if (scenario == QLatin1String("copy-before")) {
+            lines.prepend(edited(lines[0]));
+        } else {
+            QVERIFY(handInOnServer(*exam, result).stored());
+            lines = {edited(lines[0])};
+        }
+        writeJournalLines(journal, lines);
+        const DeliveryReport report = deliverJournal(*exam);
+        QCOMPARE(report.delivered, delivered);
+        QCOMPARE(report.setAside, 1);
+        QCOMPARE(report.pending, 0);
+        QVERIFY2(report.error.isEmpty() || report.error.contains(QStringLiteral("code does not verify")),
+                 qPrintable(report.error));
+        QCOMPARE(QFileInfo(journal).size(), 0);
+        QCOMPARE(journalLines(journal.chopped(int(qstrlen(".journal.jsonl"))) + QStringLiteral(".aside.jsonl")).size(), 1);
+        QVERIFY(examComputerJournalNotice(report, exam->path()).contains(QStringLiteral("请告诉老师")));
+        const bool stored = scenario != QLatin1String("edited");
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), stored ? 1 : 0);
+        if (stored)
+            QCOMPARE(owner->openCursor(QStringLiteral("select TestSumGrade from tblGrade"))
+                         .value(QStringLiteral("TestSumGrade")).toDouble(),
+                     genuineTotal);
+    }
+
+    // init --server on a server whose tblSitting predates the hand-in secrets adds the
+    // column; a sitting opened before has none and is refused whatever code comes with
+    // it (its id alone would do), while a sitting opened afterwards is handed in.
+    void sittingOpenedBeforeSecretsRefused()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        ExamResult before;
+        before.id = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
+        before.hasSheet = true;
+        QVERIFY(owner->execute(QStringLiteral("alter table tblSitting drop column HandIn_Secret")).ok());
+        QString error;
+        QVERIFY2(installExamRole(*owner, QStringLiteral("exam-role-pw-2"), &error), qPrintable(error));
+        exam = connectTo(examConnection_);   // a connection made after the upgrade
+        const ServerHandIn refused = handInOnServer(*exam, coded(before));
+        QVERIFY(refused.refused);
+        QVERIFY2(refused.error.contains(QStringLiteral("before hand-ins were signed")), qPrintable(refused.error));
+        ExamResult after;
+        after.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        after.hasSheet = true;
+        QVERIFY(handInOnServer(*exam, coded(after)).stored());
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
+    }
+
+    // On the exam role no count of lines a student adds to the journal decides
+    // whether a sheet is delivered: junk lines in front of a genuine sheet (copies of
+    // it under other sitting ids, and lines that are no sheet at all) are each asked
+    // about and set aside, the genuine sheet is stored, and the journal is emptied.
+    void junkLinesHideNoSheet_data()
+    {
+        QTest::addColumn<int>("junk");
+        QTest::newRow("hundred-junk-lines") << 100;
+        QTest::newRow("thousand-junk-lines") << 1000;
+    }
+
+    void junkLinesHideNoSheet()
+    {
+        QFETCH(int, junk);
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        ExamResult genuine;
+        genuine.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        genuine.hasSheet = true;
+        genuine.date = QDate::currentDate();
+        genuine.sections[4] = 200;
+        genuine.total = 200;
+        QVERIFY(writeResultAhead(exam->path(), coded(genuine)).written);
+        const QString journal = journalFileBeside(exam->path());
+        const QJsonObject line = journalLines(journal).value(0);
+        QList<QJsonObject> lines;
+        for (int i = 0; i < junk; ++i) {
+            QJsonObject copy = line;
+            copy.insert(QStringLiteral("id"), i % 2 ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                                    : QStringLiteral("junk-%1").arg(i));
+            lines << copy;
+        }
+        lines << line;
+        writeJournalLines(journal, lines);
+        const DeliveryReport report = deliverJournal(*exam);
+        QCOMPARE(report.delivered, 1);
+        QCOMPARE(report.setAside, junk);
+        QCOMPARE(report.pending, 0);
+        QCOMPARE(QFileInfo(journal).size(), 0);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
+        QCOMPARE(owner->openCursor(QStringLiteral("select TestSumGrade from tblGrade"))
+                     .value(QStringLiteral("TestSumGrade")).toDouble(), 200.0);
+    }
+
+    // A journal larger than the reader reads is told on the exam computer's own
+    // screen (the teachers' program refuses the exam role): what was cut, and that
+    // the teacher must be told.
+    void oversizedJournalToldOnScreen()
+    {
+        freshServer();
+        const QString journal = journalFileBeside(serverPlace(examConnection_));
+        QDir().mkpath(QFileInfo(journal).absolutePath());
+        QByteArray pad(33 * 1024 * 1024, ' ');
+        pad += "\n";
+        writeFile(journal, pad);
+        ExamLocation location;
+        location.server = true;
+        location.connectionString = examConnection_;
+        const DeliveryReport report = deliverJournalTo(location);
+        const QString notice = examComputerJournalNotice(report, location.journalName());
+        QVERIFY2(notice.contains(QStringLiteral("太大")) && notice.endsWith(QStringLiteral("请告诉老师。")),
+                 qPrintable(notice));
+        QFile::remove(journal);
     }
 
     // The login through the server: the outcome and the name, never the password.
@@ -408,7 +661,7 @@ private slots:
         QTest::newRow("open-sitting-password")
             << QStringLiteral("select * from pellinor_open_sitting('2026001', ?, 'pc')");
         QTest::newRow("hand-in-sitting")
-            << QStringLiteral("select * from pellinor_hand_in(?, '{0,0,0,0,0,0,0}', '{}', '{}', '{}', '{}', null, null)");
+            << QStringLiteral("select * from pellinor_hand_in(?, null, '{0,0,0,0,0,0,0}', '{}', '{}', '{}', '{}', null, null)");
     }
 
     void oversizeInputNotEchoed()
@@ -466,7 +719,8 @@ private slots:
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         const QString sitting = openSitting(*exam, QStringLiteral(" 2026001 "), QStringLiteral("pw-one"));
-        ExamPaper examPaper(exam.get(), studentNumbered(QStringLiteral("2026001")), sitting);
+        ExamPaper examPaper(exam.get(), studentNumbered(QStringLiteral("2026001")), sitting,
+                            sittingSecrets().value(sitting));
         examPaper.drawQuestions(7, 8);
         QCOMPARE(examPaper.sittingId(), sitting);
         QCOMPARE(examPaper.judge().questions.size(), size_t(JudgeQuestionCount));
@@ -493,7 +747,7 @@ private slots:
         ExamResult again = result;
         again.sections.fill(0);
         again.sections[0] = 60;
-        const ServerHandIn second = handInOnServer(*exam, again);
+        const ServerHandIn second = handInOnServer(*exam, coded(again));
         QCOMPARE(second.gradeId, first.gradeId);
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
         ExamCursor row = owner->openCursor(QStringLiteral("select * from tblGrade"));
@@ -521,7 +775,7 @@ private slots:
         empty.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
         empty.hasSheet = true;
         empty.sections[4] = 200;
-        const ServerHandIn stored = handInOnServer(*exam, empty);
+        const ServerHandIn stored = handInOnServer(*exam, coded(empty));
         QVERIFY2(stored.stored(), qPrintable(stored.error));
         ExamCursor row = owner->openCursor(QStringLiteral("select * from tblGrade"));
         QCOMPARE(row.value(QStringLiteral("TestSumGrade")).toDouble(), 200.0);
@@ -551,7 +805,7 @@ private slots:
         ExamResult paper;
         paper.id = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
         paper.hasSheet = true;
-        const ServerHandIn stored = handInOnServer(*exam, paper);
+        const ServerHandIn stored = handInOnServer(*exam, coded(paper));
         QVERIFY2(stored.stored(), qPrintable(stored.error));
     }
 
@@ -574,7 +828,8 @@ private slots:
         const QString sitting =
             examRole ? openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"), QStringLiteral("pc-08"))
                      : QString();
-        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026002")), sitting);
+        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026002")), sitting,
+                        sittingSecrets().value(sitting));
         paper.drawQuestions(11, 12);
         answerPaper(paper);
         paper.beginHandIn();
@@ -632,7 +887,7 @@ private slots:
         forged.computer = QStringLiteral("teachers-pc");
         forged.reason = QStringLiteral("程序核实：成绩无误") + QChar(0x202E) + QChar(u'\n') + QChar(0x1B)
                         + QStringLiteral("[2J") + QString(5000, QLatin1Char('x'));
-        const ServerHandIn stored = handInOnServer(*exam, sheet, forged);
+        const ServerHandIn stored = handInOnServer(*exam, coded(sheet), forged);
         QVERIFY2(stored.stored(), qPrintable(stored.error));
         ExamCursor mark = owner->openCursor(QStringLiteral("select * from tblJournalDelivery"));
         QCOMPARE(mark.value(QStringLiteral("Computer")).toString(), QStringLiteral("pc-07"));
@@ -654,6 +909,38 @@ private slots:
                 < rows[0].journalMark.indexOf(QStringLiteral("程序核实：成绩无误")));
         QVERIFY(!rows[0].journalMark.contains(QStringLiteral("teachers-pc")));
         QVERIFY(!rows[0].journalMark.contains(QChar(0x202E)));
+    }
+
+    // What an exam computer sends for the teacher to read is cut before it is cleaned:
+    // of a text that starts with millions of direction marks only the first few
+    // hundred characters are looked at, so nothing of it is kept, and the call costs
+    // no more than a short text's.
+    void longTextsCutBeforeCleaning_data()
+    {
+        QTest::addColumn<bool>("computerName");
+        QTest::newRow("computer-name-ten-million-marks") << true;
+        QTest::newRow("claim-reason-megabyte-of-marks") << false;
+    }
+
+    void longTextsCutBeforeCleaning()
+    {
+        QFETCH(bool, computerName);
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        const QString marks = QString(computerName ? 10000000 : 1000000, QChar(0x202E)) + QStringLiteral("visible");
+        ExamResult sheet;
+        sheet.id = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"),
+                               computerName ? marks : QStringLiteral("pc-07"));
+        sheet.hasSheet = true;
+        JournalMark mark;
+        mark.written = QDateTime::currentDateTimeUtc();
+        mark.reason = computerName ? QStringLiteral("away") : marks;
+        QVERIFY(handInOnServer(*exam, coded(sheet), mark).stored());
+        ExamCursor row = owner->openCursor(QStringLiteral("select t.Computer, d.ClaimReason from tblSitting t "
+                                                          "join tblJournalDelivery d on d.Journal_Id = t.Sitting_Id"));
+        QCOMPARE(row.value(computerName ? QStringLiteral("Computer") : QStringLiteral("ClaimReason")).toString(),
+                 QString());
     }
 
     // The server away at the login: no sitting is opened, the student is told so and
@@ -758,10 +1045,11 @@ private slots:
             db = connectTo(backend == QLatin1String("exam-role") ? examConnection_ : ownerConnection_);
         }
         const bool examRole = backend == QLatin1String("exam-role");
-        ExamPaper returned(db.get(), studentNumbered(QStringLiteral("2026001")),
-                           examRole ? openSitting(*db, QStringLiteral("2026001"), QStringLiteral("pw-one"),
-                                                  QStringLiteral("pc-07"))
-                                    : QString());
+        const QString returnedId = examRole ? openSitting(*db, QStringLiteral("2026001"), QStringLiteral("pw-one"),
+                                                          QStringLiteral("pc-07"))
+                                            : QString();
+        ExamPaper returned(db.get(), studentNumbered(QStringLiteral("2026001")), returnedId,
+                           sittingSecrets().value(returnedId));
         ExamPaper away(db.get(), studentNumbered(QStringLiteral("2026002")),
                        examRole ? openSitting(*db, QStringLiteral("2026002"), QStringLiteral("pw-two"),
                                               QStringLiteral("pc-08"))
@@ -852,7 +1140,7 @@ private slots:
         ExamResult paper;
         paper.id = sitting;
         paper.hasSheet = true;
-        const ServerHandIn stored = handInOnServer(*exam, paper);
+        const ServerHandIn stored = handInOnServer(*exam, coded(paper));
         QVERIFY2(stored.stored(), qPrintable(stored.error));
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
         // The sitting's time is the server's, as the owner's session has it.
@@ -886,8 +1174,9 @@ private slots:
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         std::unique_ptr<ExamConnection> neighbour = connectTo(examConnection_);
-        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026001")),
-                        openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one")));
+        const QString sitting = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
+        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026001")), sitting,
+                        sittingSecrets().value(sitting));
         paper.drawQuestions(3, 4);
         answerPaper(paper);
         paper.beginHandIn();
@@ -1014,7 +1303,7 @@ private slots:
         JournalMark mark;
         mark.written = QDateTime::currentDateTimeUtc();
         mark.reason = QStringLiteral("away");
-        const ServerHandIn stored = handInOnServer(*exam, paper, mark);
+        const ServerHandIn stored = handInOnServer(*exam, coded(paper), mark);
         QVERIFY2(stored.stored(), qPrintable(stored.error));
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         ExamCursor times = owner->openCursor(QStringLiteral(
@@ -1074,7 +1363,7 @@ private slots:
         ExamResult genuine = forged;
         genuine.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
         QVERIFY(writeResultAhead(exam->path(), forged).written);
-        QVERIFY(writeResultAhead(exam->path(), genuine).written);
+        QVERIFY(writeResultAhead(exam->path(), coded(genuine)).written);
         const DeliveryReport delivered = deliverJournal(*exam);
         QCOMPARE(delivered.delivered, 1);
         QCOMPARE(delivered.pending, 0);
