@@ -1025,12 +1025,21 @@ bool hasJournalClaimColumns(ExamConnection &db)
 QString JournalMark::describe() const
 {
     const QString unknown = QStringLiteral("（不详）");
-    if (!received.isEmpty())
-        return QStringLiteral("这条成绩交卷时没能存入服务器，由考试机从本机日志后来交入：服务器收到于 %1；"
-                              "这场考试于 %2 在电脑 %3 开始。考试机自称（未经核实）：写入日志于 %4，当时的原因：%5")
+    if (!received.isEmpty()) {
+        // The exam computer sends its time as UTC; shown in local time as every other
+        // time here. A claim that is no such time is shown as it came.
+        const QDateTime claimed = QDateTime::fromString(claimWritten, Qt::ISODateWithMs);
+        const QString claimedTime = claimed.isValid()
+                                        ? claimed.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                        : claimWritten;
+        // That the sheet came from a journal at all is the exam computer's word (any
+        // caller of the hand-in may say so): only the server's own times stand as fact.
+        return QStringLiteral("服务器收到这份答卷于 %1；这场考试于 %2 在电脑 %3 开始。"
+                              "考试机自称（未经核实）：交卷时没能存入服务器，先写入本机日志于 %4，后来才交入；当时的原因：%5")
             .arg(received, sittingStarted.isEmpty() ? unknown : sittingStarted,
-                 computer.isEmpty() ? unknown : computer, claimWritten.isEmpty() ? unknown : claimWritten,
+                 computer.isEmpty() ? unknown : computer, claimedTime.isEmpty() ? unknown : claimedTime,
                  claimReason.isEmpty() ? unknown : claimReason.simplified());
+    }
     // A reason from the database client spans lines ("…failed: Connection refused\n\tIs
     // the server running…"): shown as one sentence, its blanks collapsed.
     const QString why = reason.simplified();

@@ -908,6 +908,11 @@ private slots:
         QVERIFY(rows[0].journalMark.indexOf(QStringLiteral("考试机自称"))
                 < rows[0].journalMark.indexOf(QStringLiteral("程序核实：成绩无误")));
         QVERIFY(!rows[0].journalMark.contains(QStringLiteral("teachers-pc")));
+        // The claimed time in local time, as the server's times are shown, not as sent.
+        QVERIFY2(rows[0].journalMark.contains(
+                     forged.written.toLocalTime().toString(QStringLiteral("写入本机日志于 yyyy-MM-dd HH:mm:ss"))),
+                 qPrintable(rows[0].journalMark));
+        QVERIFY(!rows[0].journalMark.contains(QStringLiteral("T08:00")));
         QVERIFY(!rows[0].journalMark.contains(QChar(0x202E)));
     }
 
