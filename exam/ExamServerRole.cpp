@@ -480,6 +480,12 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
           << QStringLiteral("revoke create on schema %1 from %2").arg(schema, role)
           << QStringLiteral("grant usage on schema %1 to %2").arg(schema, role)
           << QStringLiteral("grant connect on database %1 to %2").arg(database, role)
+          // Temporary tables are every role's by default, without a size limit: the
+          // exam role could fill the server's disk with them and stop every hand-in.
+          // The exam functions make none. Taken from PUBLIC (the database's owner, who
+          // runs this, keeps its own right as owner).
+          << QStringLiteral("revoke temporary on database %1 from public").arg(database)
+          << QStringLiteral("revoke temporary on database %1 from %2").arg(database, role)
           << QStringLiteral("revoke all on function pellinor_clean_text(text, integer) from public")
           << QStringLiteral("revoke all on function pellinor_hmac(bytea, text) from public");
     for (const QString &function : kFunctionSignatures)
@@ -525,7 +531,11 @@ QString examRoleSettingsWarning(ExamConnection &db)
                        "select unnest(s.setconfig) as c from pg_catalog.pg_db_role_setting s "
                        "join pg_catalog.pg_roles r on r.oid = s.setrole where r.rolname = ? "
                        "and s.setdatabase in (0, (select d.oid from pg_catalog.pg_database d "
-                       "where d.datname = pg_catalog.current_database()))) given"),
+                       "where d.datname = pg_catalog.current_database()))) given "
+                       // What only a superuser may set (temp_file_limit, as the README
+                       // suggests) the role cannot have given itself.
+                       "where not exists (select 1 from pg_catalog.pg_settings g "
+                       "where g.name = pg_catalog.lower(pg_catalog.split_part(c, '=', 1)) and g.context = 'superuser')"),
         {QString::fromLatin1(kExamRoleName)});
     const QString given = settings.value(QStringLiteral("settings")).toString();
     if (given.isEmpty())

@@ -272,6 +272,9 @@ private slots:
                               "values('attack', '2026001', 'pc', '2003-11-03 09:00:00', '2003-11-03')")
             << denied;
         QTest::newRow("make-table") << QStringLiteral("create table tblAttack(x integer)") << denied;
+        QTest::newRow("make-temporary-table")
+            << QStringLiteral("create temporary table tblFill as select repeat('x', 1000) from generate_series(1, 10)")
+            << denied;
         QTest::newRow("replace-function")
             << QStringLiteral("create or replace function pellinor_sitting_questions(p text) returns setof text "
                               "language sql as 'select null::text'")
@@ -1158,6 +1161,23 @@ private slots:
         QString error;
         QVERIFY2(installExamRole(*owner, QStringLiteral("exam-role-pw-2"), &error), qPrintable(error));
         QCOMPARE(examRoleSettingsWarning(*owner), QString());
+    }
+
+    // A limit on the exam role's work files that only the server's superuser can set
+    // (as the README suggests) survives init --server and raises no warning.
+    void superuserLimitKeptQuietly()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QVERIFY(admin->execute(QStringLiteral("alter role pellinor_exam set temp_file_limit = '16MB'")).ok());
+        QString error;
+        QVERIFY2(installExamRole(*owner, QStringLiteral("exam-role-pw-2"), &error), qPrintable(error));
+        QCOMPARE(examRoleSettingsWarning(*owner), QString());
+        QCOMPARE(connectTo(examConnection_)->openCursor(QStringLiteral("select current_setting('temp_file_limit') as l"))
+                     .value(QStringLiteral("l")).toString(),
+                 QStringLiteral("16MB"));
+        QVERIFY(admin->execute(QStringLiteral("alter role pellinor_exam reset temp_file_limit")).ok());
     }
 
     // A connection ended inside a hand-in (as pg_terminate_backend ends it, which any
