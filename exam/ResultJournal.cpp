@@ -517,7 +517,9 @@ void readJournal(const QString &file, const QString &databaseFile, const QByteAr
     auto unreadable = [&] {
         contents->problems << QStringLiteral("成绩日志“%1”不是普通文件或无法读取，没有读取，请老师检查。").arg(file);
     };
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Nor is a symbolic link followed: what it points at is not this journal (and the
+    // program never writes through one).
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return unreadable();
     struct stat status {};

@@ -681,6 +681,24 @@ private slots:
         QVERIFY(QFile::remove(journalFileInUserFolder(path)));
     }
 
+    // A symbolic link at the journal's name is not read through (the lines it points
+    // at are not this journal's) but reported, like a FIFO; what it points at is left
+    // as it is.
+    void symbolicLinkAtJournalNameReported()
+    {
+        const QString path = freshDbPath();
+        journalResults(path, 1);
+        const QString elsewhere = path + QStringLiteral(".elsewhere");
+        QVERIFY(QFile::rename(journalFileBeside(path), elsewhere));
+        const qint64 size = QFileInfo(elsewhere).size();
+        QVERIFY(QFile::link(elsewhere, journalFileBeside(path)));
+        QVERIFY(pendingJournalEntries(path).isEmpty());
+        const QString problems = journalProblems(path).join(QLatin1Char('\n'));
+        QVERIFY2(problems.contains(QStringLiteral("不是普通文件或无法读取")), qPrintable(problems));
+        QCOMPARE(QFileInfo(elsewhere).size(), size);
+        QVERIFY(QFile::remove(journalFileBeside(path)));
+    }
+
     // The journal beside a database belongs to it: a folder moved with both keeps its
     // waiting results.
     void movedFolderKeepsJournal()
