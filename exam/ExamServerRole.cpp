@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -395,11 +396,12 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     // Inside a caller's transaction (init making the tables) the caller commits or
     // rolls back; otherwise the role comes in a transaction of its own.
     const bool ownTransaction = !db.inTransaction();
+    bool passwordInForce = false;
     auto fail = [&](const QString &why) {
         if (ownTransaction)
             db.execute(QStringLiteral("rollback"));
         if (error)
-            *error = why;
+            *error = passwordInForce ? QStringLiteral("the exam role's new password is in force, but: ") + why : why;
         return false;
     };
     if (!db.isServer())
@@ -447,31 +449,76 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     // every connection anyway, and the teachers' commands warn while any are there.
     // PL/pgSQL's settings are known to this session (and may be reset or set by a
     // role that is no superuser) once the language is loaded.
-    QStringList steps{statement.value(QStringLiteral("sql")).toString(), QStringLiteral("do $$ begin end $$"),
-                      QStringLiteral("alter role %1 reset all").arg(role),
-                      QStringLiteral("alter role %1 in database %2 reset all").arg(role, database)};
+    const QStringList roleSteps{statement.value(QStringLiteral("sql")).toString(), QStringLiteral("do $$ begin end $$"),
+                                QStringLiteral("alter role %1 reset all").arg(role),
+                                QStringLiteral("alter role %1 in database %2 reset all").arg(role, database)};
+    // In a transaction of its own the role's new password (and its defaults taken
+    // away) is in force before anything waits on a table: the repair of a room whose
+    // exam role's password a student changed is not held up by a transaction that
+    // student keeps open.
+    for (const QString &sql : roleSteps) {
+        step = db.execute(sql);
+        if (!step.ok())
+            return fail(step.message);
+    }
+    if (ownTransaction) {
+        if (!(step = db.execute(QStringLiteral("commit"))).ok())
+            return fail(step.message);
+        passwordInForce = true;
+        if (!(step = db.execute(QStringLiteral("begin"))).ok())
+            return fail(step.message);
+    }
+    // What is there already is left alone, asked of the catalogue first: adding a
+    // column or an index that exists still waits for every open transaction on its
+    // table, and an exam computer's may be kept open on purpose.
+    QSet<QString> present;
+    ExamCursor catalogue = db.openCursor(QStringLiteral(
+        "select pg_catalog.lower(c.relname) || '.' || pg_catalog.lower(a.attname) as n "
+        "from pg_catalog.pg_attribute a join pg_catalog.pg_class c on c.oid = a.attrelid "
+        "join pg_catalog.pg_namespace s on s.oid = c.relnamespace where s.nspname = pg_catalog.current_schema() "
+        "and a.attnum > 0 and not a.attisdropped "
+        "and pg_catalog.lower(c.relname) in ('tbljournaldelivery', 'tblsitting') "
+        "union all select pg_catalog.lower(c.relname) from pg_catalog.pg_class c "
+        "join pg_catalog.pg_namespace s on s.oid = c.relnamespace where s.nspname = pg_catalog.current_schema()"));
+    if (!catalogue.isOpen())
+        return fail(catalogue.error());
+    for (; !catalogue.eof(); catalogue.moveNext())
+        present.insert(catalogue.value(QStringLiteral("n")).toString());
+    QStringList steps;
+    auto addColumn = [&](const QString &table, const QString &column, const QString &type) {
+        if (!present.contains(table.toLower() + QLatin1Char('.') + column.toLower()))
+            steps << QStringLiteral("alter table %1 add column if not exists %2 %3").arg(table, column, type);
+    };
     steps << QStringLiteral("create table if not exists tblJournalDelivery("
                             "Journal_Id text not null primary key, Grade_Id text not null)");
     // What a journal mark holds: Written, Computer and Reason as the program's own
     // deliveries store them; Received (the server's time), and ClaimWritten and
     // ClaimReason, what an exam computer says of a sheet it delivers from its journal.
     for (const char *column : {"Written", "Computer", "Reason", "Received", "ClaimWritten", "ClaimReason"})
-        steps << QStringLiteral("alter table tblJournalDelivery add column if not exists %1 text").arg(QLatin1String(column));
-    steps << gradeAnswerTableDefinition() << sittingTableDefinition(true)
-          << QStringLiteral("alter table tblSitting add column if not exists Exam_Date date")
-          << QStringLiteral("alter table tblSitting add column if not exists Judge_Ids bigint[]")
-          << QStringLiteral("alter table tblSitting add column if not exists Choice_Ids bigint[]")
-          // The sitting's hand-in secret; null for a sitting opened before there were
-          // any, which can no longer be handed in.
-          << QStringLiteral("alter table tblSitting add column if not exists HandIn_Secret bytea")
-          << QStringLiteral("create index if not exists idxSittingStudentDay on tblSitting(Student_Id, Exam_Date)")
-          // The one row every login with an unknown number holds while it waits.
-          << QStringLiteral("create table if not exists tblLoginGate(Gate integer primary key)")
+        addColumn(QStringLiteral("tblJournalDelivery"), QLatin1String(column), QStringLiteral("text"));
+    steps << gradeAnswerTableDefinition() << sittingTableDefinition(true);
+    addColumn(QStringLiteral("tblSitting"), QStringLiteral("Exam_Date"), QStringLiteral("date"));
+    addColumn(QStringLiteral("tblSitting"), QStringLiteral("Judge_Ids"), QStringLiteral("bigint[]"));
+    addColumn(QStringLiteral("tblSitting"), QStringLiteral("Choice_Ids"), QStringLiteral("bigint[]"));
+    // The sitting's hand-in secret; null for a sitting opened before there were any,
+    // which can no longer be handed in.
+    addColumn(QStringLiteral("tblSitting"), QStringLiteral("HandIn_Secret"), QStringLiteral("bytea"));
+    if (!present.contains(QStringLiteral("idxsittingstudentday")))
+        steps << QStringLiteral("create index if not exists idxSittingStudentDay on tblSitting(Student_Id, Exam_Date)");
+    // The one row every login with an unknown number holds while it waits.
+    steps << QStringLiteral("create table if not exists tblLoginGate(Gate integer primary key)")
           << QStringLiteral("insert into tblLoginGate values(1) on conflict do nothing");
     for (const QString &function : kRetiredFunctionSignatures)
         steps << QStringLiteral("drop function if exists %1").arg(function);
-    // Made anew: its result gained the hand-in secret, which "create or replace" cannot add.
-    steps << QStringLiteral("drop function if exists pellinor_open_sitting(text, text, text)");
+    // Made anew where its result lacks the hand-in secret, which "create or replace"
+    // cannot add.
+    ExamCursor opening = db.openCursor(QStringLiteral(
+        "select coalesce(pg_catalog.pg_get_function_result(pg_catalog.to_regprocedure("
+        "'pellinor_open_sitting(text, text, text)')) like '%hand_in_secret%', true) as current"));
+    if (!opening.isOpen() || opening.eof())
+        return fail(opening.error());
+    if (!opening.value(QStringLiteral("current")).toBool())
+        steps << QStringLiteral("drop function if exists pellinor_open_sitting(text, text, text)");
     steps << functionDefinitions(schema);
     // Whatever the role may have been given before is taken back: it reaches the data
     // only through the functions below.

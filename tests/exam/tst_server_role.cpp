@@ -1163,6 +1163,31 @@ private slots:
         QCOMPARE(examRoleSettingsWarning(*owner), QString());
     }
 
+    // A transaction an exam computer keeps open after a login (its new sitting's row
+    // held) does not keep init --server from giving the exam role a new password and
+    // making the exam functions anew: nothing already there is altered or waited for.
+    void initWhileExamTransactionHeld()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
+        auto verifier = [&] {
+            return admin->openCursor(QStringLiteral("select rolpassword from pg_authid where rolname = ?"),
+                                     {QString::fromLatin1(kExamRoleName)})
+                .value(QStringLiteral("rolpassword")).toString();
+        };
+        const QString before = verifier();
+        std::unique_ptr<ExamConnection> holder = connectTo(examConnection_);
+        QVERIFY(holder->execute(QStringLiteral("begin")).ok());
+        QVERIFY(holder->openCursor(QStringLiteral("select outcome from pellinor_open_sitting('2026001', 'pw-one', 'x')"))
+                    .isOpen());
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        owner->setBusyTimeout(2000);
+        QString error;
+        QVERIFY2(installExamRole(*owner, QStringLiteral("exam-role-pw-2"), &error), qPrintable(error));
+        QVERIFY(verifier() != before);
+        QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
+    }
+
     // A limit on the exam role's work files that only the server's superuser can set
     // (as the README suggests) survives init --server and raises no warning.
     void superuserLimitKeptQuietly()
