@@ -1,5 +1,6 @@
 #include "ColourCode.h"
 
+#include "MovieKit.h"
 #include "resources/Theme.h"
 
 #include <QPainter>
@@ -87,6 +88,34 @@ void drawLegend(QPainter &p, const LegendPlace &place)
         p.drawText(QRectF(swatch.right() + WordGap, swatch.center().y() - RowHeight / 2, WordWidth, RowHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf16(look.word));
     }
+    p.restore();
+}
+
+QColor inkOn(State state)
+{
+    // Relative luminance of the fill, the sRGB weights rounded: above the middle,
+    // dark words; below it, white ones.
+    const QColor fill = colourOf(state);
+    const double luminance = (0.2126 * fill.red() + 0.7152 * fill.green() + 0.0722 * fill.blue()) / 255;
+    return luminance > 0.5 ? art::theme::Ink : art::theme::White;
+}
+
+QRectF stateTagRect(QPointF centre, State state, qreal pixelSize)
+{
+    return kit::tagRect(centre, wordOf(state), pixelSize);
+}
+
+void drawStateTag(QPainter &p, QPointF centre, State state, qreal pixelSize)
+{
+    const QRectF plate = stateTagRect(centre, state, pixelSize);
+    const QColor fill = colourOf(state);
+    p.save();
+    p.setPen(QPen(fill.darker(160), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(plate, plate.height() / 2, plate.height() / 2);
+    p.setFont(art::theme::font(pixelSize, true));
+    p.setPen(inkOn(state));
+    p.drawText(plate, Qt::AlignCenter, wordOf(state));
     p.restore();
 }
 

@@ -61,4 +61,13 @@ std::vector<QRectF> legendSwatches(const LegendPlace &place);
 QRectF legendBounds(const LegendPlace &place);
 void drawLegend(QPainter &p, const LegendPlace &place);
 
+// A tag that names a state (固定 over a held member) is a chip of that state's
+// colour with its word, as the legend's swatch and the element chips show it:
+// never a plain name tag, whose amber is 输入's colour. The word is dark on the
+// bright colours and white on the dull ones, whichever reads better.
+QRectF stateTagRect(QPointF centre, State state, qreal pixelSize = 11);
+void drawStateTag(QPainter &p, QPointF centre, State state, qreal pixelSize = 11);
+// The ink that reads best on a fill of the state's colour.
+QColor inkOn(State state);
+
 } // namespace media::code

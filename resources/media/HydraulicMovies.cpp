@@ -262,7 +262,8 @@ void paintHydraulic(QPainter &p, int f, Gear gear)
                 code::colourOf(state), applied ? Ink : White);
     }
 
-    // The one-way elements lock by themselves: name those that carry torque.
+    // The one-way elements lock by themselves: name those that carry torque. In
+    // white: amber is 输入's colour in the code, and no member is driven here.
     QStringList oneWay;
     for (Element e : row.applied)
         if (transaxle::elementInfo(e).actuation == transaxle::Actuation::OneWay)
@@ -272,7 +273,7 @@ void paintHydraulic(QPainter &p, int f, Gear gear)
     p.setFont(font(12, true));
     kit::drawShadowText(p, QRectF(16, 30, 608, 30),
                         oneWay.isEmpty() ? QString() : QStringLiteral("单向元件: ") + oneWay.join(QStringLiteral("，")),
-                        AmberLight, Qt::AlignRight | Qt::AlignVCenter);
+                        White, Qt::AlignRight | Qt::AlignVCenter);
 
     // Legend.
     const struct { Oil oil; const char16_t *name; } legend[] = {

@@ -46,6 +46,13 @@ PowerFlowTurns powerFlowTurns(transaxle::Gear gear);
 // Whole turns of the pinions about their own pins, in the input or the reaction set.
 int planetTurns(transaxle::Gear gear, bool inputSet);
 MovieScene powerFlowMovie(transaxle::Gear gear);
+// A tag naming the state of the member under it (固定 over a set with a held
+// member), drawn as the colour code's chip of that state.
+struct StateTag {
+    code::State state;
+    QRectF plate;
+};
+std::vector<StateTag> powerFlowStateTags(transaxle::Gear gear);
 
 // The electrical circuit, cycling through the forward gears; the gear it shows at a frame.
 MovieScene circuitMovie();

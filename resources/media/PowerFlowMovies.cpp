@@ -9,6 +9,7 @@
 #include "transaxle/GearTrain.h"
 #include "LessonMovies.h"
 #include "MovieKit.h"
+#include "clips/ClipKit.h"
 #include "resources/Theme.h"
 #include "resources/app/TransaxleSketch.h"
 
@@ -38,6 +39,10 @@ QPointF polar(QPointF c, qreal r, qreal degrees)
     const qreal a = qDegreesToRadians(degrees);
     return c + QPointF(r * std::cos(a), r * std::sin(a));
 }
+
+// The two planetary sets on the stage, seen from the front, and their outer radius.
+constexpr QPointF InputSetCentre(250, 170), ReactionSetCentre(450, 170);
+constexpr qreal SetRadius = 72;
 
 // A set's members as the front view shows them.
 struct SetMembers {
@@ -112,14 +117,31 @@ void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::Planeta
     for (int i = 0; i < teeth.planets; ++i)
         art::sketch::drawGear(p, polar(c, orbit, carrierAngle + i * 360.0 / teeth.planets), planetR + module * 0.5,
                               qMax(8, teeth.planet / 2), angleAt(planetTurns, f), IdleColour);
-    art::sketch::drawGear(p, c, sunR + module * 0.5, qMax(10, teeth.sun / 2), sunAngle, memberColour(gear, members.sun));
+    // The sun in the flat colour of its state, as the ring and the legend's swatch
+    // wear it: the metal shading would pale a driven sun's amber to a straw the
+    // legend does not show. An idle sun stays metal, as the pinions.
+    const QColor sunColour = memberColour(gear, members.sun);
+    if (sunColour == IdleColour)
+        art::sketch::drawGear(p, c, sunR + module * 0.5, qMax(10, teeth.sun / 2), sunAngle, sunColour);
+    else
+        clips::drawGear(p, c, sunR, qMax(10, teeth.sun / 2), sunAngle, sunColour);
     p.save();
     p.setFont(font(12, true));
     p.setPen(White);
     p.drawText(titleBox, Qt::AlignCenter, title);
-    if (contains(transaxle::gearApplication(gear).held, members.sun) || contains(transaxle::gearApplication(gear).held, members.carrier))
-        kit::drawTag(p, c + QPointF(0, -radius - 12), QStringLiteral("固定"), 11);
     p.restore();
+}
+
+std::vector<StateTag> stateTags(Gear gear)
+{
+    // Over a set whose sun or carrier is held, clear of its ring: the held
+    // member's state, in its colour.
+    const std::vector<Member> &held = transaxle::gearApplication(gear).held;
+    std::vector<StateTag> tags;
+    for (const auto &[centre, set] : {std::pair{InputSetCentre, InputSet}, std::pair{ReactionSetCentre, ReactionSet}})
+        if (contains(held, set.sun) || contains(held, set.carrier))
+            tags.push_back({State::Held, code::stateTagRect(centre + QPointF(0, -SetRadius - 12), State::Held)});
+    return tags;
 }
 
 State elementState(Gear gear, Element e)
@@ -211,12 +233,13 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
     kit::drawShadowText(p, QRectF(16, 30, 300, 30), QStringLiteral("传动原理 · ") + transaxle::gearName(gear), White,
                         Qt::AlignLeft | Qt::AlignVCenter);
     p.setFont(font(20, true));
-    kit::drawShadowText(p, QRectF(300, 30, 324, 30), ratioText(gear), AmberLight, Qt::AlignRight | Qt::AlignVCenter);
+    // White as every plain text here: amber is 输入's colour on this stage.
+    kit::drawShadowText(p, QRectF(300, 30, 324, 30), ratioText(gear), White, Qt::AlignRight | Qt::AlignVCenter);
 
     // The torque path, behind the parts: converter, chain, input shaft, the gear
     // sets, the final drive and differential, out along both axle shafts.
     const QPointF converter(70, 150), drivenSprocket(70, 300);
-    const QPointF inputSet(250, 170), reactionSet(450, 170), finalDrive(450, 300);
+    const QPointF inputSet = InputSetCentre, reactionSet = ReactionSetCentre, finalDrive(450, 300);
     const QPointF driven = contains(row.driven, Member::InputSun) ? inputSet : inputSet + QPointF(0, -40);
     QPolygonF path{converter, drivenSprocket, QPointF(150, 300), QPointF(150, 170), driven,
                    inputSet + QPointF(72, 0), reactionSet, finalDrive};
@@ -254,12 +277,14 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
     p.drawText(QRectF(10, 77, 120, 18), Qt::AlignCenter, QStringLiteral("液力变矩器"));
     p.drawText(QRectF(10, 334, 120, 18), Qt::AlignCenter, QStringLiteral("链传动 · 输入轴"));
 
-    drawSetFront(p, inputSet, 72, teeth.input, gear, InputSet, turns, planetTurns(gear, true), f,
+    drawSetFront(p, inputSet, SetRadius, teeth.input, gear, InputSet, turns, planetTurns(gear, true), f,
                  QStringLiteral("输入行星齿轮组"), QRectF(inputSet.x() - 82, inputSet.y() + 74, 164, 18));
-    drawSetFront(p, reactionSet, 72, teeth.reaction, gear, ReactionSet, turns, planetTurns(gear, false), f,
+    drawSetFront(p, reactionSet, SetRadius, teeth.reaction, gear, ReactionSet, turns, planetTurns(gear, false), f,
                  QStringLiteral("反作用行星齿轮组"),
                  // right of the path that runs down to the final drive
                  QRectF(reactionSet.x() + 12, reactionSet.y() + 74, 150, 18));
+    for (const StateTag &tag : stateTags(gear))
+        code::drawStateTag(p, tag.plate.center(), tag.state);
     art::sketch::drawDifferential(p, finalDrive, 36, angleAt(turns[int(Member::FinalCarrier)], f), IdleColour);
     p.setFont(font(12, true));
     p.setPen(White);
@@ -306,6 +331,8 @@ int planetTurns(Gear gear, bool inputSet)
     const double spin = transaxle::planetSpin(inputSet ? t.input : t.reaction, s[int(set.sun)], s[int(set.carrier)]);
     return int(std::lround(spin * PowerFlowInputTurns));
 }
+
+std::vector<StateTag> powerFlowStateTags(Gear gear) { return stateTags(gear); }
 
 MovieScene powerFlowMovie(Gear gear)
 {

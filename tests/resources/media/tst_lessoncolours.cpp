@@ -251,6 +251,48 @@ private slots:
         }
     }
 
+    // A tag that names a member's state wears that state's colour, not the amber
+    // of the plain name tags (输入's colour): a student reading 固定 in amber
+    // would take the held member for a driven one.
+    void stateTagsWearTheirStatesColour_data()
+    {
+        QTest::addColumn<Gear>("gear");
+        QTest::addColumn<int>("tags");
+        QTest::newRow("first-reaction-sun-held") << Gear::First << 1;
+        QTest::newRow("second-reaction-sun-held") << Gear::Second << 1;
+        QTest::newRow("third-nothing-held") << Gear::Third << 0;
+        QTest::newRow("fourth-input-sun-held") << Gear::Fourth << 1;
+        QTest::newRow("reverse-input-carrier-held") << Gear::Reverse << 1;
+    }
+    void stateTagsWearTheirStatesColour()
+    {
+        QFETCH(Gear, gear);
+        QFETCH(int, tags);
+        const std::vector<media::StateTag> found = media::powerFlowStateTags(gear);
+        QCOMPARE(int(found.size()), tags);
+        QCOMPARE(int(transaxle::gearApplication(gear).held.size()), tags);
+        const media::MovieScene movie = media::powerFlowMovie(gear);
+        const QImage image = media::renderFrame(movie, movie.frameCount / 2);
+        for (const media::StateTag &tag : found) {
+            QCOMPARE(tag.state, State::Held);
+            const QRect plate = tag.plate.toAlignedRect();
+            QVERIFY(image.rect().contains(plate));
+            std::array<int, media::code::StateCount> pixels{};
+            for (int y = plate.top(); y <= plate.bottom(); ++y)
+                for (int x = plate.left(); x <= plate.right(); ++x)
+                    for (int s = 0; s < media::code::StateCount; ++s)
+                        pixels[size_t(s)] += near(image.pixelColor(x, y), media::code::colourOf(State(s)), 24);
+            const int area = plate.width() * plate.height();
+            QVERIFY2(pixels[size_t(tag.state)] > area / 3, qPrintable(QString::number(pixels[size_t(tag.state)])));
+            for (int s = 0; s < media::code::StateCount; ++s)
+                if (State(s) != tag.state)
+                    QVERIFY2(pixels[size_t(s)] < 5, qPrintable(media::code::wordOf(State(s))));
+            // The legend names the state the tag shows.
+            const std::vector<State> &listed = movie.legend->states;
+            QVERIFY(std::find(listed.begin(), listed.end(), tag.state) != listed.end());
+        }
+    }
+
     void speedText_data()
     {
         QTest::addColumn<double>("speed");
