@@ -56,8 +56,9 @@ void paintClipBuildFrame(QPainter &p, const ClipAssembly &assembly, int fitted, 
                          const QString &caption, bool nextInSight = true);
 // The closing of a structure clip: the finished assembly drawn apart along its
 // axis by `spread` (0 assembled, 1 every part clear of its neighbours), each part
-// named once it stands clear, with `caption` under it.
-void paintClipExplodedFrame(QPainter &p, const ClipAssembly &assembly, double spread, const QString &caption);
+// named once it stands clear (unless not `named`), with `caption` under it.
+void paintClipExplodedFrame(QPainter &p, const ClipAssembly &assembly, double spread, const QString &caption,
+                            bool named = true);
 // Where the exploded frame names part `k` once apart: the point its leader
 // reaches, on the part's most prominent body (a shaft's gear, not its shaft), in
 // design pixels. The tag's rectangle too.

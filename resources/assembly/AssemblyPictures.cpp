@@ -628,6 +628,10 @@ std::vector<ClipLabel> clipExplodedLabels(const ClipAssembly &a)
             widest = std::max(widest, metrics.horizontalAdvance(line));
         label.width = widest + 12;
         label.anchor = QPointF(bodies[i].center().x(), i % 2 == 0 ? bodies[i].top() : bodies[i].bottom());
+        // An open ring's top is its gap: a leader from above ends on the wall beside
+        // it, unless something stands over the gap (a band's apply lugs) to end on.
+        if (i % 2 == 0 && !body.bodies.empty() && body.bodies.front().gap && parts[i].model->spokes.empty())
+            label.anchor = fit.origin + threeQuarterBesideGap(body.bodies.front(), parts[i].axial, a.side) * fit.scale;
         rows[i % 2].push_back(label);
     }
     std::vector<ClipLabel> labels;
@@ -644,7 +648,7 @@ std::vector<ClipLabel> clipExplodedLabels(const ClipAssembly &a)
     return labels;
 }
 
-void paintClipExplodedFrame(QPainter &p, const ClipAssembly &a, double apart, const QString &caption)
+void paintClipExplodedFrame(QPainter &p, const ClipAssembly &a, double apart, const QString &caption, bool named)
 {
     apart = std::clamp(apart, 0.0, 1.0);
     p.save();
@@ -654,7 +658,7 @@ void paintClipExplodedFrame(QPainter &p, const ClipAssembly &a, double apart, co
     const Fit fit = fitInto(threeQuarterBounds(parts, a.side), ClipApartArea, ClipMaxScale);
     drawThreeQuarter(p, parts, fit.origin, fit.scale, a.side);
     // Names, once the parts stand clear, each on a line to its part.
-    if (apart > 0.98) {
+    if (named && apart > 0.98) {
         p.setFont(theme::font(13, true));
         for (const ClipLabel &l : clipExplodedLabels(a)) {
             const bool above = l.tag.bottom() < l.anchor.y();

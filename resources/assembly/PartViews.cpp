@@ -300,6 +300,9 @@ void drawIsoBore(QPainter &p, const Body &b, double axial, const Projector &pr)
     p.restore();
 }
 
+// How far an open ring's gap reaches each side of the top of its near face, unscaled.
+double gapHalfWidth(const Body &b) { return std::max(2.0, (b.rOut - b.rIn) * 0.6); }
+
 void drawIsoBody(QPainter &p, const Body &b, double axial, const Projector &pr)
 {
     const double aNear = axial + pr.nearEnd(b.a0, b.a1), aFar = axial + pr.farEnd(b.a0, b.a1);
@@ -308,7 +311,7 @@ void drawIsoBody(QPainter &p, const Body &b, double axial, const Projector &pr)
     QPainterPath gapCut;
     if (b.gap) {
         const QRectF top = pr.ellipse(aNear, b.offsetY, b.rOut);
-        const double w = std::max(2.0, (b.rOut - b.rIn) * 0.6) * pr.k;
+        const double w = gapHalfWidth(b) * pr.k;
         const double farX = pr.ellipse(aFar, b.offsetY, b.rOut).center().x();
         gapCut.addRect(QRectF(QPointF(top.center().x() - w, top.top() - 2),
                               QPointF(farX + w, pr.origin.y() + (b.offsetY - b.rIn) * pr.k + 1)));
@@ -729,6 +732,21 @@ QRectF threeQuarterBounds(const std::vector<Placed> &parts, ViewSide side)
         box = box.isNull() ? r : box.united(r);
     }
     return box;
+}
+
+QPointF threeQuarterBesideGap(const Body &ring, double axial, ViewSide side)
+{
+    const Projector pr{QPointF(0, 0), 1, side == ViewSide::Left ? 1.0 : -1.0};
+    const QRectF outer = pr.ellipse(axial + pr.nearEnd(ring.a0, ring.a1), ring.offsetY, ring.rOut);
+    // The gap runs from its half width left of the top towards the far face, on
+    // the right: the wall on its left is the near face's, metal for sure. Six
+    // units clear of the gap's edge, midway between the face's outer and inner rim.
+    const double dx = std::min(gapHalfWidth(ring) + 6, 0.9 * ring.rIn * FaceFactor);
+    auto rimTop = [&](double r) {
+        const double a = r * FaceFactor;
+        return outer.center().y() - r * std::sqrt(std::max(0.0, 1 - (dx / a) * (dx / a)));
+    };
+    return QPointF(outer.center().x() - dx, (rimTop(ring.rOut) + rimTop(ring.rIn)) / 2);
 }
 
 std::vector<Placed> explodedAlongAxis(const std::vector<Placed> &parts, ViewSide side, double spread, double gap)

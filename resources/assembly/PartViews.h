@@ -34,6 +34,10 @@ void drawEnd(QPainter &p, const std::vector<Placed> &parts, QPointF centre, doub
 void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF origin, double scale, ViewSide side);
 // The box the three-quarter view covers at scale 1 with origin (0, 0).
 QRectF threeQuarterBounds(const std::vector<Placed> &parts, ViewSide side);
+// Where a line from above meets an open ring (its gap at the top) in the
+// three-quarter view at scale 1 with origin (0, 0): on the ring's near face just
+// beside the gap, for the top's middle is the gap, air.
+QPointF threeQuarterBesideGap(const Body &ring, double axial, ViewSide side);
 // The parts moved apart along the axis by `spread` (0: as given, 1: each part's
 // three-quarter picture clear of its neighbours' by `gap`), the whole kept about
 // the same middle. Given in fitting order, the first (what the others go into)

@@ -243,10 +243,32 @@ void TestAssemblyArt::explodedLabelsPointAtTheirParts()
                      qPrintable(line));
         for (size_t j = i + 1; j < labels.size(); ++j)
             QVERIFY2(!l.tag.intersects(labels[j].tag), qPrintable(l.name + QLatin1Char('/') + labels[j].name));
-        // The leader ends on the edge of the body it names, facing its tag.
+        // The leader ends on the edge of the body it names, facing its tag: on
+        // the edge itself, or for an open ring whose gap is there, on the wall
+        // beside the gap (a few pixels in).
         QVERIFY2(l.anchor.x() >= l.body.left() && l.anchor.x() <= l.body.right(), qPrintable(l.name));
-        QVERIFY2(std::abs(l.anchor.y() - l.body.top()) < 0.5 || std::abs(l.anchor.y() - l.body.bottom()) < 0.5,
-                 qPrintable(l.name));
+        const bool above = l.tag.bottom() < l.anchor.y();
+        const double fromEdge = above ? l.anchor.y() - l.body.top() : l.body.bottom() - l.anchor.y();
+        QVERIFY2(fromEdge > -0.5 && fromEdge < 8, qPrintable(l.name + QStringLiteral(" %1").arg(fromEdge)));
+    }
+    // And it ends on metal, not in the air: a frame drawn apart without its names
+    // shows the part at the leader's end.
+    QImage apart(800, 600, QImage::Format_RGB32);
+    {
+        QPainter p(&apart);
+        p.setRenderHint(QPainter::Antialiasing);
+        art::paintClipExplodedFrame(p, a, 1, QString(), false);
+    }
+    const QColor paper = art::theme::Paper;
+    for (const art::ClipLabel &l : labels) {
+        int metal = 0;   // pixels of the 3 x 3 around the leader's end plainly not the paper
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c = apart.pixelColor(qRound(l.anchor.x()) + dx, qRound(l.anchor.y()) + dy);
+                metal += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green())
+                             + std::abs(c.blue() - paper.blue()) > 60;
+            }
+        QVERIFY2(metal >= 3, qPrintable(l.name + QStringLiteral(" %1").arg(metal)));
     }
     // A gear on a long shaft is named at its gear, not somewhere along the shaft.
     for (const art::ClipLabel &l : labels)
