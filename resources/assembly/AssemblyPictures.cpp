@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace art {
 
@@ -534,31 +535,53 @@ constexpr double ClipTagLineWidth = 84;
 constexpr double ClipTagMargin = 14;
 
 // A name as its tag shows it: on one line, or when wider than a tag's line on
-// two. The break comes after the end of a word (离合器 | 压盘, 太阳轮 | 总成)
-// where that leaves the lines no more than two characters apart in width,
-// else where the two come out most even; never before a closing mark or a dash.
-QString tagText(const QString &name, const QFontMetricsF &metrics)
+// two. The break comes between words: after a word's last character (离合器 |
+// 压盘, 太阳轮 | 及鼓总成) or after a beginning the name shares with another name
+// of the clip, or that is another name (反作用 | 行星轮件总成 beside
+// 反作用太阳轮及鼓总成; 4档离合器活塞 | 回位弹簧总成), never before a
+// closing mark, a dash or a suffix that belongs to the word before it (件 of
+// 行星轮件). Among those, one whose lines both fit a tag's line; then one that
+// leaves no line shorter than three characters; then a shared beginning; then
+// the most even. A line of one character never. With no break between words,
+// the most even break.
+QString tagText(const QString &name, const std::vector<QString> &clipNames, const QFontMetricsF &metrics)
 {
     if (metrics.horizontalAdvance(name) <= ClipTagLineWidth)
         return name;
-    static const QString noLineStart = QStringLiteral("，、）)-—");
+    static const QString noLineStart = QStringLiteral("，、）)-—件");
     static const QString wordEnds = QStringLiteral("器轮架件档盘片簧环塞");
+    const int n = int(name.size());
     auto widthAt = [&](int i) {
         return std::max(metrics.horizontalAdvance(name.left(i)), metrics.horizontalAdvance(name.mid(i)));
     };
+    auto sharedBeginning = [&](int i) {
+        for (const QString &other : clipNames)
+            if (other != name && i >= 2 && other.size() >= i && other.left(i) == name.left(i)
+                && (other.size() == i || other[i] != name[i]))
+                return true;
+        return false;
+    };
     int even = -1;
-    for (int i = 1; i < name.size(); ++i)
+    for (int i = 1; i < n; ++i)
         if (!noLineStart.contains(name[i]) && (even < 0 || widthAt(i) < widthAt(even)))
             even = i;
     if (even < 0)
         return name;
+    // A break between words may be a little less even than the most even one,
+    // by up to two characters, when its lines do not fit a tag's line anyway.
     const double tolerance = 2 * metrics.horizontalAdvance(QChar(0x4e00));
-    int atWordEnd = -1;
-    for (int i = 1; i < name.size(); ++i)
-        if (wordEnds.contains(name[i - 1]) && !noLineStart.contains(name[i]) && widthAt(i) <= widthAt(even) + tolerance
-            && (atWordEnd < 0 || widthAt(i) < widthAt(atWordEnd)))
-            atWordEnd = i;
-    const int at = atWordEnd >= 0 ? atWordEnd : even;
+    auto rank = [&](int i) {
+        const bool shared = sharedBeginning(i);
+        return std::tuple(widthAt(i) <= ClipTagLineWidth, wordEnds.contains(name[i - 1]) || shared,
+                          std::min(i, n - i) >= 3, shared, -widthAt(i));
+    };
+    int at = -1;
+    for (int i = 2; i <= n - 2; ++i)
+        if (!noLineStart.contains(name[i]) && (widthAt(i) <= ClipTagLineWidth || widthAt(i) <= widthAt(even) + tolerance)
+            && (at < 0 || rank(i) > rank(at)))
+            at = i;
+    if (at < 0 || !std::get<1>(rank(at)))
+        at = even;
     return name.left(at) + QLatin1Char('\n') + name.mid(at);
 }
 
@@ -622,7 +645,7 @@ std::vector<ClipLabel> clipExplodedLabels(const ClipAssembly &a)
         wholes[i] = onScreen(threeQuarterBounds({parts[i]}, a.side));
         Label label;
         label.part = int(i);
-        label.text = tagText(a.names[i], metrics);
+        label.text = tagText(a.names[i], a.names, metrics);
         double widest = 0;
         for (const QString &line : label.text.split(QLatin1Char('\n')))
             widest = std::max(widest, metrics.horizontalAdvance(line));

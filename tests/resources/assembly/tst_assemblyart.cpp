@@ -103,6 +103,8 @@ private slots:
     void finishedViewHidesTheseParts();
     void explodedLabelsPointAtTheirParts_data();
     void explodedLabelsPointAtTheirParts();
+    void longTagsBreakBetweenWords_data();
+    void longTagsBreakBetweenWords();
     void menuBackgroundLeavesTheButtonsFree();
     void twiceThePixelsAtRatioTwo_data();
     void twiceThePixelsAtRatioTwo();
@@ -239,6 +241,8 @@ void TestAssemblyArt::explodedLabelsPointAtTheirParts()
         QCOMPARE(lines.join(QString()), l.name);
         QVERIFY(lines.size() <= 2);
         for (const QString &line : lines)
+            QVERIFY2(lines.size() == 1 || line.size() >= 2, qPrintable(l.text));
+        for (const QString &line : lines)
             QVERIFY2(QFontMetricsF(art::theme::font(13, true)).horizontalAdvance(line) <= l.tag.width() - 8,
                      qPrintable(line));
         for (size_t j = i + 1; j < labels.size(); ++j)
@@ -274,6 +278,40 @@ void TestAssemblyArt::explodedLabelsPointAtTheirParts()
     for (const art::ClipLabel &l : labels)
         if (l.name == QStringLiteral("终驱动太阳轮总成"))
             QVERIFY2(l.body.width() < l.part.width() / 2, qPrintable(QString::number(l.body.width())));
+}
+
+void TestAssemblyArt::longTagsBreakBetweenWords_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    // 反作用 begins 反作用太阳轮及鼓总成 too; 件 stays with 行星轮.
+    QTest::newRow("shared-beginning-not-suffix") << "frmzpxgear" << QStringLiteral("反作用行星轮件总成")
+                                                 << QStringLiteral("反作用\n行星轮件总成");
+    // After 反作用 the second line would not fit a tag's line.
+    QTest::newRow("word-end-where-lines-fit") << "frmzpxgear" << QStringLiteral("反作用太阳轮及鼓总成")
+                                              << QStringLiteral("反作用太阳轮\n及鼓总成");
+    QTest::newRow("three-characters-over-two") << "frmzpcsq" << QStringLiteral("差速器小齿轮轴")
+                                               << QStringLiteral("差速器\n小齿轮轴");
+    // Every other break splits a word: the whole word 压盘 on its own line.
+    QTest::newRow("whole-word-rather-than-split") << "frmzpc1c3" << QStringLiteral("输入离合器压盘")
+                                                  << QStringLiteral("输入离合器\n压盘");
+    QTest::newRow("name-named-elsewhere") << "frmzpc4" << QStringLiteral("4档离合器活塞回位弹簧总成")
+                                          << QStringLiteral("4档离合器活塞\n回位弹簧总成");
+    QTest::newRow("no-line-starts-with-dash") << "frmzpassemble" << QStringLiteral("一档--三档离合器")
+                                              << QStringLiteral("一档--三档\n离合器");
+}
+
+void TestAssemblyArt::longTagsBreakBetweenWords()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QString found;
+    for (const art::ClipLabel &l : art::clipExplodedLabels(art::exerciseClipAssembly(window)))
+        if (l.name == name)
+            found = l.text;
+    QCOMPARE(found, text);
 }
 
 void TestAssemblyArt::clipCaptions()
