@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace lessons {
 
@@ -52,9 +53,6 @@ LessonWindow::LessonWindow(const LessonLayout &layout, std::span<const HotspotDe
     setFixedSize(800, 600);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);   // background moves put out the highlighted hotspot
-    // The lesson screens play clips and movies: FFmpeg loads beside this one's first
-    // paint, not in the middle of a later screen's opening.
-    platform::loadFfmpegInBackground();
 
     if (layout.video) {
         Picture1 = new QWidget(this);
@@ -344,6 +342,12 @@ void LessonWindow::keyPressEvent(QKeyEvent *event)
 
 void LessonWindow::paintEvent(QPaintEvent *)
 {
+    if (!painted_) {
+        // The lesson screens play clips and movies: once this one is on the screen,
+        // FFmpeg loads on a thread of its own, ready for its clip or the next screen's.
+        painted_ = true;
+        QTimer::singleShot(0, this, [] { platform::loadFfmpegInBackground(); });
+    }
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
     p.drawPixmap(QPoint(0, 0), art::lessonBackground(layout_.look));

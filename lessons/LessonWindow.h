@@ -134,6 +134,7 @@ private:
     LessonLayout layout_;
     std::vector<HotspotDesign> designs_;
     std::vector<QLabel *> image1_;
+    bool painted_ = false;
     bool isHighlighted_ = false;
     qint16 hoverIndex_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "MovieLesson.h"
 
 #include "resources/lessons/MovieLessonArt.h"
-#include "platform/FfmpegLibrary.h"
 #include "platform/MoviePlayer.h"
 #include "platform/Paths.h"
 #include "platform/ShapeOutline.h"
@@ -35,7 +34,6 @@ MovieLesson::MovieLesson(const MovieLessonDesign &design, QWidget *parent)
     setPalette(background);
     setAutoFillBackground(true);
 
-    platform::loadFfmpegInBackground();   // the lesson movies are FFmpeg's
     swfl = new platform::MoviePlayer(this);
     swfl->setObjectName(QStringLiteral("swfl"));
     swfl->setGeometry(pixels(design.player));

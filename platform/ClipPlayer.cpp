@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -160,7 +161,6 @@ void ClipPlayer::setCommand(const QString &command)
 
 void ClipPlayer::playOnceShown()
 {
-    loadFfmpegInBackground();
     playPending_ = true;
     if (display_)
         display_->update();   // a display already on the screen is painted again, and the clip follows
@@ -172,6 +172,15 @@ void ClipPlayer::startPendingPlay()
 {
     if (!playPending_ || (display_ && !display_->isVisible()))
         return;
+    const QFuture<void> loaded = loadFfmpegInBackground();
+    if (!loaded.isFinished()) {
+        if (!ffmpegLoading_) {
+            ffmpegLoading_ = new QFutureWatcher<void>(this);
+            connect(ffmpegLoading_, &QFutureWatcherBase::finished, this, [this] { startPendingPlay(); });
+            ffmpegLoading_->setFuture(loaded);
+        }
+        return;
+    }
     playPending_ = false;
     run(QStringLiteral("open"));
     // Only an open clip is played: a failed open keeps its own message.

@@ -16,6 +16,8 @@
 #include <memory>
 
 class QToolButton;
+template <typename T>
+class QFutureWatcher;
 
 namespace platform {
 
@@ -50,12 +52,12 @@ public:
     // "pause" a playing clip, or resume a paused one; "prev" back to the first
     // frame, stopped. Anything else sets ErrorMessage.
     void setCommand(const QString &command);
-    // "open" and "play", once the display has been painted for the first time: a
-    // screen that plays a clip as it opens shows complete first, and reads the
-    // clip's file and decodes its first frame after that (FFmpeg starts loading on
-    // a thread of its own now). The display keeps its own background until then.
-    // Without a display it is done at once. A command sent before then replaces it;
-    // a display hidden again before then waits for its next paint.
+    // "open" and "play", once the display has been painted for the first time and
+    // FFmpeg is loaded: a screen that plays a clip as it opens shows complete first;
+    // FFmpeg then loads on a thread of its own, and the clip's file is read and its
+    // first frame decoded after that. The display keeps its own background until
+    // then. A command sent before then replaces it; a display hidden again before
+    // then waits for its next paint.
     void playOnceShown();
     // The last failure in words, empty after a command that worked.
     QString errorMessage() const { return errorMessage_; }
@@ -98,6 +100,7 @@ private:
     bool shareable_ = false;
     QString errorMessage_;
     bool playPending_ = false;   // playOnceShown() waits for the display's first paint
+    QFutureWatcher<void> *ffmpegLoading_ = nullptr;   // and then for FFmpeg
 
     struct Private;
     std::unique_ptr<Private> d;

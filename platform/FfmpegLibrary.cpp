@@ -9,8 +9,10 @@ extern "C" {
 
 #include "LoadedLibrary.h"
 
+#include <QPromise>
+
 #include <dlfcn.h>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 namespace platform {
@@ -67,10 +69,19 @@ const FfmpegLibrary &ffmpeg()
     return processLibrary<FfmpegLibrary>();
 }
 
-void loadFfmpegInBackground()
+QFuture<void> loadFfmpegInBackground()
 {
-    static std::once_flag started;
-    std::call_once(started, [] { std::thread([] { ffmpeg(); }).detach(); });
+    static const QFuture<void> loaded = [] {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        QFuture<void> future = promise->future();
+        std::thread([promise] {
+            ffmpeg();
+            promise->finish();
+        }).detach();
+        return future;
+    }();
+    return loaded;
 }
 
 void replaceFfmpegForTesting(const FfmpegLibrary *library)

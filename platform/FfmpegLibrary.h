@@ -15,6 +15,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -65,10 +66,12 @@ private:
 // kept until the process ends. Check isLoaded() before calling through it.
 const FfmpegLibrary &ffmpeg();
 
-// Starts loading the FFmpeg of this process on a thread of its own, once: a screen
-// that will play a clip calls it as it opens, so the loading overlaps its first
-// paint. A later ffmpeg() call waits for that loading rather than loading again.
-void loadFfmpegInBackground();
+// Starts loading the FFmpeg of this process on a thread of its own, once, and tells
+// when it is loaded (or failed: ffmpeg() then says why). A screen that will play a
+// clip or a movie calls it once it has painted, so the user-interface thread neither
+// waits for the loading nor shares the processor with it while the screen appears.
+// A later ffmpeg() call waits for that loading rather than loading again.
+QFuture<void> loadFfmpegInBackground();
 
 // For tests: makes ffmpeg() return `library` (not owned) instead, until called
 // again with nullptr.
