@@ -4,6 +4,7 @@
 #include "ExamPaper.h"
 #include "Grading.h"
 
+#include "resources/assembly/AssemblyArt.h"
 #include "resources/exam/ExamArt.h"
 #include "assembly/ExerciseWindow.h"
 #include "assembly/PictureControl.h"
@@ -64,6 +65,16 @@ ExamAssemblyPage::ExamAssemblyPage(const AssemblyTestPage &page, ExamPaper &pape
 }
 
 ExamAssemblyPage::~ExamAssemblyPage() = default;
+
+void prepareFirstAssemblyTestPictures()
+{
+    const assembly::ExerciseDefinition definition = examDefinition(assemblyTestPages().front());
+    art::exerciseBanner();   // the exercise window's own, before the exam's takes its place
+    art::examBanner();
+    art::exerciseStrip();
+    for (int k = 0; k < definition.partCount(); ++k)
+        art::partPicture(definition.window, k);
+}
 
 void ExamAssemblyPage::addFurniture()
 {

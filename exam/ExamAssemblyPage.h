@@ -21,6 +21,11 @@ namespace exam {
 
 enum class PageExit { Next, HandedIn };
 
+// Draws, or reads from the picture cache, every picture the first assembly test
+// shows (the banners, the strip and its parts), so that its page appears at once
+// after the login. The login calls it once it has painted, while the student types.
+void prepareFirstAssemblyTestPictures();
+
 class ExamPaper;
 
 class ExamAssemblyPage {

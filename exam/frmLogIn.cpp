@@ -1,6 +1,7 @@
 #include "frmLogIn.h"
 
 #include "ExamConnection.h"
+#include "ExamAssemblyPage.h"
 #include "ExamDatabase.h"
 #include "ExamSession.h"
 #include "LoginRules.h"
@@ -278,6 +279,12 @@ bool frmLogIn::eventFilter(QObject *watched, QEvent *event)
             showLinkHovered(true);
         else if (event->type() == QEvent::MouseButtonRelease)
             platform::OpenWebAddress(QUrl(art::makerSiteAddress()));
+        return false;
+    }
+    if (event->type() == QEvent::Paint && !firstTestPrepared_) {
+        // Once the login is on the screen: the first test's pictures, while the student types.
+        firstTestPrepared_ = true;
+        QTimer::singleShot(0, this, [] { prepareFirstAssemblyTestPictures(); });
         return false;
     }
     if (event->type() == QEvent::FocusIn) {

@@ -54,6 +54,7 @@ private:
     QPixmap instructions_;
     bool leaving_ = false;
     bool activatedOnce_ = false;
+    bool firstTestPrepared_ = false;
     ExamSessionState student_;
     QString sittingId_;
     QByteArray handInSecret_;
