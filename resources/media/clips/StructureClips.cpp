@@ -231,11 +231,16 @@ std::vector<MovieScene> structureClips()
         const ClipPlan *plan = &planOf(clip);
         const int frames = Lead + plan->fittedParts * PartStep + Closing;
         // The last frame, which the player leaves on screen, is a key frame (as
-        // every scene's is) and so as clean as drawn; key frames at each phase
-        // of the closing as well cleared the faint traces of the parts' way a
-        // little sooner, for more bytes than the media set has room for.
+        // every scene's is) and so as clean as drawn. So is the first of the
+        // closing's last picture (the parts back in, or the count under the parts
+        // apart), which the player shows for the clip's last 20 frames:
+        // predicted from the frames before, those frames carried faint traces of
+        // the parts' way in until the very last. Key frames at every phase of the
+        // closing cost more bytes than the media set has room for.
+        const std::vector<int> keyFrames{frames - Hold};
         scenes.push_back({QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, frames,
-                          [plan](QPainter &p, int frame) { paintStructureFrame(p, *plan, frame); }});
+                          [plan](QPainter &p, int frame) { paintStructureFrame(p, *plan, frame); }, std::nullopt, 1,
+                          keyFrames});
     }
     return scenes;
 }

@@ -6,6 +6,7 @@
 // all through; the embedded ones are the
 // generated files byte for byte; the whole media set stays under 60 MB.
 #include "resources/media/EmbeddedMedia.h"
+#include "resources/media/MediaEncoder.h"
 #include "resources/media/Scenes.h"
 #include "platform/VideoDecoder.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <optional>
 #include <set>
 
 namespace {
@@ -42,6 +44,26 @@ QList<bool> keyFramesOf(const QString &path)
         if (!line.trimmed().isEmpty())
             keys << (line.trimmed() == "1");
     return keys;
+}
+
+// Pixels of a decoded frame further from the picture drawn than the last
+// frame, a key frame of the same picture, is from it, by more than a faint
+// shade: what earlier pictures left in the frame through the encoder's
+// prediction (a part's way, a leader, a caption). Frames that refine the key
+// frame's picture come nearer the drawn one, and count nothing.
+int tracePixels(const QImage &decoded, const QImage &lastDecoded, const QImage &drawn)
+{
+    constexpr int Trace = 9;   // the sum of the three channels' differences
+    auto diff = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    const QImage d = decoded.convertToFormat(QImage::Format_RGB32), l = lastDecoded.convertToFormat(QImage::Format_RGB32);
+    const QImage r = drawn.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < d.height(); ++y)
+        for (int x = 0; x < d.width(); ++x)
+            count += diff(d.pixel(x, y), r.pixel(x, y)) > diff(l.pixel(x, y), r.pixel(x, y)) + Trace;
+    return count;
 }
 
 QByteArray readAll(const QString &path)
@@ -106,6 +128,48 @@ private slots:
         // A clip that moves all through spends no bytes on key frames besides those.
         if (!periodic)
             QCOMPARE(int(keys.count(true)), int(std::set<int>(expected.begin(), expected.end()).size()));
+    }
+
+    // The structure clips close on a still picture after their parts have moved:
+    // from its first frame on, that picture shows as the last frame, where the
+    // player leaves it, shows it, with no faint trails of the parts' way.
+    void noTracesBeforeTheLastFrame_data()
+    {
+        QTest::addColumn<QString>("clip");
+        for (const media::MovieScene &clip : media::structureClips())
+            QTest::newRow(qPrintable(clip.name)) << clip.name;
+    }
+    void noTracesBeforeTheLastFrame()
+    {
+        QFETCH(QString, clip);
+        std::optional<media::MovieScene> scene;
+        for (const media::MovieScene &s : media::lessonClips())
+            if (s.name == clip)
+                scene = s;
+        QVERIFY(scene);
+        auto decoder = platform::VideoDecoder::open(QStringLiteral(PELLINOR_APP_DIR "/avi/%1.avi").arg(clip), "avi");
+        QVERIFY(decoder);
+        const int last = scene->frameCount - 1;
+        std::vector<QImage> tail;   // the decoded frames from 20 before the last to the last
+        QImage image;
+        for (int f = 0; f <= last && decoder->nextFrame(image); ++f)
+            if (f >= last - 20)
+                tail.push_back(image);
+        QCOMPARE(int(tail.size()), 21);
+        // The frames the clip holds its last picture in, of the 20 before the last.
+        const QImage lastDrawn = media::renderFrame(*scene, last, scene->encodeScale);
+        int held = 0;
+        for (int i = 0; i < 20; ++i) {
+            const int f = last - 20 + i;
+            if (media::renderFrame(*scene, f, scene->encodeScale) != lastDrawn)
+                continue;
+            ++held;
+            const int traces = tracePixels(tail[size_t(i)], tail.back(), lastDrawn);
+            // A few hundred where a frame refines an edge less well than the key
+            // frame; the trails of the parts' way ran to some twenty thousand.
+            QVERIFY2(traces < 1000, qPrintable(QStringLiteral("frame %1: %2 pixels").arg(f).arg(traces)));
+        }
+        QVERIFY2(held >= 15, qPrintable(QString::number(held)));
     }
 
     void embeddedClipsAreTheGeneratedFiles_data()
