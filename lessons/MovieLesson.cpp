@@ -95,7 +95,7 @@ void MovieLesson::Form_Load()
     for (std::size_t i = 0; i < design_.movies.size(); ++i)
         movieFiles_.write(design_.movies[i].resource, QStringLiteral("SWF"), paths[qsizetype(i)]);
     swfl->setLoop(true);
-    swfl->setMovieOnceShown(paths[design_.firstMovie]);   // read and decoded once the screen has painted
+    swfl->setMovie(paths[design_.firstMovie]);
     swfl->setPlaying(true);
 }
 

@@ -30,7 +30,6 @@ struct MoviePlayer::Private {
     bool playing = true;    // a movie starts playing when it is loaded
     bool loop = true;       // and repeats, unless told otherwise
     bool atEnd = false;     // stopped on the last frame with Loop off
-    bool openPending = false;   // setMovieOnceShown() waits for the first paint
     QTimer timer;
 
     bool isOpen() const { return decoder || pictures; }
@@ -54,14 +53,6 @@ void MoviePlayer::setMovie(const QString &path)
 {
     d->movie = path;
     reopen();
-}
-
-void MoviePlayer::setMovieOnceShown(const QString &path)
-{
-    setMovie(QString());   // lets go of what was open
-    d->movie = path;
-    d->openPending = !path.isEmpty();
-    update();
 }
 
 QString MoviePlayer::movie() const { return d->movie; }
@@ -111,13 +102,6 @@ QImage MoviePlayer::currentImage() const { return d->image; }
 
 void MoviePlayer::paintEvent(QPaintEvent *)
 {
-    if (d->openPending) {
-        // Once this paint is on the screen; a player hidden again waits for its next paint.
-        QTimer::singleShot(0, this, [this] {
-            if (d->openPending && isVisible())
-                reopen();
-        });
-    }
     if (d->image.isNull())
         return;
     QPainter painter(this);
@@ -128,7 +112,6 @@ void MoviePlayer::paintEvent(QPaintEvent *)
 // frame. The SWF demuxer cannot seek, so this is also how the player rewinds.
 void MoviePlayer::reopen()
 {
-    d->openPending = false;
     d->close();
     d->image = QImage();
     d->current = -1;

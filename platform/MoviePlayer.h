@@ -22,11 +22,6 @@ public:
     // the empty text closes it and lets go of the file. A missing or unreadable
     // file leaves the player empty.
     void setMovie(const QString &path);
-    // The same, but the file is opened once the player has been painted for the first
-    // time (on the next turn of the event loop): a screen that plays a movie as it
-    // opens shows complete first. Until then the player is empty and shows its
-    // parent's background; setting a movie or rewinding before then replaces it.
-    void setMovieOnceShown(const QString &path);
     QString movie() const;
 
     // Playing: whether frames advance. True at start, so a loaded movie plays at

@@ -136,9 +136,7 @@ void TestMovieLessons::loadWritesEveryMovieAndPlaysTheFirst()
     }
     platform::MoviePlayer *player = lesson.player();
     QCOMPARE(fileName(player->movie()), playing);
-    QVERIFY(player->isEmpty());   // read once the window has painted
-    lesson.show();
-    QTRY_VERIFY(!player->isEmpty());
+    QVERIFY(!player->isEmpty());
     QVERIFY(player->isPlaying());
     QVERIFY(player->loop());
     QTRY_VERIFY_WITH_TIMEOUT(player->currentFrame() >= 2, 5000);
@@ -269,7 +267,6 @@ void TestMovieLessons::playbackButtons()
     QFETCH(bool, playing);
     QFETCH(bool, fromFirstFrame);
     MovieLesson lesson(designNamed(screen));
-    lesson.show();
     platform::MoviePlayer *player = lesson.player();
     QTRY_VERIFY_WITH_TIMEOUT(player->currentFrame() >= 4, 5000);
     for (const QString &name : clicks)
@@ -351,9 +348,6 @@ void TestMovieLessons::moviesThatCannotBeWrittenLeaveThePlayerEmpty()
     }
     {
         MovieLesson lesson(designNamed(screen));
-        lesson.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&lesson));
-        QTest::qWait(50);   // past the turn its movie was due to open on
         QVERIFY(lesson.player()->isEmpty());
         // Every button still works on the empty player.
         for (QPushButton *b : lesson.findChildren<QPushButton *>()) {
