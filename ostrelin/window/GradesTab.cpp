@@ -158,6 +158,11 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     connect(context_, &ManagerContext::changed, this, &GradesTab::reload);
     // Until the results are in, the table stands empty and greyed under the words that say so.
     table_->setEnabled(false);
+    {
+        const QSignalBlocker blockFrom(from_), blockTo(to_);
+        from_->setDate(QDate::currentDate());
+        to_->setDate(QDate::currentDate());
+    }
     summary_->setText(texts::ReadingResults);
     table_->viewport()->installEventFilter(this);
 }
@@ -192,15 +197,17 @@ GradesModel *GradesTab::model()
 
 void GradesTab::reload()
 {
+    const bool firstRead = !read_;
     read_ = true;
     table_->setEnabled(true);
     model_->setDatabase(context_->db());
-    // The date range starts out covering every result, so ticking it hides nothing.
+    // The date range starts out covering every result, so ticking it hides nothing;
+    // a range ticked before the first reading had no days to start from yet.
     QDate first, last;
     QString error;
     if (!model_->table().dayRange(&first, &last, &error))
         warn(this, error);
-    if (!useDates_->isChecked()) {
+    if (!useDates_->isChecked() || firstRead) {
         const QSignalBlocker blockFrom(from_), blockTo(to_);
         from_->setDate(first.isValid() ? first : QDate::currentDate());
         to_->setDate(last.isValid() ? std::max(last, QDate::currentDate()) : QDate::currentDate());

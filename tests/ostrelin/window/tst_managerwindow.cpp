@@ -23,6 +23,7 @@
 #include "ostrelin/window/ManagerTexts.h"
 #include "ostrelin/window/ManagerWidgets.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -158,12 +159,15 @@ private slots:
     void resultsReadOnceShown_data()
     {
         QTest::addColumn<bool>("askedFirst");
-        QTest::newRow("shown-reads-after-its-paint") << false;
-        QTest::newRow("asked-reads-at-once") << true;
+        QTest::addColumn<bool>("datesTickedFirst");
+        QTest::newRow("shown-reads-after-its-paint") << false << false;
+        QTest::newRow("asked-reads-at-once") << true << false;
+        QTest::newRow("date-range-ticked-before-read") << true << true;
     }
     void resultsReadOnceShown()
     {
         QFETCH(bool, askedFirst);
+        QFETCH(bool, datesTickedFirst);
         std::unique_ptr<frmOstrelin> window = demoWindow();
         GradesTab *grades = window->grades();
         auto *summary = grades->findChild<QLabel *>(QStringLiteral("summary"));
@@ -172,6 +176,11 @@ private slots:
         QVERIFY(!grades->isRead());
         QCOMPARE(summary->text(), QStringLiteral("正在读取成绩…"));
         QVERIFY(!table->isEnabled());
+        if (datesTickedFirst) {
+            // The range then starts from the results' own days: it hides none of them.
+            grades->findChild<QCheckBox *>()->setChecked(true);
+            QVERIFY(grades->filter().from.isValid());
+        }
         if (askedFirst) {
             QCOMPARE(grades->shownRows().size(), 4);
             QVERIFY(grades->isRead());
