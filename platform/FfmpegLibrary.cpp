@@ -11,6 +11,7 @@ extern "C" {
 
 #include <QPromise>
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <memory>
 #include <thread>
@@ -76,7 +77,11 @@ QFuture<void> loadFfmpegInBackground()
         promise->start();
         QFuture<void> future = promise->future();
         std::thread([promise] {
-            ffmpeg();
+            // Said once, where the program's other missing libraries are said: the
+            // lesson screens then show their clips' places empty.
+            if (const FfmpegLibrary &library = ffmpeg(); !library.isLoaded())
+                std::fprintf(stderr, "无法加载视频解码器，课程的视频不能播放：%s\n",
+                             library.errorString().toLocal8Bit().constData());
             promise->finish();
         }).detach();
         return future;
