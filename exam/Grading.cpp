@@ -60,7 +60,9 @@ void GradeAndRecordExam(ExamPaper &paper, QWidget *parent)
         BusyCursor busy;
         stored = storeResultWrittenAhead(db, result, ahead);
     }
-    if (stored.outcome == StoreOutcome::Journaled)
+    if (stored.outcome == StoreOutcome::Journaled && stored.refused)
+        tell(parent, gradingtexts::ResultRefusedByServer);
+    else if (stored.outcome == StoreOutcome::Journaled)
         tell(parent, gradingtexts::ResultJournaled);
     else if (stored.outcome == StoreOutcome::Lost)
         tell(parent, gradingtexts::ResultLost + QStringLiteral("\r\n") + gradingtexts::LostStudentLabel

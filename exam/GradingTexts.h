@@ -34,6 +34,10 @@ inline const std::array<RemarkSection, 9> RemarkSections{{
 inline const QString ResultJournaled = QStringLiteral("考试数据库暂时无法写入，你的成绩已经保存在本机，将在数据库恢复后自动补交。请联系监考老师。");
 // Neither could: followed by a line break, the student number, the total and the
 // remark, for the invigilator to write down.
+// The classroom server refused the sheet itself (its sitting unknown to it, or opened
+// before sittings had hand-in secrets): it is kept, but only the teacher can see to it.
+inline const QString ResultRefusedByServer =
+    QStringLiteral("考试数据库服务器拒收了这份答卷，成绩已经保存在本机，但不会自动补交。请立即联系监考老师。");
 inline const QString ResultLost = QStringLiteral("成绩无法保存！请不要离开，立即联系监考老师。");
 inline const QString LostStudentLabel = QStringLiteral("学号：");
 inline const QString LostTotalLabel = QStringLiteral("总分：");

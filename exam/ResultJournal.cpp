@@ -821,7 +821,7 @@ SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamR
 // store of the same id: then *storedBefore), or empty with *error; *notWritable when
 // the database takes no writes at all (locked, read-only, unreachable).
 QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMark &mark, QString *error,
-                  bool *notWritable, bool *storedBefore = nullptr)
+                  bool *notWritable, bool *storedBefore = nullptr, bool *refused = nullptr)
 {
     bool ignored = false;
     if (!storedBefore)
@@ -834,6 +834,8 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMar
         const ServerHandIn handIn = handInOnServer(db, result, mark);
         *error = handIn.error;
         *notWritable = handIn.unreachable;
+        if (refused)
+            *refused = handIn.refused;
         return handIn.gradeId;
     }
     // On a server a refused statement spoils the transaction it is in: whether its
@@ -1092,7 +1094,7 @@ StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &resul
     QString reason;
     if (db) {
         bool notWritable = false;
-        const QString key = storeOnce(*db, result, JournalMark(), &reason, &notWritable);
+        const QString key = storeOnce(*db, result, JournalMark(), &reason, &notWritable, nullptr, &stored.refused);
         if (!key.isEmpty()) {
             stored.outcome = StoreOutcome::Stored;
             stored.key = key;

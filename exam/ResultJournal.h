@@ -49,6 +49,9 @@ struct StoredResult {
     StoreOutcome outcome = StoreOutcome::Lost;
     QString key;     // the Grade_Id when stored
     QString error;   // why the database (and, when lost, the journal) refused it
+    // Journaled because the classroom server's hand-in refused the sheet for what it
+    // holds (with the exam role): it would be refused again, so it waits for the teacher.
+    bool refused = false;
 };
 
 // Handing a paper in, in two halves around the summary the student reads. First the

@@ -481,6 +481,13 @@ private slots:
         const ServerHandIn refused = handInOnServer(*exam, coded(before));
         QVERIFY(refused.refused);
         QVERIFY2(refused.error.contains(QStringLiteral("before hand-ins were signed")), qPrintable(refused.error));
+        // Handed in at 交卷: kept in the journal, and the student told it was refused,
+        // not that it will go in by itself.
+        before.date = QDate::currentDate();
+        const StoredResult kept = storeResultWrittenAhead(exam.get(), coded(before),
+                                                          writeResultAhead(exam->path(), coded(before)));
+        QCOMPARE(kept.outcome, StoreOutcome::Journaled);
+        QVERIFY(kept.refused);
         ExamResult after;
         after.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
         after.hasSheet = true;
