@@ -646,18 +646,35 @@ QString asideFileOf(const QString &journalFile)
 
 // Appends `lines` to the set-aside file of a journal, flushed to disk; false when it
 // cannot be written (the lines then stay in the journal).
-bool appendAside(const QString &journalFile, const QByteArray &lines)
+bool appendAside(const QString &journalFile, const QByteArray &lines, QString *error)
 {
     const QString aside = asideFileOf(journalFile);
     const int fd = openJournalLocked(aside);
-    if (fd < 0)
+    if (fd < 0) {
+        *error = systemError(errno);
         return false;
+    }
     struct stat status {};
-    const bool written = ::fstat(fd, &status) == 0 && status.st_size + lines.size() <= kMaxJournalBytes
-                         && platform::writeAllTo(fd, lines) && ::fsync(fd) == 0;
+    int code = 0;
+    if (::fstat(fd, &status) != 0)
+        code = errno;
+    else if (status.st_size + lines.size() > kMaxJournalBytes)
+        code = EFBIG;
+    else if (!platform::writeAllTo(fd, lines) || ::fsync(fd) != 0)
+        code = errno;
     ::close(fd);
-    return written;
+    if (code != 0)
+        *error = systemError(code);
+    return code == 0;
 }
+
+// The outcome of rewriting a journal: lines moved to the set-aside file, and why the
+// ones to be set aside had to stay in the journal (the set-aside file cannot take them:
+// a FIFO, a folder or a link at its name, or full), for the exam computer's screen.
+struct Rewritten {
+    int setAside = 0;
+    QString problem;
+};
 
 // Rewrites one journal file without the lines `decide` drops or sets aside (it is
 // given the file's lines, blank ones left out, and says the fate of each), under the
@@ -665,18 +682,22 @@ bool appendAside(const QString &journalFile, const QByteArray &lines)
 // the kept lines are written to a new file renamed over the journal (a crash leaves
 // the old journal or the new one, and at worst a line both set aside and kept). A
 // file larger than the reader reads is left as it is: what lies past the limit was
-// never looked at. Returns the count of lines set aside.
-int rewriteJournal(const QString &file, const std::function<QList<LineFate>(const QList<QByteArray> &)> &decide)
+// never looked at. When the set-aside file cannot take its lines they stay in the
+// journal (said in the outcome), and the rest is rewritten all the same: a sheet the
+// server stored never stays for the next student to read.
+Rewritten rewriteJournal(const QString &file,
+                         const std::function<QList<LineFate>(const QList<QByteArray> &)> &decide)
 {
+    Rewritten outcome;
     if (!QFileInfo::exists(file))
-        return 0;
+        return outcome;
     const int fd = openJournalLocked(file);
     if (fd < 0)
-        return 0;
+        return outcome;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || status.st_size == 0 || status.st_size > kMaxJournalBytes) {
         ::close(fd);
-        return 0;
+        return outcome;
     }
     // The appender's descriptor writes only: the same file is read through one of its own.
     const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -697,7 +718,7 @@ int rewriteJournal(const QString &file, const std::function<QList<LineFate>(cons
         ::close(reader);
     if (got != status.st_size) {
         ::close(fd);
-        return 0;
+        return outcome;
     }
     QList<QByteArray> lines;
     bool changed = false;
@@ -707,28 +728,40 @@ int rewriteJournal(const QString &file, const std::function<QList<LineFate>(cons
         else
             changed = changed || !rawLine.isEmpty();
     }
-    const QList<LineFate> fates = decide(lines);
-    QByteArray kept, aside;
+    QList<LineFate> fates = decide(lines);
+    QByteArray aside;
     int setAside = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray &rawLine = lines.at(i);
-        switch (fates.value(i, LineFate::Keep)) {
-        case LineFate::Keep: kept += rawLine + '\n'; break;
-        case LineFate::Drop: changed = true; break;
-        case LineFate::Aside:
-            changed = true;
+        if (fates.value(i, LineFate::Keep) == LineFate::Aside) {
             ++setAside;
-            aside += rawLine.left(kMaxLineBytes) + '\n';
-            break;
+            aside += lines.at(i).left(kMaxLineBytes) + '\n';
         }
     }
-    if (!changed || (!aside.isEmpty() && !appendAside(file, aside))
-        || !platform::writeFileReplacing(file, kept, nullptr, 0600, platform::Durability::Synced)) {
-        ::close(fd);
-        return 0;
+    QString asideError;
+    if (!aside.isEmpty() && !appendAside(file, aside, &asideError)) {
+        outcome.problem = QStringLiteral("本机成绩日志“%1”中有 %2 行被服务器拒收，或不是本程序写下的，但无法移到“%3”（%4），"
+                                         "仍留在日志里。")
+                              .arg(file)
+                              .arg(setAside)
+                              .arg(asideFileOf(file), asideError);
+        setAside = 0;
+        for (LineFate &fate : fates)
+            if (fate == LineFate::Aside)
+                fate = LineFate::Keep;
     }
+    QByteArray kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (fates.value(i, LineFate::Keep) == LineFate::Keep)
+            kept += lines.at(i) + '\n';
+        else
+            changed = true;
+    }
+    if (changed && platform::writeFileReplacing(file, kept, nullptr, 0600, platform::Durability::Synced))
+        outcome.setAside = setAside;
+    else if (changed)
+        outcome.problem = QStringLiteral("本机成绩日志“%1”无法改写，其中已交入或被拒收的答卷仍留在里面。").arg(file);
     ::close(fd);
-    return setAside;
+    return outcome;
 }
 
 // Both journal files of a database, checked with the secret a connection has read.
@@ -1307,6 +1340,10 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
     const JournalContents contents = readJournals(db.path(), std::numeric_limits<int>::max());
     report.problems = contents.problems;
     QHash<QByteArray, bool> answered;   // a sheet's identity: stored (true) or refused (false)
+    // Sheets the server refused for good, this run: not asked about again while they
+    // wait in a journal that could not be rid of them.
+    static QMutex refusedMutex;
+    static QSet<QByteArray> refusedBefore;
     bool reachable = true;
     for (const JournalEntry &entry : contents.entries) {
         if (!entry.result.hasSheet || !wellFormedSittingId(entry.id))
@@ -1314,6 +1351,13 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
         const QByteArray identity = sheetIdentity(entry.result);
         if (answered.contains(identity))
             continue;
+        {
+            QMutexLocker lock(&refusedMutex);
+            if (refusedBefore.contains(identity)) {
+                answered.insert(identity, false);
+                continue;
+            }
+        }
         if (!reachable) {
             ++report.pending;
             continue;
@@ -1326,10 +1370,13 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
         }
         report.error = handIn.error;
         reachable = !handIn.unreachable;
-        if (handIn.refused)
+        if (handIn.refused) {
             answered.insert(identity, false);
-        else
+            QMutexLocker lock(&refusedMutex);
+            refusedBefore.insert(identity);
+        } else {
             ++report.pending;
+        }
     }
     const QString database = db.path();
     QStringList files{journalFileBeside(database)};
@@ -1337,7 +1384,7 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
         files << journalFileInUserFolder(database);
     for (const QString &file : std::as_const(files)) {
         const bool besideFile = file == journalFileBeside(database);
-        report.setAside += rewriteJournal(file, [&](const QList<QByteArray> &lines) {
+        const Rewritten rewritten = rewriteJournal(file, [&](const QList<QByteArray> &lines) {
             QList<LineFate> fates;
             QList<QJsonObject> records;
             // The sittings whose sheets stay: their refusal lines (why the server did
@@ -1377,6 +1424,9 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
                     fates[i] = LineFate::Keep;
             return fates;
         });
+        report.setAside += rewritten.setAside;
+        if (!rewritten.problem.isEmpty())
+            report.problems << rewritten.problem;
     }
     return report;
 }

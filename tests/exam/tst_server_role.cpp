@@ -540,6 +540,67 @@ private slots:
                      .value(QStringLiteral("TestSumGrade")).toDouble(), 200.0);
     }
 
+    // A set-aside file that cannot take the refused lines (a FIFO, a folder or a link
+    // at its name, or full) does not keep a stored sheet in the journal for the next
+    // student to read: the journal is rewritten without it all the same, the refused
+    // line stays, and the exam computer's screen is told. The line once refused is
+    // not asked about again (here: with the server stopped, nothing is tried).
+    void blockedAsideFileKeepsNoStoredSheet_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow("aside-name-fifo") << QStringLiteral("fifo");
+        QTest::newRow("aside-name-folder") << QStringLiteral("folder");
+        QTest::newRow("aside-name-link") << QStringLiteral("link");
+        QTest::newRow("aside-file-full") << QStringLiteral("full");
+    }
+
+    void blockedAsideFileKeepsNoStoredSheet()
+    {
+        QFETCH(QString, blocker);
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        ExamResult genuine;
+        genuine.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        genuine.hasSheet = true;
+        genuine.date = QDate::currentDate();
+        QVERIFY(writeResultAhead(exam->path(), coded(genuine)).written);
+        const QString journal = journalFileBeside(exam->path());
+        QList<QJsonObject> lines = journalLines(journal);
+        QJsonObject junk = lines.value(0);
+        junk.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        lines << junk;
+        writeJournalLines(journal, lines);
+        const QString aside = journal.chopped(int(qstrlen(".journal.jsonl"))) + QStringLiteral(".aside.jsonl");
+        const QByteArray asideName = QFile::encodeName(aside);
+        if (blocker == QLatin1String("fifo"))
+            QVERIFY(::mkfifo(asideName.constData(), 0600) == 0);
+        else if (blocker == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(aside));
+        else if (blocker == QLatin1String("link"))
+            QVERIFY(QFile::link(dir_.filePath(QStringLiteral("elsewhere")), aside));
+        else
+            writeFile(aside, QByteArray(32 * 1024 * 1024, '\n'));
+        const DeliveryReport report = deliverJournal(*exam);
+        QCOMPARE(report.delivered, 1);
+        QCOMPARE(report.setAside, 0);
+        const QList<QJsonObject> left = journalLines(journal);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].value(QStringLiteral("id")).toString(), junk.value(QStringLiteral("id")).toString());
+        const QString notice = examComputerJournalNotice(report, exam->path());
+        QVERIFY2(notice.contains(QStringLiteral("无法移到")) && notice.endsWith(QStringLiteral("请告诉老师。")),
+                 qPrintable(notice));
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("elsewhere"))));
+        QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
+        const DeliveryReport again = deliverJournal(*exam);
+        QCOMPARE(again.error, QString());
+        QCOMPARE(again.pending, 0);
+        QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
+        if (QFileInfo(aside).isDir())
+            QDir(aside).removeRecursively();
+        else
+            QFile::remove(aside);
+    }
+
     // A journal larger than the reader reads is told on the exam computer's own
     // screen (the teachers' program refuses the exam role): what was cut, and that
     // the teacher must be told.
