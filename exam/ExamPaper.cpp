@@ -6,6 +6,9 @@
 
 #include <QUuid>
 
+#include <cstring>
+#include <sys/prctl.h>
+
 namespace exam {
 
 namespace {
@@ -27,6 +30,11 @@ QuestionDrawResult drawPage(ExamConnection *db, const QString &sittingId, const 
 }
 
 } // namespace
+
+void keepMemoryFromOtherProcesses()
+{
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
 
 ExamPaper::ExamPaper(ExamConnection *db, const ExamSessionState &student, const QString &sittingId,
                      const QByteArray &handInSecret)
@@ -108,7 +116,18 @@ ExamResult ExamPaper::result(const QDate &date) const
     result.judge = judge_.questions;
     result.choice = choice_.questions;
     result.hasSheet = true;
-    result.handInCode = handInCode(handInSecret_, result);
+    if (!handInStarted_) {
+        result.handInCode = handInCode(handInSecret_, result);
+        return result;
+    }
+    // The paper is closed: its code cannot change any more, and the secret is needed
+    // no longer.
+    if (!handInSecret_.isEmpty()) {
+        handInCode_ = handInCode(handInSecret_, result);
+        std::memset(const_cast<char *>(handInSecret_.constData()), 0, size_t(handInSecret_.size()));
+        handInSecret_.clear();
+    }
+    result.handInCode = handInCode_;
     return result;
 }
 

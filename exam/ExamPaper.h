@@ -24,6 +24,10 @@ struct PaperQuestions {
     std::vector<DrawnQuestion> questions;   // in page order
 };
 
+// Keeps this process's memory (a sitting's hand-in secret) from other processes of
+// the same user: not dumpable, so /proc/<pid>/mem and ptrace need the administrator.
+void keepMemoryFromOtherProcesses();
+
 class ExamPaper {
 public:
     // `student` holds the subject, the student's number and name; its section scores
@@ -65,12 +69,16 @@ public:
 
     GradedPaper grade() const;
     // The result of this sitting on `date`, with its answer sheet (and, with the exam
-    // role, the sheet's code), ready to store.
+    // role, the sheet's code), ready to store. Once the hand-in has begun the code is
+    // made once and the sitting's secret wiped: its bytes overwritten in place, in every
+    // copy that shares them (the login's), so no later reader of this process's memory
+    // finds it.
     ExamResult result(const QDate &date) const;
 
 private:
     QString sittingId_;
-    QByteArray handInSecret_;
+    mutable QByteArray handInSecret_;
+    mutable QString handInCode_;   // made at the hand-in, when the secret is wiped
     ExamConnection *db_ = nullptr;
     ExamSessionState session_;
     PaperQuestions judge_;

@@ -34,6 +34,7 @@ void RunExam(QWidget *parent)
     // With the exam role the server drew them when the login opened the sitting; they
     // are fetched now, without their answers.
     ExamPaper paper(ExamDb(), student, sittingId, handInSecret);
+    handInSecret.clear();   // the paper holds it (and wipes it at the hand-in)
     const quint32 judgeSeed = platform::seams().randomSeed();
     const quint32 choiceSeed = platform::seams().randomSeed();
     paper.drawQuestions(judgeSeed, choiceSeed);

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/prctl.h>
+
 using namespace exam;
 
 namespace {
@@ -68,6 +70,28 @@ const QStringList AssemblyPages = {"frmzpxgear_test", "frmzpc2_test",  "frmzpcsq
 class ExamPaperTest : public QObject {
     Q_OBJECT
 private slots:
+    // A sitting's hand-in secret lives no longer than it is needed: once the hand-in has
+    // begun the sheet's code is made once and the secret's bytes are overwritten in
+    // every copy that shares them; the code stays the same. And the process is not
+    // dumpable, so another process of the same user cannot read its memory.
+    void handInSecretWipedAtHandIn()
+    {
+        const QByteArray secret(32, '\x5a');
+        ExamSessionState student;
+        student.SubjectId = QStringLiteral("01");
+        student.StudentId = QStringLiteral("2026001");
+        ExamPaper paper(nullptr, student, QStringLiteral("6f1c2a9e-0d4b-4c55-9a1e-3b2f8c7d6e50"), secret);
+        const QString before = paper.result(QDate(2003, 11, 3)).handInCode;
+        QCOMPARE(before.size(), 64);
+        QCOMPARE(secret, QByteArray(32, '\x5a'));
+        paper.beginHandIn();
+        QCOMPARE(paper.result(QDate(2003, 11, 3)).handInCode, before);
+        QCOMPARE(secret, QByteArray(32, '\0'));
+        QCOMPARE(paper.result(QDate(2003, 11, 3)).handInCode, before);
+        keepMemoryFromOtherProcesses();
+        QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+    }
+
     void initTestCase();
     void init();
     void cleanup();
