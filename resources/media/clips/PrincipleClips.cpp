@@ -17,6 +17,7 @@
 #include "PrincipleClips.h"
 
 #include "ClipKit.h"
+#include "resources/media/LessonMovies.h"
 #include "resources/media/MovieKit.h"
 #include "resources/media/Scenes.h"
 #include "resources/Theme.h"
@@ -33,10 +34,14 @@ using namespace art::theme;
 using namespace clips;
 using kit::progress;
 
-// Oil under pressure, and the bright steel of springs and snap rings: both well
-// apart from every colour of the lessons' colour code, which these clips do not use.
-const QColor Oil{52, 96, 220};
+// Oil under pressure in the red of 主油压, as the hydraulic movies' legend gives
+// it, so pressurised oil has one colour in every lesson; the bright steel of
+// springs and snap rings; and the clutch's driven side (shaft, hub) in a light
+// neutral steel apart from the flywheel's darker one: bronze read as the amber
+// the colour code gives to 输入, on the side that is driven.
+const QColor Oil = LineOil;
 const QColor SpringSteel{206, 210, 216};
+const QColor DrivenSteel{184, 188, 194};
 
 // The brake drawing: the drum's rim, the input gear inside it, and how far the
 // band's apply end (and with it the servo piston) moves to apply, design pixels.
@@ -82,7 +87,7 @@ void drawSpinInset(QPainter &p, QPointF centre, double outerAngle, double innerA
     p.drawEllipse(centre, 58, 58);
     p.setBrush(QColor(8, 20, 42));
     p.drawEllipse(centre, 44, 44);
-    p.setBrush(Bronze);
+    p.setBrush(DrivenSteel);
     p.drawEllipse(centre, 30, 30);
     p.setPen(QPen(White, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(onCircle(centre, 46, outerAngle), onCircle(centre, 57, outerAngle));
@@ -186,8 +191,8 @@ void paintSinglePlate(QPainter &p, double t)
     p.setPen(QPen(Frame, 1, Qt::DashDotLine));
     p.drawLine(QPointF(20, c.axisY), QPointF(440, c.axisY));
     // Clutch shaft along the axis.
-    p.setPen(QPen(Bronze.darker(150), 1));
-    p.setBrush(Bronze);
+    p.setPen(QPen(DrivenSteel.darker(150), 1));
+    p.setBrush(DrivenSteel);
     p.drawRect(c.shaft);
     // Flywheel, bolted to the crankshaft, and the cover bolted to the flywheel:
     // a lid over the pressure plate, with the bracket the release lever pivots on.
@@ -205,8 +210,8 @@ void paintSinglePlate(QPainter &p, double t)
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelLight);
     p.drawRect(c.drivenPlate);
-    p.setPen(QPen(Bronze.darker(150), 1));
-    p.setBrush(Bronze.lighter(115));
+    p.setPen(QPen(DrivenSteel.darker(150), 1));
+    p.setBrush(DrivenSteel.lighter(106));
     p.drawRect(c.splinedHub);
     // Pressure plate, pressed against the driven plate's rear face by the springs.
     p.setPen(QPen(SteelDark, 1));
@@ -300,8 +305,8 @@ void paintMultiPlate(QPainter &p, double t)
     p.setBrush(SpringSteel);
     p.drawEllipse(c.snapRing);
     // The clutch hub under the lined plates, on its shaft.
-    p.setPen(QPen(Bronze.darker(150), 1));
-    p.setBrush(Bronze);
+    p.setPen(QPen(DrivenSteel.darker(150), 1));
+    p.setBrush(DrivenSteel);
     p.drawRect(c.clutchHub);
     p.drawRect(c.hubShaft);
     drawLeaders(p, c.leaders);

@@ -11,6 +11,7 @@
 #include "resources/media/MovieKit.h"
 #include "resources/media/Scenes.h"
 #include "resources/media/clips/GearClips.h"
+#include "resources/media/clips/PrincipleClips.h"
 
 #include <QImage>
 #include <QTest>
@@ -291,6 +292,44 @@ private slots:
             const std::vector<State> &listed = movie.legend->states;
             QVERIFY(std::find(listed.begin(), listed.end(), tag.state) != listed.end());
         }
+    }
+
+    // The principle clips colour no member by the code, yet what they do colour
+    // must not say otherwise: pressurised oil is 主油压's red as in the hydraulic
+    // movies, and the clutch's driven side is no 输入 amber.
+    void principleClipsKeepToTheCode_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<QColor>("expected");   // invalid: only not amber
+        // Low in the chamber, clear of the 油压 leader's end at its middle.
+        auto lowIn = [](const QRectF &r) { return QPointF(r.center().x(), r.top() + 0.8 * r.height()); };
+        QTest::newRow("clutch-oil-line-red") << "theory_clutch" << 285
+                                             << lowIn(media::clips::multiPlateClutch(1).oilChamber) << media::LineOil;
+        QTest::newRow("brake-oil-line-red") << "braker_theory" << 100
+                                            << lowIn(media::clips::bandBrake(1).oilChamber) << media::LineOil;
+        QTest::newRow("clutch-shaft-not-input") << "theory_clutch" << 30
+                                                << media::clips::singlePlateClutch(0).shaft.center() << QColor();
+        QTest::newRow("clutch-hub-not-input") << "theory_clutch" << 285
+                                              << media::clips::multiPlateClutch(1).clutchHub.center() << QColor();
+    }
+    void principleClipsKeepToTheCode()
+    {
+        QFETCH(QString, clip);
+        QFETCH(int, frame);
+        QFETCH(QPointF, at);
+        QFETCH(QColor, expected);
+        std::optional<media::MovieScene> found;
+        for (const media::MovieScene &s : media::principleClips())
+            if (s.name == clip)
+                found = s;
+        QVERIFY(found);
+        const QColor shown = media::renderFrame(*found, frame).pixelColor(at.toPoint());
+        if (expected.isValid())
+            QVERIFY2(near(shown, expected, 24), qPrintable(shown.name()));
+        const QColor input = media::code::colourOf(State::Driven);
+        QVERIFY2(shown.hsvSaturationF() < 0.25 || hueDistance(shown, input) > 20, qPrintable(shown.name()));
     }
 
     void speedText_data()
