@@ -4,6 +4,7 @@
 #include "exam/ExamDatabase.h"
 #include "exam/ExamLocation.h"
 #include "exam/ExamSession.h"
+#include "platform/FfmpegLibrary.h"
 #include "platform/Seams.h"
 #include "platform/SystemServices.h"
 #include "exam/ResultJournal.h"
@@ -32,6 +33,11 @@ constexpr char16_t AlreadyRunning[] = u"程序已经在本台计算机上执行�
 // the background: the introduction has started by then, and a student who clicks
 // 考核 sooner has the login open the database itself.
 constexpr int ExamDbOpeningDelayMs = 1500;
+// And to FFmpeg's loading on a thread of its own: after the start and the database,
+// so neither waits for it, and before most students open their first lesson, whose
+// clip then opens on the turn after the screen's first paint instead of leaving
+// its place empty while FFmpeg loads.
+constexpr int FfmpegLoadingDelayMs = 4000;
 
 void refuseSecondCopy()
 {
@@ -75,6 +81,7 @@ void afterMainMenuPainted()
 {
     QApplication::setFont(art::theme::font(12));
     QTimer::singleShot(ExamDbOpeningDelayMs, qApp, [] { exam::openExamDbInBackground(); });
+    QTimer::singleShot(FfmpegLoadingDelayMs, qApp, [] { platform::loadFfmpegInBackground(); });
 }
 
 int runProgram(QApplication &application)

@@ -9,8 +9,8 @@ namespace app {
 inline constexpr int RefusedExitCode = 1;
 
 // What the program does once the main menu has painted for the first time: sets
-// the program's font for the screens to come, and opens the exam database on a
-// thread of its own 1.5 s later.
+// the program's font for the screens to come, opens the exam database on a thread
+// of its own 1.5 s later, and loads FFmpeg on another 4 s later.
 void afterMainMenuPainted();
 
 // Runs the program in an existing QApplication; returns its exit code.
