@@ -188,14 +188,22 @@ private slots:
         QCOMPARE(inside, readAll(QStringLiteral(PELLINOR_MEDIA_OUT "/") + file));
     }
 
+    // The clips and movies the program carries inside itself are counted once, from
+    // where the build makes them. A lesson copies such a clip into avi/ while it
+    // plays, and a lesson test running beside this one may have one there right now:
+    // that copy is not counted again.
     void mediaSetStaysSmall()
     {
+        const QDir carried(QStringLiteral(PELLINOR_MEDIA_OUT));
         qint64 bytes = 0;
         for (const QString &folder : {QStringLiteral(PELLINOR_APP_DIR "/avi"), QStringLiteral(PELLINOR_APP_DIR "/sound"),
-                                      QStringLiteral(PELLINOR_MEDIA_OUT)}) {
+                                      carried.path()}) {
+            const bool copiesPossible = folder != carried.path();
             QDirIterator it(folder, QDir::Files);
             while (it.hasNext()) {
                 it.next();
+                if (copiesPossible && carried.exists(it.fileName()))
+                    continue;
                 bytes += it.fileInfo().size();
             }
         }
