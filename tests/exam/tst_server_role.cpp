@@ -167,11 +167,19 @@ private:
         return db.openCursor(QStringLiteral("select count(*) as n from %1").arg(table)).value(QStringLiteral("n")).toInt();
     }
 
-    // The hand-in secrets of the sittings opened, as the opening program keeps them.
+    // The hand-in secrets of the sittings opened, as the opening program keeps them:
+    // in hex, so that no paper shares these bytes (a paper wipes its secret, and every
+    // copy sharing its bytes, once its hand-in begins; the tests sign sheets later).
     static QHash<QString, QByteArray> &sittingSecrets()
     {
         static QHash<QString, QByteArray> secrets;
         return secrets;
+    }
+
+    // A sitting's secret in bytes of their own.
+    static QByteArray secretOf(const QString &sittingId)
+    {
+        return QByteArray::fromHex(sittingSecrets().value(sittingId));
     }
 
     // A sitting opened by the exam role's login, as the login window opens it.
@@ -181,14 +189,14 @@ private:
         const LoginCheck check = CheckLogin(&exam, number, password, computer);
         if (check.outcome != LoginOutcome::Accepted || check.sittingId.isEmpty() || check.handInSecret.size() < 16)
             qFatal("the sitting was not opened (%d)", int(check.outcome));
-        sittingSecrets().insert(check.sittingId, check.handInSecret);
+        sittingSecrets().insert(check.sittingId, check.handInSecret.toHex());
         return check.sittingId;
     }
 
     // A sheet with the code its opening program gives it.
     static ExamResult coded(ExamResult sheet)
     {
-        sheet.handInCode = handInCode(sittingSecrets().value(sheet.id), sheet);
+        sheet.handInCode = handInCode(secretOf(sheet.id), sheet);
         return sheet;
     }
 
@@ -419,7 +427,7 @@ private slots:
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         const QString sitting = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
-        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026001")), sitting, sittingSecrets().value(sitting));
+        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026001")), sitting, secretOf(sitting));
         paper.drawQuestions(5, 6);
         answerPaper(paper);
         paper.beginHandIn();
@@ -435,7 +443,7 @@ private slots:
             // The code goes into the journal, never the secret.
             QFile written(journal);
             QVERIFY(written.open(QIODevice::ReadOnly));
-            QVERIFY(!written.readAll().contains(sittingSecrets().value(sitting).toHex()));
+            QVERIFY(!written.readAll().contains(secretOf(sitting).toHex()));
         }
         if (scenario == QLatin1String("edited")) {
             lines[0] = edited(lines[0]);
@@ -791,7 +799,7 @@ private slots:
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         const QString sitting = openSitting(*exam, QStringLiteral(" 2026001 "), QStringLiteral("pw-one"));
         ExamPaper examPaper(exam.get(), studentNumbered(QStringLiteral("2026001")), sitting,
-                            sittingSecrets().value(sitting));
+                            secretOf(sitting));
         examPaper.drawQuestions(7, 8);
         QCOMPARE(examPaper.sittingId(), sitting);
         QCOMPARE(examPaper.judge().questions.size(), size_t(JudgeQuestionCount));
@@ -900,7 +908,7 @@ private slots:
             examRole ? openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"), QStringLiteral("pc-08"))
                      : QString();
         ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026002")), sitting,
-                        sittingSecrets().value(sitting));
+                        secretOf(sitting));
         paper.drawQuestions(11, 12);
         answerPaper(paper);
         paper.beginHandIn();
@@ -1125,7 +1133,7 @@ private slots:
                                                           QStringLiteral("pc-07"))
                                             : QString();
         ExamPaper returned(db.get(), studentNumbered(QStringLiteral("2026001")), returnedId,
-                           sittingSecrets().value(returnedId));
+                           secretOf(returnedId));
         ExamPaper away(db.get(), studentNumbered(QStringLiteral("2026002")),
                        examRole ? openSitting(*db, QStringLiteral("2026002"), QStringLiteral("pw-two"),
                                               QStringLiteral("pc-08"))
@@ -1294,7 +1302,7 @@ private slots:
         std::unique_ptr<ExamConnection> neighbour = connectTo(examConnection_);
         const QString sitting = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"));
         ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026001")), sitting,
-                        sittingSecrets().value(sitting));
+                        secretOf(sitting));
         paper.drawQuestions(3, 4);
         answerPaper(paper);
         paper.beginHandIn();
