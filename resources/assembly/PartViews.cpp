@@ -621,6 +621,64 @@ struct Layer {
     bool bore = false;
 };
 
+// The widest and narrowest radius of a part's bodies on the axis, and its length.
+struct Extent {
+    double rIn = 1e9, rOut = 0, a0 = 1e9, a1 = -1e9;
+};
+Extent extentOf(const Placed &placed)
+{
+    Extent e;
+    for (const Body &b : placed.model->bodies) {
+        if (b.offsetY != 0)
+            continue;
+        e.rIn = std::min(e.rIn, b.rIn);
+        e.rOut = std::max(e.rOut, b.rOut);
+        e.a0 = std::min(e.a0, placed.axial + b.a0);
+        e.a1 = std::max(e.a1, placed.axial + b.a1);
+    }
+    return e;
+}
+
+// Whether the part is a drum: a thin shell over its whole length, closed at
+// one end by a wall that reaches in from the shell towards the axis.
+bool isDrum(const Placed &placed, const Extent &e)
+{
+    const Body *shell = nullptr;
+    for (const Body &b : placed.model->bodies)
+        if (b.offsetY == 0 && b.rOut >= e.rOut && b.rOut - b.rIn <= 0.2 * b.rOut
+            && placed.axial + b.a0 <= e.a0 && placed.axial + b.a1 >= e.a1)
+            shell = &b;
+    if (!shell)
+        return false;
+    for (const Body &b : placed.model->bodies)
+        if (&b != shell && b.offsetY == 0 && b.rOut >= shell->rIn - 1 && b.rIn < 0.6 * shell->rIn
+            && (b.a0 <= shell->a0 || b.a1 >= shell->a1))
+            return true;
+    return false;
+}
+
+// For each part, the drum it is wrapped around (a band round its drum), or -1:
+// every body of it lies outside every body of the drum, over part of the drum's
+// length. Such a part is in front of the drum's side, but behind its near face,
+// the closed end or the mouth through which only the drum's inside shows.
+std::vector<int> sleevesAround(const std::vector<Placed> &parts)
+{
+    std::vector<Extent> extents;
+    for (const Placed &placed : parts)
+        extents.push_back(extentOf(placed));
+    std::vector<int> around(parts.size(), -1);
+    for (size_t j = 0; j < parts.size(); ++j)
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const Extent &outer = extents[j], &inner = extents[i];
+            if (i == j || inner.rOut <= 0 || outer.rIn < inner.rOut || outer.a1 <= inner.a0 || outer.a0 >= inner.a1
+                || !isDrum(parts[i], inner))
+                continue;
+            if (around[j] < 0 || inner.rOut > extents[size_t(around[j])].rOut)
+                around[j] = int(i);
+        }
+    return around;
+}
+
 } // namespace
 
 void drawSection(QPainter &p, const PartModel &model, QPointF centre)
@@ -698,13 +756,46 @@ void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF ori
         }
         layers.push_back({-pr.sigma * (parts[i].axial + pr.nearEnd(m.minA(), m.maxA())) + 1e-6, i, -1});
     }
+    // A part wrapped around another goes on after all of the other, in its own
+    // order; its bore, the inside of its wrap, before any of the other.
+    const std::vector<int> around = sleevesAround(parts);
+    std::vector<double> firstKey(parts.size(), 1e18), lastKey(parts.size(), -1e18);
+    double lowest = 0;
+    for (const Layer &l : layers) {
+        firstKey[size_t(l.partIndex)] = std::min(firstKey[size_t(l.partIndex)], l.key);
+        lastKey[size_t(l.partIndex)] = std::max(lastKey[size_t(l.partIndex)], l.key);
+        lowest = std::min(lowest, l.key);
+    }
+    for (Layer &l : layers)
+        if (const int inner = around[size_t(l.partIndex)]; inner >= 0)
+            l.key = l.bore ? std::min(l.key, firstKey[size_t(inner)] - 1e-4)
+                           : std::max(l.key, lastKey[size_t(inner)] + 1e-4 + 1e-7 * (l.key - lowest));
     std::stable_sort(layers.begin(), layers.end(), [](const Layer &l, const Layer &r) { return l.key < r.key; });
     for (const Layer &l : layers) {
         const Placed &placed = parts[l.partIndex];
         const PartModel &m = *placed.model;
         p.setOpacity(ghostCases && l.item >= 0 && m.bodies[l.item].translucent ? 0.3 : 1.0);
+        const int inner = around[size_t(l.partIndex)];
         if (l.bore) {
             drawIsoBore(p, m.bodies[l.item], placed.axial, pr);
+        } else if (l.item >= 0 && inner >= 0) {
+            // Behind the near face of the part inside it, in front of its side;
+            // what reaches out past that face towards the viewer is in front of all of it.
+            const Extent in = extentOf(parts[size_t(inner)]);
+            const double face = pr.sigma > 0 ? in.a0 : in.a1;
+            QPainterPath outside;
+            outside.addRect(p.clipBoundingRect().isEmpty() ? QRectF(-1e5, -1e5, 2e5, 2e5) : p.clipBoundingRect());
+            outside = outside.subtracted(ellipsePath(pr.ellipse(face, 0, in.rOut)));
+            p.save();
+            p.setClipPath(outside, Qt::IntersectClip);
+            drawIsoBody(p, m.bodies[l.item], placed.axial, pr);
+            p.restore();
+            Body front = m.bodies[l.item];
+            const double local = face - placed.axial;
+            if (pr.sigma > 0 ? front.a0 < local : front.a1 > local) {
+                (pr.sigma > 0 ? front.a1 : front.a0) = std::clamp(local, front.a0, front.a1);
+                drawIsoBody(p, front, placed.axial, pr);
+            }
         } else if (l.item >= 0) {
             drawIsoBody(p, m.bodies[l.item], placed.axial, pr);
         } else {
@@ -747,6 +838,11 @@ QPointF threeQuarterBesideGap(const Body &ring, double axial, ViewSide side)
         return outer.center().y() - r * std::sqrt(std::max(0.0, 1 - (dx / a) * (dx / a)));
     };
     return QPointF(outer.center().x() - dx, (rimTop(ring.rOut) + rimTop(ring.rIn)) / 2);
+}
+
+QRectF threeQuarterDisc(double a, double r, ViewSide side)
+{
+    return Projector{QPointF(0, 0), 1, side == ViewSide::Left ? 1.0 : -1.0}.ellipse(a, 0, r);
 }
 
 std::vector<Placed> explodedAlongAxis(const std::vector<Placed> &parts, ViewSide side, double spread, double gap)

@@ -38,6 +38,9 @@ QRectF threeQuarterBounds(const std::vector<Placed> &parts, ViewSide side);
 // three-quarter view at scale 1 with origin (0, 0): on the ring's near face just
 // beside the gap, for the top's middle is the gap, air.
 QPointF threeQuarterBesideGap(const Body &ring, double axial, ViewSide side);
+// The ellipse a disc of radius `r` square to the axis at axial position `a` shows
+// in the three-quarter view at scale 1 with origin (0, 0): a drum's mouth.
+QRectF threeQuarterDisc(double a, double r, ViewSide side);
 // The parts moved apart along the axis by `spread` (0: as given, 1: each part's
 // three-quarter picture clear of its neighbours' by `gap`), the whole kept about
 // the same middle. Given in fitting order, the first (what the others go into)

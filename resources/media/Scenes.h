@@ -15,6 +15,9 @@
 #include <vector>
 
 class QPainter;
+namespace art {
+struct ClipAssembly;
+}
 
 namespace media {
 
@@ -68,6 +71,8 @@ struct ClipTag {
     QRectF tag;
 };
 std::vector<ClipTag> structureClipTags(const QString &name);
+// The brake clip's assembly: the reaction drum, then the three bands round it.
+const art::ClipAssembly &brakeClipAssembly();
 std::vector<MovieScene> gearClips();           // FirstGear_T … FifthGear_T
 std::vector<MovieScene> oneWayClutchClips();   // SingleClutch_Lock, _open, _Excess
 // The numbered steps of a one-way clutch clip's key, each in the lines it is drawn in.

@@ -59,7 +59,8 @@ const art::ClipAssembly &brakeAssembly()
         std::vector<art::parts::PartModel> list;
         art::parts::PartShape drum;
         drum.kind = art::parts::Kind::Drum;
-        drum.outer = 150;
+        // Just inside the smallest band's lining, so that every band wraps the drum.
+        drum.outer = 140;
         drum.inner = 40;
         drum.thickness = 80;
         list.push_back(art::parts::buildModel(drum));
@@ -263,6 +264,8 @@ std::vector<ClipTag> structureClipTags(const QString &name)
                 tags.push_back({l.name, QRectF(l.tag.topLeft() * 0.8, l.tag.size() * 0.8)});
     return tags;
 }
+
+const art::ClipAssembly &brakeClipAssembly() { return brakeAssembly(); }
 
 QString structureClipCaption(const QString &name, int frame)
 {

@@ -7,6 +7,8 @@
 // stands 10 pixels or more inside the frame, and the part card covers nothing. The
 // structure clips: each ends on a picture that shows every part, with a count
 // that matches the parts named.
+#include "resources/assembly/AssemblyArt.h"
+#include "resources/assembly/PartViews.h"
 #include "resources/media/MediaEncoder.h"
 #include "resources/media/MovieKit.h"
 #include "resources/media/Scenes.h"
@@ -14,9 +16,13 @@
 #include "resources/Theme.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPainterPathStroker>
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(art::parts::ViewSide)
 
 using media::clips::BandBrake;
 using media::clips::Leader;
@@ -340,6 +346,50 @@ private slots:
                 // The lesson's texts call them balls: so do the clips.
                 QVERIFY2(!line.contains(QStringLiteral("滚柱")), qPrintable(line));
             }
+    }
+
+    // The brake clip closes on the three bands round the drum, as they sit in the
+    // transaxle: looking into the drum's open end one sees its inside, and the
+    // bands' brown linings only outside the drum.
+    void brakeBandsWrapTheDrum_data()
+    {
+        QTest::addColumn<art::parts::ViewSide>("side");
+        QTest::newRow("open-end-towards-viewer") << art::parts::ViewSide::Right;
+        QTest::newRow("closed-end-towards-viewer") << art::parts::ViewSide::Left;
+    }
+    void brakeBandsWrapTheDrum()
+    {
+        QFETCH(art::parts::ViewSide, side);
+        const art::ClipAssembly &brake = media::brakeClipAssembly();
+        QCOMPARE(brake.parts.size(), size_t(4));
+        // As the closing frames draw it: the parts where they were fitted, at twice
+        // the design size.
+        constexpr double Scale = 2;
+        const QPointF origin(400, 300);
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            art::parts::drawThreeQuarter(p, brake.parts, origin, Scale, side);
+        }
+        // The drum's near face: its rim's outline at the end nearest the viewer,
+        // a pixel in from the rim's edge against antialiasing.
+        const art::parts::Placed &drum = brake.parts.front();
+        const art::parts::Body &shell = drum.model->bodies.front();
+        const double nearEnd = drum.axial + (side == art::parts::ViewSide::Left ? shell.a0 : shell.a1);
+        const QRectF disc = art::parts::threeQuarterDisc(nearEnd, shell.rOut, side);
+        QPainterPath face;
+        face.addEllipse(QRectF(origin + disc.topLeft() * Scale, disc.size() * Scale).adjusted(2, 2, -2, -2));
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool lining = c.red() > c.blue() + 25 && c.red() > c.green();
+                (face.contains(QPointF(x + 0.5, y + 0.5)) ? inside : outside) += lining;
+            }
+        QCOMPARE(inside, 0);
+        QVERIFY2(outside > 2000, qPrintable(QString::number(outside)));   // the bands are there, round it
     }
 
     void structureClipsEndShowingEveryPart_data()
