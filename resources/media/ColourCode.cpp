@@ -3,8 +3,11 @@
 #include "MovieKit.h"
 #include "resources/Theme.h"
 
+#include "transaxle/GearApplication.h"
+
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace media::code {
@@ -34,6 +37,7 @@ const std::array<StateLook, StateCount> &colourCode()
         {State::Output, QColor(80, 196, 96), u"输出"},
         {State::Overrunning, QColor(166, 124, 244), u"超越"},
         {State::Released, QColor(96, 112, 136), u"释放"},
+        {State::Idle, NotCoded, u"随动"},
     }};
     return table;
 }
@@ -47,6 +51,32 @@ QColor veiled(const QColor &colour)
 }
 
 QString wordOf(State state) { return QString::fromUtf16(colourCode()[size_t(state)].word); }
+
+State memberState(transaxle::Gear gear, transaxle::Member member)
+{
+    using transaxle::Element;
+    using transaxle::Member;
+    const transaxle::GearApplication &row = transaxle::gearApplication(gear);
+    auto among = [member](const std::vector<Member> &members) {
+        return std::find(members.begin(), members.end(), member) != members.end();
+    };
+    if (among(row.driven))
+        return State::Driven;
+    if (among(row.held))
+        return State::Held;
+    if (member == Member::InputRing)
+        return State::Output;
+    // The member each one-way clutch joins to its other race: when the clutch
+    // overruns, that member runs ahead of what would drive or hold it.
+    constexpr std::pair<Element, Member> OneWayMembers[] = {{Element::InputSprag, Member::InputSun},
+                                                            {Element::ThirdRollerClutch, Member::InputSun},
+                                                            {Element::LowRollerClutch, Member::ReactionSun}};
+    for (Element e : row.overrunning)
+        for (const auto &[clutch, joined] : OneWayMembers)
+            if (e == clutch && member == joined)
+                return State::Overrunning;
+    return State::Idle;
+}
 
 std::vector<QRectF> legendSwatches(const LegendPlace &place)
 {

@@ -3,6 +3,8 @@
 // clips, the power-flow and hydraulic movies and the one-way clutch clips read
 // their colours from this table, and each of their frames carries the legend
 // drawn from it, so a colour means the same thing on every screen.
+#include "transaxle/GearTrain.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
@@ -21,16 +23,17 @@ enum class State {
     Output,        // the member that carries the power out
     Overrunning,   // a one-way clutch or race running faster than what drives it
     Released,      // a clutch, band or one-way clutch that carries nothing
+    Idle,          // a member turning along with the others, with no part of its own in the gear
 };
-inline constexpr int StateCount = 6;
+inline constexpr int StateCount = 7;
 
 struct StateLook {
     State state;
     QColor colour;
     const char16_t *word;   // the legend's word
 };
-// What a member with no part in the picture wears: a light neutral grey that reads
-// as "not coded", well apart from every state's colour, 释放's slate included.
+// What a member with no part in the picture wears (随动, State::Idle): a light
+// neutral grey, well apart from every other state's colour, 释放's slate included.
 inline const QColor NotCoded{196, 192, 184};
 
 // A member drawn behind the action (a planetary set that passes no power in the
@@ -44,6 +47,12 @@ QColor veiled(const QColor &colour);
 const std::array<StateLook, StateCount> &colourCode();
 QColor colourOf(State state);
 QString wordOf(State state);
+
+// The one rule for a member of the gear train in a gear, which the gear clips and
+// the power-flow movies both follow: driven, held, the output (the input internal
+// gear), overrunning when an overrunning one-way clutch joins it to the input
+// (the input sun gear in second), and otherwise idle, turning along.
+State memberState(transaxle::Gear gear, transaxle::Member member);
 
 // The legend: a swatch and its word for each state, in a row (for a strip
 // across the frame) or in a column (for a corner), its top left at `at`. A

@@ -30,7 +30,7 @@ using transaxle::Member;
 
 constexpr int Frames = 96;   // 8 s
 
-const QColor IdleColour = code::NotCoded;   // a member with no part in the gear
+const QColor IdleColour = code::colourOf(State::Idle);   // pinions, the differential, a member turning along
 // In the top right corner, clear of the sets and of the screen's buttons.
 constexpr QPointF LegendAt(562, 70);
 
@@ -56,17 +56,7 @@ bool contains(const std::vector<Member> &members, Member m)
     return std::find(members.begin(), members.end(), m) != members.end();
 }
 
-QColor memberColour(Gear gear, Member m)
-{
-    const transaxle::GearApplication &row = transaxle::gearApplication(gear);
-    if (contains(row.driven, m))
-        return code::colourOf(State::Driven);
-    if (contains(row.held, m))
-        return code::colourOf(State::Held);
-    if (m == Member::InputRing)
-        return code::colourOf(State::Output);
-    return IdleColour;
-}
+QColor memberColour(Gear gear, Member m) { return code::colourOf(code::memberState(gear, m)); }
 
 // The angle of a member at frame f: whole turns a loop, so the loop has no seam.
 qreal angleAt(int turns, int f) { return 360.0 * loopPhase(turns, f, Frames); }
@@ -162,7 +152,7 @@ constexpr Element ShownElements[] = {Element::InputClutch, Element::InputSprag, 
 // The states a gear's movie shows: its members' and its elements'.
 code::LegendPlace legendOf(Gear gear)
 {
-    std::vector<QColor> shown;
+    std::vector<QColor> shown{IdleColour};   // the pinions and the differential
     for (int m = 0; m < transaxle::MemberCount; ++m)
         shown.push_back(memberColour(gear, Member(m)));
     for (Element e : ShownElements)

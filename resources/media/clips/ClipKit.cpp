@@ -76,7 +76,9 @@ void drawGear(QPainter &p, QPointF centre, double pitchRadius, int teeth, double
     } else {
         p.setBrush(fill);
         p.drawPath(outline);
-        p.setBrush(fill.darker(140));
+        // The shaft through the gear in plain steel: a darker shade of the gear's
+        // own colour would be a colour the legend does not show.
+        p.setBrush(SteelDark);
         p.drawEllipse(centre, pitchRadius * 0.3, pitchRadius * 0.3);
     }
     // A mark on the gear so its turning shows.

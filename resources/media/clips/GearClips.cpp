@@ -31,14 +31,21 @@ using transaxle::Member;
 
 constexpr int Seconds = 12;
 constexpr double InputDegreesPerSecond = 72;   // the turbine shaft, slowed down to be followed by eye
-// The legend's row, centred across the frame under the ties between the sets. The
-// gear clips colour members only: driven, held (the final drive's ring always)
-// and the output.
-const code::LegendPlace Legend = [] {
-    code::LegendPlace place{code::LegendLayout::Row, QPointF(0, 271), {State::Held, State::Driven, State::Output}};
+// The legend's row, centred across the frame under the ties between the sets:
+// the states the gear's members are in, 固定 for the final drive's internal gear
+// and 随动 for the pinions, which always are.
+code::LegendPlace legendOf(Gear gear)
+{
+    code::LegendPlace place{code::LegendLayout::Row, QPointF(0, 271), {}};
+    std::vector<State> shown{State::Held, State::Idle};
+    for (int m = 0; m < transaxle::MemberCount; ++m)
+        shown.push_back(code::memberState(gear, Member(m)));
+    for (int s = 0; s < code::StateCount; ++s)
+        if (std::find(shown.begin(), shown.end(), State(s)) != shown.end())
+            place.states.push_back(State(s));
     place.at.setX((ClipWidth - code::legendBounds(place).width()) / 2);
     return place;
-}();
+}
 
 struct GearClip {
     const char *name;
@@ -56,21 +63,7 @@ constexpr std::array<GearClip, 5> Clips{{
     {"FifthGear_T", Gear::Reverse, true, false, u"输入太阳齿轮驱动，输入行星轮架固定，反向输出"},
 }};
 
-// A member's part in the gear: driven, held, the output, or none (turning freely).
-std::optional<State> roleOf(const transaxle::GearState &state, Member m)
-{
-    for (Member d : state.driven)
-        if (d == m)
-            return State::Driven;
-    for (Member h : state.held)
-        if (h == m)
-            return State::Held;
-    if (m == Member::InputRing)
-        return State::Output;
-    return std::nullopt;
-}
-
-QColor colourOf(std::optional<State> role) { return role ? code::colourOf(*role) : code::NotCoded; }
+QColor colourOf(Gear gear, Member m) { return code::colourOf(code::memberState(gear, m)); }
 
 // The members of the speed panel, top to bottom.
 constexpr std::array<Member, SpeedRows> SpeedMembers{Member::InputSun, Member::InputCarrier, Member::ReactionSun,
@@ -109,8 +102,8 @@ struct SetView {
 };
 
 // One planetary set seen along the axis at time `seconds`.
-void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, const transaxle::GearState &state,
-             double seconds, bool carries)
+void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, Gear gear, double seconds,
+             bool carries)
 {
     const transaxle::PlanetarySet &t = *v.set;
     const double module = 2 * v.ringPitch / t.ring;
@@ -131,12 +124,12 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, con
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(v.centre, v.ringPitch + 22, v.ringPitch + 22);
     }
-    const QColor ringColour = look(v.ringFixed ? code::colourOf(State::Held) : colourOf(roleOf(state, v.ring)));
+    const QColor ringColour = look(v.ringFixed ? code::colourOf(State::Held) : colourOf(gear, v.ring));
     drawGear(p, v.centre, v.ringPitch, t.ring, angleOf(ringSpeed), ringColour, true, 12);
     // The carrier: a plate joining the pinion pins, veiled under its pins and pinions.
     const double carrierAngle = angleOf(carrierSpeed);
     const double pinRadius = sunPitch + planetPitch;
-    const QColor carrierCode = colourOf(roleOf(state, v.carrier));
+    const QColor carrierCode = colourOf(gear, v.carrier);
     const QColor carrierColour = look(carrierCode);
     p.setPen(QPen(carrierColour.darker(150), 1));
     p.setBrush(code::veiled(carrierCode));
@@ -147,12 +140,12 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, con
     const double spin = transaxle::planetSpin(t, sunSpeed, carrierSpeed);
     for (int k = 0; k < t.planets; ++k) {
         const QPointF pin = onCircle(v.centre, pinRadius, carrierAngle + 360.0 * k / t.planets);
-        drawGear(p, pin, planetPitch, t.planet, angleOf(spin), look(code::NotCoded));
+        drawGear(p, pin, planetPitch, t.planet, angleOf(spin), look(code::colourOf(State::Idle)));
         p.setPen(Qt::NoPen);
         p.setBrush(carrierColour);
         p.drawEllipse(pin, 4, 4);
     }
-    drawGear(p, v.centre, sunPitch, t.sun, angleOf(sunSpeed), look(colourOf(roleOf(state, v.sun))));
+    drawGear(p, v.centre, sunPitch, t.sun, angleOf(sunSpeed), look(colourOf(gear, v.sun)));
     p.restore();
 
     p.setFont(font(14, true));
@@ -163,7 +156,6 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, con
 void paintGearFrame(QPainter &p, const GearClip &clip, int frame)
 {
     const double seconds = double(frame) / ClipRate;
-    const transaxle::GearState state = transaxle::gearState(clip.gear);
     const transaxle::Speeds speeds = transaxle::memberSpeeds(clip.gear);
     const double ratio = transaxle::ratio(clip.gear);
     const QString gear = transaxle::gearName(clip.gear);
@@ -179,16 +171,16 @@ void paintGearFrame(QPainter &p, const GearClip &clip, int frame)
                            QPointF(322, 142), 68, QStringLiteral("反作用行星齿轮组")};
     const SetView finalDrive{&t.finalDrive, Member::InputRing, Member::FinalCarrier, Member::FinalCarrier, true,
                              QPointF(530, 142), 60, QStringLiteral("终传动(内齿圈固定)")};
-    drawSet(p, input, speeds, state, seconds, clip.inputSetCarries);
-    drawSet(p, reaction, speeds, state, seconds, clip.reactionSetCarries);
-    drawSet(p, finalDrive, speeds, state, seconds, true);
+    drawSet(p, input, speeds, clip.gear, seconds, clip.inputSetCarries);
+    drawSet(p, reaction, speeds, clip.gear, seconds, clip.reactionSetCarries);
+    drawSet(p, finalDrive, speeds, clip.gear, seconds, true);
 
     // The ties between the sets, in words.
     p.setFont(font(12));
     kit::drawShadowText(p, QRectF(10, 252, 620, 17),
                         QStringLiteral("输入行星轮架 = 反作用内齿圈      输入内齿圈 = 反作用行星轮架 = 终驱动太阳轮"),
                         Frame);
-    code::drawLegend(p, Legend);
+    code::drawLegend(p, legendOf(clip.gear));
 
     // Each member's speed, the input's being 1.
     p.setPen(QPen(SteelLight, 1));
@@ -203,17 +195,17 @@ void paintGearFrame(QPainter &p, const GearClip &clip, int frame)
                QStringLiteral("转速(输入=1)"));
     for (int i = 0; i < SpeedRows; ++i) {
         const Member m = SpeedMembers[size_t(i)];
-        const std::optional<State> role = roleOf(state, m);
+        const State role = code::memberState(clip.gear, m);
         const double y = rowTop(i);
         p.setFont(font(13, true));
-        p.setPen(colourOf(role));
-        p.drawText(QRectF(22, y, 44, 20), Qt::AlignLeft | Qt::AlignVCenter, role ? code::wordOf(*role) : QString());
+        p.setPen(code::colourOf(role));
+        p.drawText(QRectF(22, y, 44, 20), Qt::AlignLeft | Qt::AlignVCenter, code::wordOf(role));
         p.setPen(White);
         p.setFont(font(13));
         p.drawText(QRectF(66, y, 190, 20), Qt::AlignLeft | Qt::AlignVCenter, transaxle::memberName(m));
         const double speed = speeds[int(m)];
         p.setPen(Qt::NoPen);
-        p.setBrush(colourOf(role));
+        p.setBrush(code::colourOf(role));
         p.drawRect(speedBar(i, speed));
         p.setPen(White);
         p.drawText(speedNumberBox(i), Qt::AlignRight | Qt::AlignVCenter, kit::speedText(speed));
@@ -244,7 +236,7 @@ std::vector<MovieScene> gearClips()
     std::vector<MovieScene> scenes;
     for (const GearClip &clip : Clips) {
         MovieScene scene{QLatin1String(clip.name), QSize(ClipWidth, ClipHeight), ClipRate, Seconds * ClipRate,
-                         [clip](QPainter &p, int frame) { paintGearFrame(p, clip, frame); }, Legend};
+                         [clip](QPainter &p, int frame) { paintGearFrame(p, clip, frame); }, legendOf(clip.gear)};
         scene.periodicKeyFrames = false;   // every set turns all through
         scenes.push_back(scene);
     }

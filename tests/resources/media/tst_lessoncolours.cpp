@@ -23,6 +23,7 @@ using transaxle::Gear;
 
 Q_DECLARE_METATYPE(transaxle::Gear)
 Q_DECLARE_METATYPE(media::code::State)
+Q_DECLARE_METATYPE(transaxle::Member)
 
 namespace {
 
@@ -86,7 +87,8 @@ int fadedFacePixels(const QImage &image, const QRect &skip)
             for (int s = 0; s < media::code::StateCount; ++s) {
                 // 释放's slate is itself a greyed blue: the dark plates behind
                 // the texts lie on its line, and it never colours a member.
-                if (State(s) == State::Released)
+                // 随动's grey has no hue to lose: a shaded grey gear is still grey.
+                if (State(s) == State::Released || State(s) == State::Idle)
                     continue;
                 const QColor code = media::code::colourOf(State(s));
                 const double c[3] = {double(code.red()), double(code.green()), double(code.blue())};
@@ -167,7 +169,8 @@ private slots:
             for (size_t b = a + 1; b < code.size(); ++b)
                 QVERIFY2(!near(code[a].colour, code[b].colour, 40),
                          qPrintable(QString::fromUtf16(code[a].word) + QString::fromUtf16(code[b].word)));
-            QVERIFY2(!near(code[a].colour, media::code::NotCoded, 60), qPrintable(QString::fromUtf16(code[a].word)));
+            if (code[a].state != State::Idle)
+                QVERIFY2(!near(code[a].colour, media::code::NotCoded, 60), qPrintable(QString::fromUtf16(code[a].word)));
         }
     }
 
@@ -330,6 +333,39 @@ private slots:
             QVERIFY2(near(shown, expected, 24), qPrintable(shown.name()));
         const QColor input = media::code::colourOf(State::Driven);
         QVERIFY2(shown.hsvSaturationF() < 0.25 || hueDistance(shown, input) > 20, qPrintable(shown.name()));
+    }
+
+    // One rule gives every member its state, in the gear clips and the movies
+    // alike: an overrunning member in 超越's colour, one turning along in 随动's grey.
+    void memberStates_data()
+    {
+        QTest::addColumn<Gear>("gear");
+        QTest::addColumn<transaxle::Member>("member");
+        QTest::addColumn<State>("state");
+        using transaxle::Member;
+        QTest::newRow("first-input-sun-driven") << Gear::First << Member::InputSun << State::Driven;
+        QTest::newRow("first-input-carrier-turns-along") << Gear::First << Member::InputCarrier << State::Idle;
+        QTest::newRow("second-input-sun-overruns") << Gear::Second << Member::InputSun << State::Overrunning;
+        QTest::newRow("second-reaction-sun-held") << Gear::Second << Member::ReactionSun << State::Held;
+        QTest::newRow("third-output") << Gear::Third << Member::InputRing << State::Output;
+        QTest::newRow("fourth-reaction-sun-turns-along") << Gear::Fourth << Member::ReactionSun << State::Idle;
+        QTest::newRow("reverse-differential-turns-along") << Gear::Reverse << Member::FinalCarrier << State::Idle;
+    }
+    void memberStates()
+    {
+        QFETCH(Gear, gear);
+        QFETCH(transaxle::Member, member);
+        QFETCH(State, state);
+        QCOMPARE(media::code::memberState(gear, member), state);
+        // Both the gear clip and the power-flow movie list the state in their legend.
+        const media::MovieScene flow = media::powerFlowMovie(gear);
+        const media::MovieScene clip = media::gearClips()[size_t(std::find(transaxle::AllGears.begin(),
+                                                                            transaxle::AllGears.end(), gear)
+                                                                  - transaxle::AllGears.begin())];
+        for (const media::MovieScene &scene : {flow, clip}) {
+            const std::vector<State> &listed = scene.legend->states;
+            QVERIFY2(std::find(listed.begin(), listed.end(), state) != listed.end(), qPrintable(scene.name));
+        }
     }
 
     void speedText_data()
