@@ -651,6 +651,15 @@ std::vector<ClipLabel> clipExplodedLabels(const ClipAssembly &a)
             widest = std::max(widest, metrics.horizontalAdvance(line));
         label.width = widest + 12;
         label.anchor = QPointF(bodies[i].center().x(), i % 2 == 0 ? bodies[i].top() : bodies[i].bottom());
+        // Pinions standing out from a small hub (差速器小齿轮) are what the name
+        // means: the leader ends on the end of a pinion, not on the hub between them.
+        for (const Spoke &spoke : parts[i].model->spokes)
+            if (spoke.toothed && spoke.bothSides && !body.bodies.empty() && spoke.r1 > body.bodies.front().rOut) {
+                PartModel pinion;
+                pinion.spokes.push_back(spoke);
+                bodies[i] = onScreen(threeQuarterBounds({{&pinion, parts[i].axial}}, a.side));
+                label.anchor = QPointF(bodies[i].center().x(), i % 2 == 0 ? bodies[i].top() : bodies[i].bottom());
+            }
         // An open ring's top is its gap: a leader from above ends on the wall beside
         // it, unless something stands over the gap (a band's apply lugs) to end on.
         if (i % 2 == 0 && !body.bodies.empty() && body.bodies.front().gap && parts[i].model->spokes.empty())

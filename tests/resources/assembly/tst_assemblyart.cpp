@@ -274,10 +274,17 @@ void TestAssemblyArt::explodedLabelsPointAtTheirParts()
             }
         QVERIFY2(metal >= 3, qPrintable(l.name + QStringLiteral(" %1").arg(metal)));
     }
-    // A gear on a long shaft is named at its gear, not somewhere along the shaft.
-    for (const art::ClipLabel &l : labels)
+    // A gear on a long shaft is named at its gear, not somewhere along the shaft;
+    // pinions on a small hub at a pinion's end, not on the hub between them.
+    for (const art::ClipLabel &l : labels) {
         if (l.name == QStringLiteral("终驱动太阳轮总成"))
             QVERIFY2(l.body.width() < l.part.width() / 2, qPrintable(QString::number(l.body.width())));
+        if (l.name == QStringLiteral("差速器小齿轮")) {
+            const bool above = l.tag.bottom() < l.anchor.y();
+            QVERIFY2(std::abs(l.anchor.y() - (above ? l.part.top() : l.part.bottom())) < 3,
+                     qPrintable(QStringLiteral("%1 in %2..%3").arg(l.anchor.y()).arg(l.part.top()).arg(l.part.bottom())));
+        }
+    }
 }
 
 void TestAssemblyArt::longTagsBreakBetweenWords_data()
