@@ -75,8 +75,17 @@ std::vector<ClipTag> structureClipTags(const QString &name);
 const art::ClipAssembly &brakeClipAssembly();
 std::vector<MovieScene> gearClips();           // FirstGear_T … FifthGear_T
 std::vector<MovieScene> oneWayClutchClips();   // SingleClutch_Lock, _open, _Excess
-// The numbered steps of a one-way clutch clip's key, each in the lines it is drawn in.
-std::vector<QStringList> oneWayClutchKeyLines(const QString &name);
+// The numbered steps of a one-way clutch clip's key as drawn: each step's number,
+// and its words in lines under one another, indented clear of the number.
+struct KeyStep {
+    QString number;   // "1."
+    QRectF numberBox;
+    QStringList lines;
+    std::vector<QRectF> lineBoxes;
+};
+std::vector<KeyStep> oneWayClutchKeySteps(const QString &name);
+// The key's panel, which holds them.
+QRectF oneWayClutchKey();
 std::vector<MovieScene> principleClips();      // theory_clutch, braker_theory
 std::vector<MovieScene> lessonClips();         // all of the above
 SoundRecipe clickSound();

@@ -12,6 +12,7 @@
 #include "resources/media/Scenes.h"
 #include "resources/Theme.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -91,13 +92,29 @@ code::LegendPlace legendOf(const ClutchClip &clip)
     return place;
 }
 
-// The key's numbered steps, each broken into the lines it is drawn in.
-std::vector<QStringList> keyLines(const ClutchClip &clip)
+// The key's numbered steps as drawn: the number in a column of its own, the words
+// beside it, a second line under the first line's words (a hanging indent), and
+// one gap between steps whatever their number of lines.
+constexpr double StepsTop = 100;   // below the three race lines, from the key's top
+constexpr double StepGap = 8;
+
+std::vector<KeyStep> keySteps(const ClutchClip &clip)
 {
-    std::vector<QStringList> steps;
-    for (int i = 0; i < 3; ++i)
-        steps.push_back(kit::breakLines(QStringLiteral("%1. %2").arg(i + 1).arg(QString::fromUtf16(clip.lines[i])),
-                                        font(14), StepWidth));
+    const QFont stepFont = font(14);
+    const double numberWidth = QFontMetricsF(stepFont).horizontalAdvance(QStringLiteral("0. "));
+    std::vector<KeyStep> steps;
+    double y = Key.top() + StepsTop;
+    for (int i = 0; i < 3; ++i) {
+        KeyStep step;
+        step.number = QStringLiteral("%1.").arg(i + 1);
+        step.numberBox = QRectF(Key.left() + 10, y, numberWidth, StepLineHeight);
+        step.lines = kit::breakLines(QString::fromUtf16(clip.lines[i]), stepFont, StepWidth - numberWidth);
+        for (int line = 0; line < step.lines.size(); ++line)
+            step.lineBoxes.push_back(QRectF(step.numberBox.right(), y + StepLineHeight * line,
+                                            StepWidth - numberWidth, StepLineHeight));
+        y += StepLineHeight * step.lines.size() + StepGap;
+        steps.push_back(step);
+    }
     return steps;
 }
 
@@ -183,13 +200,14 @@ void paintClutchFrame(QPainter &p, const ClutchClip &clip, int frame)
     p.setPen(White);
     p.setFont(font(14));
     // The three steps appear one after another.
-    const std::vector<QStringList> steps = keyLines(clip);
+    const std::vector<KeyStep> steps = keySteps(clip);
     for (int i = 0; i < 3; ++i) {
         if (seconds < 1.0 + 2.5 * i)
             break;
-        for (int line = 0; line < steps[size_t(i)].size(); ++line)
-            p.drawText(QRectF(key.left() + 10, key.top() + 100 + 46 * i + StepLineHeight * line, StepWidth, StepLineHeight),
-                       Qt::AlignLeft | Qt::AlignVCenter, steps[size_t(i)][line]);
+        const KeyStep &step = steps[size_t(i)];
+        p.drawText(step.numberBox, Qt::AlignLeft | Qt::AlignVCenter, step.number);
+        for (int line = 0; line < step.lines.size(); ++line)
+            p.drawText(step.lineBoxes[size_t(line)], Qt::AlignLeft | Qt::AlignVCenter, step.lines[line]);
     }
     code::drawLegend(p, legendOf(clip));
     if (clip.innerSpeed != 0 && clip.outerSpeed != 0 && !locked)
@@ -214,12 +232,14 @@ std::vector<MovieScene> oneWayClutchClips()
     return scenes;
 }
 
-std::vector<QStringList> oneWayClutchKeyLines(const QString &name)
+std::vector<KeyStep> oneWayClutchKeySteps(const QString &name)
 {
     for (const ClutchClip &clip : Clips)
         if (name == QLatin1String(clip.name))
-            return keyLines(clip);
+            return keySteps(clip);
     return {};
 }
+
+QRectF oneWayClutchKey() { return Key; }
 
 } // namespace media

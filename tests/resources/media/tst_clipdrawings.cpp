@@ -336,21 +336,34 @@ private slots:
     void keyStepsLeaveNoCharacterAlone()
     {
         QFETCH(QString, clip);
-        const std::vector<QStringList> steps = media::oneWayClutchKeyLines(clip);
+        const std::vector<media::KeyStep> steps = media::oneWayClutchKeySteps(clip);
         QCOMPARE(steps.size(), size_t(3));
         const QFontMetricsF metrics(art::theme::font(14));
-        for (const QStringList &lines : steps)
-            for (const QString &line : lines) {
-                QVERIFY2(line.size() > 1, qPrintable(lines.join(QLatin1Char('|'))));
-                QVERIFY2(metrics.horizontalAdvance(line) <= 150, qPrintable(line));
+        const QRectF key = media::oneWayClutchKey();
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const media::KeyStep &step = steps[i];
+            QCOMPARE(step.number, QStringLiteral("%1.").arg(i + 1));
+            QCOMPARE(step.lineBoxes.size(), size_t(step.lines.size()));
+            QVERIFY(key.contains(step.numberBox));
+            for (int l = 0; l < step.lines.size(); ++l) {
+                const QString &line = step.lines[l];
+                const QRectF &box = step.lineBoxes[size_t(l)];
+                QVERIFY2(line.size() > 1, qPrintable(step.lines.join(QLatin1Char('|'))));
+                QVERIFY2(metrics.horizontalAdvance(line) <= box.width(), qPrintable(line));
+                QVERIFY(key.contains(box));
+                // A hanging indent: every line under the first line's words, clear of the number.
+                QVERIFY2(box.left() >= step.numberBox.left() + metrics.horizontalAdvance(step.number), qPrintable(line));
+                QCOMPARE(box.left(), step.lineBoxes.front().left());
                 // The lesson's texts call them balls: so do the clips.
                 QVERIFY2(!line.contains(QStringLiteral("滚柱")), qPrintable(line));
             }
+        }
+        // One gap between steps, whether a step takes one line or two.
+        const double gap = steps[1].numberBox.top() - steps[0].lineBoxes.back().bottom();
+        QVERIFY(gap > 0);
+        QCOMPARE(steps[2].numberBox.top() - steps[1].lineBoxes.back().bottom(), gap);
     }
 
-    // The brake clip closes on the three bands round the drum, as they sit in the
-    // transaxle: looking into the drum's open end one sees its inside, and the
-    // bands' brown linings only outside the drum.
     void brakeBandsWrapTheDrum_data()
     {
         QTest::addColumn<art::parts::ViewSide>("side");
