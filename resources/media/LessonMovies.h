@@ -46,11 +46,12 @@ PowerFlowTurns powerFlowTurns(transaxle::Gear gear);
 // Whole turns of the pinions about their own pins, in the input or the reaction set.
 int planetTurns(transaxle::Gear gear, bool inputSet);
 MovieScene powerFlowMovie(transaxle::Gear gear);
-// A tag naming the state of the member under it (固定 over a set with a held
-// member), drawn as the colour code's chip of that state.
+// A tag naming the state of a member (固定 over a set with a held member), drawn
+// as the colour code's chip of that state, with a leader down to that member.
 struct StateTag {
     code::State state;
     QRectF plate;
+    QPointF member;   // where the leader ends: on the member's edge facing the tag
 };
 std::vector<StateTag> powerFlowStateTags(transaxle::Gear gear);
 

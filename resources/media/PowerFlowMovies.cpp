@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QtMath>
 #include <cmath>
+#include <tuple>
 
 namespace media {
 
@@ -122,16 +123,54 @@ void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::Planeta
     p.restore();
 }
 
+// The radii of a set's sun and of its carrier's plate, as drawSetFront draws them.
+qreal sunRadius(const transaxle::PlanetarySet &teeth)
+{
+    const qreal module = SetRadius * 0.8 / (teeth.ring / 2.0);
+    return module * teeth.sun / 2.0;
+}
+qreal carrierRadius(const transaxle::PlanetarySet &teeth)
+{
+    const qreal module = SetRadius * 0.8 / (teeth.ring / 2.0);
+    const qreal planetR = module * teeth.planet / 2.0;
+    return sunRadius(teeth) + planetR + planetR * 0.4;
+}
+
 std::vector<StateTag> stateTags(Gear gear)
 {
     // Over a set whose sun or carrier is held, clear of its ring: the held
-    // member's state, in its colour.
+    // member's state, in its colour, with a leader down to the member: to the
+    // sun's top, or to the carrier's plate between the two upper pinions (a held
+    // carrier stands at its starting angle, a pinion straight up).
     const std::vector<Member> &held = transaxle::gearApplication(gear).held;
+    const transaxle::ToothTable &teeth = transaxle::teeth();
     std::vector<StateTag> tags;
-    for (const auto &[centre, set] : {std::pair{InputSetCentre, InputSet}, std::pair{ReactionSetCentre, ReactionSet}})
-        if (contains(held, set.sun) || contains(held, set.carrier))
-            tags.push_back({State::Held, code::stateTagRect(centre + QPointF(0, -SetRadius - 12), State::Held)});
+    for (const auto &[centre, set, setTeeth] : {std::tuple{InputSetCentre, InputSet, teeth.input},
+                                                std::tuple{ReactionSetCentre, ReactionSet, teeth.reaction}}) {
+        const bool sunHeld = contains(held, set.sun);
+        if (!sunHeld && !contains(held, set.carrier))
+            continue;
+        const QPointF member = sunHeld ? centre + QPointF(0, -sunRadius(setTeeth))
+                                       : polar(centre, carrierRadius(setTeeth) - 3, 270.0 + 180.0 / setTeeth.planets);
+        tags.push_back({State::Held, code::stateTagRect(centre + QPointF(0, -SetRadius - 12), State::Held), member});
+    }
     return tags;
+}
+
+// The leader from a state tag to its member: a white line edged in dark, so it
+// reads across the ring and the pinions it passes over, ending in a dot.
+void drawStateLeader(QPainter &p, const StateTag &tag)
+{
+    const QPointF from(tag.plate.center().x(), tag.plate.bottom());
+    p.save();
+    p.setPen(QPen(QColor(10, 20, 40), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, tag.member);
+    p.setPen(QPen(White, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, tag.member);
+    p.setPen(QPen(QColor(10, 20, 40), 1));
+    p.setBrush(White);
+    p.drawEllipse(tag.member, 3, 3);
+    p.restore();
 }
 
 State elementState(Gear gear, Element e)
@@ -273,8 +312,10 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
                  QStringLiteral("反作用行星齿轮组"),
                  // right of the path that runs down to the final drive
                  QRectF(reactionSet.x() + 12, reactionSet.y() + 74, 150, 18));
-    for (const StateTag &tag : stateTags(gear))
+    for (const StateTag &tag : stateTags(gear)) {
+        drawStateLeader(p, tag);
         code::drawStateTag(p, tag.plate.center(), tag.state);
+    }
     art::sketch::drawDifferential(p, finalDrive, 36, angleAt(turns[int(Member::FinalCarrier)], f), IdleColour);
     p.setFont(font(12, true));
     p.setPen(White);

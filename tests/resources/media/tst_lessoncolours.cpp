@@ -294,6 +294,14 @@ private slots:
             // The legend names the state the tag shows.
             const std::vector<State> &listed = movie.legend->states;
             QVERIFY(std::find(listed.begin(), listed.end(), tag.state) != listed.end());
+            // Its leader ends on the held member: just past the leader's end lies
+            // the member's face, in the held colour (a carrier's plate veiled).
+            const QPointF from(tag.plate.center().x(), tag.plate.bottom());
+            const QPointF along = tag.member - from;
+            const QPointF past = tag.member + along * (6 / std::hypot(along.x(), along.y()));
+            const QColor face = image.pixelColor(past.toPoint());
+            const QColor held = media::code::colourOf(State::Held);
+            QVERIFY2(near(face, held, 24) || near(face, media::code::veiled(held), 24), qPrintable(face.name()));
         }
     }
 
