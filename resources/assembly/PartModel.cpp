@@ -14,6 +14,12 @@ namespace {
 
 // Cast aluminium of cases and converter shells: lighter than machined steel.
 const QColor Aluminium{184, 190, 198};
+// The parts that stand out from their carriers and plates wear metal shades too,
+// never a hue: orange and red are the lessons' colours for driven and held
+// members, and a student who has just seen the gear clips reads them so.
+const QColor PinionSteel{214, 218, 226};   // polished gear steel: planet and differential pinions
+const QColor StatorCast{112, 116, 124};    // the stator's cast wheel, darker than the wheels either side
+const QColor SpringSteel{62, 66, 74};      // oil-blackened spring wire
 
 Body ring(double a0, double a1, double rIn, double rOut, QColor colour, Finish finish = Finish::Metal)
 {
@@ -73,7 +79,7 @@ void addCarrier(PartModel &m, double t, double R, double ri, int pinions)
     pin.pitch = R * 0.56;
     pin.radius = R * 0.2;
     pin.count = pinions;
-    pin.colour = theme::Bronze;
+    pin.colour = PinionSteel;
     m.satellites.push_back(pin);
 }
 
@@ -150,7 +156,7 @@ void springPack(PartModel &m, const PartShape &s, double R, double ri, double t)
     coil.pitch = (R + ri) / 2;
     coil.radius = std::max(2.5, (R - ri) * 0.2);
     coil.count = countOr(s, 12);
-    coil.colour = theme::Spring;
+    coil.colour = SpringSteel;
     m.satellites.push_back(coil);
 }
 
@@ -328,7 +334,7 @@ void differential(PartModel &m, const PartShape &s, double R, double ri, double 
     }
     Spoke shaft{0, std::max(2.0, R * 0.05), 0, R * 0.7, theme::SteelDark, true, false};
     m.spokes.push_back(shaft);
-    Spoke pinion{0, R * 0.12, R * 0.36, R * 0.56, theme::Bronze, true, true};
+    Spoke pinion{0, R * 0.12, R * 0.36, R * 0.56, PinionSteel, true, true};
     m.spokes.push_back(pinion);
 }
 
@@ -345,7 +351,7 @@ void sideGears(PartModel &m, const PartShape &s, double R, double ri, double t)
 
 void bevelPinions(PartModel &m, const PartShape &s, double R, double ri, double t)
 {
-    m.spokes.push_back(Spoke{0, t / 2, ri, R, theme::Bronze, true, true});
+    m.spokes.push_back(Spoke{0, t / 2, ri, R, PinionSteel, true, true});
     m.bodies.push_back(ring(-1.5, 1.5, 0, ri, theme::SteelDark));
 }
 
@@ -376,7 +382,7 @@ void converterWheel(PartModel &m, const PartShape &s, double R, double ri, doubl
 
 void stator(PartModel &m, const PartShape &s, double R, double ri, double t)
 {
-    Body wheel = ring(-t / 2, t / 2, ri + 5, R, theme::Bronze, Finish::Cast);
+    Body wheel = ring(-t / 2, t / 2, ri + 5, R, StatorCast, Finish::Cast);
     wheel.blades = countOr(s, 14);
     m.bodies.push_back(wheel);
     m.bodies.push_back(ring(-t / 2, t / 2, ri, ri + 5, theme::SteelPart));
@@ -393,7 +399,7 @@ void lockUpPlate(PartModel &m, const PartShape &s, double R, double ri, double t
     damper.pitch = R * 0.5;
     damper.radius = std::max(3.0, R * 0.07);
     damper.count = countOr(s, 8);
-    damper.colour = theme::Spring;
+    damper.colour = SpringSteel;
     m.satellites.push_back(damper);
 }
 

@@ -103,6 +103,8 @@ private slots:
     void finishedViewHidesTheseParts();
     void explodedLabelsPointAtTheirParts_data();
     void explodedLabelsPointAtTheirParts();
+    void partsWearMetalShades_data();
+    void partsWearMetalShades();
     void longTagsBreakBetweenWords_data();
     void longTagsBreakBetweenWords();
     void menuBackgroundLeavesTheButtonsFree();
@@ -284,6 +286,28 @@ void TestAssemblyArt::explodedLabelsPointAtTheirParts()
             QVERIFY2(std::abs(l.anchor.y() - (above ? l.part.top() : l.part.bottom())) < 3,
                      qPrintable(QStringLiteral("%1 in %2..%3").arg(l.anchor.y()).arg(l.part.top()).arg(l.part.bottom())));
         }
+    }
+}
+
+void TestAssemblyArt::partsWearMetalShades_data() { explodedLabelsPointAtTheirParts_data(); }
+
+// The structure clips draw from these parts right after the gear clips, whose
+// orange means driven and red held: no part wears a hue a student could read so.
+// Steel, aluminium and rubber are near grey; only friction linings are brown.
+void TestAssemblyArt::partsWearMetalShades()
+{
+    QFETCH(QString, window);
+    const art::ClipAssembly a = art::exerciseClipAssembly(window);
+    QVERIFY(!a.parts.empty());
+    auto metal = [](const QColor &c) { return c.hsvSaturationF() < 0.3; };
+    for (size_t i = 0; i < a.parts.size(); ++i) {
+        const art::parts::PartModel &m = *a.parts[i].model;
+        for (const art::parts::Body &b : m.bodies)
+            QVERIFY2(b.finish == art::parts::Finish::Lined || metal(b.colour), qPrintable(a.names[i] + b.colour.name()));
+        for (const art::parts::Satellite &s : m.satellites)
+            QVERIFY2(metal(s.colour), qPrintable(a.names[i] + s.colour.name()));
+        for (const art::parts::Spoke &s : m.spokes)
+            QVERIFY2(metal(s.colour), qPrintable(a.names[i] + s.colour.name()));
     }
 }
 
