@@ -17,6 +17,7 @@
 #include "PrincipleClips.h"
 
 #include "ClipKit.h"
+#include "resources/media/ColourCode.h"
 #include "resources/media/LessonMovies.h"
 #include "resources/media/MovieKit.h"
 #include "resources/media/Scenes.h"
@@ -332,6 +333,9 @@ void paintClutchPrinciple(QPainter &p, int frame)
         paintMultiPlate(p, t - SinglePlateLength);
 }
 
+// Under the drum's state, clear of the band's and the input's names.
+const code::LegendPlace BrakeLegend{code::LegendLayout::Column, QPointF(500, 330), {code::State::Held}};
+
 void paintBrakePrinciple(QPainter &p, int frame)
 {
     const double t = double(frame) / ClipRate;
@@ -342,9 +346,12 @@ void paintBrakePrinciple(QPainter &p, int frame)
     // The drum slows to a stop as the band grips, and starts again when it lets go.
     const double drumAngle = turned(t, [](double s) { return 90.0 * (1 - applyAt(s)); });
     const double inputAngle = turned(t, [](double) { return 90.0; });
-    // Drum with its marks; inside it, the input member keeps turning.
+    // Drum with its marks; inside it, the input member keeps turning. Held by the
+    // band, the drum wears the colour code's 固定, as a held member does in the
+    // gear clips and the movies, and the legend names it.
+    const bool held = apply > 0.95;
     p.setPen(QPen(SteelDark, 1));
-    p.setBrush(SteelPart);
+    p.setBrush(held ? code::colourOf(code::State::Held) : SteelPart);
     p.drawEllipse(b.centre, b.drumRadius, b.drumRadius);
     p.setBrush(QColor(8, 20, 42));
     p.drawEllipse(b.centre, b.drumRadius - DrumRim, b.drumRadius - DrumRim);
@@ -383,9 +390,10 @@ void paintBrakePrinciple(QPainter &p, int frame)
     drawLeaders(p, b.leaders);
 
     p.setFont(font(15, true));
-    const bool held = apply > 0.95;
     kit::drawShadowText(p, QRectF(430, 300, 200, 24), held ? QStringLiteral("制动鼓静止") : QStringLiteral("制动鼓转动"),
                         White);
+    if (held)
+        code::drawLegend(p, BrakeLegend);
     drawCaption(p, stepText(t, false));
 }
 

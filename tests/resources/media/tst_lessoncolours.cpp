@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <QtMath>
 #include <array>
 #include <cmath>
 
@@ -341,6 +342,39 @@ private slots:
             QVERIFY2(near(shown, expected, 24), qPrintable(shown.name()));
         const QColor input = media::code::colourOf(State::Driven);
         QVERIFY2(shown.hsvSaturationF() < 0.25 || hueDistance(shown, input) > 20, qPrintable(shown.name()));
+    }
+
+    // The brake clip's drum, held by its band, wears 固定 as a held member does
+    // in the gear clips and the movies; turning, it is plain steel.
+    void brakeDrumHeldInTheHeldColour_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("turning-before-the-band-grips") << 10 << false;
+        QTest::newRow("held-by-the-band") << 130 << true;
+    }
+    void brakeDrumHeldInTheHeldColour()
+    {
+        QFETCH(int, frame);
+        QFETCH(bool, held);
+        std::optional<media::MovieScene> found;
+        for (const media::MovieScene &s : media::principleClips())
+            if (s.name == QLatin1String("braker_theory"))
+                found = s;
+        QVERIFY(found);
+        const QImage image = media::renderFrame(*found, frame);
+        // Points round the middle of the drum's rim, most of them clear of its marks.
+        const media::clips::BandBrake b = media::clips::bandBrake(held ? 1 : 0);
+        int red = 0;
+        for (int k = 0; k < 36; ++k) {
+            const double a = qDegreesToRadians(10.0 * k + 5);
+            const QPointF at = b.centre + QPointF(std::cos(a), std::sin(a)) * (b.drumRadius - 9);
+            red += near(image.pixelColor(at.toPoint()), media::code::colourOf(State::Held), 24);
+        }
+        if (held)
+            QVERIFY2(red >= 24, qPrintable(QString::number(red)));
+        else
+            QCOMPARE(red, 0);
     }
 
     // One rule gives every member its state, in the gear clips and the movies
