@@ -4,6 +4,7 @@
 // solenoid. The car speeds up through the four gears and slows down again; the
 // sensors' pulses, the solenoids' states and a small speed and throttle
 // indicator move in step. The solenoid states are the gear table's.
+#include "ColourCode.h"
 #include "transaxle/GearTrain.h"
 #include "LessonMovies.h"
 #include "MovieKit.h"
@@ -85,11 +86,23 @@ const Phases &phases()
     return table;
 }
 
+// A live box's fill (a sensor with a signal, an energised solenoid) and a dead one's,
+// which the legend names.
+const QColor LiveFill{120, 78, 20};
+const QColor DeadFill{30, 52, 84};
+// Across the top, between the title and the gear, above the control module.
+constexpr QPointF LegendAt(261, 38);
+
+std::vector<code::LegendEntry> legendEntries()
+{
+    return {{LiveFill, QStringLiteral("通电"), AmberLight}, {DeadFill, QStringLiteral("断电"), SteelLight}};
+}
+
 void drawDevice(QPainter &p, const QRectF &r, const QString &name, const QString &state, bool active)
 {
     p.save();
     p.setPen(QPen(active ? AmberLight : SteelLight, 1.2));
-    p.setBrush(active ? QColor(120, 78, 20) : QColor(30, 52, 84));
+    p.setBrush(active ? LiveFill : DeadFill);
     p.drawRoundedRect(r, 4, 4);
     p.setFont(font(12, true));
     p.setPen(White);
@@ -169,6 +182,8 @@ void paintCircuit(QPainter &p, int f)
                         Qt::AlignLeft | Qt::AlignVCenter);
     kit::drawShadowText(p, QRectF(400, 30, 224, 30), QStringLiteral("当前: ") + transaxle::gearName(now.gear),
                         AmberLight, Qt::AlignRight | Qt::AlignVCenter);
+
+    code::drawLegendEntries(p, code::LegendLayout::Row, LegendAt, legendEntries());
 
     // The control module in the middle.
     const QRectF pcm(300, 76, 100, 228);
@@ -259,5 +274,11 @@ MovieScene circuitMovie()
 }
 
 Gear circuitGearAt(int frame) { return momentAt(frame).gear; }
+
+CircuitLegend circuitLegend()
+{
+    const std::vector<QRectF> swatches = code::entrySwatches(code::LegendLayout::Row, LegendAt, 2);
+    return {swatches[0], swatches[1], LiveFill, DeadFill};
+}
 
 } // namespace media

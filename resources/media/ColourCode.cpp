@@ -78,47 +78,60 @@ State memberState(transaxle::Gear gear, transaxle::Member member)
     return State::Idle;
 }
 
-std::vector<QRectF> legendSwatches(const LegendPlace &place)
+std::vector<QRectF> entrySwatches(LegendLayout layout, QPointF at, int count)
 {
-    std::vector<QRectF> swatches(place.states.size());
+    std::vector<QRectF> swatches(size_t(std::max(0, count)));
     for (int i = 0; i < int(swatches.size()); ++i) {
-        const QPointF entry = place.layout == LegendLayout::Row
-                                  ? place.at + QPointF(Padding + i * (EntryWidth + EntryGap), Padding)
-                                  : place.at + QPointF(Padding, Padding + i * RowHeight);
+        const QPointF entry = layout == LegendLayout::Row ? at + QPointF(Padding + i * (EntryWidth + EntryGap), Padding)
+                                                          : at + QPointF(Padding, Padding + i * RowHeight);
         swatches[size_t(i)] = QRectF(entry + QPointF(0, (RowHeight - SwatchHeight) / 2), QSizeF(SwatchWidth, SwatchHeight));
     }
     return swatches;
 }
 
-QRectF legendBounds(const LegendPlace &place)
+QRectF entriesBounds(LegendLayout layout, QPointF at, int count)
 {
-    const qreal n = qreal(place.states.size());
-    const QSizeF size = place.layout == LegendLayout::Row
+    const qreal n = qreal(count);
+    const QSizeF size = layout == LegendLayout::Row
                             ? QSizeF(2 * Padding + n * EntryWidth + (n - 1) * EntryGap, 2 * Padding + RowHeight)
                             : QSizeF(2 * Padding + EntryWidth, 2 * Padding + n * RowHeight);
-    return QRectF(place.at, size);
+    return QRectF(at, size);
 }
 
-void drawLegend(QPainter &p, const LegendPlace &place)
+std::vector<QRectF> legendSwatches(const LegendPlace &place)
+{
+    return entrySwatches(place.layout, place.at, int(place.states.size()));
+}
+
+QRectF legendBounds(const LegendPlace &place) { return entriesBounds(place.layout, place.at, int(place.states.size())); }
+
+void drawLegendEntries(QPainter &p, LegendLayout layout, QPointF at, const std::vector<LegendEntry> &entries)
 {
     using namespace art::theme;
     p.save();
     p.setPen(QPen(SteelLight, 1));
     p.setBrush(QColor(10, 24, 48, 225));
-    p.drawRoundedRect(legendBounds(place), 5, 5);
+    p.drawRoundedRect(entriesBounds(layout, at, int(entries.size())), 5, 5);
     p.setFont(font(12, true));
-    const std::vector<QRectF> swatches = legendSwatches(place);
+    const std::vector<QRectF> swatches = entrySwatches(layout, at, int(entries.size()));
     for (size_t i = 0; i < swatches.size(); ++i) {
-        const StateLook &look = colourCode()[size_t(place.states[i])];
         const QRectF swatch = swatches[i];
-        p.setPen(QPen(look.colour.darker(160), 1));
-        p.setBrush(look.colour);
+        p.setPen(QPen(entries[i].edge.isValid() ? entries[i].edge : entries[i].colour.darker(160), 1.2));
+        p.setBrush(entries[i].colour);
         p.drawRoundedRect(swatch, 2, 2);
         p.setPen(White);
         p.drawText(QRectF(swatch.right() + WordGap, swatch.center().y() - RowHeight / 2, WordWidth, RowHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf16(look.word));
+                   Qt::AlignLeft | Qt::AlignVCenter, entries[i].word);
     }
     p.restore();
+}
+
+void drawLegend(QPainter &p, const LegendPlace &place)
+{
+    std::vector<LegendEntry> entries;
+    for (State state : place.states)
+        entries.push_back({colourOf(state), wordOf(state)});
+    drawLegendEntries(p, place.layout, place.at, entries);
 }
 
 QColor inkOn(State state)

@@ -64,6 +64,17 @@ struct LegendPlace {
     std::vector<State> states = {State::Applied, State::Held, State::Driven,
                                  State::Output, State::Overrunning, State::Released};
 };
+// A legend of other looks drawn as the code's legend is (the circuit's live and
+// dead boxes): a swatch and its two-character word for each entry.
+struct LegendEntry {
+    QColor colour;
+    QString word;
+    QColor edge = QColor();   // the outline of what the swatch stands for; none: a darker shade
+};
+QRectF entriesBounds(LegendLayout layout, QPointF at, int count);
+std::vector<QRectF> entrySwatches(LegendLayout layout, QPointF at, int count);
+void drawLegendEntries(QPainter &p, LegendLayout layout, QPointF at, const std::vector<LegendEntry> &entries);
+
 // Where the legend draws each of its states' swatches, in the order of `place.states`.
 std::vector<QRectF> legendSwatches(const LegendPlace &place);
 // The whole legend's outline, the plate it is drawn on.

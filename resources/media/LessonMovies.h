@@ -58,6 +58,14 @@ std::vector<StateTag> powerFlowStateTags(transaxle::Gear gear);
 // The electrical circuit, cycling through the forward gears; the gear it shows at a frame.
 MovieScene circuitMovie();
 transaxle::Gear circuitGearAt(int frame);
+// The circuit's legend: where its swatches for a live box (a sensor with a
+// signal, an energised solenoid) and a dead one stand, and the fills they wear,
+// the boxes' own.
+struct CircuitLegend {
+    QRectF liveSwatch, deadSwatch;
+    QColor live, dead;
+};
+CircuitLegend circuitLegend();
 
 std::vector<MovieScene> lessonMovies();
 

@@ -49,6 +49,8 @@ private slots:
     void powerFlowTurnsFollowTheKinematics_data() { addGearRows(); }
     void powerFlowTurnsFollowTheKinematics();
     void circuitGoesUpAndDownThroughTheGears();
+    void circuitLegendNamesItsBoxes_data();
+    void circuitLegendNamesItsBoxes();
     void unchangedMovieIsNotWrittenAgain();
 };
 
@@ -162,6 +164,32 @@ void TestLessonMovies::circuitGoesUpAndDownThroughTheGears()
     const QList<Gear> expected{Gear::First, Gear::Second, Gear::Third, Gear::Fourth,
                                Gear::Third, Gear::Second, Gear::First};
     QCOMPARE(visited, expected);
+}
+
+void TestLessonMovies::circuitLegendNamesItsBoxes_data()
+{
+    QTest::addColumn<int>("frame");
+    QTest::newRow("first-gear") << 0;
+    QTest::newRow("fourth-gear") << 72;
+    QTest::newRow("last") << media::circuitMovie().frameCount - 1;
+}
+
+// Every frame names what the lit boxes and the dark ones mean (通电 · 断电), its
+// swatches in the boxes' very fills: the fluid temperature sensor's box, always live,
+// wears the live one.
+void TestLessonMovies::circuitLegendNamesItsBoxes()
+{
+    QFETCH(int, frame);
+    const media::MovieScene circuit = media::circuitMovie();
+    const QImage image = media::renderFrame(circuit, frame);
+    const media::CircuitLegend legend = media::circuitLegend();
+    auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 12;
+    };
+    QVERIFY(!near(legend.live, legend.dead));
+    QVERIFY(near(image.pixelColor(legend.liveSwatch.center().toPoint()), legend.live));
+    QVERIFY(near(image.pixelColor(legend.deadSwatch.center().toPoint()), legend.dead));
+    QVERIFY(near(image.pixelColor(156, 236), legend.live));   // 油温传感器, low in its box, right of its words
 }
 
 void TestLessonMovies::unchangedMovieIsNotWrittenAgain()
