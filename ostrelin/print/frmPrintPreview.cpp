@@ -1,15 +1,15 @@
 #include "frmPrintPreview.h"
 
+#include "PrintDocuments.h"
 #include "frmPrintPreviewTexts.h"
 
-#include "resources/Bitmaps.h"
 #include "platform/FileDialogs.h"
-#include "PrintDocuments.h"
 #include "platform/Seams.h"
 #include "platform/SystemServices.h"
-#include "resources/Theme.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
+#include "resources/Bitmaps.h"
+#include "resources/Theme.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -148,64 +148,84 @@ void frmPrintPreview::buildMenu()
     mnuPrint_ = menuBar_->addMenu(PrintMenuCaption);
     mnuPrint_->setObjectName(QStringLiteral("mnuPrint"));
     for (const MenuItem &item : MenuItems) {
-        if (item.action == MenuAction::Separator) {
+        if (item.command == Command::Separator) {
             QAction *separator = mnuPrint_->addSeparator();
             separator->setObjectName(QString::fromLatin1(item.name));
-            continue;
+        } else if (item.command == Command::Zooms) {
+            QMenu *zooms = mnuPrint_->addMenu(text(item.caption));
+            zooms->setObjectName(QString::fromLatin1(item.name));
+            zooms->menuAction()->setObjectName(QString::fromLatin1(item.name));
+            for (const ZoomChoice &choice : ZoomChoices)
+                addZoomChoice(zooms, QString::fromLatin1(choice.menuName), text(choice.menuCaption), choice.percent);
+        } else {
+            addCommand(mnuPrint_->addAction(text(item.caption)), QString::fromLatin1(item.name), item.command);
         }
-        if (item.action == MenuAction::Rate) {
-            QMenu *rates = mnuPrint_->addMenu(text(item.caption));
-            rates->setObjectName(QString::fromLatin1(item.name));
-            rates->menuAction()->setObjectName(QString::fromLatin1(item.name));
-            for (const RateItem &rate : RateItems) {
-                QAction *a = rates->addAction(text(rate.caption));
-                a->setObjectName(QString::fromLatin1(rate.name));
-                // The zoom is the number at the start of the caption.
-                const QString caption = text(rate.caption);
-                const int percent = caption.left(caption.indexOf(QLatin1Char('%'))).toInt();
-                connect(a, &QAction::triggered, this, [this, percent] {
-                    setZoom(percent);
-                    updateControls();
-                });
-            }
-            continue;
-        }
-        QAction *a = mnuPrint_->addAction(text(item.caption));
-        a->setObjectName(QString::fromLatin1(item.name));
-        const MenuAction action = item.action;
-        connect(a, &QAction::triggered, this, [this, action] {
-            runMenuAction(action);
-            updateControls();
-        });
     }
 }
 
-void frmPrintPreview::runMenuAction(preview::MenuAction action)
+void frmPrintPreview::addCommand(QAction *action, const QString &name, Command command)
 {
-    switch (action) {
-    case MenuAction::Print: printDocument(); break;
-    case MenuAction::ViewAll:
+    action->setObjectName(name);
+    // updateControls greys the action by its command.
+    action->setData(int(command));
+    if (command == Command::Navigation) {
+        action->setCheckable(true);
+        connect(action, &QAction::toggled, this, &frmPrintPreview::showNavigation);
+        return;
+    }
+    connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+}
+
+void frmPrintPreview::addZoomChoice(QMenu *menu, const QString &name, const QString &caption, int percent)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this, percent] {
+        setZoom(percent);
+        updateControls();
+    });
+}
+
+void frmPrintPreview::runCommand(Command command)
+{
+    switch (command) {
+    case Command::PageUp: previousPage(); break;
+    case Command::PageDown: nextPage(); break;
+    case Command::ZoomUp: zoomUp(); break;
+    case Command::ZoomDown: zoomDown(); break;
+    case Command::ZoomNudge: zoomNudge(); break;
+    case Command::Print: printDocument(); break;
+    case Command::Exit: close(); break;
+    case Command::ViewAll:
         twoPages_ = false;
         vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
         goToPage(page_);
         vsPrinter1_->fitInView();
         break;
-    case MenuAction::ViewTwoPages:
-        showTwoPages();
-        break;
-    case MenuAction::ViewWidth:
+    case Command::ViewTwoPages: showTwoPages(); break;
+    case Command::ViewWidth:
         twoPages_ = false;
         vsPrinter1_->setViewMode(QPrintPreviewWidget::SinglePageView);
         vsPrinter1_->fitToWidth();
         goToPage(page_);
         break;
-    case MenuAction::ZoomUp: zoomUp(); break;
-    case MenuAction::ZoomDown: zoomDown(); break;
-    case MenuAction::PageUp: previousPage(); break;
-    case MenuAction::PageDown: nextPage(); break;
-    case MenuAction::Exit: close(); break;
-    case MenuAction::Rate:
-    case MenuAction::Separator: break;
+    case Command::Navigation:   // toggled, not run
+    case Command::Zooms:
+    case Command::Separator: break;
+    }
+    updateControls();
+}
+
+bool frmPrintPreview::commandAvailable(Command command) const
+{
+    // A command that would do nothing at a limit is greyed.
+    switch (command) {
+    case Command::PageUp: return currentPage() > 1;
+    case Command::PageDown: return currentPage() < pageCount();
+    case Command::ZoomUp: return zoom() < ZoomMax;
+    case Command::ZoomDown: return zoom() > ZoomMin;
+    case Command::Print: return pageCount() > 0;
+    default: return true;
     }
 }
 
@@ -224,32 +244,18 @@ void frmPrintPreview::buildToolbar()
     toolbar1_->setFloatable(false);
     band->addWidget(toolbar1_);
     for (const ToolButton &b : ToolButtons) {
-        const QString key = QString::fromLatin1(b.key);
         QAction *a = toolbar1_->addAction(QIcon(art::bitmap(b.picture)), text(b.caption));
-        a->setObjectName(key);
-        if (key == QLatin1String("nav")) {
-            a->setCheckable(true);
-            connect(a, &QAction::toggled, this, &frmPrintPreview::showNavigation);
+        addCommand(a, QString::fromLatin1(b.key), b.command);
+        if (b.command != Command::ZoomNudge)
             continue;
-        }
-        connect(a, &QAction::triggered, this, [this, key] { runButton(key); });
-        if (key == QLatin1String("zoom")) {
-            auto *items = new QMenu(this);
-            items->setObjectName(QStringLiteral("zoomItems"));
-            for (const ZoomItem &item : ZoomItems) {
-                QAction *z = items->addAction(text(item.caption));
-                z->setObjectName(QString::fromLatin1(item.key));
-                // The zoom is the number after the key's first letter.
-                const int percent = QString::fromLatin1(item.key).mid(1).toInt();
-                connect(z, &QAction::triggered, this, [this, percent] {
-                    setZoom(percent);
-                    updateControls();
-                });
-            }
-            a->setMenu(items);
-            if (auto *button = qobject_cast<QToolButton *>(toolbar1_->widgetForAction(a)))
-                button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
+        // 比例 also drops down the zooms to choose from.
+        auto *zooms = new QMenu(this);
+        zooms->setObjectName(QStringLiteral("zoomItems"));
+        for (const ZoomChoice &choice : ZoomChoices)
+            addZoomChoice(zooms, QString::fromLatin1(choice.key), text(choice.caption), choice.percent);
+        a->setMenu(zooms);
+        if (auto *button = qobject_cast<QToolButton *>(toolbar1_->widgetForAction(a)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
     }
 }
 
@@ -310,14 +316,6 @@ void frmPrintPreview::buildStatusBar()
     panel2_ = new QLabel(statusBar1_);
     panel2_->setObjectName(QStringLiteral("Panel2"));
     statusBar1_->addWidget(panel2_);
-}
-
-QAction *frmPrintPreview::toolAction(const QString &key) const
-{
-    for (QAction *a : toolbar1_->actions())
-        if (a->objectName() == key)
-            return a;
-    return nullptr;
 }
 
 int frmPrintPreview::pageCount() const { return vsPrinter1_->pageCount(); }
@@ -429,25 +427,6 @@ void frmPrintPreview::fitPair()
     steering_ = wasSteering;
 }
 
-void frmPrintPreview::runButton(const QString &key)
-{
-    if (key == QLatin1String("pageup"))
-        previousPage();
-    else if (key == QLatin1String("pagedown"))
-        nextPage();
-    else if (key == QLatin1String("zoomout"))
-        zoomUp();
-    else if (key == QLatin1String("zoomin"))
-        zoomDown();
-    else if (key == QLatin1String("zoom"))
-        zoomToggle();
-    else if (key == QLatin1String("print"))
-        printDocument();
-    else if (key == QLatin1String("exit"))
-        close();
-    updateControls();
-}
-
 void frmPrintPreview::previousPage()
 {
     if (currentPage() > 1)
@@ -472,7 +451,7 @@ void frmPrintPreview::zoomDown()
         setZoom(zoom() - ZoomStep);
 }
 
-void frmPrintPreview::zoomToggle()
+void frmPrintPreview::zoomNudge()
 {
     // A click on 比例 takes 10 off a zoom of 100 or more and adds 10 to a smaller one.
     setZoom(zoom() >= 100 ? zoom() - 10 : zoom() + 10);
@@ -480,20 +459,13 @@ void frmPrintPreview::zoomToggle()
 
 void frmPrintPreview::updateControls()
 {
-    // The buttons that would do nothing at a limit are shown greyed.
-    const int page = currentPage(), pages = pageCount(), percent = zoom();
-    const auto enable = [this](const QString &key, const char *menuItem, bool on) {
-        if (QAction *a = toolAction(key))
-            a->setEnabled(on);
-        if (auto *m = mnuPrint_->findChild<QAction *>(QString::fromLatin1(menuItem)))
-            m->setEnabled(on);
-    };
-    enable(QStringLiteral("pageup"), "mnuPageUp", page > 1);
-    enable(QStringLiteral("pagedown"), "mnuPageDown", page < pages);
-    enable(QStringLiteral("zoomout"), "mnuZoomOut", percent < ZoomMax);
-    enable(QStringLiteral("zoomin"), "mnuZoomIn", percent > ZoomMin);
-    enable(QStringLiteral("print"), "mnuPrintOut", pages > 0);
-    panel2_->setText(zoomText(percent));
+    QList<QAction *> commands = toolbar1_->actions();
+    commands += mnuPrint_->actions();
+    for (QAction *a : std::as_const(commands))
+        if (a->data().isValid())
+            a->setEnabled(commandAvailable(Command(a->data().toInt())));
+    const int page = currentPage();
+    panel2_->setText(zoomText(zoom()));
     if (navigation_->isVisible() && page > 0) {
         navigation_->setCurrentPage(page);
         if (auto *view = navigation_->findChild<QGraphicsView *>())

@@ -20,7 +20,7 @@ class QToolButton;
 namespace ostrelin::print {
 
 namespace preview {
-enum class MenuAction;
+enum class Command;
 }
 
 // Paints a document on the printer it is given (the preview's or a real one); it
@@ -64,24 +64,26 @@ protected:
 private:
     void buildControls();
     void buildMenu();
-    void runMenuAction(preview::MenuAction action);
     void buildToolbar();
+    // Names `action` and makes it run `command` (or, for the navigation, toggle it).
+    void addCommand(QAction *action, const QString &name, preview::Command command);
+    void addZoomChoice(QMenu *menu, const QString &name, const QString &caption, int percent);
+    void runCommand(preview::Command command);
+    bool commandAvailable(preview::Command command) const;
     void buildPreview();
     void buildNavigation();
     void buildStatusBar();
-    QAction *toolAction(const QString &key) const;
     void loadSettings();
     void saveSettings();
     void layoutControls();
     void showPageCount();
     void updateControls();
-    void runButton(const QString &key);
     void setZoom(int percent);
     void previousPage();
     void nextPage();
     void zoomUp();
     void zoomDown();
-    void zoomToggle();
+    void zoomNudge();
     void printDocument();
     void showNavigation(bool shown);
     void goToPage(int page);

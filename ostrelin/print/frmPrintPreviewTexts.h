@@ -17,77 +17,83 @@ inline constexpr int MinimumWidth = 6000, MinimumHeight = 4500;
 // Between the preview and the status bar.
 inline constexpr int PreviewBottomGapTwips = 40;
 
+// What a toolbar button or a menu item does. The toolbar and the menu share them, so
+// that each is run, and greyed at its limit, in one place.
+enum class Command {
+    Navigation,     // the thumbnail bar, shown or hidden
+    PageUp,
+    PageDown,
+    ZoomUp,         // one step of ZoomStep
+    ZoomDown,
+    ZoomNudge,      // 比例: 10 nearer to 100 from above, or 10 up from below
+    Print,
+    Exit,
+    ViewAll,        // the whole page
+    ViewTwoPages,
+    ViewWidth,      // the page's width
+    Zooms,          // the sub-menu of the zooms below
+    Separator,
+};
+
 // The toolbar's buttons, in order: caption, key and the toolbar picture's number.
 struct ToolButton {
     const char16_t *caption;
     const char *key;
     int picture;
+    Command command;
 };
 inline constexpr std::array<ToolButton, 8> ToolButtons{{
-    {u"导航栏", "nav", art::PreviewNavigation},
-    {u"上一页", "pageup", art::PreviewPageUp},
-    {u"下一页", "pagedown", art::PreviewPageDown},
-    {u"放大", "zoomout", art::PreviewZoomUp},
-    {u"缩小", "zoomin", art::PreviewZoomDown},
-    {u"比例", "zoom", art::PreviewZoomRatio},
-    {u"打印", "print", art::PreviewPrint},
-    {u"退出", "exit", art::PreviewExit},
-}};
-
-// The 比例 button's drop-down items: the number after the key's first letter is the
-// zoom in percent.
-struct ZoomItem {
-    const char16_t *caption;
-    const char *key;
-};
-inline constexpr std::array<ZoomItem, 6> ZoomItems{{
-    {u"200%", "a200"},
-    {u"150%", "a150"},
-    {u"100%", "a100"},
-    {u"75%", "a75"},
-    {u"50%", "a50"},
-    {u"25%", "a25"},
+    {u"导航栏", "nav", art::PreviewNavigation, Command::Navigation},
+    {u"上一页", "pageup", art::PreviewPageUp, Command::PageUp},
+    {u"下一页", "pagedown", art::PreviewPageDown, Command::PageDown},
+    {u"放大", "zoomout", art::PreviewZoomUp, Command::ZoomUp},
+    {u"缩小", "zoomin", art::PreviewZoomDown, Command::ZoomDown},
+    {u"比例", "zoom", art::PreviewZoomRatio, Command::ZoomNudge},
+    {u"打印", "print", art::PreviewPrint, Command::Print},
+    {u"退出", "exit", art::PreviewExit, Command::Exit},
 }};
 
 inline const QString PrintMenuCaption = QStringLiteral("打印操作(&Y)");
 
-// The menu's items in order; an empty name is a separator. Each runs the action of
-// the toolbar key or zoom mode it names.
-enum class MenuAction { Print, Rate, ViewAll, ViewTwoPages, ViewWidth, ZoomUp, ZoomDown, PageUp, PageDown, Exit, Separator };
+// The menu's items in order; an empty caption is a separator.
 struct MenuItem {
     const char *name;
     const char16_t *caption;
-    MenuAction action;
+    Command command;
 };
 inline constexpr std::array<MenuItem, 14> MenuItems{{
-    {"mnuPrintOut", u"打印(&P)", MenuAction::Print},
-    {"mnuPrint_5", u"", MenuAction::Separator},
-    {"mnuRate", u"显示(&R)", MenuAction::Rate},
-    {"mnuViewAll", u"显示整页(&A)", MenuAction::ViewAll},
-    {"mnuViewHeight", u"显示两页(&T)", MenuAction::ViewTwoPages},
-    {"mnuViewWidth", u"按页面宽度显示(&W)", MenuAction::ViewWidth},
-    {"mnuPrint_10", u"", MenuAction::Separator},
-    {"mnuZoomOut", u"放大(&O)", MenuAction::ZoomUp},
-    {"mnuZoomIn", u"缩小(&I)", MenuAction::ZoomDown},
-    {"mnuPrint_1", u"", MenuAction::Separator},
-    {"mnuPageUp", u"上一页(U)", MenuAction::PageUp},
-    {"mnuPageDown", u"下一页(&D)", MenuAction::PageDown},
-    {"mnuPrint_3", u"", MenuAction::Separator},
-    {"mnuExit", u"退出(&X)", MenuAction::Exit},
+    {"mnuPrintOut", u"打印(&P)", Command::Print},
+    {"mnuPrint_5", u"", Command::Separator},
+    {"mnuRate", u"显示(&R)", Command::Zooms},
+    {"mnuViewAll", u"显示整页(&A)", Command::ViewAll},
+    {"mnuViewHeight", u"显示两页(&T)", Command::ViewTwoPages},
+    {"mnuViewWidth", u"按页面宽度显示(&W)", Command::ViewWidth},
+    {"mnuPrint_10", u"", Command::Separator},
+    {"mnuZoomOut", u"放大(&O)", Command::ZoomUp},
+    {"mnuZoomIn", u"缩小(&I)", Command::ZoomDown},
+    {"mnuPrint_1", u"", Command::Separator},
+    {"mnuPageUp", u"上一页(U)", Command::PageUp},
+    {"mnuPageDown", u"下一页(&D)", Command::PageDown},
+    {"mnuPrint_3", u"", Command::Separator},
+    {"mnuExit", u"退出(&X)", Command::Exit},
 }};
 
-// The 显示(&R) sub-menu: the zoom becomes the number at the start of the caption.
-struct RateItem {
-    const char *name;
+// The zooms offered twice, in order: by the 比例 button's drop-down (key, caption)
+// and by the menu's 显示(&R) sub-menu (name, caption).
+struct ZoomChoice {
+    int percent;
+    const char *key;
     const char16_t *caption;
+    const char *menuName;
+    const char16_t *menuCaption;
 };
-inline constexpr std::array<RateItem, 6> RateItems{{
-    {"mnuRate200", u"200%(A)"},
-    {"mnuRate150", u"150%(&B)"},
-    {"mnuRate100", u"100%(&C)"},
-    {"mnuRate75", u"75%(&D)"},
-    {"mnuRate50", u"50%(&E)"},
-    {"mnuRate25", u"25%(&F)"},
+inline constexpr std::array<ZoomChoice, 6> ZoomChoices{{
+    {200, "a200", u"200%", "mnuRate200", u"200%(A)"},
+    {150, "a150", u"150%", "mnuRate150", u"150%(&B)"},
+    {100, "a100", u"100%", "mnuRate100", u"100%(&C)"},
+    {75, "a75", u"75%", "mnuRate75", u"75%(&D)"},
+    {50, "a50", u"50%", "mnuRate50", u"50%(&E)"},
+    {25, "a25", u"25%", "mnuRate25", u"25%(&F)"},
 }};
 
 // Panel 1 of the status bar: "共 " + pages + " 页".
