@@ -40,6 +40,14 @@ const QColor Label3Grey(224, 224, 224);
 // Bitmap numbers of the two picture buttons.
 enum : int { ExitPlain = 326, ExitHighlighted = 346, ResetPlain = 604, ResetHighlighted = 605 };
 
+// Places every exercise shares; its own stand in its definition.
+constexpr TwipsRect Picture1Place{0, 0, 12000, 9000};
+constexpr TwipsRect BannerPlace{0, 0, 12000, 915};       // Image2
+constexpr TwipsRect StripPlace{0, 8280, 12000, 690};     // Image3
+constexpr int ClockWidth = 735, ClockHeight = 240;       // Label2, placed by the exercise
+constexpr TwipsRect ExitPlace{10950, 330, 525, 510};     // imgExit(6)
+constexpr TwipsRect ResetPlace{9930, 8385, 1230, 525};   // imgReset
+
 QRect pixels(const TwipsRect &r) { return twipsRect(r.left, r.top, r.width, r.height); }
 int wholeTwips(float twips) { return int(std::lround(twips)); }
 
@@ -125,11 +133,32 @@ QWidget *ExerciseWindow::workArea() const { return picture1_; }
 
 void ExerciseWindow::buildControls()
 {
-    const ExerciseDefinition &d = engine_.definition();
+    buildPictures();
+    buildLabels();
+    buildFrames();
+    if (options_.practiceControls) {
+        buildExitButton();
+        buildResetButton();
+    }
+    buildParts();
 
+    // Only a click on the assembled picture itself changes the view: the texts over it
+    // keep their clicks to themselves.
+    for (QLabel *text : {label1_, label2_, label3_})
+        text->setAttribute(Qt::WA_NoMousePropagation);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(1000);
+    connect(timer1_, &QTimer::timeout, this, [this] { engine_.TickClock(platform::seams().monotonicMs()); });
+}
+
+// Picture1, the whole window's picture, and the banner and strip over it.
+void ExerciseWindow::buildPictures()
+{
     picture1_ = new PictureControl(this);
     picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setGeometry(twipsRect(0, 0, 12000, 9000));
+    picture1_->setGeometry(pixels(Picture1Place));
     // Picture1 shows its picture at its own size from the top-left corner, on white.
     picture1_->setPainter([this](QPainter &p, const QRect &r) {
         p.fillRect(r, Qt::white);
@@ -147,13 +176,18 @@ void ExerciseWindow::buildControls()
 
     image2_ = new PictureControl(picture1_);
     image2_->setObjectName(QStringLiteral("Image2"));
-    image2_->setGeometry(twipsRect(0, 0, 12000, 915));
+    image2_->setGeometry(pixels(BannerPlace));
     image2_->setPicture(art::exerciseBanner());
     image3_ = new PictureControl(picture1_);
     image3_->setObjectName(QStringLiteral("Image3"));
-    image3_->setGeometry(twipsRect(0, 8280, 12000, 690));
+    image3_->setGeometry(pixels(StripPlace));
     image3_->setPicture(art::exerciseStrip());
+}
 
+// The title, the clock and the text under the assembly.
+void ExerciseWindow::buildLabels()
+{
+    const ExerciseDefinition &d = engine_.definition();
     label1_ = new QLabel(d.title, picture1_);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setGeometry(pixels(d.label1));
@@ -162,7 +196,7 @@ void ExerciseWindow::buildControls()
 
     label2_ = new QLabel(picture1_);
     label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setGeometry(twipsRect(d.label2Left, d.label2Top, 735, 240));
+    label2_->setGeometry(twipsRect(d.label2Left, d.label2Top, ClockWidth, ClockHeight));
     label2_->setFont(art::theme::font(16));          // 12 points
     QPalette clockPalette = label2_->palette();
     clockPalette.setColor(QPalette::WindowText, ClockBlue);
@@ -179,7 +213,12 @@ void ExerciseWindow::buildControls()
     textPalette.setColor(QPalette::Window, Label3Grey);
     textPalette.setColor(QPalette::WindowText, Qt::black);
     label3_->setPalette(textPalette);
+}
 
+// The outlines of the assembly area, the text area and the tray's slots.
+void ExerciseWindow::buildFrames()
+{
+    const ExerciseDefinition &d = engine_.definition();
     const QColor frame = d.desktopFrameColour ? DesktopColour : FrameGrey;
     shape2_ = new OutlineShape(picture1_, frame);
     shape2_->setObjectName(QStringLiteral("Shape2"));
@@ -195,40 +234,54 @@ void ExerciseWindow::buildControls()
             slotFrame->setGeometry(twipsRect(left, top, d.shape3Width, d.shape3Height));
         }
     }
+}
 
-    if (options_.practiceControls) {
-        imgExit_ = new PictureControl(picture1_);
-        imgExit_->setObjectName(QStringLiteral("imgExit(6)"));
-        imgExit_->setGeometry(twipsRect(10950, 330, 525, 510));
-        imgExit_->setToolTip(texts::ReturnToolTip);
-        imgExit_->setCursor(Qt::PointingHandCursor);
-        imgExit_->setMouseTracking(true);
-        imgExit_->setBitmap(ExitPlain);
-        imgExit_->setPlaceholderText(texts::ReturnToolTip);
-        connect(imgExit_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(ExitHighlighted); });
-        connect(image2_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(ExitPlain); });
-        connect(imgExit_, &PictureControl::clicked, this, [this] { engine_.CloseExercise(); });
-        image2_->setMouseTracking(true);
+// imgExit(6), the return arrow: highlighted under the pointer, plain again once the
+// pointer is over the banner; a click closes the exercise.
+void ExerciseWindow::buildExitButton()
+{
+    imgExit_ = new PictureControl(picture1_);
+    imgExit_->setObjectName(QStringLiteral("imgExit(6)"));
+    imgExit_->setGeometry(pixels(ExitPlace));
+    imgExit_->setToolTip(texts::ReturnToolTip);
+    imgExit_->setCursor(Qt::PointingHandCursor);
+    imgExit_->setMouseTracking(true);
+    imgExit_->setBitmap(ExitPlain);
+    imgExit_->setPlaceholderText(texts::ReturnToolTip);
+    connect(imgExit_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(ExitHighlighted); });
+    connect(image2_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(ExitPlain); });
+    connect(imgExit_, &PictureControl::clicked, this, [this] { engine_.CloseExercise(); });
+    image2_->setMouseTracking(true);
+}
 
-        imgReset_ = new PictureControl(picture1_);
-        imgReset_->setObjectName(QStringLiteral("imgReset"));
-        imgReset_->setGeometry(twipsRect(9930, 8385, 1230, 525));
-        imgReset_->setCursor(Qt::PointingHandCursor);
-        imgReset_->setMouseTracking(true);
-        imgReset_->setToolTip(d.resetToolTip);
-        imgReset_->setBitmap(ResetPlain);
-        connect(imgReset_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetHighlighted); });
-        connect(image3_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetPlain); });
-        connect(imgReset_, &PictureControl::clicked, this, [this] {
-            engine_.ResetExercise(platform::seams().randomSeed(), platform::seams().monotonicMs());
-            platform::access::setDescription(label3_, QString());   // the score of the last run
-            for (int k = 0; k < int(parts_.size()); ++k)
-                describePart(k);
-            traceTray();
-        });
-        image3_->setMouseTracking(true);
-    }
+// imgReset: starts the exercise again, highlighted as the arrow is.
+void ExerciseWindow::buildResetButton()
+{
+    const ExerciseDefinition &d = engine_.definition();
+    imgReset_ = new PictureControl(picture1_);
+    imgReset_->setObjectName(QStringLiteral("imgReset"));
+    imgReset_->setGeometry(pixels(ResetPlace));
+    imgReset_->setCursor(Qt::PointingHandCursor);
+    imgReset_->setMouseTracking(true);
+    imgReset_->setToolTip(d.resetToolTip);
+    imgReset_->setBitmap(ResetPlain);
+    connect(imgReset_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetHighlighted); });
+    connect(image3_, &PictureControl::moved, this, [this] { imgReset_->setBitmap(ResetPlain); });
+    connect(imgReset_, &PictureControl::clicked, this, [this] {
+        engine_.ResetExercise(platform::seams().randomSeed(), platform::seams().monotonicMs());
+        platform::access::setDescription(label3_, QString());   // the score of the last run
+        for (int k = 0; k < int(parts_.size()); ++k)
+            describePart(k);
+        traceTray();
+    });
+    image3_->setMouseTracking(true);
+}
 
+// Image1(k), the parts the student drags, and Shape1(k), the yellow outline of
+// each part's target.
+void ExerciseWindow::buildParts()
+{
+    const ExerciseDefinition &d = engine_.definition();
     for (int k = 0; k < d.partCount(); ++k) {
         auto *part = new PictureControl(picture1_);
         part->setObjectName(QStringLiteral("Image1(%1)").arg(k));
@@ -264,16 +317,6 @@ void ExerciseWindow::buildControls()
         target->hide();
         targets_.push_back(target);
     }
-
-    // Only a click on the assembled picture itself changes the view: the texts over it
-    // keep their clicks to themselves.
-    for (QLabel *text : {label1_, label2_, label3_})
-        text->setAttribute(Qt::WA_NoMousePropagation);
-
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, [this] { engine_.TickClock(platform::seams().monotonicMs()); });
 }
 
 void ExerciseWindow::describeControls()

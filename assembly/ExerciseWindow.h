@@ -79,6 +79,12 @@ private:
     void closeRequested() override;
 
     void buildControls();
+    void buildPictures();
+    void buildLabels();
+    void buildFrames();
+    void buildExitButton();
+    void buildResetButton();
+    void buildParts();
     void describeControls();
     void pointerMoved(int k, QPointF inWindow);   // window pixels, with fractions
     // A part put down, by mouse or keyboard: the release, its trace line and what a
