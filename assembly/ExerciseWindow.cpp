@@ -5,6 +5,7 @@
 
 #include "resources/assembly/AssemblyArt.h"
 #include "resources/Bitmaps.h"
+#include "resources/ReturnArrow.h"
 #include "PictureControl.h"
 #include "ScreenTexts.h"
 #include "platform/Seams.h"
@@ -38,14 +39,20 @@ const QColor ClockBlue(0, 0, 192);
 const QColor Label3Grey(224, 224, 224);
 
 // Bitmap numbers of the two picture buttons.
-enum : int { ExitPlain = 326, ExitHighlighted = 346, ResetPlain = 604, ResetHighlighted = 605 };
+enum : int {
+    ExitPlain = art::ReturnArrowBitmap,
+    ExitHighlighted = art::ReturnArrowHighlightedBitmap,
+    ResetPlain = 604,
+    ResetHighlighted = 605
+};
 
 // Places every exercise shares; its own stand in its definition.
 constexpr TwipsRect Picture1Place{0, 0, 12000, 9000};
 constexpr TwipsRect BannerPlace{0, 0, 12000, 915};       // Image2
 constexpr TwipsRect StripPlace{0, 8280, 12000, 690};     // Image3
 constexpr int ClockWidth = 735, ClockHeight = 240;       // Label2, placed by the exercise
-constexpr TwipsRect ExitPlace{10950, 330, 525, 510};     // imgExit(6)
+constexpr TwipsRect ExitPlace{art::ReturnArrowLeft, art::ReturnArrowTop, art::ReturnArrowWidth,
+                              art::ReturnArrowHeight};   // imgExit(6)
 constexpr TwipsRect ResetPlace{9930, 8385, 1230, 525};   // imgReset
 
 QRect pixels(const TwipsRect &r) { return twipsRect(r.left, r.top, r.width, r.height); }

@@ -1,6 +1,8 @@
 // The assembly menu's button column, top to bottom as it stands on screen.
 #include "frmzczp.h"
 
+#include "resources/ReturnArrow.h"
+
 const std::array<frmzczp::Button, 9> &frmzczp::buttons()
 {
     static const std::array<Button, 9> table = {{
@@ -13,7 +15,8 @@ const std::array<frmzczp::Button, 9> &frmzczp::buttons()
         {5, 9870, 5655, 2055, 360, 353, 361, "frmzpassemble", u"总体结构"},
         {8, 9870, 6330, 2070, 360, 327, 363, "frmzpBianjuqi", u"变矩器总成"},
         {7, 9870, 7020, 2055, 360, 354, 362, "frmzc_wk", u"总成装配(壳)"},
-        {6, 10950, 330, 525, 510, 326, 346, nullptr, u"返回"},        // the return arrow
+        {6, art::ReturnArrowLeft, art::ReturnArrowTop, art::ReturnArrowWidth, art::ReturnArrowHeight,
+         art::ReturnArrowBitmap, art::ReturnArrowHighlightedBitmap, nullptr, u"返回"},
     }};
     return table;
 }

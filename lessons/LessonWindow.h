@@ -5,6 +5,7 @@
 // screens with a clip, the video window Picture1, the player MMControl1 with its
 // transport bar, the title picture imgRemark and the explanation lblRemark.
 // Each screen adds its own table, load and click orders.
+#include "resources/ReturnArrow.h"
 #include "resources/lessons/LessonArt.h"
 
 #include <QDialog>
@@ -46,9 +47,9 @@ constexpr std::array<HotspotDesign, N> hotspotsOf(const std::array<Row, N> &rows
 }
 
 inline constexpr int ClipHotspotWidth = 2055, ClipHotspotHeight = 360;   // twips, the 137 x 24 pictures
-inline constexpr int ReturnWidth = 525, ReturnHeight = 510;
-inline constexpr int ReturnLeft = 10950, ReturnTop = 330;
-inline constexpr int ReturnBitmap = 326, ReturnHighlightedBitmap = 346;
+inline constexpr int ReturnWidth = art::ReturnArrowWidth, ReturnHeight = art::ReturnArrowHeight;
+inline constexpr int ReturnLeft = art::ReturnArrowLeft, ReturnTop = art::ReturnArrowTop;
+inline constexpr int ReturnBitmap = art::ReturnArrowBitmap, ReturnHighlightedBitmap = art::ReturnArrowHighlightedBitmap;
 
 // An explanation as the labels show it: one phrase a line with an empty line
 // between phrases (CR LF line breaks), optionally after one leading break.

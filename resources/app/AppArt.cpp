@@ -4,6 +4,7 @@
 #include "AppArt.h"
 
 #include "resources/Bitmaps.h"
+#include "resources/ReturnArrow.h"
 #include "MainMenuLayout.h"
 #include "MakerSite.h"
 #include "resources/Theme.h"
@@ -41,7 +42,7 @@ const RoundButton RoundButtons[] = {
     {382, 392, "cross"},   // exit
     {385, 394, "play"},    // replay the introduction
     {706, 707, "A"},       // about
-    {326, 346, "return"},  // back to the previous screen
+    {ReturnArrowBitmap, ReturnArrowHighlightedBitmap, "return"},  // back to the previous screen
 };
 
 void drawAddress(QPainter &p, bool highlighted)
