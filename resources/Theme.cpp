@@ -43,21 +43,29 @@ QFont font(qreal pixelSize, bool bold)
     return f;
 }
 
+namespace {
+
+// The face every control shares: a steel gradient from its top to its bottom with a
+// navy rim, amber with a darker amber rim under the pointer. Sets the painter's pen
+// and brush for the control's outline.
+void setControlFace(QPainter &p, const QRectF &face, bool highlighted, qreal rimWidth)
+{
+    const QColor AmberRim(170, 110, 10);
+    QLinearGradient g(face.topLeft(), face.bottomLeft());
+    g.setColorAt(0, highlighted ? AmberLight : SteelLight);
+    g.setColorAt(1, highlighted ? Amber : Steel);
+    p.setPen(QPen(highlighted ? AmberRim : Navy, rimWidth));
+    p.setBrush(g);
+}
+
+} // namespace
+
 void drawButton(QPainter &p, const QRectF &r, const QString &text, bool highlighted)
 {
     p.save();
     const QRectF body = r.adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = qMin(body.height() / 2.0, 8.0);
-    QLinearGradient g(body.topLeft(), body.bottomLeft());
-    if (highlighted) {
-        g.setColorAt(0, AmberLight);
-        g.setColorAt(1, Amber);
-    } else {
-        g.setColorAt(0, SteelLight);
-        g.setColorAt(1, Steel);
-    }
-    p.setPen(QPen(highlighted ? QColor(170, 110, 10) : Navy, 1));
-    p.setBrush(g);
+    setControlFace(p, body, highlighted, 1);
     p.drawRoundedRect(body, radius, radius);
     p.setFont(font(body.height() * 0.52, true));
     p.setPen(highlighted ? Ink : White);
@@ -69,11 +77,7 @@ void drawListEntry(QPainter &p, const QRectF &r, const QString &words, bool high
 {
     p.save();
     const QRectF body = r.adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient g(body.topLeft(), body.bottomLeft());
-    g.setColorAt(0, highlighted ? AmberLight : SteelLight);
-    g.setColorAt(1, highlighted ? Amber : Steel);
-    p.setPen(QPen(highlighted ? QColor(170, 110, 10) : Navy, 1));
-    p.setBrush(g);
+    setControlFace(p, body, highlighted, 1);
     p.drawRoundedRect(body, 5, 5);
     // Designed at 24 pixels high; a taller entry scales the triangle and the type with it.
     const qreal s = r.height() / 24.0;
@@ -96,11 +100,7 @@ void drawRoundButton(QPainter &p, const QRectF &r, const QString &symbol, bool h
 {
     p.save();
     const QRectF disc = r.adjusted(1, 1, -1, -1);
-    QLinearGradient g(disc.topLeft(), disc.bottomLeft());
-    g.setColorAt(0, highlighted ? AmberLight : SteelLight);
-    g.setColorAt(1, highlighted ? Amber : Steel);
-    p.setPen(QPen(highlighted ? QColor(170, 110, 10) : Navy, 1.2));
-    p.setBrush(g);
+    setControlFace(p, disc, highlighted, 1.2);
     p.drawEllipse(disc);
     const QColor ink = highlighted ? Ink : White;
     const QPointF c = disc.center();
