@@ -28,21 +28,19 @@ QBrush metalBrush(QPointF c, qreal r, const QColor &metal)
     return g;
 }
 
-QPen outline(qreal width = 1.0) { return QPen(Ink.lighter(140), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
-
-} // namespace
-
-void drawGear(QPainter &p, QPointF c, qreal radius, int teeth, qreal angle, const QColor &metal)
+// The closed outline of `teeth` teeth standing from the circle `root` to the circle
+// `tip` (inward where tip < root, as a ring gear's), the first centred at `angle`
+// (degrees). Each tooth leaves the root `flank` of a pitch before its centre and
+// keeps the tip over `top` of a pitch on either side of it.
+QPainterPath toothedOutline(QPointF c, qreal root, qreal tip, int teeth, qreal angle, qreal flank, qreal top)
 {
-    p.save();
-    const qreal root = radius - qMax(2.0, radius * 0.14);
     const qreal pitch = 360.0 / teeth;
     QPainterPath path;
     for (int i = 0; i < teeth; ++i) {
         const qreal a = angle + i * pitch;
-        const QPointF pts[] = {polar(c, root, a - pitch * 0.5), polar(c, root, a - pitch * 0.28),
-                               polar(c, radius, a - pitch * 0.16), polar(c, radius, a + pitch * 0.16),
-                               polar(c, root, a + pitch * 0.28)};
+        const QPointF pts[] = {polar(c, root, a - pitch * 0.5), polar(c, root, a - pitch * flank),
+                               polar(c, tip, a - pitch * top), polar(c, tip, a + pitch * top),
+                               polar(c, root, a + pitch * flank)};
         if (i == 0)
             path.moveTo(pts[0]);
         else
@@ -51,6 +49,18 @@ void drawGear(QPainter &p, QPointF c, qreal radius, int teeth, qreal angle, cons
             path.lineTo(pts[k]);
     }
     path.closeSubpath();
+    return path;
+}
+
+QPen outline(qreal width = 1.0) { return QPen(Ink.lighter(140), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+
+} // namespace
+
+void drawGear(QPainter &p, QPointF c, qreal radius, int teeth, qreal angle, const QColor &metal)
+{
+    p.save();
+    const qreal root = radius - qMax(2.0, radius * 0.14);
+    const QPainterPath path = toothedOutline(c, root, radius, teeth, angle, 0.28, 0.16);
     p.setPen(outline(qMax(0.8, radius * 0.025)));
     p.setBrush(metalBrush(c, radius, metal));
     p.drawPath(path);
@@ -108,23 +118,9 @@ void drawPlanetarySet(QPainter &p, QPointF c, qreal radius, qreal angle)
     // Ring gear: a band with internal teeth.
     QPainterPath ring;
     ring.addEllipse(c, radius, radius);
-    QPainterPath inner;
-    const qreal pitch = 360.0 / ringTeeth;
     const qreal ringAngle = -angle * sunTeeth / ringTeeth;
     const qreal ringRoot = radius * 0.93, ringTip = module * ringTeeth / 2.0 - module * 0.6;
-    for (int i = 0; i < ringTeeth; ++i) {
-        const qreal a = ringAngle + i * pitch;
-        const QPointF pts[] = {polar(c, ringRoot, a - pitch * 0.5), polar(c, ringRoot, a - pitch * 0.22),
-                               polar(c, ringTip, a - pitch * 0.12), polar(c, ringTip, a + pitch * 0.12),
-                               polar(c, ringRoot, a + pitch * 0.22)};
-        if (i == 0)
-            inner.moveTo(pts[0]);
-        else
-            inner.lineTo(pts[0]);
-        for (int k = 1; k < 5; ++k)
-            inner.lineTo(pts[k]);
-    }
-    inner.closeSubpath();
+    const QPainterPath inner = toothedOutline(c, ringRoot, ringTip, ringTeeth, ringAngle, 0.22, 0.12);
     p.setPen(outline(qMax(0.8, radius * 0.012)));
     p.setBrush(metalBrush(c, radius, SteelPart));
     p.drawPath(ring.subtracted(inner));
