@@ -4,6 +4,7 @@
 #include "resources/Bitmaps.h"
 #include "platform/ClipPlayer.h"
 #include "platform/FfmpegLibrary.h"
+#include "resources/media/EmbeddedMedia.h"
 #include "platform/Paths.h"
 #include "resources/Theme.h"
 #include "platform/Twips.h"
@@ -224,6 +225,11 @@ void LessonWindow::playClip(const QString &clip, bool wait, bool setDevice)
 void LessonWindow::playClipOnceShown(const QString &clip, bool wait, bool setDevice)
 {
     prepareClip(clip, wait, setDevice);
+    // The clip's first frame, stored by the build, stands in its place until the
+    // clip is open (FFmpeg may still be loading): the screen is whole from its first paint.
+    const QString name = clip.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive) ? clip.chopped(4) : clip;
+    MMControl1->setPoster(platform::readPosterInBackground(
+        media::clipPosterPath(name), Picture1->size() * Picture1->devicePixelRatioF()));
     MMControl1->playOnceShown();
 }
 

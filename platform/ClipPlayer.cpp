@@ -7,10 +7,13 @@
 #include <QEvent>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QPromise>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 #include <QToolButton>
+#include <thread>
 
 namespace platform {
 
@@ -107,18 +110,34 @@ ClipPlayer::ClipPlayer(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
         layout->addWidget(button);
         return button;
     };
+    // A clip still waiting to open starts from its first frame anyway: its buttons
+    // only say whether it will play or hold that frame.
     backButton_ = addButton(Glyph::Back, QStringLiteral("back"), QStringLiteral("回到开头"), [this] {
+        if (playPending_)
+            return;
         const bool wasPlaying = mode_ == Mode::Playing;
         rewind();
         if (wasPlaying)
             play();
     });
-    playButton_ = addButton(Glyph::Play, QStringLiteral("play"), QStringLiteral("播放"), [this] { play(); });
+    playButton_ = addButton(Glyph::Play, QStringLiteral("play"), QStringLiteral("播放"), [this] {
+        if (playPending_)
+            setPendingMode(Mode::Playing);
+        else
+            play();
+    });
     pauseButton_ = addButton(Glyph::Pause, QStringLiteral("pause"), QStringLiteral("暂停"), [this] {
-        if (mode_ == Mode::Playing)
+        if (playPending_ && pendingMode_ == Mode::Playing)
+            setPendingMode(Mode::Paused);
+        else if (mode_ == Mode::Playing)
             togglePause();
     });
-    stopButton_ = addButton(Glyph::Stop, QStringLiteral("stop"), QStringLiteral("停止"), [this] { stopAndRewind(); });
+    stopButton_ = addButton(Glyph::Stop, QStringLiteral("stop"), QStringLiteral("停止"), [this] {
+        if (playPending_)
+            setPendingMode(Mode::Stopped);
+        else
+            stopAndRewind();
+    });
     refreshButtons();
 }
 
@@ -141,7 +160,17 @@ void ClipPlayer::setDisplay(QWidget *display)
 
 void ClipPlayer::setCommand(const QString &command)
 {
-    playPending_ = false;
+    if (playPending_ && command.trimmed().compare(QLatin1String("pause"), Qt::CaseInsensitive) == 0) {
+        // A click on the video before the clip is open pauses (or resumes) the clip
+        // to come, as it would the open clip; a stopped one stays stopped.
+        if (pendingMode_ != Mode::Stopped)
+            setPendingMode(pendingMode_ == Mode::Playing ? Mode::Paused : Mode::Playing);
+        return;
+    }
+    if (std::exchange(playPending_, false)) {
+        dropPoster();
+        refreshButtons();
+    }
     if (!wait_) {
         d->pending.append(command);
         if (d->pending.size() == 1)
@@ -162,10 +191,44 @@ void ClipPlayer::setCommand(const QString &command)
 void ClipPlayer::playOnceShown()
 {
     playPending_ = true;
+    pendingMode_ = Mode::Playing;
+    refreshButtons();
     if (display_)
         display_->update();   // a display already on the screen is painted again, and the clip follows
     else
         startPendingPlay();
+}
+
+void ClipPlayer::setPoster(const QImage &poster)
+{
+    setPoster(QtFuture::makeReadyFuture(poster));
+}
+
+void ClipPlayer::setPoster(const QFuture<QImage> &poster)
+{
+    poster_ = poster;
+    if (display_)
+        display_->update();
+}
+
+QImage ClipPlayer::poster() const
+{
+    return poster_.isValid() ? poster_.result() : QImage();
+}
+
+void ClipPlayer::dropPoster()
+{
+    if (!poster_.isValid())
+        return;
+    poster_ = QFuture<QImage>();
+    if (display_ && image_.isNull())
+        display_->update();
+}
+
+void ClipPlayer::setPendingMode(Mode mode)
+{
+    pendingMode_ = mode;
+    refreshButtons();
 }
 
 void ClipPlayer::startPendingPlay()
@@ -183,9 +246,18 @@ void ClipPlayer::startPendingPlay()
     }
     playPending_ = false;
     run(QStringLiteral("open"));
+    // The clip's own first frame has replaced the poster; a clip that failed to open
+    // leaves the display empty, as a missing clip does.
+    dropPoster();
     // Only an open clip is played: a failed open keeps its own message.
-    if (mode_ != Mode::NotOpen)
+    if (mode_ == Mode::NotOpen)
+        return;
+    if (pendingMode_ == Mode::Playing)
         run(QStringLiteral("play"));
+    else if (pendingMode_ == Mode::Paused) {
+        mode_ = Mode::Paused;   // on its first frame, resumed by play or pause
+        refreshButtons();
+    }
 }
 
 void ClipPlayer::run(const QString &command)
@@ -362,10 +434,12 @@ double ClipPlayer::frameRate() const { return d->frameRate; }
 
 void ClipPlayer::refreshButtons()
 {
-    const bool open = mode_ != Mode::NotOpen;
+    // A clip waiting to open shows the buttons it will have once open.
+    const Mode shown = playPending_ ? pendingMode_ : mode_;
+    const bool open = shown != Mode::NotOpen;
     backButton_->setEnabled(open);
-    playButton_->setEnabled(open && mode_ != Mode::Playing);
-    pauseButton_->setEnabled(mode_ == Mode::Playing);
+    playButton_->setEnabled(open && shown != Mode::Playing);
+    pauseButton_->setEnabled(shown == Mode::Playing);
     stopButton_->setEnabled(open);
 }
 
@@ -375,12 +449,31 @@ bool ClipPlayer::eventFilter(QObject *watched, QEvent *event)
         // After this paint has reached the screen: the next turn of the event loop.
         QTimer::singleShot(0, this, [this] { startPendingPlay(); });
     }
-    if (watched == display_ && event->type() == QEvent::Paint && !image_.isNull()) {
-        QPainter painter(display_);
-        drawVideoFrame(painter, display_->rect(), image_);
-        return true;
+    if (watched == display_ && event->type() == QEvent::Paint) {
+        const QImage shown = !image_.isNull() ? image_ : playPending_ ? poster() : image_;
+        if (!shown.isNull()) {
+            QPainter painter(display_);
+            drawVideoFrame(painter, display_->rect(), shown);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QFuture<QImage> readPosterInBackground(const QString &path, QSize fit)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QFuture<QImage> future = promise->future();
+    std::thread([promise, path, fit] {
+        QImageReader reader(path);
+        const QSize full = reader.size();
+        if (full.isValid() && fit.isValid() && (full.width() > fit.width() || full.height() > fit.height()))
+            reader.setScaledSize(full.scaled(fit, Qt::KeepAspectRatio));
+        promise->addResult(reader.read());
+        promise->finish();
+    }).detach();
+    return future;
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 // Decoding is the shared core (VideoDecoder) over FFmpeg loaded on first use.
 // A clip plays once and stops on its last frame; frames are shown on a clock
 // started at "play", so a slow frame delays that frame only and never the clip.
+#include <QFuture>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -55,10 +56,21 @@ public:
     // "open" and "play", once the display has been painted for the first time and
     // FFmpeg is loaded: a screen that plays a clip as it opens shows complete first;
     // FFmpeg then loads on a thread of its own, and the clip's file is read and its
-    // first frame decoded after that. The display keeps its own background until
-    // then. A command sent before then replaces it; a display hidden again before
-    // then waits for its next paint.
+    // first frame decoded after that. Until then the display shows the poster
+    // (setPoster), or its own background without one. A command sent before then
+    // replaces it; a display hidden again before then waits for its next paint.
     void playOnceShown();
+    // The picture the display shows while a clip waits in playOnceShown(): the
+    // clip's first frame as the build drew it, drawn where and as the frame will be,
+    // so the screen is whole from its first paint and the clip takes over without
+    // a change. Until then the transport bar stands as it will once the clip plays,
+    // and its buttons are kept for the clip (pause or stop it before it opens). Let
+    // go once the clip opens, fails to open, or another command replaces the play.
+    void setPoster(const QImage &poster);
+    // The same with a picture still being read (readPosterInBackground): the first
+    // paint waits for it if it is not in yet.
+    void setPoster(const QFuture<QImage> &poster);
+    QImage poster() const;
     // The last failure in words, empty after a command that worked.
     QString errorMessage() const { return errorMessage_; }
 
@@ -91,6 +103,8 @@ private:
     void finishAtEnd();
     void refreshButtons();
     void startPendingPlay();
+    void setPendingMode(Mode mode);
+    void dropPoster();
 
     QString deviceType_;
     QPointer<QWidget> display_;
@@ -100,6 +114,8 @@ private:
     bool shareable_ = false;
     QString errorMessage_;
     bool playPending_ = false;   // playOnceShown() waits for the display's first paint
+    Mode pendingMode_ = Mode::Playing;   // what the waiting clip does once open: plays, or holds its first frame
+    QFuture<QImage> poster_;
     QFutureWatcher<void> *ffmpegLoading_ = nullptr;   // and then for FFmpeg
 
     struct Private;
@@ -113,5 +129,10 @@ private:
     QToolButton *pauseButton_ = nullptr;
     QToolButton *stopButton_ = nullptr;
 };
+
+// Reads the picture at `path` on a thread of its own, scaled down to fit `fit`
+// (device pixels) keeping its shape; a JPEG picture is decoded straight at that
+// size. A picture that cannot be read gives a null image.
+QFuture<QImage> readPosterInBackground(const QString &path, QSize fit);
 
 } // namespace platform

@@ -7,6 +7,11 @@ QString customResourcePath(const QString &type, int number)
     return QStringLiteral(":/custom/%1/%2").arg(type).arg(number);
 }
 
+QString clipPosterPath(const QString &clipName)
+{
+    return QStringLiteral(":/clipposter/%1.jpg").arg(clipName);
+}
+
 std::vector<EmbeddedFile> embeddedFiles()
 {
     // Kept in step with the resource list in CMakeLists.txt (the test checks each opens).

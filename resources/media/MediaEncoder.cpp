@@ -2,6 +2,7 @@
 
 #include "platform/SwfPictureMovie.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QStringList>
 #include <QDir>
@@ -136,18 +137,10 @@ SwfHeader readSwfHeader(const QByteArray &bytes)
 
 namespace {
 
-// A movie of pictures: every frame drawn, only its changes stored, as PNG.
-bool writePictureMovie(const MovieScene &scene, const QString &path, QString *error)
+// Writes `bytes` to `path` through a temporary file, unless the file holds them
+// already: nothing that embeds it is then rebuilt.
+bool writeIfChanged(const QByteArray &bytes, const QString &path, QString *error)
 {
-    platform::SwfPictureWriter writer(scene.size * scene.encodeScale, scene.framesPerSecond);
-    for (int i = 0; i < scene.frameCount; ++i) {
-        if (!writer.addFrame(renderFrame(scene, i, scene.encodeScale))) {
-            *error = QStringLiteral("cannot store frame %1 of %2").arg(i).arg(scene.name);
-            return false;
-        }
-    }
-    const QByteArray bytes = writer.finish();
-    // Unchanged bytes are left as they are, so nothing that embeds the file is rebuilt.
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
         return true;
@@ -161,11 +154,42 @@ bool writePictureMovie(const MovieScene &scene, const QString &path, QString *er
         return false;
     }
     out.close();
-    QFile::remove(digestPathFor(path));
     return finish(temp, path, error);
 }
 
+// A movie of pictures: every frame drawn, only its changes stored, as PNG.
+bool writePictureMovie(const MovieScene &scene, const QString &path, QString *error)
+{
+    platform::SwfPictureWriter writer(scene.size * scene.encodeScale, scene.framesPerSecond);
+    for (int i = 0; i < scene.frameCount; ++i) {
+        if (!writer.addFrame(renderFrame(scene, i, scene.encodeScale))) {
+            *error = QStringLiteral("cannot store frame %1 of %2").arg(i).arg(scene.name);
+            return false;
+        }
+    }
+    const QByteArray bytes = writer.finish();
+    QFile::remove(digestPathFor(path));
+    return writeIfChanged(bytes, path, error);
+}
+
 } // namespace
+
+bool writePoster(const MovieScene &scene, const QString &path, QString *error)
+{
+    if (!makeParent(path, error))
+        return false;
+    // JPEG, not PNG: a third of the bytes for the gradients of the gear clips, read
+    // in half the time, and at half size straight from the file on an unscaled
+    // screen. At 85 it is no coarser than the clip's own frames (quantiser 4).
+    const QImage frame = renderFrame(scene, 0, scene.encodeScale);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !frame.save(&buffer, "JPEG", 85)) {
+        *error = QStringLiteral("cannot make the first frame of %1 a JPEG picture").arg(scene.name);
+        return false;
+    }
+    return writeIfChanged(bytes, path, error);
+}
 
 bool encodeMovie(const MovieScene &scene, Container container, const QString &path, QString *error)
 {

@@ -12,6 +12,7 @@
 #include "lessons/MovieLesson.h"
 #include "platform/Paths.h"
 #include "platform/Seams.h"
+#include "platform/VideoDecoder.h"
 #include "tests/platform/TestClip.h"
 #include "lessons/frmElect.h"
 #include "lessons/frmTran.h"
@@ -22,6 +23,8 @@
 #include "lessons/frmyl.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -567,6 +570,114 @@ private slots:
         QCOMPARE(screen.player()->mode(), ClipPlayer::Mode::NotOpen);
         QVERIFY(screen.isVisible());
         QCOMPARE(messages, 0);
+    }
+
+    // A screen that plays a clip as it opens is whole at its first paint: its video
+    // window already holds the clip's first frame (the picture the build stored),
+    // also while FFmpeg is not loaded, and the clip takes over with that same frame.
+    void firstPaintShowsTheClipsFirstFrame_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("withoutFfmpeg");
+        QTest::newRow("structure-planetary") << "frmjg" << false;
+        QTest::newRow("structure-planetary-ffmpeg-missing") << "frmjg" << true;
+        QTest::newRow("gears-first") << "frmdwyl" << false;
+        QTest::newRow("one-way-clutch-lock") << "frmclutch" << false;
+        QTest::newRow("clutch-principle") << "frmlhqyl" << false;
+        QTest::newRow("brake-principle-ffmpeg-missing") << "frmzdqyl" << true;
+    }
+    void firstPaintShowsTheClipsFirstFrame()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, withoutFfmpeg);
+        // The screens in the folders and the clip each plays first, as the build made it.
+        const QHash<QString, QString> firstClip{{"frmjg", "PlanetGear_C"}, {"frmdwyl", "FirstGear_T"},
+                                                {"frmclutch", "SingleClutch_Lock"}};
+        QString installed;
+        if (firstClip.contains(screen)) {
+            installed = app.filePath(QStringLiteral("avi/%1.avi").arg(firstClip[screen]));
+            QFile::remove(installed);
+            QVERIFY(QFile::copy(QStringLiteral(PELLINOR_APP_DIR "/avi/%1.avi").arg(firstClip[screen]), installed));
+        }
+        const auto putBack = qScopeGuard([installed] {
+            if (!installed.isEmpty())
+                QFile::remove(installed);   // restoreClips() puts the short clip back
+        });
+        platform::FfmpegLibrary::Names names = platform::FfmpegLibrary::installedNames();
+        names[3] = QStringLiteral("libavformat-nowhere.so");
+        platform::FfmpegLibrary broken(names);
+        if (withoutFfmpeg)
+            platform::replaceFfmpegForTesting(&broken);
+        auto restoreFfmpeg = qScopeGuard([] { platform::replaceFfmpegForTesting(nullptr); });
+
+        std::unique_ptr<lessons::LessonWindow> window;
+        if (screen == QLatin1String("frmjg"))
+            window = std::make_unique<frmjg>();
+        else if (screen == QLatin1String("frmdwyl"))
+            window = std::make_unique<frmdwyl>();
+        else if (screen == QLatin1String("frmclutch"))
+            window = std::make_unique<frmclutch>();
+        else if (screen == QLatin1String("frmlhqyl"))
+            window = std::make_unique<frmlhqyl>();
+        else
+            window = std::make_unique<frmzdqyl>();
+        window->show();
+        // The first paint, before the event loop has had a turn to open the clip.
+        const QImage firstPaint = window->videoWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(window->player()->mode(), ClipPlayer::Mode::NotOpen);
+        auto *play = window->player()->findChild<QToolButton *>(QStringLiteral("play"));
+        auto *pause = window->player()->findChild<QToolButton *>(QStringLiteral("pause"));
+        QVERIFY(!play->isEnabled());
+        QVERIFY(pause->isEnabled());
+
+        // Frame 0 as the player decodes it, drawn as the player draws it.
+        if (withoutFfmpeg) {
+            QTRY_VERIFY(!window->player()->errorMessage().isEmpty());
+            restoreFfmpeg.dismiss();
+            platform::replaceFfmpegForTesting(nullptr);
+        }
+        const QString clipFile = window->player()->fileName();
+        std::unique_ptr<platform::VideoDecoder> decoder = platform::VideoDecoder::open(clipFile, "avi");
+        QVERIFY2(decoder, qPrintable(clipFile));
+        QImage frame0;
+        QVERIFY(decoder->nextFrame(frame0));
+        QImage expected(firstPaint.size(), QImage::Format_RGB32);
+        expected.fill(window->videoWindow()->palette().color(QPalette::Window));
+        {
+            QPainter painter(&expected);
+            platform::drawVideoFrame(painter, expected.rect(), frame0);
+        }
+        // The stored picture is drawn from the scene, the clip's frame is its lossy copy.
+        // Compared at a quarter of the size: the edges' noise averages out, a wrong picture does not.
+        const auto meanDifference = [](const QImage &full, const QImage &fullOther) {
+            const QImage a = full.scaled(full.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage b = fullOther.scaled(full.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            qint64 sum = 0;
+            for (int y = 0; y < a.height(); ++y) {
+                const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+                const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+                for (int x = 0; x < a.width(); ++x)
+                    sum += qAbs(qRed(p[x]) - qRed(q[x])) + qAbs(qGreen(p[x]) - qGreen(q[x])) + qAbs(qBlue(p[x]) - qBlue(q[x]));
+            }
+            return double(sum) / (3.0 * a.width() * a.height());
+        };
+        // Both are lossy copies of the scene (JPEG, MPEG-4): they differ by noise at
+        // the edges, where the empty box differs by tens of levels everywhere.
+        constexpr double Tolerance = 5.0;
+        const double difference = meanDifference(firstPaint, expected);
+        QVERIFY2(difference < Tolerance, qPrintable(QString::number(difference)));
+        QImage emptyBox(expected.size(), QImage::Format_RGB32);
+        emptyBox.fill(window->videoWindow()->palette().color(QPalette::Window));
+        const double emptyDifference = meanDifference(emptyBox, expected);
+        QVERIFY2(emptyDifference > 3 * Tolerance, qPrintable(QString::number(emptyDifference)));
+        if (withoutFfmpeg) {
+            // No clip can follow: the place goes back to the screen's own background.
+            const QImage after = window->videoWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY(meanDifference(after, expected) > 20.0);
+            return;
+        }
+        QTRY_COMPARE(window->player()->mode(), ClipPlayer::Mode::Playing);
+        window->close();
     }
 
     // The avi folder may be writable by every student: whatever is put at the name

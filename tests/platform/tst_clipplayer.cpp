@@ -226,6 +226,79 @@ private slots:
         QCOMPARE(player.currentImage().size(), shown);
     }
 
+    // A clip waiting for the display's first paint shows its poster there, with the
+    // buttons it will have once open; the buttons and a click on the video decide
+    // whether it then plays or holds its first frame. A clip that cannot be opened
+    // lets the poster go.
+    void posterStandsUntilTheClipOpens_data()
+    {
+        QTest::addColumn<QString>("clicks");   // before the clip opens: pause, play, stop, video
+        QTest::addColumn<bool>("missingFile");
+        QTest::addColumn<ClipPlayer::Mode>("opened");
+        QTest::newRow("no-click-plays") << "" << false << ClipPlayer::Mode::Playing;
+        QTest::newRow("pause-before-open-holds") << "pause" << false << ClipPlayer::Mode::Paused;
+        QTest::newRow("pause-then-play-plays") << "pause play" << false << ClipPlayer::Mode::Playing;
+        QTest::newRow("stop-before-open-holds") << "stop" << false << ClipPlayer::Mode::Stopped;
+        QTest::newRow("video-click-pauses") << "video" << false << ClipPlayer::Mode::Paused;
+        QTest::newRow("video-clicked-twice-plays") << "video video" << false << ClipPlayer::Mode::Playing;
+        QTest::newRow("missing-file-drops-the-poster") << "" << true << ClipPlayer::Mode::NotOpen;
+    }
+    void posterStandsUntilTheClipOpens()
+    {
+        QFETCH(QString, clicks);
+        QFETCH(bool, missingFile);
+        QFETCH(ClipPlayer::Mode, opened);
+        const QColor posterColour(250, 120, 10);
+        QWidget display;
+        display.resize(160, 120);
+        QPalette dark = display.palette();
+        dark.setColor(QPalette::Window, Qt::darkBlue);
+        display.setPalette(dark);
+        display.setAutoFillBackground(true);
+        ClipPlayer player;
+        player.setDeviceType(QStringLiteral("avivideo"));
+        player.setDisplay(&display);
+        player.setFileName(missingFile ? dir.filePath(QStringLiteral("nowhere.avi")) : sample);
+        QImage poster(160, 120, QImage::Format_RGB32);
+        poster.fill(posterColour);
+        player.setPoster(poster);
+        player.playOnceShown();
+        auto *play = player.findChild<QToolButton *>(QStringLiteral("play"));
+        auto *pause = player.findChild<QToolButton *>(QStringLiteral("pause"));
+        auto *stop = player.findChild<QToolButton *>(QStringLiteral("stop"));
+        QVERIFY(play && pause && stop);
+        // As when playing, before anything is open.
+        QVERIFY(!play->isEnabled());
+        QVERIFY(pause->isEnabled());
+        QVERIFY(stop->isEnabled());
+        QCOMPARE(player.mode(), ClipPlayer::Mode::NotOpen);
+        for (const QString &click : clicks.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (click == QLatin1String("video"))
+                player.setCommand(QStringLiteral("pause"));   // what a screen does on a click on its video
+            else
+                player.findChild<QToolButton *>(click)->click();
+        }
+        // The first paint: the poster, not the display's own background.
+        display.show();
+        QCOMPARE(display.grab().toImage().pixelColor(80, 60), posterColour);
+        QTRY_VERIFY(player.mode() != ClipPlayer::Mode::NotOpen || !player.errorMessage().isEmpty());
+        QCOMPARE(player.mode(), opened);
+        QVERIFY(player.poster().isNull());
+        const QColor after = display.grab().toImage().pixelColor(80, 60);
+        QVERIFY(after != posterColour);
+        if (missingFile) {
+            QCOMPARE(after, QColor(Qt::darkBlue));
+            QVERIFY(!pause->isEnabled());
+            return;
+        }
+        QCOMPARE(play->isEnabled(), opened != ClipPlayer::Mode::Playing);
+        QCOMPARE(pause->isEnabled(), opened == ClipPlayer::Mode::Playing);
+        if (opened != ClipPlayer::Mode::Playing) {
+            QTest::qWait(150);
+            QCOMPARE(player.position(), 0);
+        }
+    }
+
     void closeEmptiesTheDisplay()
     {
         QWidget display;
