@@ -38,13 +38,8 @@ const QColor TargetYellow(255, 255, 0);
 const QColor ClockBlue(0, 0, 192);
 const QColor Label3Grey(224, 224, 224);
 
-// Bitmap numbers of the two picture buttons.
-enum : int {
-    ExitPlain = art::ReturnArrowBitmap,
-    ExitHighlighted = art::ReturnArrowHighlightedBitmap,
-    ResetPlain = 604,
-    ResetHighlighted = 605
-};
+// Bitmap numbers of imgReset; imgExit(6) is the return arrow (resources/ReturnArrow.h).
+enum : int { ResetPlain = 604, ResetHighlighted = 605 };
 
 // Places every exercise shares; its own stand in its definition.
 constexpr TwipsRect Picture1Place{0, 0, 12000, 9000};
@@ -253,10 +248,10 @@ void ExerciseWindow::buildExitButton()
     imgExit_->setToolTip(texts::ReturnToolTip);
     imgExit_->setCursor(Qt::PointingHandCursor);
     imgExit_->setMouseTracking(true);
-    imgExit_->setBitmap(ExitPlain);
+    imgExit_->setBitmap(art::ReturnArrowBitmap);
     imgExit_->setPlaceholderText(texts::ReturnToolTip);
-    connect(imgExit_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(ExitHighlighted); });
-    connect(image2_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(ExitPlain); });
+    connect(imgExit_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(art::ReturnArrowHighlightedBitmap); });
+    connect(image2_, &PictureControl::moved, this, [this] { imgExit_->setBitmap(art::ReturnArrowBitmap); });
     connect(imgExit_, &PictureControl::clicked, this, [this] { engine_.CloseExercise(); });
     image2_->setMouseTracking(true);
 }
