@@ -9,7 +9,7 @@
 #include "transaxle/GearTrain.h"
 #include "LessonMovies.h"
 #include "MovieKit.h"
-#include "clips/ClipKit.h"
+#include "resources/media/clips/ClipKit.h"
 #include "resources/Theme.h"
 #include "resources/app/TransaxleSketch.h"
 
