@@ -7,18 +7,10 @@
 #   xvfb_preview.sh <path of preview_window>
 set -euo pipefail
 program=$1
-work=$(mktemp -d)
-log=$work/out.txt
-pid=""
-cleanup() {
-  [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/../xvfb_helpers.sh"
-
-export QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
-unset QT_SCALE_FACTOR PELLINOR_SCALE
+use_private_work_folder
+log=$work/out.txt
+export XDG_CONFIG_HOME=$work/config
 
 # Clicks (button $2, 1 by default) at the place the program gave for $1.
 click() {
@@ -42,6 +34,7 @@ wait_now() {
 
 "$program" >"$log" 2>"$work/err.txt" &
 pid=$!
+pids+=("$pid")
 win=$(wait_window "打印预览" 30)
 [ -n "$win" ] || fail "no window titled 打印预览"
 wait_trace '^pages at' 20 || fail "the program gave no places"
