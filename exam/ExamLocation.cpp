@@ -13,6 +13,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace exam {
 
 namespace {
@@ -47,7 +53,79 @@ QString connectionStringProblem(const QString &connectionString)
     return problem;
 }
 
+QString &roomSettingOverride()
+{
+    static QString path;
+    return path;
+}
+
+// Whether a file or folder is root's alone: owned by root, writable by nobody else.
+bool rootsAlone(const struct stat &status)
+{
+    return status.st_uid == 0 && (status.st_mode & 0022) == 0;
+}
+
+// The room's setting file read as root's: its content, or why it cannot be trusted
+// (in Chinese). Nothing when there is no such file.
+std::optional<QByteArray> readRoomSetting(const QString &file, QString *problem)
+{
+    const QByteArray name = QFile::encodeName(file);
+    struct stat named {};
+    if (::lstat(name.constData(), &named) != 0 && errno == ENOENT)
+        return std::nullopt;
+    auto refuse = [&](const QString &why) {
+        *problem = QStringLiteral("考试室的连接设置“%1”%2，所以没有使用它，也没有改用别的设置。"
+                                  "请管理员用 root 建立这个文件（chown root:root，chmod 644），放在只有 root 能写的文件夹里。")
+                       .arg(file, why);
+        return std::optional<QByteArray>(QByteArray());
+    };
+    struct stat folder {};
+    if (::lstat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode)
+        || !rootsAlone(folder))
+        return refuse(QStringLiteral("所在的文件夹不是只有 root 能写的"));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return refuse(errno == ELOOP ? QStringLiteral("是一个符号链接") : QStringLiteral("读不了"));
+    struct stat status {};
+    QByteArray content;
+    QString why;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        why = QStringLiteral("不是普通文件");
+    else if (!rootsAlone(status))
+        why = QStringLiteral("不属于 root，或者别的用户也能改写");
+    else if (status.st_size > kMaxSettingBytes)
+        why = QStringLiteral("太大");
+    else {
+        content.resize(qsizetype(status.st_size));
+        qint64 got = 0;
+        while (got < status.st_size) {
+            const ssize_t n = ::pread(fd, content.data() + got, size_t(status.st_size - got), got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != status.st_size)
+            why = QStringLiteral("读不了");
+    }
+    ::close(fd);
+    if (!why.isEmpty())
+        return refuse(why);
+    return content;
+}
+
 } // namespace
+
+QString roomSettingFile()
+{
+    return roomSettingOverride().isEmpty() ? QString::fromLatin1(kRoomSettingFile) : roomSettingOverride();
+}
+
+void setRoomSettingFile(const QString &path)
+{
+    roomSettingOverride() = path;
+}
 
 QString ExamLocation::journalName() const
 {
@@ -76,7 +154,17 @@ ExamLocation examLocation(const QString &baseFolder, const QString &databaseFile
 {
     ExamLocation location = fileLocation(databaseFile, password);
     const QString variable = qEnvironmentVariable(kServerSettingVariable).trimmed();
-    if (!variable.isEmpty()) {
+    QString roomProblem;
+    const QString roomFile = roomSettingFile();
+    if (const std::optional<QByteArray> room = readRoomSetting(roomFile, &roomProblem)) {
+        location.server = true;
+        location.settingSource = roomFile;
+        if (!roomProblem.isEmpty()) {
+            location.problem = roomProblem;
+            return location;
+        }
+        location.connectionString = connectionStringOf(*room);
+    } else if (!variable.isEmpty()) {
         location.server = true;
         location.connectionString = variable;
         location.settingSource = QString::fromLatin1(kServerSettingVariable);

@@ -1,9 +1,10 @@
 #pragma once
 // Where the exam database is: the encrypted file below the program's folder (the
 // default, which needs no setting) or a classroom's PostgreSQL server, named by the
-// connection setting. The setting is the file DataBase/server.conf beside the program,
-// holding a libpq connection string ("host=… dbname=… user=…", '#' starts a comment
-// line), or the environment variable PELLINOR_EXAM_SERVER, which overrides the file.
+// connection setting. The setting is the room's file /etc/pellinor/server.conf when it
+// is there, else the file DataBase/server.conf beside the program, holding a libpq
+// connection string ("host=… dbname=… user=…", '#' starts a comment line), or the
+// environment variable PELLINOR_EXAM_SERVER, which overrides DataBase/server.conf.
 // Passwords belong in ~/.pgpass; a settings file that other users could read is
 // refused, so a password written into it stays its owner's.
 #include <QString>
@@ -16,6 +17,19 @@ class ExamConnection;
 struct LockWait;
 
 inline constexpr char kServerSettingVariable[] = "PELLINOR_EXAM_SERVER";
+
+// The room's setting, made by the computer's administrator: when this file is there
+// it alone names the exam database, over PELLINOR_EXAM_SERVER and DataBase/server.conf
+// (which the account that sits the exam owns, so a student could point the program at
+// a server of their own with either). It is trusted only as root's: a regular file
+// (no link) owned by root and writable by nobody else, in a folder owned by root and
+// writable by nobody else; otherwise nothing opens (a planted or loosened file must
+// not fall back to what a student set). Readable by everyone, so it holds no
+// password (that is in ~/.pgpass).
+inline constexpr char kRoomSettingFile[] = "/etc/pellinor/server.conf";
+// The room's setting file examLocation reads (kRoomSettingFile unless a test set another).
+QString roomSettingFile();
+void setRoomSettingFile(const QString &path);
 
 struct ExamLocation {
     bool server = false;

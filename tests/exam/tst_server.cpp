@@ -554,6 +554,58 @@ private slots:
             QVERIFY2(location.problem.contains(QLatin1String("chmod 600")), qPrintable(location.problem));
     }
 
+    // On an exam computer the student owns DataBase/server.conf and the environment:
+    // the room's setting, root's alone, names the server over both; a room's setting
+    // that is not root's alone opens nothing rather than falling back to theirs.
+    void roomSettingWins_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("says");   // in the problem; empty: used
+        QTest::newRow("room-file-over-variable-and-own-file") << "root-644" << "";
+        QTest::newRow("room-file-of-another-user-refused") << "other-owner" << "不属于 root";
+        QTest::newRow("room-file-group-writable-refused") << "root-664" << "别的用户也能改写";
+        QTest::newRow("room-file-link-refused") << "link" << "符号链接";
+        QTest::newRow("room-folder-writable-by-all-refused") << "open-folder" << "文件夹";
+    }
+    void roomSettingWins()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, says);
+        if (::geteuid() != 0)
+            QSKIP("the room's setting is root's: only root can make one");
+        QTemporaryDir folder;
+        QTemporaryDir etc;
+        const QString room = etc.filePath(QStringLiteral("server.conf"));
+        const QByteArray roomSetting = "host=room.school dbname=pellinor user=pellinor_exam\n";
+        if (shape == QLatin1String("link")) {
+            const QString elsewhere = etc.filePath(QStringLiteral("elsewhere.conf"));
+            writeFile(elsewhere, roomSetting, 0644);
+            QVERIFY(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(room).constData()) == 0);
+        } else {
+            writeFile(room, roomSetting, shape == QLatin1String("root-664") ? 0664 : 0644);
+        }
+        if (shape == QLatin1String("other-owner"))
+            QVERIFY(::chown(QFile::encodeName(room).constData(), 65534, 65534) == 0);
+        if (shape == QLatin1String("open-folder"))
+            QVERIFY(::chmod(QFile::encodeName(etc.path()).constData(), 0777) == 0);
+        writeFile(serverSettingFile(folder.path()), "host=mine.example dbname=pellinor\n", 0600);
+        qputenv(kServerSettingVariable, "host=also-mine.example dbname=pellinor");
+        setRoomSettingFile(room);
+        const ExamLocation location =
+            examLocation(folder.path(), folder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), kExamPassword);
+        setRoomSettingFile(QString());
+        qunsetenv(kServerSettingVariable);
+        QVERIFY(location.server);
+        QCOMPARE(location.settingSource, room);
+        if (says.isEmpty()) {
+            QCOMPARE(location.connectionString, QStringLiteral("host=room.school dbname=pellinor user=pellinor_exam"));
+            QCOMPARE(location.problem, QString());
+        } else {
+            QCOMPARE(location.connectionString, QString());
+            QVERIFY2(location.problem.contains(says) && location.problem.contains(room), qPrintable(location.problem));
+        }
+    }
+
     // Only the user who runs the program decides where the results go: a settings
     // file of another user, or a link to one, is refused with the reason, and nothing
     // is opened.
