@@ -248,14 +248,14 @@ QStringList functionDefinitions(const QString &schema)
         "  v_claimed boolean := p_claim_written is not null or p_claim_reason is not null; "
         "  v_sequence integer := 1; v_judge_right integer := 0; v_choice_right integer := 0; "
         "  v_scores double precision[]; v_total double precision := 0; v_remark text := ''; "
-        "  v_correct integer; i integer; v_text text; "
+        "  v_correct integer; i integer; v_text text; v_claimed_at timestamp; v_claim_written text := ''; "
         "begin "
         "  if p_sitting is null or char_length(p_sitting) > 64 then "
         "    raise exception 'a hand-in needs the id of a sitting the server opened' using errcode = '22023'; "
         "  end if; "
         "  select t.Student_Id::text as student, t.Exam_Date as day, t.Computer as computer, "
         "         coalesce(t.Judge_Ids, '{}') as judge, coalesce(t.Choice_Ids, '{}') as choice, "
-        "         t.HandIn_Secret as secret "
+        "         t.HandIn_Secret as secret, t.Started as started "
         "    into v_sitting from tblSitting t where t.Sitting_Id = p_sitting and t.Exam_Date is not null for update; "
         "  if not found then "
         "    raise exception 'no sitting was opened with this id' using errcode = '22023'; "
@@ -354,18 +354,63 @@ QStringList functionDefinitions(const QString &schema)
         "  end loop; "
         "  insert into tblGrade(Grade_Id, Student_Id, ExamPaper_Id, Test_Date, ExamPaperSumGrade, TestSumGrade, Remark) "
         "    values(v_key, v_sitting.student, '01', v_sitting.day, %7, v_total, v_remark); "
+        "  if v_claimed then "
+        "    begin "
+        "      v_claimed_at := left(p_claim_written, 40)::timestamptz at time zone current_setting('TimeZone'); "
+        "      if v_claimed_at between v_sitting.started::timestamp - interval '1 minute' "
+        "                          and localtimestamp + interval '1 minute' then "
+        "        v_claim_written := pellinor_clean_text(p_claim_written, 40); "
+        "      end if; "
+        "    exception when others then "
+        "      v_claim_written := ''; "
+        "    end; "
+        "  end if; "
         "  update tblJournalDelivery d set Written = null, Computer = null, Reason = null, Received = null, "
         "    ClaimWritten = null, ClaimReason = null where d.Grade_Id = v_key; "
         "  insert into tblJournalDelivery(Journal_Id, Grade_Id, Computer, Received, ClaimWritten, ClaimReason) "
         "    values(p_sitting, v_key, case when v_claimed then v_sitting.computer end, "
         "           to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), "
-        "           case when v_claimed then coalesce(pellinor_clean_text(p_claim_written, 40), '') end, "
-        "           case when v_claimed then coalesce(pellinor_clean_text(p_claim_reason, 300), '') end); "
+        "           case when v_claimed then coalesce(v_claim_written, '') end, "
+        "           case when v_claimed then case when p_claim_reason = any(%8) then p_claim_reason else '' end end); "
         "  return query select v_key; "
         "end $body$")
                        .arg(header, sqlNumberArray(SectionFullMarks.data(), AssemblySectionCount),
                             sqlTextArray(before), sqlTextArray(after), formatNumber(PointsPerJudge),
-                            formatNumber(PointsPerChoice), formatNumber(TotalScore(SectionFullMarks)));
+                            formatNumber(PointsPerChoice), formatNumber(TotalScore(SectionFullMarks)),
+                            sqlTextArray(handinreasons::all()));
+    // What an exam computer found wrong with its journal (a file at a journal's name
+    // that is not the program's, a journal padded past what is read, lines the server
+    // refused), for the teacher: nobody else sees that computer's screen. Kept per
+    // computer and text, cleaned and cut as the hand-in's claims: a report made again
+    // (every delivery round while the fault lasts) only counts up and moves its last
+    // time. Bounded: at most kJournalReportsPerComputer different texts per computer
+    // name and kJournalReportsKept in all; a report beyond is not kept (false). The
+    // address the call came from is the server's own fact beside the claimed name.
+    definitions << QStringLiteral(
+        "create or replace function pellinor_report_journal(p_computer text, p_text text) returns boolean "
+        "language plpgsql volatile %1 as $body$ "
+        "declare v_computer text := coalesce(pellinor_clean_text(p_computer, 100), ''); "
+        "  v_text text := coalesce(pellinor_clean_text(p_text, 500), ''); "
+        "  v_address text := coalesce(host(inet_client_addr()), 'local'); "
+        "begin "
+        "  if v_text = '' then return false; end if; "
+        "  update tblJournalReport r set Last_Reported = localtimestamp(0), Times = r.Times + 1, Address = v_address "
+        "    where r.Computer = v_computer and r.Report = v_text; "
+        "  if found then return true; end if; "
+        "  perform pg_advisory_xact_lock(hashtext('pellinor_report_journal')); "
+        "  if (select count(*) from tblJournalReport r where r.Computer = v_computer) >= %2 "
+        "     or (select count(*) from tblJournalReport) >= %3 then "
+        "    return false; "
+        "  end if; "
+        "  insert into tblJournalReport(Computer, Report, Address, First_Reported, Last_Reported, Times) "
+        "    values(v_computer, v_text, v_address, localtimestamp(0), localtimestamp(0), 1) "
+        "    on conflict (Computer, Report) do update set Last_Reported = excluded.Last_Reported, "
+        "      Times = tblJournalReport.Times + 1; "
+        "  return true; "
+        "end $body$")
+                       .arg(header)
+                       .arg(kJournalReportsPerComputer)
+                       .arg(kJournalReportsKept);
     return definitions;
 }
 
@@ -373,6 +418,7 @@ const QStringList kFunctionSignatures{
     QStringLiteral("pellinor_open_sitting(text, text, text)"),
     QStringLiteral("pellinor_sitting_questions(text)"),
     QString::fromLatin1(kHandInSignature),
+    QStringLiteral("pellinor_report_journal(text, text)"),
 };
 
 // Entry points of earlier versions, which the exam role no longer needs: the login
@@ -505,6 +551,9 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     addColumn(QStringLiteral("tblSitting"), QStringLiteral("HandIn_Secret"), QStringLiteral("bytea"));
     if (!present.contains(QStringLiteral("idxsittingstudentday")))
         steps << QStringLiteral("create index if not exists idxSittingStudentDay on tblSitting(Student_Id, Exam_Date)");
+    steps << QStringLiteral("create table if not exists tblJournalReport(Computer text not null, Report text not null, "
+                            "Address text, First_Reported timestamp not null, Last_Reported timestamp not null, "
+                            "Times integer not null, primary key (Computer, Report))");
     // The one row every login with an unknown number holds while it waits.
     steps << QStringLiteral("create table if not exists tblLoginGate(Gate integer primary key)")
           << QStringLiteral("insert into tblLoginGate values(1) on conflict do nothing");
@@ -620,6 +669,40 @@ QuestionDrawResult sittingQuestions(ExamConnection &db, const QString &sittingId
     return result;
 }
 
+void reportJournalProblems(ExamConnection &db, const QString &computer, const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        // A server made before there were reports lacks the function: the exam
+        // computer's own screen is then the only place the problem is told.
+        ExamCursor reported =
+            db.openCursor(QStringLiteral("select pellinor_report_journal(?, ?) as kept"), {computer, line});
+        if (!reported.isOpen())
+            return;
+    }
+}
+
+QString journalReportsText(ExamConnection &db)
+{
+    if (!db.isServer() || db.usesExamFunctions() || !db.hasTable(QStringLiteral("tblJournalReport")))
+        return {};
+    ExamCursor rows = db.openCursor(QStringLiteral(
+        "select Computer, Address, Report, Times, to_char(First_Reported, 'YYYY-MM-DD HH24:MI:SS') as first_time, "
+        "to_char(Last_Reported, 'YYYY-MM-DD HH24:MI:SS') as last_time from tblJournalReport "
+        "order by Last_Reported desc, Computer limit 100"));
+    if (!rows.isOpen())
+        return QStringLiteral("读不出考试机报告的成绩日志问题：%1").arg(rows.error());
+    if (rows.eof())
+        return {};
+    QString text = QStringLiteral("考试机报告的成绩日志问题（请到那台考试机上检查；处理好后可在服务器上删除 tblJournalReport 中的记录）：");
+    for (; !rows.eof(); rows.moveNext())
+        text += QStringLiteral("\n  %1（地址 %2）%3 起报告 %4 次，最近 %5：%6")
+                    .arg(rows.value(QStringLiteral("Computer")).toString(), rows.value(QStringLiteral("Address")).toString(),
+                         rows.value(QStringLiteral("first_time")).toString())
+                    .arg(rows.value(QStringLiteral("Times")).toInt())
+                    .arg(rows.value(QStringLiteral("last_time")).toString(), rows.value(QStringLiteral("Report")).toString());
+    return text;
+}
+
 QByteArray handInText(const ExamResult &result)
 {
     QStringList sections, judge, choice;
@@ -663,11 +746,16 @@ ServerHandIn handInOnServer(ExamConnection &db, const ExamResult &result, const 
         {result.id, result.handInCode.isEmpty() ? QVariant() : QVariant(result.handInCode), arrayLiteral(sections), arrayLiteral(judgeIds), arrayLiteral(judgeAnswers),
          arrayLiteral(choiceIds), arrayLiteral(choiceAnswers),
          mark.isEmpty() ? QVariant() : QVariant(mark.written.toUTC().toString(Qt::ISODateWithMs)),
-         mark.isEmpty() ? QVariant() : QVariant(mark.reason.simplified())});
+         mark.isEmpty() ? QVariant() : QVariant(handinreasons::category(mark.reason))});
     if (!stored.isOpen() || stored.eof()) {
         handIn.error = stored.isOpen() ? QStringLiteral("the hand-in returned nothing") : stored.error();
         handIn.unreachable = stored.problem() == SqlProblem::Unavailable || stored.problem() == SqlProblem::Busy;
         handIn.refused = stored.sqlState() == QLatin1String("22023");
+        handIn.reason = handIn.refused                                   ? handinreasons::Refused
+                        : serverConnectionsFull(handIn.error)            ? handinreasons::Full
+                        : stored.problem() == SqlProblem::Busy           ? handinreasons::TimedOut
+                        : stored.problem() == SqlProblem::Unavailable    ? handinreasons::Unreachable
+                                                                         : handinreasons::Failed;
         return handIn;
     }
     handIn.gradeId = stored.value(QStringLiteral("grade_key")).toString();

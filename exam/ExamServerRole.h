@@ -3,13 +3,14 @@
 // as the database's owner (whose password would let anyone at such a computer read
 // every answer key and rewrite any result with psql): they sign in as a role of their
 // own that owns nothing and may touch no table. What the exam needs it gets through
-// three functions that run with the owner's rights (SECURITY DEFINER, a fixed
+// four functions that run with the owner's rights (SECURITY DEFINER, a fixed
 // search_path, PUBLIC's EXECUTE revoked):
 //   pellinor_open_sitting(number, password, computer)
 //        -> outcome, sitting id, student number, name, the sitting's hand-in secret
 //   pellinor_sitting_questions(sitting)      -> the sitting's questions, no answers
 //   pellinor_hand_in(sitting, code, seven sections, answers, the exam computer's claim)
 //        -> grade key
+//   pellinor_report_journal(computer, text)  -> kept (a journal problem for the teacher)
 // A sitting exists only once a login has been checked on the server: the opening
 // checks the number and password itself, makes the sitting's id (random, made by the
 // server), draws its questions and records them with the student, the computer and
@@ -24,6 +25,7 @@
 #include "ResultJournal.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace exam {
 
@@ -44,6 +46,11 @@ inline constexpr int kExamRoleConnectionLimit = 80;
 inline constexpr double kLoginWaitSeconds = 1.0;
 // Sittings one student may open on one day.
 inline constexpr int kSittingsPerStudentPerDay = 10;
+
+// Journal reports an exam computer may leave on the server: different texts per
+// computer name, and in all.
+inline constexpr int kJournalReportsPerComputer = 20;
+inline constexpr int kJournalReportsKept = 2000;
 
 // Makes or refreshes, on the server `db` is connected to as the database's owner, the
 // exam functions, the role kExamRoleName (created when missing, else given the new
@@ -91,6 +98,32 @@ QByteArray handInText(const ExamResult &result);
 // lower-case hex; empty without a secret.
 QString handInCode(const QByteArray &secret, const ExamResult &result);
 
+// Tells the server, through pellinor_report_journal, what this exam computer found
+// wrong with its journal (each line a problem, as examComputerJournalNotice lists
+// them), so the teacher reads it (journalReportsText). Quietly nothing on a server
+// made before there were reports.
+void reportJournalProblems(ExamConnection &db, const QString &computer, const QStringList &lines);
+// For the teacher (ostrelin list, the teachers' window), as the owner: the journal
+// problems the exam computers reported, newest first, a heading and one line each;
+// empty when there are none, on the file, and for the exam role.
+QString journalReportsText(ExamConnection &db);
+
+// Why a sheet was not stored at its hand-in, as an exam computer may say it: only the
+// program's own short categories, never free text (a journal line is the next
+// student's to edit, and the teacher reads the reason under another student's result).
+// pellinor_hand_in keeps no other text.
+namespace handinreasons {
+inline const QString Unreachable = QStringLiteral("无法连接服务器");
+inline const QString TimedOut = QStringLiteral("等待服务器超时");
+inline const QString Full = QStringLiteral("服务器的连接已满");
+inline const QString Refused = QStringLiteral("服务器拒收");
+inline const QString Failed = QStringLiteral("服务器出错");
+inline const QString Interrupted = QStringLiteral("交卷时程序在存入数据库之前中断了");
+inline QStringList all() { return {Unreachable, TimedOut, Full, Refused, Failed, Interrupted}; }
+// `reason` when it is one of them, else empty (unknown).
+inline QString category(const QString &reason) { return all().contains(reason) ? reason : QString(); }
+} // namespace handinreasons
+
 // A paper handed in through pellinor_hand_in.
 struct ServerHandIn {
     // The row's key (now, or by an earlier hand-in of the sitting). The scores stay on
@@ -103,6 +136,7 @@ struct ServerHandIn {
     // the sitting was not given, a score out of range): handing it in again is refused
     // again.
     bool refused = false;
+    QString reason;           // why, as a category of handinreasons (empty when stored)
     bool stored() const { return !gradeId.isEmpty(); }
 };
 // `result.id` is the sitting's id, `result.handInCode` the sheet's code. `mark` comes with a sheet delivered from a journal:

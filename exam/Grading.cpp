@@ -31,7 +31,50 @@ struct BusyCursor {
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
+// A sheet's answers for the invigilator to write down: position, then the answer.
+QString answersText(const std::vector<DrawnQuestion> &questions, bool judge)
+{
+    using namespace gradingtexts;
+    QStringList answers;
+    for (size_t i = 0; i < questions.size(); ++i) {
+        const QString &given = questions[i].answer;
+        const QString shown = given.isEmpty()                  ? LostUnanswered
+                              : !judge                         ? given
+                              : given == QLatin1String("1") ? LostJudgeTrue
+                                                               : LostJudgeFalse;
+        answers << QStringLiteral("%1.%2").arg(i + 1).arg(shown);
+    }
+    return answers.join(QLatin1Char(' '));
+}
+
 } // namespace
+
+platform::MessageRequest LostResultMessage(const ExamResult &result, bool gradedByServer)
+{
+    using namespace gradingtexts;
+    const QString lineBreak = QStringLiteral("\r\n");
+    platform::MessageRequest message;
+    message.icon = platform::MessageIcon::Exclamation;
+    message.buttons = platform::MessageButtons::YesNo;
+    message.defaultButton = platform::MessageAnswer::Yes;
+    if (!gradedByServer) {
+        message.text = ResultLost + lineBreak + LostStudentLabel + result.studentId + QStringLiteral("  ")
+                       + LostTotalLabel + formatNumber(result.total) + lineBreak + result.remark;
+    } else {
+        // Without the keys the true/false and choice parts would read 0 and the total
+        // be false: only what this computer knows is shown.
+        QString sections;
+        for (int i = 0; i < AssemblySectionCount; ++i)
+            sections += RemarkSections[size_t(i)].before + formatNumber(result.sections[size_t(i)])
+                        + RemarkSections[size_t(i)].after;
+        message.text = ResultLost + lineBreak + LostStudentLabel + result.studentId + lineBreak + LostGradedByServer
+                       + lineBreak + sections;
+        message.detail = LostJudgeAnswers + answersText(result.judge, true) + lineBreak + LostChoiceAnswers
+                         + answersText(result.choice, false);
+    }
+    message.text += lineBreak + LostRetryQuestion;
+    return message;
+}
 
 QString HandInSummary(int unansweredJudge, int unansweredChoice)
 {
@@ -60,14 +103,25 @@ void GradeAndRecordExam(ExamPaper &paper, QWidget *parent)
         BusyCursor busy;
         stored = storeResultWrittenAhead(db, result, ahead);
     }
+    // Neither the database nor any journal file took it: the paper is not given up.
+    // It stays here, with its code, and is tried again for as long as the invigilator
+    // asks; then it is held in memory and tried every half minute while the program
+    // runs (retryHeldResults).
+    const bool gradedByServer = db && db->usesExamFunctions();
+    while (stored.outcome == StoreOutcome::Lost) {
+        platform::MessageRequest lost = LostResultMessage(result, gradedByServer);
+        lost.parent = parent;
+        if (platform::showMessage(lost) != platform::MessageAnswer::Yes) {
+            holdUnsavedResult(db ? db->path() : resultDatabaseFile(), result);
+            return;
+        }
+        BusyCursor busy;
+        stored = storeResultWrittenAhead(db, result, WrittenAhead());
+    }
     if (stored.outcome == StoreOutcome::Journaled && stored.refused)
         tell(parent, gradingtexts::ResultRefusedByServer);
     else if (stored.outcome == StoreOutcome::Journaled)
         tell(parent, gradingtexts::ResultJournaled);
-    else if (stored.outcome == StoreOutcome::Lost)
-        tell(parent, gradingtexts::ResultLost + QStringLiteral("\r\n") + gradingtexts::LostStudentLabel
-                         + result.studentId + QStringLiteral("  ") + gradingtexts::LostTotalLabel
-                         + formatNumber(result.total) + QStringLiteral("\r\n") + result.remark);
 }
 
 bool HandInIfConfirmed(ExamPaper &paper, QWidget *page)

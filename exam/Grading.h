@@ -5,9 +5,19 @@
 
 class QWidget;
 
+#include "platform/Seams.h"
+
 namespace exam {
 
 class ExamPaper;
+struct ExamResult;
+
+// What the student and the invigilator are told when neither the database nor any
+// journal file could take a result: the student number and, where this computer
+// graded the paper, the total and the remark; on a classroom server's exam computer
+// (`gradedByServer`: the answer keys stay on the server) no total, the seven assembly
+// sections, and the answers given in the detail. Asks whether to try again (是).
+platform::MessageRequest LostResultMessage(const ExamResult &result, bool gradedByServer);
 
 // The message shown when the paper is handed in: the counts of unanswered
 // true/false and multiple-choice questions, and the hand-in question.

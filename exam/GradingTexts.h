@@ -41,5 +41,19 @@ inline const QString ResultRefusedByServer =
 inline const QString ResultLost = QStringLiteral("成绩无法保存！请不要离开，立即联系监考老师。");
 inline const QString LostStudentLabel = QStringLiteral("学号：");
 inline const QString LostTotalLabel = QStringLiteral("总分：");
+// On a classroom server's exam computer the answer keys stay on the server: in place of
+// the total (which this computer cannot grade), followed by the seven assembly
+// sections; the answers given follow in the message's detail.
+inline const QString LostGradedByServer =
+    QStringLiteral("判断题和选择题由服务器评分，本机不知道标准答案，所以这里不显示总分。");
+inline const QString LostJudgeAnswers = QStringLiteral("判断题作答：");
+inline const QString LostChoiceAnswers = QStringLiteral("选择题作答：");
+inline const QString LostJudgeTrue = QStringLiteral("对");
+inline const QString LostJudgeFalse = QStringLiteral("错");
+inline const QString LostUnanswered = QStringLiteral("未答");
+// After the lost message: the paper stays open in memory and is tried again.
+inline const QString LostRetryQuestion =
+    QStringLiteral("答卷仍保留在程序中。请监考老师排除故障（例如磁盘已满、数据库服务器断开）后按“是”再试一次；"
+                   "按“否”则程序运行期间每半分钟自动再试，请不要关闭程序。");
 
 } // namespace exam::gradingtexts

@@ -21,6 +21,7 @@
 #include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
@@ -241,6 +242,114 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
     return true;
 }
 
+// When neither journal name can take a line (someone left a FIFO, a folder, a link or
+// another user's file at both), the line goes to a fresh file of the program's own in
+// the same folder: the journal's name with 16 random hex digits before its ending,
+// made exclusively (never a name someone else prepared, never through a link),
+// readable by its owner only. Deliveries read every such file of this user, up to
+// kMaxFreshJournals a folder, so a sheet kept while the server is away always has a
+// place and is found again.
+constexpr int kMaxFreshJournals = 16;
+const QString kJournalEnding = QStringLiteral(".journal.jsonl");
+
+QString freshJournalName(const QString &journalFile)
+{
+    QString stem = journalFile;
+    if (stem.endsWith(kJournalEnding))
+        stem.chop(kJournalEnding.size());
+    return stem + QLatin1Char('.')
+           + QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+           + kJournalEnding;
+}
+
+// Writes `record` as the first line of a fresh file beside `journalFile`, flushed to
+// disk with its name; false with the reason when the folder takes no new file.
+bool appendToFreshFile(const QString &journalFile, const QJsonObject &record, QString *error)
+{
+    const QString file = freshJournalName(journalFile);
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        *error = QStringLiteral("%1: %2").arg(file, systemError(errno));
+        return false;
+    }
+    const QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
+    if (!platform::writeAllTo(fd, line) || ::fsync(fd) != 0) {
+        *error = QStringLiteral("%1: %2").arg(file, systemError(errno));
+        ::close(fd);
+        ::unlink(name.constData());   // made by this call a moment ago: the program's own
+        return false;
+    }
+    ::close(fd);
+    if (!syncFolder(QFileInfo(file).absolutePath())) {
+        *error = QStringLiteral("%1: %2").arg(QFileInfo(file).absolutePath(), systemError(errno));
+        return false;
+    }
+    return true;
+}
+
+// The fresh files beside one journal file, in name order: at most kMaxFreshJournals
+// (how many more there are in *beyond). Only the names are looked at here; the reader
+// refuses what is not a regular file of this user.
+QStringList freshJournalFiles(const QString &journalFile, int *beyond)
+{
+    *beyond = 0;
+    const QFileInfo info(journalFile);
+    QString stem = info.fileName();
+    if (stem.endsWith(kJournalEnding))
+        stem.chop(kJournalEnding.size());
+    const QRegularExpression pattern(QStringLiteral("^%1\\.[0-9a-f]{16}\\.journal\\.jsonl$")
+                                         .arg(QRegularExpression::escape(stem)));
+    QStringList files;
+    const QStringList names = QDir(info.absolutePath())
+                                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                             QDir::Name);
+    for (const QString &name : names) {
+        if (!pattern.match(name).hasMatch())
+            continue;
+        if (files.size() < kMaxFreshJournals)
+            files << info.absolutePath() + QLatin1Char('/') + name;
+        else
+            ++*beyond;
+    }
+    return files;
+}
+
+// A journal file of a database, as the readers and the rewriters take it.
+struct JournalFile {
+    QString path;
+    bool beside = false;   // beside the database (all its lines are the database's)
+    bool fresh = false;    // a fresh file of the program's own: read only when it is this user's
+};
+
+// Every journal file of a database: the one beside it and its fresh files, then the
+// per-user one and its fresh files. Fresh files beyond the cap are named in *problems.
+QList<JournalFile> journalFilesOf(const QString &database, QStringList *problems)
+{
+    QList<JournalFile> files;
+    const QString beside = journalFileBeside(database);
+    const QString user = absolutePath(journalFileInUserFolder(database));
+    QStringList mains{beside};
+    if (user != beside)
+        mains << user;
+    for (const QString &main : std::as_const(mains)) {
+        files << JournalFile{main, main == beside, false};
+        int beyond = 0;
+        for (const QString &fresh : freshJournalFiles(main, &beyond))
+            files << JournalFile{fresh, main == beside, true};
+        if (beyond > 0 && problems)
+            *problems << QStringLiteral("“%1”旁边另有 %2 个成绩日志文件没有读取（一次最多读 %3 个），请老师检查。")
+                             .arg(QFileInfo(main).absolutePath())
+                             .arg(beyond)
+                             .arg(kMaxFreshJournals);
+    }
+    return files;
+}
+
+// Deletes a fresh journal file once it holds nothing, under the appenders' lock; an
+// appender that opened it before finds its name gone and opens the name anew.
+void removeEmptyFreshFile(const QString &file);
+
 // A sheet's questions as the journal keeps them: [key, answer given] in page order.
 QJsonArray sheetRecord(const std::vector<DrawnQuestion> &questions)
 {
@@ -392,11 +501,21 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &unsignedRec
         return true;
     const QString userFile = journalFileInUserFolder(databaseFile);
     QString userError;
-    if (makeFolderDurably(QFileInfo(userFile).absolutePath()) && appendLine(userFile, record, &userError))
+    const bool userFolder = makeFolderDurably(QFileInfo(userFile).absolutePath());
+    if (userFolder && appendLine(userFile, record, &userError))
         return true;
     if (userError.isEmpty())
         userError = QStringLiteral("cannot create %1").arg(QFileInfo(userFile).absolutePath());
-    *error = besideError + QStringLiteral("; ") + userError;
+    // Both names taken by something the program does not write through: a file of
+    // its own beside either.
+    QString freshError;
+    if (appendToFreshFile(journalFileBeside(databaseFile), record, &freshError))
+        return true;
+    QString userFreshError;
+    if (userFolder && appendToFreshFile(userFile, record, &userFreshError))
+        return true;
+    *error = besideError + QStringLiteral("; ") + userError + QStringLiteral("; ") + freshError
+             + (userFreshError.isEmpty() ? QString() : QStringLiteral("; ") + userFreshError);
     return false;
 }
 
@@ -498,15 +617,71 @@ void readJournalLine(const QByteArray &rawLine, const QString &file, const QStri
     contents->entries << entry;
 }
 
+// Goes through the lines of an open file from byte `from` to byte `to` (the end when
+// the file is shorter), a block at a time: `take` gets each line without its line break
+// and whether it was longer than kMaxLineBytes (then only its start is given). With
+// `fromLineStart` false the bytes up to the first line break are passed by (a window
+// that starts inside a line). A line cut by `to` is not given. False on a read error.
+bool forEachLine(int fd, qint64 from, qint64 to, bool fromLineStart,
+                 const std::function<void(const QByteArray &line, bool tooLong)> &take)
+{
+    QByteArray line;
+    bool lineTooLong = false;
+    bool skipping = !fromLineStart;
+    qint64 at = from;
+    char block[1 << 16];
+    while (at < to) {
+        const ssize_t got = ::pread(fd, block, size_t(std::min<qint64>(sizeof block, to - at)), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            // The end of the file: its last line, without a line break, is complete (a
+            // torn append holds no JSON object and is skipped by the line's reader).
+            if (!skipping && !line.isEmpty())
+                take(line, lineTooLong);
+            return true;
+        }
+        at += got;
+        const char *cursor = block;
+        const char *const end = block + got;
+        while (cursor < end) {
+            const auto *newline = static_cast<const char *>(std::memchr(cursor, '\n', size_t(end - cursor)));
+            const char *const stop = newline ? newline : end;
+            if (!skipping) {
+                if (!lineTooLong && line.size() + (stop - cursor) > kMaxLineBytes) {
+                    lineTooLong = true;
+                    line.append(cursor, std::min<qsizetype>(stop - cursor, kMaxLineBytes - line.size()));
+                } else if (!lineTooLong) {
+                    line.append(cursor, stop - cursor);
+                }
+            }
+            cursor = newline ? newline + 1 : end;
+            if (!newline)
+                break;
+            if (!skipping)
+                take(line, lineTooLong);
+            skipping = false;
+            line.clear();
+            lineTooLong = false;
+        }
+    }
+    return true;
+}
+
 // Reads one journal file into `contents`, a line at a time: never more than a block
-// and one line are held, a line longer than kMaxLineBytes is counted and passed by,
-// and reading stops after kMaxJournalBytes. `databaseFile` keeps only the entries
-// written for that database (the per-user journal serves every database of one file
-// name); empty, it keeps all (the journal beside a database belongs to it, wherever
-// the folder has been moved). Lines that are not complete JSON objects (a torn last
-// line) are skipped.
+// and one line are held, and a line longer than kMaxLineBytes is counted and passed
+// by. A file larger than kMaxJournalBytes is read in two windows of that size, its
+// start and its end: a sheet appended behind padding stands at the end, and what lies
+// between is reported (the exam role's delivery sets the padding aside, so the next
+// round reads the rest). `databaseFile` keeps only the entries written for that
+// database (the per-user journal serves every database of one file name); empty, it
+// keeps all (the journal beside a database belongs to it, wherever the folder has been
+// moved). Lines that are not complete JSON objects (a torn last line) are skipped.
+// `ownOnly`: only a file of this user is read (the program's fresh journal files).
 void readJournal(const QString &file, const QString &databaseFile, const QByteArray &secret,
-                 JournalContents *contents)
+                 JournalContents *contents, bool ownOnly = false)
 {
     const QFileInfo info(file);
     if (!info.exists() && !info.isSymLink())
@@ -523,59 +698,39 @@ void readJournal(const QString &file, const QString &databaseFile, const QByteAr
     if (fd < 0)
         return unreadable();
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (ownOnly && status.st_uid != ::geteuid())) {
         ::close(fd);
         return unreadable();
     }
-    QByteArray line;
-    bool lineTooLong = false;
     int longLines = 0;
     int unsignedKept = 0;
-    qint64 readBytes = 0;
-    bool failed = false;
-    char block[1 << 16];
-    // One byte past the limit tells a file that goes on from one that ends there.
-    while (readBytes <= kMaxJournalBytes) {
-        const ssize_t got = ::read(fd, block, size_t(std::min<qint64>(sizeof block, kMaxJournalBytes + 1 - readBytes)));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            failed = got < 0;
-            break;
-        }
-        readBytes += got;
-        const char *at = block;
-        const char *const end = block + got;
-        while (at < end) {
-            const auto *newline = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-            const char *const stop = newline ? newline : end;
-            if (!lineTooLong && line.size() + (stop - at) > kMaxLineBytes) {
-                lineTooLong = true;
-                line.clear();
-            }
-            if (!lineTooLong)
-                line.append(at, stop - at);
-            at = newline ? newline + 1 : end;
-            if (!newline)
-                break;
-            if (lineTooLong)
-                ++longLines;
-            else
-                readJournalLine(line, file, databaseFile, secret, &unsignedKept, contents);
-            line.clear();
-            lineTooLong = false;
-        }
+    auto take = [&](const QByteArray &line, bool tooLong) {
+        if (tooLong)
+            ++longLines;
+        else
+            readJournalLine(line, file, databaseFile, secret, &unsignedKept, contents);
+    };
+    const qint64 size = status.st_size;
+    // Up to two windows' worth is read whole; beyond, the part between them is not.
+    const bool cut = size > 2 * kMaxJournalBytes;
+    bool read = forEachLine(fd, 0, cut ? kMaxJournalBytes : std::numeric_limits<qint64>::max(), true, take);
+    if (read && cut) {
+        const qint64 tail = size - kMaxJournalBytes;
+        // One byte before the window tells whether it starts on a line of its own.
+        char before = 0;
+        const bool atLineStart = ::pread(fd, &before, 1, tail - 1) == 1 && before == '\n';
+        read = forEachLine(fd, tail, std::numeric_limits<qint64>::max(), atLineStart, take);
     }
     ::close(fd);
-    const bool cut = readBytes > kMaxJournalBytes;
-    // The last line without its line break: complete when the file ends with it, and a
-    // torn append (no JSON object) is skipped by the line's reader.
-    if (!cut && !lineTooLong && !line.isEmpty())
-        readJournalLine(line, file, databaseFile, secret, &unsignedKept, contents);
-    if (failed)
+    if (!read)
         unreadable();
+    // The program never lets a journal grow past kMaxJournalBytes: a larger one was
+    // padded by someone, which the teacher must hear of even when all of it was read.
     if (cut)
-        contents->problems << QStringLiteral("成绩日志“%1”太大（超过 %2），只读了前 %2，后面的内容没有读取，请老师检查。")
+        contents->problems << QStringLiteral("成绩日志“%1”太大（超过 %2），只读了开头和末尾各 %2，中间的内容没有读取，请老师检查。")
+                                  .arg(file, kMaxJournalText);
+    else if (size > kMaxJournalBytes)
+        contents->problems << QStringLiteral("成绩日志“%1”太大（超过 %2），不是本程序写成这样的，请老师检查。")
                                   .arg(file, kMaxJournalText);
     if (longLines > 0)
         contents->problems << QStringLiteral("成绩日志“%1”里有 %2 行长过 %3，不是本程序写下的，没有读取，请老师检查。")
@@ -593,23 +748,23 @@ void readJournal(const QString &file, const QString &databaseFile, const QByteAr
 // there, an entry counts as delivered when the server confirmed it stored (`confirmed`).
 void compactJournals(const QString &database, const QSet<QString> &confirmed = {})
 {
-    QStringList files{journalFileBeside(database)};
-    if (absolutePath(journalFileInUserFolder(database)) != journalFileBeside(database))
-        files << journalFileInUserFolder(database);
+    QStringList problems;
+    const QList<JournalFile> files = journalFilesOf(database, &problems);
     QList<int> locked;
     auto release = [&] {
         for (int fd : std::as_const(locked))
             ::close(fd);
     };
     JournalContents contents;
-    for (const QString &file : std::as_const(files)) {
-        if (!QFileInfo::exists(file))
+    contents.problems = problems;
+    for (const JournalFile &file : files) {
+        if (!QFileInfo::exists(file.path))
             continue;
-        const int fd = openJournalLocked(file);
+        const int fd = openJournalLocked(file.path);
         if (fd < 0)
             return release();
         locked << fd;
-        readJournal(file, QString(), cachedSecret(database), &contents);
+        readJournal(file.path, QString(), cachedSecret(database), &contents, file.fresh);
     }
     bool allDelivered = contents.problems.isEmpty() && contents.unsignedNotKept == 0;
     QSet<QString> results;
@@ -626,67 +781,68 @@ void compactJournals(const QString &database, const QSet<QString> &confirmed = {
         if (allDelivered && ::ftruncate(fd, 0) == 0)
             ::fsync(fd);
     release();
+    if (allDelivered)
+        for (const JournalFile &file : files)
+            if (file.fresh)
+                removeEmptyFreshFile(file.path);
+}
+
+void removeEmptyFreshFile(const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return;
+    const int fd = openJournalLocked(file);
+    if (fd < 0)
+        return;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size == 0)
+        platform::removeOwnFile(file);
+    ::close(fd);
 }
 
 // What becomes of a line when the exam role's delivery rewrites its journal.
-enum class LineFate {
-    Keep,    // a sheet still to be handed in, or a line of another database
-    Drop,    // answered for good by the server (stored), or the program's own bookkeeping
-    Aside,   // refused for good, or never a sheet this program could hand in: for the teacher
+enum class LineFate : unsigned char {
+    Keep,           // a sheet still to be handed in, or a line of another database
+    Drop,           // answered for good by the server (stored), or the program's own bookkeeping
+    Aside,          // refused for good, or never a sheet this program could hand in: for the teacher
+    WithItsSheet,   // why a sheet was not stored at its hand-in: kept while that sheet stays
 };
 
 // The name of the file a journal's set-aside lines go to.
 QString asideFileOf(const QString &journalFile)
 {
     QString name = journalFile;
-    if (name.endsWith(QLatin1String(".journal.jsonl")))
-        name.chop(int(qstrlen(".journal.jsonl")));
+    if (name.endsWith(kJournalEnding))
+        name.chop(kJournalEnding.size());
     return name + QStringLiteral(".aside.jsonl");
 }
 
-// Appends `lines` to the set-aside file of a journal, flushed to disk; false when it
-// cannot be written (the lines then stay in the journal).
-bool appendAside(const QString &journalFile, const QByteArray &lines, QString *error)
-{
-    const QString aside = asideFileOf(journalFile);
-    const int fd = openJournalLocked(aside);
-    if (fd < 0) {
-        *error = systemError(errno);
-        return false;
-    }
-    struct stat status {};
-    int code = 0;
-    if (::fstat(fd, &status) != 0)
-        code = errno;
-    else if (status.st_size + lines.size() > kMaxJournalBytes)
-        code = EFBIG;
-    else if (!platform::writeAllTo(fd, lines) || ::fsync(fd) != 0)
-        code = errno;
-    ::close(fd);
-    if (code != 0)
-        *error = systemError(code);
-    return code == 0;
-}
-
-// The outcome of rewriting a journal: lines moved to the set-aside file, and why the
-// ones to be set aside had to stay in the journal (the set-aside file cannot take them:
-// a FIFO, a folder or a link at its name, or full), for the exam computer's screen.
+// The outcome of rewriting a journal: lines moved to the set-aside file, and what
+// could not be done as meant, for the exam computer's screen.
 struct Rewritten {
     int setAside = 0;
     QString problem;
 };
 
+bool isResultLine(const QByteArray &line)
+{
+    return QJsonDocument::fromJson(line.trimmed()).object().value(QStringLiteral("kind")).toString() == kKindResult;
+}
+
 // Rewrites one journal file without the lines `decide` drops or sets aside (it is
-// given the file's lines, blank ones left out, and says the fate of each), under the
-// appenders' lock: the set-aside lines are appended to the set-aside file first, then
-// the kept lines are written to a new file renamed over the journal (a crash leaves
-// the old journal or the new one, and at worst a line both set aside and kept). A
-// file larger than the reader reads is left as it is: what lies past the limit was
-// never looked at. When the set-aside file cannot take its lines they stay in the
-// journal (said in the outcome), and the rest is rewritten all the same: a sheet the
-// server stored never stays for the next student to read.
-Rewritten rewriteJournal(const QString &file,
-                         const std::function<QList<LineFate>(const QList<QByteArray> &)> &decide)
+// given each line that is not blank, and whether it was longer than kMaxLineBytes;
+// for a line it says WithItsSheet of, `sheetStays` decides once every line has been
+// decided), under the appenders' lock, going through the file twice a block at a time
+// however large it is: the kept lines are written to a new file renamed over the
+// journal, and the set-aside lines are appended to the set-aside file (at most
+// kMaxJournalBytes; a long line only its start) before the rename. A crash leaves the
+// old journal or the new one, and at worst a line both set aside and kept. Lines the
+// set-aside file cannot take (a FIFO, a folder or a link at its name, or full) do not
+// stay in the way: a result line stays in the journal, anything else (padding, junk)
+// is deleted and counted; a sheet the server stored never stays for the next student
+// to read, and padding never keeps the next round from reading what lies behind it.
+Rewritten rewriteJournal(const QString &file, const std::function<LineFate(const QByteArray &, bool)> &decide,
+                         const std::function<bool(const QByteArray &)> &sheetStays)
 {
     Rewritten outcome;
     if (!QFileInfo::exists(file))
@@ -695,73 +851,120 @@ Rewritten rewriteJournal(const QString &file,
     if (fd < 0)
         return outcome;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size == 0 || status.st_size > kMaxJournalBytes) {
-        ::close(fd);
-        return outcome;
-    }
     // The appender's descriptor writes only: the same file is read through one of its own.
     const int reader = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     struct stat read {};
-    QByteArray content(qsizetype(status.st_size), Qt::Uninitialized);
-    qint64 got = 0;
-    if (reader >= 0 && ::fstat(reader, &read) == 0 && read.st_dev == status.st_dev && read.st_ino == status.st_ino) {
-        while (got < status.st_size) {
-            const ssize_t n = ::pread(reader, content.data() + got, size_t(status.st_size - got), got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += n;
-        }
-    }
-    if (reader >= 0)
-        ::close(reader);
-    if (got != status.st_size) {
+    auto done = [&] {
+        if (reader >= 0)
+            ::close(reader);
         ::close(fd);
         return outcome;
-    }
-    QList<QByteArray> lines;
+    };
+    if (::fstat(fd, &status) != 0 || status.st_size == 0 || reader < 0 || ::fstat(reader, &read) != 0
+        || read.st_dev != status.st_dev || read.st_ino != status.st_ino)
+        return done();
+    constexpr qint64 toTheEnd = std::numeric_limits<qint64>::max();
+    std::vector<LineFate> fates;
     bool changed = false;
-    for (const QByteArray &rawLine : content.split('\n')) {
-        if (!rawLine.trimmed().isEmpty())
-            lines << rawLine;
-        else
-            changed = changed || !rawLine.isEmpty();
-    }
-    QList<LineFate> fates = decide(lines);
-    QByteArray aside;
-    int setAside = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (fates.value(i, LineFate::Keep) == LineFate::Aside) {
-            ++setAside;
-            aside += lines.at(i).left(kMaxLineBytes) + '\n';
-        }
-    }
-    QString asideError;
-    if (!aside.isEmpty() && !appendAside(file, aside, &asideError)) {
-        outcome.problem = QStringLiteral("本机成绩日志“%1”中有 %2 行被服务器拒收，或不是本程序写下的，但无法移到“%3”（%4），"
-                                         "仍留在日志里。")
-                              .arg(file)
-                              .arg(setAside)
-                              .arg(asideFileOf(file), asideError);
-        setAside = 0;
-        for (LineFate &fate : fates)
-            if (fate == LineFate::Aside)
-                fate = LineFate::Keep;
-    }
-    QByteArray kept;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (fates.value(i, LineFate::Keep) == LineFate::Keep)
-            kept += lines.at(i) + '\n';
-        else
+    const bool wellRead = forEachLine(reader, 0, toTheEnd, true, [&](const QByteArray &line, bool tooLong) {
+        if (!tooLong && line.trimmed().isEmpty()) {
             changed = true;
+            return;
+        }
+        fates.push_back(tooLong ? LineFate::Aside : decide(line, false));
+        changed = changed || fates.back() != LineFate::Keep;
+    });
+    if (!wellRead || !changed)
+        return done();
+
+    const QString asideFile = asideFileOf(file);
+    int asideFd = -1;
+    qint64 asideRoom = 0;
+    QString asideError;
+    if (std::find(fates.begin(), fates.end(), LineFate::Aside) != fates.end()) {
+        asideFd = openJournalLocked(asideFile);
+        struct stat asideStatus {};
+        if (asideFd < 0)
+            asideError = systemError(errno);
+        else if (::fstat(asideFd, &asideStatus) != 0)
+            asideError = systemError(errno);
+        else
+            asideRoom = kMaxJournalBytes - asideStatus.st_size;
     }
-    if (changed && platform::writeFileReplacing(file, kept, nullptr, 0600, platform::Durability::Synced))
-        outcome.setAside = setAside;
-    else if (changed)
+    int setAside = 0, keptResults = 0, deleted = 0;
+    QByteArray asideBuffer;
+    bool asideFailed = false;
+    auto flushAside = [&] {
+        if (asideBuffer.isEmpty() || asideFailed)
+            return;
+        if (!platform::writeAllTo(asideFd, asideBuffer)) {
+            asideFailed = true;
+            asideError = systemError(errno);
+        }
+        asideBuffer.clear();
+    };
+    const bool replaced = platform::writeFileReplacing(
+        file,
+        [&](int out) {
+            QByteArray kept;
+            size_t index = 0;
+            bool written = true;
+            const bool again = forEachLine(reader, 0, toTheEnd, true, [&](const QByteArray &line, bool tooLong) {
+                if ((!tooLong && line.trimmed().isEmpty()) || index >= fates.size())
+                    return;
+                LineFate fate = fates[index++];
+                if (fate == LineFate::WithItsSheet)
+                    fate = sheetStays(line) ? LineFate::Keep : LineFate::Drop;
+                if (fate == LineFate::Aside) {
+                    const QByteArray shown = line.left(kMaxLineBytes) + '\n';
+                    if (asideFd >= 0 && !asideFailed && shown.size() <= asideRoom) {
+                        asideBuffer += shown;
+                        asideRoom -= shown.size();
+                        ++setAside;
+                        if (asideBuffer.size() > (1 << 20))
+                            flushAside();
+                    } else if (!tooLong && isResultLine(line)) {
+                        fate = LineFate::Keep;
+                        ++keptResults;
+                    } else {
+                        ++deleted;
+                    }
+                }
+                if (fate == LineFate::Keep) {
+                    kept += line + '\n';
+                    if (kept.size() > (1 << 20)) {
+                        written = written && platform::writeAllTo(out, kept);
+                        kept.clear();
+                    }
+                }
+            });
+            flushAside();
+            if (asideFd >= 0 && setAside > 0 && !asideFailed && ::fsync(asideFd) != 0) {
+                asideFailed = true;
+                asideError = systemError(errno);
+            }
+            // Set-aside lines that did not reach the disk are not taken out of the journal.
+            if (asideFailed)
+                return false;
+            return again && written && platform::writeAllTo(out, kept);
+        },
+        nullptr, 0600, platform::Durability::Synced);
+    if (asideFd >= 0)
+        ::close(asideFd);
+    if (!replaced) {
         outcome.problem = QStringLiteral("本机成绩日志“%1”无法改写，其中已交入或被拒收的答卷仍留在里面。").arg(file);
-    ::close(fd);
-    return outcome;
+        return done();
+    }
+    outcome.setAside = setAside;
+    if (keptResults > 0 || deleted > 0)
+        outcome.problem = QStringLiteral("本机成绩日志“%1”中有 %2 行被服务器拒收，或不是本程序写下的，但无法移到“%3”（%4）："
+                                         "其中 %5 行答卷仍留在日志里，%6 行不是答卷，已从日志中删除。")
+                              .arg(file)
+                              .arg(keptResults + deleted)
+                              .arg(asideFile, asideError.isEmpty() ? QStringLiteral("已满") : asideError)
+                              .arg(keptResults)
+                              .arg(deleted);
+    return done();
 }
 
 // Both journal files of a database, checked with the secret a connection has read.
@@ -770,10 +973,9 @@ JournalContents readJournals(const QString &databaseFile, int unsignedLimit = kM
     JournalContents contents;
     contents.unsignedLimit = unsignedLimit;
     const QByteArray secret = cachedSecret(databaseFile);
-    readJournal(journalFileBeside(databaseFile), QString(), secret, &contents);
-    const QString userFile = journalFileInUserFolder(databaseFile);
-    if (absolutePath(userFile) != journalFileBeside(databaseFile))
-        readJournal(userFile, databaseFile, secret, &contents);
+    // The per-user folder serves every database of one file name: only this one's lines.
+    for (const JournalFile &file : journalFilesOf(databaseFile, &contents.problems))
+        readJournal(file.path, file.beside ? QString() : databaseFile, secret, &contents, file.fresh);
     // An entry written ahead of its hand-in that the database then refused says why.
     for (JournalEntry &entry : contents.entries) {
         if (contents.refusals.contains(entry.id))
@@ -854,7 +1056,8 @@ SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamR
 // store of the same id: then *storedBefore), or empty with *error; *notWritable when
 // the database takes no writes at all (locked, read-only, unreachable).
 QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMark &mark, QString *error,
-                  bool *notWritable, bool *storedBefore = nullptr, bool *refused = nullptr)
+                  bool *notWritable, bool *storedBefore = nullptr, bool *refused = nullptr,
+                  QString *reasonCategory = nullptr)
 {
     bool ignored = false;
     if (!storedBefore)
@@ -866,6 +1069,8 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMar
     if (db.usesExamFunctions()) {
         const ServerHandIn handIn = handInOnServer(db, result, mark);
         *error = handIn.error;
+        if (reasonCategory)
+            *reasonCategory = handIn.reason;
         *notWritable = handIn.unreachable;
         if (refused)
             *refused = handIn.refused;
@@ -1049,7 +1254,7 @@ JournalMark journalMarkOf(const JournalEntry &entry)
     mark.written = entry.written;
     mark.computer = entry.computer;
     // Written ahead and never refused: the program ended between the two.
-    mark.reason = entry.reason == kWrittenAhead ? QStringLiteral("交卷时程序在存入数据库之前中断了") : entry.reason;
+    mark.reason = entry.reason == kWrittenAhead ? handinreasons::Interrupted : entry.reason;
     return mark;
 }
 
@@ -1125,9 +1330,12 @@ StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &resul
     }
     const QString database = db ? db->path() : resultDatabaseFile();
     QString reason;
+    QString journalReason;   // set from `reason` below unless a category stands in for it
     if (db) {
         bool notWritable = false;
-        const QString key = storeOnce(*db, result, JournalMark(), &reason, &notWritable, nullptr, &stored.refused);
+        QString category;
+        const QString key =
+            storeOnce(*db, result, JournalMark(), &reason, &notWritable, nullptr, &stored.refused, &category);
         if (!key.isEmpty()) {
             stored.outcome = StoreOutcome::Stored;
             stored.key = key;
@@ -1144,15 +1352,21 @@ StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &resul
                 deliverJournal(*db);
             return stored;
         }
+        // The exam role's journal says why only as the program's own category: the
+        // server keeps no other reason (handinreasons).
+        if (!category.isEmpty())
+            journalReason = category;
     } else {
         reason = QStringLiteral("the exam database is not open");
     }
+    if (journalReason.isEmpty())
+        journalReason = reason;
     QString journalError;
     if (ahead.written) {
-        appendToJournal(database, refusedRecord(result.id, reason), &journalError);
+        appendToJournal(database, refusedRecord(result.id, journalReason), &journalError);
         stored.outcome = StoreOutcome::Journaled;
         stored.error = reason;
-    } else if (appendToJournal(database, resultRecord(result.id, database, result, reason), &journalError)) {
+    } else if (appendToJournal(database, resultRecord(result.id, database, result, journalReason), &journalError)) {
         stored.outcome = StoreOutcome::Journaled;
         stored.error = reason;
     } else {
@@ -1176,6 +1390,59 @@ StoredResult StoreExamResult(ExamConnection *db, const ExamResult &result)
         loadJournalSecret(*db);
     const WrittenAhead ahead = writeResultAhead(db ? db->path() : resultDatabaseFile(), withId);
     return storeResultWrittenAhead(db, withId, ahead);
+}
+
+namespace {
+
+struct HeldResult {
+    QString database;
+    ExamResult result;
+};
+
+QMutex &heldMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<HeldResult> &heldResults()
+{
+    static QList<HeldResult> held;
+    return held;
+}
+
+} // namespace
+
+void holdUnsavedResult(const QString &database, const ExamResult &result)
+{
+    QMutexLocker lock(&heldMutex());
+    for (const HeldResult &held : std::as_const(heldResults()))
+        if (held.result.id == result.id)
+            return;
+    heldResults() << HeldResult{database, result};
+}
+
+int retryHeldResults()
+{
+    QMutexLocker lock(&heldMutex());
+    QList<HeldResult> &held = heldResults();
+    for (qsizetype i = 0; i < held.size();) {
+        QString error;
+        if (appendToJournal(held[i].database,
+                            resultRecord(held[i].result.id, held[i].database, held[i].result,
+                                         QStringLiteral("the exam database and the journal could not take it")),
+                            &error))
+            held.removeAt(i);
+        else
+            ++i;
+    }
+    return int(held.size());
+}
+
+int heldResultCount()
+{
+    QMutexLocker lock(&heldMutex());
+    return int(heldResults().size());
 }
 
 bool journalSittingStart(const QString &database, const QString &sittingId, const QString &studentId,
@@ -1321,6 +1588,18 @@ std::optional<JournalEntry> sheetOfLine(const QByteArray &line, const QString &f
     return parsed.entries.first();
 }
 
+// What a delivery found that the teacher must look at, a sentence each.
+QStringList journalNoticeLines(const DeliveryReport &report, const QString &databaseFile)
+{
+    QStringList lines = report.problems;
+    if (report.setAside > 0)
+        lines << QStringLiteral("本机成绩日志中有 %1 行被服务器拒收，或不是本程序写下的（考试编号不存在，或答卷写下后被改过），"
+                                "已移到“%2”。")
+                     .arg(report.setAside)
+                     .arg(asideFileOf(journalFileBeside(databaseFile)));
+    return lines;
+}
+
 // Delivery by the exam role. Its journal cannot sign (the exam role cannot read the
 // journal's secret), so no line vouches for itself and no count of lines a student
 // could add decides anything: every sheet line within the reader's byte limit whose
@@ -1379,55 +1658,48 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
         }
     }
     const QString database = db.path();
-    QStringList files{journalFileBeside(database)};
-    if (absolutePath(journalFileInUserFolder(database)) != journalFileBeside(database))
-        files << journalFileInUserFolder(database);
-    for (const QString &file : std::as_const(files)) {
-        const bool besideFile = file == journalFileBeside(database);
-        const Rewritten rewritten = rewriteJournal(file, [&](const QList<QByteArray> &lines) {
-            QList<LineFate> fates;
-            QList<QJsonObject> records;
-            // The sittings whose sheets stay: their refusal lines (why the server did
-            // not take them at the hand-in) stay with them.
-            QSet<QString> staying;
-            for (const QByteArray &line : lines) {
-                const QJsonObject record = QJsonDocument::fromJson(line.trimmed()).object();
-                records << record;
-                LineFate fate = LineFate::Aside;
-                const QString kind = record.value(QStringLiteral("kind")).toString();
-                if (line.size() > kMaxLineBytes) {
-                    fate = LineFate::Aside;   // longer than any line the program writes
-                } else if (kind == kKindResult) {
-                    const std::optional<JournalEntry> sheet =
-                        sheetOfLine(line, file, besideFile ? QString() : database);
-                    const auto decided = sheet ? answered.constFind(sheetIdentity(sheet->result)) : answered.constEnd();
-                    // The per-user journal may hold other databases' lines: not this one's to judge.
-                    if (!besideFile && !sameDatabase(record.value(QStringLiteral("database")).toString(), database))
-                        fate = LineFate::Keep;
-                    else if (!sheet || !sheet->result.hasSheet || !wellFormedSittingId(sheet->id))
-                        fate = LineFate::Aside;
-                    else if (decided != answered.constEnd())
-                        fate = decided.value() ? LineFate::Drop : LineFate::Aside;
-                    else
-                        fate = LineFate::Keep;
-                    if (fate == LineFate::Keep && sheet)
-                        staying.insert(sheet->id);
-                } else if (kind == kKindRefused || kind == kKindDelivered || kind == kKindAside
-                           || kind == kKindStarted) {
-                    fate = LineFate::Drop;
-                }
-                fates << fate;
-            }
-            for (qsizetype i = 0; i < lines.size(); ++i)
-                if (records.at(i).value(QStringLiteral("kind")).toString() == kKindRefused
-                    && staying.contains(records.at(i).value(QStringLiteral("id")).toString()))
-                    fates[i] = LineFate::Keep;
-            return fates;
-        });
+    for (const JournalFile &journal : journalFilesOf(database, nullptr)) {
+        const QString &file = journal.path;
+        const bool besideFile = journal.beside;
+        // The sittings whose sheets stay: their refusal lines (why the server did not
+        // take them at the hand-in) stay with them.
+        QSet<QString> staying;
+        auto decide = [&](const QByteArray &line, bool) {
+            const QJsonObject record = QJsonDocument::fromJson(line.trimmed()).object();
+            const QString kind = record.value(QStringLiteral("kind")).toString();
+            if (kind == kKindRefused)
+                return LineFate::WithItsSheet;
+            if (kind == kKindDelivered || kind == kKindAside || kind == kKindStarted)
+                return LineFate::Drop;
+            if (kind != kKindResult)
+                return LineFate::Aside;
+            // The per-user journal may hold other databases' lines: not this one's to judge.
+            if (!besideFile && !sameDatabase(record.value(QStringLiteral("database")).toString(), database))
+                return LineFate::Keep;
+            const std::optional<JournalEntry> sheet = sheetOfLine(line, file, besideFile ? QString() : database);
+            if (!sheet || !sheet->result.hasSheet || !wellFormedSittingId(sheet->id))
+                return LineFate::Aside;
+            const auto decided = answered.constFind(sheetIdentity(sheet->result));
+            if (decided != answered.constEnd())
+                return decided.value() ? LineFate::Drop : LineFate::Aside;
+            staying.insert(sheet->id);
+            return LineFate::Keep;
+        };
+        auto sheetStays = [&](const QByteArray &line) {
+            return staying.contains(
+                QJsonDocument::fromJson(line.trimmed()).object().value(QStringLiteral("id")).toString());
+        };
+        const Rewritten rewritten = rewriteJournal(file, decide, sheetStays);
         report.setAside += rewritten.setAside;
         if (!rewritten.problem.isEmpty())
             report.problems << rewritten.problem;
+        if (journal.fresh)
+            removeEmptyFreshFile(file);
     }
+    // Nobody but the student at this computer sees its screen: the teacher reads it
+    // from the server.
+    if (reachable)
+        reportJournalProblems(db, QSysInfo::machineHostName(), journalNoticeLines(report, database));
     return report;
 }
 
@@ -1435,12 +1707,7 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
 
 QString examComputerJournalNotice(const DeliveryReport &report, const QString &databaseFile)
 {
-    QStringList lines = report.problems;
-    if (report.setAside > 0)
-        lines << QStringLiteral("本机成绩日志中有 %1 行被服务器拒收，或不是本程序写下的（考试编号不存在，或答卷写下后被改过），"
-                                "已移到“%2”。")
-                     .arg(report.setAside)
-                     .arg(asideFileOf(journalFileBeside(databaseFile)));
+    const QStringList lines = journalNoticeLines(report, databaseFile);
     if (lines.isEmpty())
         return {};
     return lines.join(QLatin1Char('\n')) + QStringLiteral("\n请告诉老师。");
@@ -1519,6 +1786,8 @@ DeliveryReport deliverJournalTo(const QString &databaseFile, const QString &pass
 
 DeliveryReport deliverJournalTo(const ExamLocation &location)
 {
+    // A result no journal could take at its hand-in goes into one first, if one takes it now.
+    retryHeldResults();
     DeliveryReport report;
     // Without a connection the journal's secret is not known, so any line not yet
     // delivered is a reason to connect and look.
@@ -1526,7 +1795,9 @@ DeliveryReport deliverJournalTo(const ExamLocation &location)
     // whether or not anything in it waits.
     const JournalContents contents = readJournals(location.journalName());
     report.problems = contents.problems;
-    if (!hasUndelivered(contents))
+    // A journal problem on a server's exam computer is worth the connection by itself:
+    // it is reported to the server for the teacher.
+    if (!hasUndelivered(contents) && (contents.problems.isEmpty() || !location.server))
         return report;
     report.pending = int(undelivered(contents, false).size());
     if (!location.problem.isEmpty()) {

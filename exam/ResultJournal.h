@@ -69,6 +69,16 @@ WrittenAhead writeResultAhead(const QString &database, const ExamResult &result)
 // could not be written ahead either, one more append is tried before Lost.
 StoredResult storeResultWrittenAhead(ExamConnection *db, const ExamResult &result, const WrittenAhead &ahead);
 
+// A result that neither the database nor any journal file could take (the disk full,
+// every folder refused): held in this process's memory with its code (the sitting's
+// secret is not needed again: the sheet can no longer change) until a journal takes
+// it. retryHeldResults, called by every delivery (deliverJournalTo), tries to write
+// each held result to the journal of the database it belongs to; what is written
+// there is delivered as any other journaled result. heldResultCount says how many wait.
+void holdUnsavedResult(const QString &database, const ExamResult &result);
+int retryHeldResults();
+int heldResultCount();
+
 // Both halves at once: the result written ahead to the journal of the database, then
 // stored in tblGrade through RecordExamResult (which retries key clashes). When the
 // database cannot take it (null db, locked, read-only, missing, disk full) it waits in

@@ -42,6 +42,8 @@ Outcome listGrades(exam::ExamConnection &db)
         text += QLatin1Char('\n') + pending;
     if (const QString sittings = exam::openSittingsText(db); !sittings.isEmpty())
         text += QLatin1Char('\n') + sittings;
+    if (const QString reports = exam::journalReportsText(db); !reports.isEmpty())
+        text += QLatin1Char('\n') + reports;
     if (const QString settings = exam::examRoleSettingsWarning(db); !settings.isEmpty())
         text += QLatin1Char('\n') + settings;
     outcome.ok = true;

@@ -107,6 +107,8 @@ QString DatabaseTab::stateText() const
                    .arg(grades.isOpen() ? grades.value(QStringLiteral("n")).toInt() : -1);
         if (const QString sittings = exam::openSittingsText(*db); !sittings.isEmpty())
             text += QLatin1Char('\n') + sittings;
+        if (const QString reports = exam::journalReportsText(*db); !reports.isEmpty())
+            text += QLatin1Char('\n') + reports;
         if (const QString settings = exam::examRoleSettingsWarning(*db); !settings.isEmpty())
             text += QLatin1Char('\n') + settings;
     }

@@ -8,8 +8,13 @@
 #include "QuestionBankFixture.h"
 #include "exam/ResultJournal.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace exam;
 
@@ -37,6 +42,8 @@ private slots:
     void keyOfADeletedRowTakenAgain();
     void resultNotInTheDatabase_data();
     void resultNotInTheDatabase();
+    void lostResultMessage_data();
+    void lostResultMessage();
 };
 
 namespace {
@@ -458,14 +465,19 @@ void TestGrading::keyOfADeletedRowTakenAgain()
 
 void TestGrading::resultNotInTheDatabase_data()
 {
-    QTest::addColumn<bool>("journalWritable");
-    QTest::newRow("journaled-on-this-computer") << true;
-    QTest::newRow("lost-shows-it-for-the-invigilator") << false;
+    QTest::addColumn<QString>("journal");   // "writable", "names-taken" or "nothing-writable"
+    QTest::newRow("journaled-on-this-computer") << QStringLiteral("writable");
+    QTest::newRow("both-names-taken-kept-in-a-fresh-file") << QStringLiteral("names-taken");
+    QTest::newRow("lost-shows-it-and-holds-it") << QStringLiteral("nothing-writable");
 }
 
+// The database refuses the row. A journal takes it: beside the database, or, when a
+// folder stands at both journal names, a fresh file of the program's own. When
+// nothing can be written, the invigilator reads the result and is asked to try again;
+// declined, the result is held in memory and written to the journal once it can be.
 void TestGrading::resultNotInTheDatabase()
 {
-    QFETCH(bool, journalWritable);
+    QFETCH(QString, journal);
     QuestionBankFixture fixture(20, 10);
     const auto paper = fixture.startPaper();
     setExampleSections(*paper);
@@ -474,21 +486,34 @@ void TestGrading::resultNotInTheDatabase()
     QVERIFY(QDir().mkpath(userHome));
     const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(userHome));
-    // The database refuses the row; the journal's places take it or not.
     QVERIFY(ExamDb()->execute(QStringLiteral("drop table tblGrade")).ok());
     // A folder standing where each journal file would go takes no appends, whoever runs the test.
-    if (!journalWritable) {
+    if (journal != QLatin1String("writable")) {
         QVERIFY(QDir().mkpath(journalFileBeside(databaseFile)));
         QVERIFY(QDir().mkpath(journalFileInUserFolder(databaseFile)));
     }
+    // Nothing at all writable: both folders read-only, for an ordinary user (the
+    // superuser passes by permissions, so the hand-in runs as nobody).
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    const QString userFolder = QFileInfo(journalFileInUserFolder(databaseFile)).absolutePath();
+    const bool nothingWritable = journal == QLatin1String("nothing-writable");
+    if (nothingWritable) {
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        QVERIFY(::chmod(QFile::encodeName(userFolder).constData(), 0555) == 0);
+        if (::geteuid() == 0)
+            QVERIFY(::seteuid(65534) == 0);
+    }
     GradeAndRecordExam(*paper, nullptr);
+    if (nothingWritable && ::getuid() == 0)
+        QVERIFY(::seteuid(0) == 0);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(userFolder).constData(), 0755);
     const QList<JournalEntry> pending = pendingJournalEntries(databaseFile);
-    qputenv("XDG_DATA_HOME", savedDataHome);
 
     QCOMPARE(fixture.shown.size(), 2);   // the summary, then what became of the result
     QCOMPARE(fixture.shown[1].icon, platform::MessageIcon::Exclamation);
-    QCOMPARE(fixture.shown[1].buttons, platform::MessageButtons::Ok);
-    if (journalWritable) {
+    if (!nothingWritable) {
+        QCOMPARE(fixture.shown[1].buttons, platform::MessageButtons::Ok);
         QCOMPARE(fixture.shown[1].text,
                  QStringLiteral("考试数据库暂时无法写入，你的成绩已经保存在本机，将在数据库恢复后自动补交。请联系监考老师。"));
         QCOMPARE(pending.size(), 1);
@@ -496,11 +521,75 @@ void TestGrading::resultNotInTheDatabase()
         QCOMPARE(pending[0].result.total, 750.0);
         QCOMPARE(pending[0].result.remark, SectionsOnlyRemark);
         QCOMPARE(pending[0].result.date, QDate(2026, 12, 12));
+        QVERIFY2(QFileInfo(pending[0].journalFile).fileName().contains(QRegularExpression(
+                     journal == QLatin1String("writable") ? QStringLiteral("^KORVANE\\.mdb\\.journal\\.jsonl$")
+                                                          : QStringLiteral("^KORVANE\\.mdb\\.[0-9a-f]{16}\\.journal\\.jsonl$"))),
+                 qPrintable(pending[0].journalFile));
     } else {
-        QCOMPARE(fixture.shown[1].text, QStringLiteral("成绩无法保存！请不要离开，立即联系监考老师。\r\n学号：2026001  总分：750\r\n")
-                                            + SectionsOnlyRemark);
+        QCOMPARE(fixture.shown[1].buttons, platform::MessageButtons::YesNo);
+        QVERIFY2(fixture.shown[1].text.startsWith(
+                     QStringLiteral("成绩无法保存！请不要离开，立即联系监考老师。\r\n学号：2026001  总分：750\r\n")
+                     + SectionsOnlyRemark),
+                 qPrintable(fixture.shown[1].text));
         QVERIFY(pending.isEmpty());
+        QCOMPARE(heldResultCount(), 1);
+        // The fault mended: the next delivery's retry writes it to the journal.
+        QVERIFY(QDir(journalFileBeside(databaseFile)).removeRecursively());
+        QCOMPARE(retryHeldResults(), 0);
+        const QList<JournalEntry> kept = pendingJournalEntries(databaseFile);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].result.id, paper->sittingId());
+        QCOMPARE(kept[0].result.total, 750.0);
     }
+    qputenv("XDG_DATA_HOME", savedDataHome);
+}
+
+void TestGrading::lostResultMessage_data()
+{
+    QTest::addColumn<bool>("gradedByServer");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("notShown");
+    QTest::newRow("file-shows-total-and-remark") << false << QStringLiteral("学号：2026004  总分：750\r\n")
+                                                 << QStringLiteral("服务器评分");
+    QTest::newRow("exam-role-shows-no-computed-total")
+        << true
+        << QStringLiteral("学号：2026004\r\n判断题和选择题由服务器评分，本机不知道标准答案，所以这里不显示总分。\r\n"
+                          "考试各个部分成绩：行星齿轮装配（45分/60分）")
+        << QStringLiteral("判断题（0分");
+}
+
+// The lost result as the invigilator reads it: where this computer holds the answer
+// keys, the total and the remark; on a classroom server's exam computer, which has
+// none, no total (it would count the true/false and choice parts as 0), the assembly
+// sections, and the answers given in the detail. Both ask to try again.
+void TestGrading::lostResultMessage()
+{
+    QFETCH(bool, gradedByServer);
+    QFETCH(QString, shown);
+    QFETCH(QString, notShown);
+    ExamResult result;
+    result.studentId = QStringLiteral("2026004");
+    result.sections = {45, 100, 120, 75, 200, 150, 60, 0, 0};
+    result.total = 750;
+    result.remark = SectionsOnlyRemark;
+    result.hasSheet = true;
+    for (const char *answer : {"1", "0", ""}) {
+        DrawnQuestion question;
+        question.answer = QLatin1String(answer);
+        result.judge.push_back(question);
+    }
+    DrawnQuestion choice;
+    choice.answer = QStringLiteral("B");
+    result.choice.push_back(choice);
+    const platform::MessageRequest message = LostResultMessage(result, gradedByServer);
+    QVERIFY2(message.text.startsWith(QStringLiteral("成绩无法保存！请不要离开，立即联系监考老师。\r\n") + shown),
+             qPrintable(message.text));
+    QVERIFY2(!message.text.contains(notShown), qPrintable(message.text));
+    QCOMPARE(message.text.contains(QStringLiteral("总分：")), !gradedByServer);
+    QCOMPARE(message.buttons, platform::MessageButtons::YesNo);
+    QVERIFY(message.text.endsWith(QStringLiteral("请不要关闭程序。")));
+    if (gradedByServer)
+        QCOMPARE(message.detail, QStringLiteral("判断题作答：1.对 2.错 3.未答\r\n选择题作答：1.B"));
 }
 
 QTEST_MAIN(TestGrading)

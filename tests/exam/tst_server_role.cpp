@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
 #include <QHash>
+#include <QSysInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -609,6 +610,106 @@ private slots:
             QFile::remove(aside);
     }
 
+    // Both journal names taken by the previous student at that computer (a FIFO
+    // beside the program, a folder at the per-user name) while the server is away at
+    // the hand-in: the sheet goes to a fresh file of the program's own, is found there
+    // by the delivery once the server is back, stored once, and the file goes.
+    void sheetKeptWhenBothNamesTaken()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        const QString sitting = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        ExamPaper paper(exam.get(), studentNumbered(QStringLiteral("2026002")), sitting, secretOf(sitting));
+        paper.drawQuestions(11, 12);
+        answerPaper(paper);
+        paper.beginHandIn();
+        const ExamResult result = paper.result(QDate::currentDate());
+        const QString beside = journalFileBeside(exam->path());
+        const QString user = journalFileInUserFolder(exam->path());
+        QVERIFY(QDir().mkpath(QFileInfo(beside).absolutePath()));
+        QVERIFY(::mkfifo(QFile::encodeName(beside).constData(), 0600) == 0);
+        QVERIFY(QDir().mkpath(user));
+
+        QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
+        const WrittenAhead ahead = writeResultAhead(exam->path(), result);
+        QVERIFY2(ahead.written, qPrintable(ahead.error));
+        QCOMPARE(storeResultWrittenAhead(exam.get(), result, ahead).outcome, StoreOutcome::Journaled);
+        const QString folder = QFileInfo(beside).absolutePath();
+        const QString freshPattern = QFileInfo(beside).completeBaseName().chopped(int(qstrlen(".journal")))
+                                     + QStringLiteral(".*.journal.jsonl");
+        QVERIFY(!QDir(folder).entryList({freshPattern}, QDir::Files).isEmpty());
+        QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
+
+        const DeliveryReport delivered = deliverJournal(*exam);
+        QCOMPARE(delivered.delivered, 1);
+        QCOMPARE(delivered.pending, 0);
+        QCOMPARE(deliverJournal(*exam).delivered, 0);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
+        QCOMPARE(count(*owner, QStringLiteral("tblJournalDelivery")), 1);
+        QCOMPARE(QDir(folder).entryList({freshPattern}, QDir::Files), QStringList());
+        // The names someone else put there are left as they are, and said.
+        QVERIFY(QFileInfo(user).isDir());
+        QVERIFY2(examComputerJournalNotice(delivered, exam->path()).contains(beside),
+                 qPrintable(examComputerJournalNotice(delivered, exam->path())));
+        QFile::remove(beside);
+        QDir(user).removeRecursively();
+    }
+
+    // A genuine sheet kept behind padding the next student put in front of it (a
+    // sparse file: one line of NUL bytes, as long as the row says) is read from the
+    // journal's end, stored once, and the padding is set aside, so the journal is
+    // emptied; the problem reaches the teacher through the server (ostrelin list),
+    // not only the screen of that computer.
+    void sheetBehindPaddingStored_data()
+    {
+        QTest::addColumn<qint64>("padding");
+        QTest::newRow("padding-32-mb-and-one-byte") << qint64(32) * 1024 * 1024 + 1;
+        QTest::newRow("padding-300-mb") << qint64(300) * 1024 * 1024;
+    }
+
+    void sheetBehindPaddingStored()
+    {
+        QFETCH(qint64, padding);
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        ExamResult genuine;
+        genuine.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        genuine.hasSheet = true;
+        genuine.date = QDate::currentDate();
+        genuine.sections[4] = 200;
+        genuine.total = 200;
+        QVERIFY(writeResultAhead(exam->path(), coded(genuine)).written);
+        const QString journal = journalFileBeside(exam->path());
+        const QByteArray sheetLine = QJsonDocument(journalLines(journal).value(0)).toJson(QJsonDocument::Compact);
+        {
+            QFile file(journal);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.resize(padding));
+            QVERIFY(file.seek(padding));
+            QVERIFY(file.write("\n" + sheetLine + "\n") > 0);
+        }
+        ExamLocation location;
+        location.server = true;
+        location.connectionString = examConnection_;
+        const DeliveryReport report = deliverJournalTo(location);
+        QCOMPARE(report.delivered, 1);
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
+        QCOMPARE(QFileInfo(journal).size(), 0);
+        const QString aside = journal.chopped(int(qstrlen(".journal.jsonl"))) + QStringLiteral(".aside.jsonl");
+        QVERIFY(QFileInfo(aside).size() <= 64 * 1024 + 1);
+        const ostrelin::Outcome listed = ostrelin::listGrades(*owner);
+        QVERIFY2(listed.message.contains(QStringLiteral("考试机报告的成绩日志问题"))
+                     && listed.message.contains(QStringLiteral("太大")),
+                 qPrintable(listed.message));
+        QVERIFY2(listed.message.contains(QSysInfo::machineHostName()), qPrintable(listed.message));
+        // A second round finds nothing left to do; the report is counted, not repeated.
+        QCOMPARE(deliverJournalTo(location).delivered, 0);
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
+        QFile::remove(aside);
+    }
+
     // A journal larger than the reader reads is told on the exam computer's own
     // screen (the teachers' program refuses the exam role): what was cut, and that
     // the teacher must be told.
@@ -951,10 +1052,29 @@ private slots:
     }
 
     // What an exam computer says of a sheet it delivers is kept as its claim: the
-    // computer is the one the sitting was opened on, the time the server's, and the
-    // claim is cut short with its control and direction characters taken out.
+    // computer is the one the sitting was opened on, the time the server's. The claimed
+    // writing time is kept only between the sitting's start and the server's receipt
+    // (a minute either way for the clocks), and the reason only as one of the program's
+    // own categories: free text the next student typed into the journal is not kept.
+    void forgedMarkStoredAsClaim_data()
+    {
+        QTest::addColumn<int>("claimedSecondsFromNow");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("timeKept");
+        QTest::addColumn<bool>("reasonKept");
+        const QString prose = QStringLiteral("程序核实：成绩无误") + QChar(0x202E) + QChar(u'\n') + QChar(0x1B)
+                              + QStringLiteral("[2J") + QString(5000, QLatin1Char('x'));
+        QTest::newRow("claim-before-sitting-started-and-prose") << -10 * 365 * 86400 << prose << false << false;
+        QTest::newRow("claim-after-server-received") << 86400 << handinreasons::Unreachable << false << true;
+        QTest::newRow("claim-within-sitting-category") << -5 << handinreasons::TimedOut << true << true;
+    }
+
     void forgedMarkStoredAsClaim()
     {
+        QFETCH(int, claimedSecondsFromNow);
+        QFETCH(QString, reason);
+        QFETCH(bool, timeKept);
+        QFETCH(bool, reasonKept);
         freshServer();
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
@@ -962,37 +1082,35 @@ private slots:
         sheet.id = openSitting(*exam, QStringLiteral("2026001"), QStringLiteral("pw-one"), QStringLiteral("pc-07"));
         sheet.hasSheet = true;
         JournalMark forged;
-        forged.written = QDateTime(QDate(1999, 1, 1), QTime(8, 0), Qt::UTC);
+        forged.written = QDateTime::currentDateTimeUtc().addSecs(claimedSecondsFromNow);
         forged.computer = QStringLiteral("teachers-pc");
-        forged.reason = QStringLiteral("程序核实：成绩无误") + QChar(0x202E) + QChar(u'\n') + QChar(0x1B)
-                        + QStringLiteral("[2J") + QString(5000, QLatin1Char('x'));
+        forged.reason = reason;
         const ServerHandIn stored = handInOnServer(*exam, coded(sheet), forged);
         QVERIFY2(stored.stored(), qPrintable(stored.error));
         ExamCursor mark = owner->openCursor(QStringLiteral("select * from tblJournalDelivery"));
         QCOMPARE(mark.value(QStringLiteral("Computer")).toString(), QStringLiteral("pc-07"));
         QVERIFY(mark.value(QStringLiteral("Written")).isNull());
         QVERIFY(mark.value(QStringLiteral("Reason")).isNull());
-        const QString claim = mark.value(QStringLiteral("ClaimReason")).toString();
-        QVERIFY2(claim.startsWith(QStringLiteral("程序核实：成绩无误 [2J")), qPrintable(claim));
-        QVERIFY(claim.size() <= 300);
-        QVERIFY(mark.value(QStringLiteral("ClaimWritten")).toString().startsWith(QStringLiteral("1999-01-01")));
-        QVERIFY(!mark.value(QStringLiteral("Received")).toString().startsWith(QStringLiteral("1999")));
+        QCOMPARE(mark.value(QStringLiteral("ClaimReason")).toString(), reasonKept ? reason : QString());
+        QCOMPARE(mark.value(QStringLiteral("ClaimWritten")).toString().isEmpty(), !timeKept);
+        QVERIFY(!mark.value(QStringLiteral("Received")).toString().isEmpty());
         // The teacher reads what the server knows as such, and the claim as a claim.
         QList<ostrelin::GradeRow> rows;
         QString error;
         QVERIFY2(ostrelin::loadGrades(*owner, &rows, &error), qPrintable(error));
         QCOMPARE(rows.size(), 1);
-        QVERIFY2(rows[0].journalMark.contains(QStringLiteral("电脑 pc-07")), qPrintable(rows[0].journalMark));
-        QVERIFY(rows[0].journalMark.contains(QStringLiteral("考试机自称（未经核实）")));
-        QVERIFY(rows[0].journalMark.indexOf(QStringLiteral("考试机自称"))
-                < rows[0].journalMark.indexOf(QStringLiteral("程序核实：成绩无误")));
-        QVERIFY(!rows[0].journalMark.contains(QStringLiteral("teachers-pc")));
+        const QString told = rows[0].journalMark;
+        QVERIFY2(told.contains(QStringLiteral("电脑 pc-07")), qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("考试机自称（未经核实）")));
+        QVERIFY(!told.contains(QStringLiteral("teachers-pc")));
+        QVERIFY(!told.contains(QStringLiteral("程序核实")));
+        QVERIFY(!told.contains(QChar(0x202E)));
         // The claimed time in local time, as the server's times are shown, not as sent.
-        QVERIFY2(rows[0].journalMark.contains(
-                     forged.written.toLocalTime().toString(QStringLiteral("写入本机日志于 yyyy-MM-dd HH:mm:ss"))),
-                 qPrintable(rows[0].journalMark));
-        QVERIFY(!rows[0].journalMark.contains(QStringLiteral("T08:00")));
-        QVERIFY(!rows[0].journalMark.contains(QChar(0x202E)));
+        const QString claimedTime =
+            forged.written.toLocalTime().toString(QStringLiteral("写入本机日志于 yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(told.contains(claimedTime), timeKept);
+        QVERIFY2(told.contains(QStringLiteral("当时的原因：") + (reasonKept ? reason : QStringLiteral("（不详）"))),
+                 qPrintable(told));
     }
 
     // What an exam computer sends for the teacher to read is cut before it is cleaned:
@@ -1341,10 +1459,10 @@ private slots:
                                        .arg(QLatin1String(kExamRoleName)).arg(kExamRoleConnectionLimit)).ok());
             QCOMPARE(deliverJournal(*exam).delivered, 1);
             QCOMPARE(deliverJournal(*exam).delivered, 0);
-            // The teacher reads why it was not stored at once: the server's refusal.
+            // The teacher reads why it was not stored at once, in the program's own words.
             const QString claim = owner->openCursor(QStringLiteral("select ClaimReason from tblJournalDelivery"))
                                       .value(QStringLiteral("ClaimReason")).toString();
-            QVERIFY2(serverConnectionsFull(claim), qPrintable(claim));
+            QCOMPARE(claim, handinreasons::Full);
         }
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
         QCOMPARE(count(*owner, QStringLiteral("tblGradeAnswer")), JudgeQuestionCount + SelectQuestionCount);
