@@ -834,13 +834,15 @@ bool isResultLine(const QByteArray &line)
 // for a line it says WithItsSheet of, `sheetStays` decides once every line has been
 // decided), under the appenders' lock, going through the file twice a block at a time
 // however large it is: the kept lines are written to a new file renamed over the
-// journal, and the set-aside lines are appended to the set-aside file (at most
-// kMaxJournalBytes; a long line only its start) before the rename. A crash leaves the
-// old journal or the new one, and at worst a line both set aside and kept. Lines the
-// set-aside file cannot take (a FIFO, a folder or a link at its name, or full) do not
-// stay in the way: a result line stays in the journal, anything else (padding, junk)
-// is deleted and counted; a sheet the server stored never stays for the next student
-// to read, and padding never keeps the next round from reading what lies behind it.
+// journal, and the set-aside records are appended to the set-aside file (at most
+// kMaxJournalBytes) before the rename. A crash leaves the old journal or the new one,
+// and at worst a line both set aside and kept. What is no record at all (padding,
+// lines longer than any the program writes) is deleted and counted, never set aside,
+// so padding put in front of a sheet is gone after one round and the next round reads
+// what lay behind it. Records the set-aside file cannot take (a FIFO, a folder or a
+// link at its name, or full) do not stay in the way either: a result line stays in
+// the journal, anything else is deleted and counted; a sheet the server stored never
+// stays for the next student to read.
 Rewritten rewriteJournal(const QString &file, const std::function<LineFate(const QByteArray &, bool)> &decide,
                          const std::function<bool(const QByteArray &)> &sheetStays)
 {
@@ -891,7 +893,7 @@ Rewritten rewriteJournal(const QString &file, const std::function<LineFate(const
         else
             asideRoom = kMaxJournalBytes - asideStatus.st_size;
     }
-    int setAside = 0, keptResults = 0, deleted = 0;
+    int setAside = 0, keptResults = 0, deleted = 0, junk = 0;
     QByteArray asideBuffer;
     bool asideFailed = false;
     auto flushAside = [&] {
@@ -915,8 +917,15 @@ Rewritten rewriteJournal(const QString &file, const std::function<LineFate(const
                 LineFate fate = fates[index++];
                 if (fate == LineFate::WithItsSheet)
                     fate = sheetStays(line) ? LineFate::Keep : LineFate::Drop;
+                // What is no record at all (padding, a line longer than any the
+                // program writes) is only counted: the set-aside file is kept for
+                // what the teacher can read, and cannot be filled with padding.
+                if (fate == LineFate::Aside && (tooLong || !QJsonDocument::fromJson(line.trimmed()).isObject())) {
+                    fate = LineFate::Drop;
+                    ++junk;
+                }
                 if (fate == LineFate::Aside) {
-                    const QByteArray shown = line.left(kMaxLineBytes) + '\n';
+                    const QByteArray shown = line + '\n';
                     if (asideFd >= 0 && !asideFailed && shown.size() <= asideRoom) {
                         asideBuffer += shown;
                         asideRoom -= shown.size();
@@ -956,8 +965,14 @@ Rewritten rewriteJournal(const QString &file, const std::function<LineFate(const
         return done();
     }
     outcome.setAside = setAside;
+    if (junk > 0)
+        outcome.problem = QStringLiteral("本机成绩日志“%1”中有 %2 行不是完整的记录（填充或乱码，不是本程序写下的），"
+                                         "已从日志中删除。")
+                              .arg(file)
+                              .arg(junk);
     if (keptResults > 0 || deleted > 0)
-        outcome.problem = QStringLiteral("本机成绩日志“%1”中有 %2 行被服务器拒收，或不是本程序写下的，但无法移到“%3”（%4）："
+        outcome.problem += QLatin1String(outcome.problem.isEmpty() ? "" : "\n")
+                           + QStringLiteral("本机成绩日志“%1”中有 %2 行被服务器拒收，或不是本程序写下的，但无法移到“%3”（%4）："
                                          "其中 %5 行答卷仍留在日志里，%6 行不是答卷，已从日志中删除。")
                               .arg(file)
                               .arg(keptResults + deleted)
@@ -1692,7 +1707,7 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
         const Rewritten rewritten = rewriteJournal(file, decide, sheetStays);
         report.setAside += rewritten.setAside;
         if (!rewritten.problem.isEmpty())
-            report.problems << rewritten.problem;
+            report.problems << rewritten.problem.split(QLatin1Char('\n'));
         if (journal.fresh)
             removeEmptyFreshFile(file);
     }

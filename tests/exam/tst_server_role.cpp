@@ -664,13 +664,16 @@ private slots:
     void sheetBehindPaddingStored_data()
     {
         QTest::addColumn<qint64>("padding");
-        QTest::newRow("padding-32-mb-and-one-byte") << qint64(32) * 1024 * 1024 + 1;
-        QTest::newRow("padding-300-mb") << qint64(300) * 1024 * 1024;
+        QTest::addColumn<bool>("textLines");   // lines of 'x' instead of one line of NUL bytes
+        QTest::newRow("padding-32-mb-and-one-byte") << qint64(32) * 1024 * 1024 + 1 << false;
+        QTest::newRow("padding-300-mb") << qint64(300) * 1024 * 1024 << false;
+        QTest::newRow("padding-40-mb-of-text-lines") << qint64(40) * 1024 * 1024 << true;
     }
 
     void sheetBehindPaddingStored()
     {
         QFETCH(qint64, padding);
+        QFETCH(bool, textLines);
         freshServer();
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         ExamResult genuine;
@@ -685,8 +688,14 @@ private slots:
         {
             QFile file(journal);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QVERIFY(file.resize(padding));
-            QVERIFY(file.seek(padding));
+            if (textLines) {
+                const QByteArray lines = QByteArray(999, 'x').append('\n').repeated(1024);
+                for (qint64 written = 0; written < padding; written += lines.size())
+                    QCOMPARE(file.write(lines), lines.size());
+            } else {
+                QVERIFY(file.resize(padding));
+            }
+            QVERIFY(file.seek(file.size()));
             QVERIFY(file.write("\n" + sheetLine + "\n") > 0);
         }
         ExamLocation location;
@@ -698,7 +707,8 @@ private slots:
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
         QCOMPARE(QFileInfo(journal).size(), 0);
         const QString aside = journal.chopped(int(qstrlen(".journal.jsonl"))) + QStringLiteral(".aside.jsonl");
-        QVERIFY(QFileInfo(aside).size() <= 64 * 1024 + 1);
+        // Padding is no record: counted and gone, never moved to the set-aside file.
+        QCOMPARE(QFileInfo(aside).size(), 0);
         const ostrelin::Outcome listed = ostrelin::listGrades(*owner);
         QVERIFY2(listed.message.contains(QStringLiteral("考试机报告的成绩日志问题"))
                      && listed.message.contains(QStringLiteral("太大")),
