@@ -506,8 +506,16 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &unsignedRec
         return true;
     if (userError.isEmpty())
         userError = QStringLiteral("cannot create %1").arg(QFileInfo(userFile).absolutePath());
-    // Both names taken by something the program does not write through: a file of
-    // its own beside either.
+    // Both names taken by something the program does not write through: a fresh file
+    // of its own beside either, one made before when there is one (so an outage does
+    // not scatter a file per line), else a new one.
+    for (const QString &main : {journalFileBeside(databaseFile), userFile}) {
+        int beyond = 0;
+        QString ignored;
+        for (const QString &fresh : freshJournalFiles(main, &beyond))
+            if (appendLine(fresh, record, &ignored))
+                return true;
+    }
     QString freshError;
     if (appendToFreshFile(journalFileBeside(databaseFile), record, &freshError))
         return true;

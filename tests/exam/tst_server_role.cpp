@@ -666,7 +666,7 @@ private slots:
         QTest::addColumn<qint64>("padding");
         QTest::addColumn<bool>("textLines");   // lines of 'x' instead of one line of NUL bytes
         QTest::newRow("padding-32-mb-and-one-byte") << qint64(32) * 1024 * 1024 + 1 << false;
-        QTest::newRow("padding-300-mb") << qint64(300) * 1024 * 1024 << false;
+        QTest::newRow("padding-100-mb-past-both-windows") << qint64(100) * 1024 * 1024 << false;
         QTest::newRow("padding-40-mb-of-text-lines") << qint64(40) * 1024 * 1024 << true;
     }
 
