@@ -14,7 +14,7 @@ namespace {
 
 constexpr int TitleLeft = 7110, TitleTop = 510;   // Image2, twips
 
-const std::array<HotspotDesign, 1> ReturnHotspot{{{0, ReturnLeft, ReturnTop, ReturnBitmap, ReturnHighlightedBitmap}}};
+const std::array<HotspotDesign, 1> ReturnHotspot{{returnHotspot(0)}};
 
 LessonLayout embeddedLayout(const char *name, art::LessonScreen look)
 {

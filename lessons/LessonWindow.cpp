@@ -24,7 +24,7 @@ namespace {
 constexpr int VideoLeft = 120, VideoTop = 1000, VideoWidth = 9520, VideoHeight = 7200;
 constexpr int LabelWidth = 2055, LabelHeight = 3600;
 
-bool isReturn(const HotspotDesign &design) { return design.normalBitmap == ReturnBitmap; }
+bool isReturn(const HotspotDesign &design) { return design.normalBitmap == art::ReturnArrowBitmap; }
 
 } // namespace
 
@@ -122,7 +122,7 @@ const HotspotDesign *LessonWindow::design(int index) const
 
 QSize LessonWindow::hotspotSizeTwips(const HotspotDesign &design) const
 {
-    return isReturn(design) ? QSize(ReturnWidth, ReturnHeight) : QSize(ClipHotspotWidth, ClipHotspotHeight);
+    return isReturn(design) ? QSize(art::ReturnArrowWidth, art::ReturnArrowHeight) : QSize(ClipHotspotWidth, ClipHotspotHeight);
 }
 
 QLabel *LessonWindow::hotspot(int index) const

@@ -47,9 +47,11 @@ constexpr std::array<HotspotDesign, N> hotspotsOf(const std::array<Row, N> &rows
 }
 
 inline constexpr int ClipHotspotWidth = 2055, ClipHotspotHeight = 360;   // twips, the 137 x 24 pictures
-inline constexpr int ReturnWidth = art::ReturnArrowWidth, ReturnHeight = art::ReturnArrowHeight;
-inline constexpr int ReturnLeft = art::ReturnArrowLeft, ReturnTop = art::ReturnArrowTop;
-inline constexpr int ReturnBitmap = art::ReturnArrowBitmap, ReturnHighlightedBitmap = art::ReturnArrowHighlightedBitmap;
+// The return arrow as Image1(index) of a lesson screen.
+constexpr HotspotDesign returnHotspot(int index)
+{
+    return {index, art::ReturnArrowLeft, art::ReturnArrowTop, art::ReturnArrowBitmap, art::ReturnArrowHighlightedBitmap};
+}
 
 // An explanation as the labels show it: one phrase a line with an empty line
 // between phrases (CR LF line breaks), optionally after one leading break.

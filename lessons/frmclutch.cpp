@@ -15,7 +15,7 @@ const std::array<frmclutch::Row, 4> Rows{{
     {{0, Left, 1410, 402, 405}, u"SingleClutch_Lock.avi", 805},
     {{1, Left, 2100, 403, 406}, u"SingleClutch_open.avi", 806},
     {{2, Left, 2805, 404, 407}, u"SingleClutch_Excess.avi", 807},
-    {{3, lessons::ReturnLeft, lessons::ReturnTop, lessons::ReturnBitmap, lessons::ReturnHighlightedBitmap}, nullptr, 0},
+    {lessons::returnHotspot(3), nullptr, 0},
 }};
 
 // Each state's explanation, phrase by phrase; the label begins with an empty line.

@@ -17,7 +17,7 @@ const std::array<frmdwyl::Row, 6> Rows{{
     {{2, Left, 2565, 330, 373}, u"ThirdGear_T.avi", 802},
     {{3, Left, 3255, 331, 374}, u"FourthGear_T.avi", 803},
     {{4, Left, 3960, 332, 375}, u"FifthGear_T.avi", 804},
-    {{5, lessons::ReturnLeft, lessons::ReturnTop, lessons::ReturnBitmap, lessons::ReturnHighlightedBitmap}, nullptr, 0},
+    {lessons::returnHotspot(5), nullptr, 0},
 }};
 
 // Each gear's explanation after its ratio, phrase by phrase: input, output, held

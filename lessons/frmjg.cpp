@@ -17,7 +17,7 @@ const std::array<frmjg::Row, 9> Rows{{
     {{3, Left, 2355, 322, 367}, u"Diff_C.avi", 502},
     {{4, Left, 3690, 323, 368}, u"Clutch2_C.avi", 504},
     {{5, Left, 6360, 324, 369}, u"Assemble_C.avi", 508},
-    {{6, lessons::ReturnLeft, lessons::ReturnTop, lessons::ReturnBitmap, lessons::ReturnHighlightedBitmap}, nullptr, 0},
+    {lessons::returnHotspot(6), nullptr, 0},
     {{7, Left, 5025, 325, 370}, u"Brake_C.avi", 506},
     {{8, Left, 5685, 327, 363}, u"TorqueConvert_C.avi", 507},
 }};

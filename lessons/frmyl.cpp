@@ -21,8 +21,7 @@ const std::array<frmyl::Row, 8> Rows{{
     {{3, Left, 3930, 337, 343}, frmyl::Lesson::Clutch},
     {{4, Left, 4545, 338, 344}, frmyl::Lesson::Brake},
     {{5, Left, 5160, 339, 345}, frmyl::Lesson::PowerFlow},
-    {{6, lessons::ReturnLeft, lessons::ReturnTop, lessons::ReturnBitmap, lessons::ReturnHighlightedBitmap},
-     frmyl::Lesson::None},
+    {lessons::returnHotspot(6), frmyl::Lesson::None},
     {{7, Left, 5790, 333, 347}, frmyl::Lesson::OneWayClutch},
 }};
 
