@@ -6,22 +6,14 @@
 #   xvfb_frmoil.sh <path of movie_lesson_window>
 set -euo pipefail
 program=$1
-work=$(mktemp -d)
-mkdir -p "$work/app/flash"
-pid=""
-cleanup() {
-  [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# fail, pixels
+# use_private_work_folder, fail, pixels
 source "$(dirname "$0")/../xvfb_helpers.sh"
-
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR PELLINOR_SCALE
+use_private_work_folder
+mkdir -p "$work/app/flash"
 
 "$program" "$work/app" hydraulic >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
+pids+=("$pid")
 
 window=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name '油路原理' 2>/dev/null | head -n1 || true)
 [ -n "$window" ] || fail "no hydraulic lesson window"
@@ -53,7 +45,7 @@ while kill -0 "$pid" 2>/dev/null; do
   sleep 0.1
 done
 wait "$pid" || fail "the test window ended with an error"
-pid=""
+pids=()   # it has ended
 for f in "${files[@]}"; do
   [ ! -e "$work/app/flash/$f" ] || fail "flash/$f is still there after closing"
 done
