@@ -11,6 +11,8 @@
 #include "resources/Theme.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <iterator>
 #include <QtMath>
 #include <cmath>
 
@@ -84,6 +86,21 @@ const Phases &phases()
         return ph;
     }();
     return table;
+}
+
+// The solenoid chart: a column a forward gear, rows gear, solenoid A, solenoid B.
+constexpr qreal ChartLeft = 330, ChartTop = 334, CellWidth = 56, CellHeight = 34;
+
+QRectF chartCell(int row, int column)
+{
+    return QRectF(ChartLeft + 62 + column * CellWidth, ChartTop + row * CellHeight, CellWidth - 4, CellHeight - 4);
+}
+
+QString chartText(int row, int column)
+{
+    const Gear g = ForwardGears[column];
+    const transaxle::GearApplication &gr = transaxle::gearApplication(g);
+    return row == 0 ? transaxle::gearName(g) : (row == 1 ? gr.solenoidA : gr.solenoidB) ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
 // A live box's fill (a sensor with a signal, an energised solenoid) and a dead one's,
@@ -203,10 +220,11 @@ void paintCircuit(QPainter &p, int f)
     const qreal inRate = (ph.input[f + 1] - ph.input[f]) / outMean;
     const qreal outRate = (ph.output[f + 1] - ph.output[f]) / outMean;
     const qreal ys[] = {80, 138, 196, 254};
+    // The sensors are powered all the time (通电); at a standstill a speed
+    // sensor's trace lies flat and its wire carries nothing.
     drawDevice(p, QRectF(16, ys[0], 150, 44), QStringLiteral("输入速度传感器"),
-               QStringLiteral("涡轮转速 ∝ 车速×传动比"), inRate > 0.05);
-    drawDevice(p, QRectF(16, ys[1], 150, 44), QStringLiteral("输出速度传感器"), QStringLiteral("车速信号"),
-               outRate > 0.05);
+               QStringLiteral("涡轮转速 ∝ 车速×传动比"), true);
+    drawDevice(p, QRectF(16, ys[1], 150, 44), QStringLiteral("输出速度传感器"), QStringLiteral("车速信号"), true);
     drawDevice(p, QRectF(16, ys[2], 150, 44), QStringLiteral("油温传感器"), QStringLiteral("油温 85°C"), true);
     drawDevice(p, QRectF(16, ys[3], 150, 44), QStringLiteral("压力开关"), QStringLiteral("手动阀位置: D"), true);
     drawPulseTrace(p, QRectF(176, ys[0] + 8, 110, 28), ph.input[f], 1.5 * inRate);
@@ -242,26 +260,29 @@ void paintCircuit(QPainter &p, int f)
                QStringLiteral("PCM 按车速和节气门开度选择档位，\n通过两个换档电磁阀的通断组合换档。"));
     p.restore();
 
-    const qreal left = 330, top = 334, cellW = 56, cellH = 34;
     const QString heads[] = {QStringLiteral("档位"), QStringLiteral("电磁阀A"), QStringLiteral("电磁阀B")};
     p.save();
     p.setFont(font(12, true));
+    const int column = int(std::find(std::begin(ForwardGears), std::end(ForwardGears), now.gear) - std::begin(ForwardGears));
     for (int r = 0; r < 3; ++r) {
         p.setPen(White);
-        p.drawText(QRectF(left - 4, top + r * cellH, 64, cellH), Qt::AlignLeft | Qt::AlignVCenter, heads[r]);
+        p.drawText(QRectF(ChartLeft - 4, ChartTop + r * CellHeight, 64, CellHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   heads[r]);
         for (int c = 0; c < 4; ++c) {
-            const Gear g = ForwardGears[c];
-            const transaxle::GearApplication &gr = transaxle::gearApplication(g);
-            const QRectF cell(left + 62 + c * cellW, top + r * cellH, cellW - 4, cellH - 4);
-            const bool current = g == now.gear;
-            p.setPen(QPen(current ? AmberLight : SteelLight, 1));
-            p.setBrush(current ? QColor(150, 96, 20) : QColor(30, 52, 84));
+            const QRectF cell = chartCell(r, c);
+            // Lit as the legend says: only a solenoid energised now, in the present gear's column.
+            const bool energised = c == column && r > 0 && chartText(r, c) == QLatin1String("ON");
+            p.setPen(QPen(energised ? AmberLight : SteelLight, 1));
+            p.setBrush(energised ? LiveFill : DeadFill);
             p.drawRoundedRect(cell, 3, 3);
-            p.setPen(current ? White : SteelLight);
-            const QString text = r == 0 ? transaxle::gearName(g) : onOff(r == 1 ? gr.solenoidA : gr.solenoidB);
-            p.drawText(cell, Qt::AlignCenter, text);
+            p.setPen(c == column ? White : SteelLight);
+            p.drawText(cell, Qt::AlignCenter, chartText(r, c));
         }
     }
+    // The present gear's column, framed.
+    p.setPen(QPen(AmberLight, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(chartCell(0, column).united(chartCell(2, column)).adjusted(-3, -3, 3, 3), 5, 5);
     p.restore();
 }
 
@@ -274,6 +295,15 @@ MovieScene circuitMovie()
 }
 
 Gear circuitGearAt(int frame) { return momentAt(frame).gear; }
+
+std::vector<CircuitCell> circuitChartCells()
+{
+    std::vector<CircuitCell> cells;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            cells.push_back({chartCell(r, c), chartText(r, c)});
+    return cells;
+}
 
 CircuitLegend circuitLegend()
 {

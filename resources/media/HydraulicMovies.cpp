@@ -31,6 +31,9 @@ const code::LegendPlace Legend{code::LegendLayout::Row, QPointF(384, 444), {Stat
 
 enum class Oil { Line, Signal, Exhaust };
 
+// Valve and accumulator springs in plain steel: red is 主油压's colour here.
+const QColor SpringWire{176, 184, 196};
+
 QColor colourOf(Oil oil)
 {
     switch (oil) {
@@ -88,23 +91,27 @@ QRectF elementBox(Element e)
 constexpr Element HydraulicElements[] = {Element::InputClutch, Element::SecondClutch, Element::ForwardBand,
                                          Element::ThirdClutch, Element::FourthClutch, Element::ReverseBand};
 
-// A spool valve lying on its side: the spool's lands sit left (downshift) or
-// right (upshift); the state is written under it.
-void drawShiftValve(QPainter &p, qreal centreY, const QString &name, bool up)
+// A spool valve lying on its side, signal oil at its left end and the spring at
+// its right: signal oil pushes the spool right against the spring, without it the
+// spring pushes the spool left. Which of the two is the upshifted position depends
+// on the valve: the 1-2 and 2-3 valves are held down by signal oil, the 3-4 valve
+// is pushed up by it. The state is written over it.
+void drawShiftValve(QPainter &p, qreal centreY, const QString &name, const ShiftValveLook &look)
 {
+    const bool up = look.up;
     const QRectF body(220, centreY - 17, 160, 34);
     p.save();
     p.setPen(QPen(SteelLight, 1.5));
     p.setBrush(QColor(30, 52, 84));
     p.drawRoundedRect(body, 3, 3);
-    const qreal shift = up ? 34 : 0;
+    const qreal shift = look.spoolRight ? 28 : 0;   // leaves the squeezed spring in sight
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelPart);
     p.drawRect(QRectF(body.left() + 46 + shift, centreY - 3, 70, 6));                 // stem
     for (qreal x : {body.left() + 34.0, body.left() + 74.0, body.left() + 106.0})
         p.drawRoundedRect(QRectF(x + shift, centreY - 13, 16, 26), 2, 2);          // lands
-    // The spring at the right end, squeezed when the valve has moved up.
-    p.setPen(QPen(Spring, 1.5));
+    // The spring at the right end, squeezed while signal oil pushes the spool over.
+    p.setPen(QPen(SpringWire, 1.5));
     const qreal springLeft = body.left() + 122 + shift, springRight = body.right() - 3;
     QPolygonF coil;
     for (int i = 0; i <= 8; ++i)
@@ -184,7 +191,7 @@ void drawAccumulator(QPainter &p, QPointF top, bool charged, int f)
         p.fillRect(QRectF(bore.left() + 1, bore.top() + 1, bore.width() - 2, pistonY - bore.top() - 1), LineOil);
     p.setBrush(SteelPart);
     p.drawRect(QRectF(bore.left() + 1, pistonY, bore.width() - 2, 4));
-    p.setPen(QPen(Spring, 1.2));
+    p.setPen(QPen(SpringWire, 1.2));
     QPolygonF coil;
     for (int i = 0; i <= 6; ++i)
         coil << QPointF(bore.center().x() + (i % 2 ? -5 : 5), pistonY + 4 + (bore.bottom() - pistonY - 4) * i / 6.0);
@@ -216,9 +223,15 @@ void paintHydraulic(QPainter &p, int f, Gear gear)
     drawPassage(p, {{132, 91}, {132, 110}}, Oil::Line, f);
     drawPassage(p, {{132, 91}, {300, 91}}, Oil::Line, f);                         // feed to both solenoids
 
-    // Signal oil from the solenoids to the valve ends.
-    drawPassage(p, {{235, 106}, {235, 111}, {196, 111}, {196, 310}, {220, 310}}, oil(row.solenoidA, Oil::Signal), f);
-    drawPassage(p, {{196, 142}, {220, 142}}, oil(row.solenoidA, Oil::Signal), f);
+    // Signal oil from the solenoids to the valve ends. B's holds the 2-3 valve down.
+    // A's goes through the 2-3 valve: down, it passes A's signal on to the 1-2
+    // valve's end (holding it down in first); up, to the 3-4 valve's end (pushing it up).
+    const std::array<ShiftValveLook, 3> looks = hydraulicShiftValves(gear);
+    const bool signal12 = looks[0].signalled, signal34 = looks[2].signalled;
+    drawPassage(p, {{235, 106}, {235, 111}, {196, 111}, {196, 258}, {290, 258}, {290, 247}},
+                oil(row.solenoidA, Oil::Signal), f);
+    drawPassage(p, {{310, 213}, {310, 186}, {236, 186}, {236, 167}}, oil(signal12, Oil::Signal), f);
+    drawPassage(p, {{340, 247}, {340, 268}, {212, 268}, {212, 310}, {220, 310}}, oil(signal34, Oil::Signal), f);
     drawPassage(p, {{355, 106}, {355, 117}, {208, 117}, {208, 222}, {220, 222}}, oil(row.solenoidB, Oil::Signal), f);
 
     // Drive oil from the manual valve to the 1-2 and 2-3 valves.
@@ -249,9 +262,9 @@ void paintHydraulic(QPainter &p, int f, Gear gear)
     drawManualValve(p, reverse);
     drawSolenoid(p, QRectF(180, 72, 110, 34), QStringLiteral("1-2电磁阀A"), row.solenoidA);
     drawSolenoid(p, QRectF(300, 72, 110, 34), QStringLiteral("2-3电磁阀B"), row.solenoidB);
-    drawShiftValve(p, 150, QStringLiteral("1-2换档阀"), valves.valve12);
-    drawShiftValve(p, 230, QStringLiteral("2-3换档阀"), valves.valve23);
-    drawShiftValve(p, 310, QStringLiteral("3-4换档阀"), valves.valve34);
+    drawShiftValve(p, 150, QStringLiteral("1-2换档阀"), looks[0]);
+    drawShiftValve(p, 230, QStringLiteral("2-3换档阀"), looks[1]);
+    drawShiftValve(p, 310, QStringLiteral("3-4换档阀"), looks[2]);
     drawAccumulator(p, QPointF(455, 187), to12Up, f);
     drawAccumulator(p, QPointF(455, 337), to34Up, f);
 
@@ -299,5 +312,17 @@ MovieScene hydraulicMovie(Gear gear)
 }
 
 QRectF hydraulicElementBox(Element element) { return elementBox(element); }
+
+std::array<ShiftValveLook, 3> hydraulicShiftValves(Gear gear)
+{
+    const transaxle::GearApplication &row = transaxle::gearApplication(gear);
+    const transaxle::ShiftValves v = transaxle::shiftValves(row.solenoidA, row.solenoidB);
+    // Signal oil at each valve's end, as the passages carry it: B's straight to the
+    // 2-3 valve; A's through the 2-3 valve, to the 1-2 valve while it is down and
+    // to the 3-4 valve while it is up. The 1-2 and 2-3 valves are held down by
+    // signal oil, the 3-4 valve pushed up; signal oil puts the spool right.
+    const bool signal12 = row.solenoidA && !v.valve23, signal23 = row.solenoidB, signal34 = row.solenoidA && v.valve23;
+    return {{{signal12, signal12, v.valve12}, {signal23, signal23, v.valve23}, {signal34, signal34, v.valve34}}};
+}
 
 } // namespace media

@@ -36,6 +36,15 @@ MovieScene hydraulicMovie(transaxle::Gear gear);
 // Where a hydraulic movie draws each clutch and band; it is filled with the
 // colour code's applied colour in the gears that apply it, else its released one.
 QRectF hydraulicElementBox(transaxle::Element element);
+// The 1-2, 2-3 and 3-4 shift valves as a gear's hydraulic movie draws them:
+// whether signal oil reaches the valve's end, whether its spool is drawn pushed
+// over against the spring, and whether that is the upshifted position.
+struct ShiftValveLook {
+    bool signalled;
+    bool spoolRight;
+    bool up;
+};
+std::array<ShiftValveLook, 3> hydraulicShiftValves(transaxle::Gear gear);
 
 // Power flow: how many whole turns each member makes in one loop of the movie,
 // the input shaft making PowerFlowInputTurns; the speeds come from the gear
@@ -66,6 +75,12 @@ struct CircuitLegend {
     QColor live, dead;
 };
 CircuitLegend circuitLegend();
+// The solenoid chart's cells (gear names, then solenoid A's and B's ON/OFF by gear).
+struct CircuitCell {
+    QRectF box;
+    QString text;
+};
+std::vector<CircuitCell> circuitChartCells();
 
 std::vector<MovieScene> lessonMovies();
 

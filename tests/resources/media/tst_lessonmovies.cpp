@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using transaxle::Element;
 using transaxle::Gear;
@@ -49,6 +50,8 @@ private slots:
     void powerFlowTurnsFollowTheKinematics_data() { addGearRows(); }
     void powerFlowTurnsFollowTheKinematics();
     void circuitGoesUpAndDownThroughTheGears();
+    void shiftValvesFollowTheirSignal_data();
+    void shiftValvesFollowTheirSignal();
     void circuitLegendNamesItsBoxes_data();
     void circuitLegendNamesItsBoxes();
     void unchangedMovieIsNotWrittenAgain();
@@ -166,6 +169,36 @@ void TestLessonMovies::circuitGoesUpAndDownThroughTheGears()
     QCOMPARE(visited, expected);
 }
 
+void TestLessonMovies::shiftValvesFollowTheirSignal_data()
+{
+    QTest::addColumn<int>("valve");
+    QTest::newRow("1-2-held-down-by-A-through-the-2-3") << 0;
+    QTest::newRow("2-3-held-down-by-B") << 1;
+    QTest::newRow("3-4-pushed-up-by-A") << 2;
+}
+
+// Signal oil at a valve's end pushes its spool over against the spring; one
+// signal state gives one spool position in every gear's movie, and the position
+// is the one the shift solenoids give the valve.
+void TestLessonMovies::shiftValvesFollowTheirSignal()
+{
+    QFETCH(int, valve);
+    std::optional<bool> upWhenSignalled, upWhenNot;
+    for (Gear gear : {Gear::First, Gear::Second, Gear::Third, Gear::Fourth, Gear::Reverse}) {
+        const media::ShiftValveLook look = media::hydraulicShiftValves(gear)[size_t(valve)];
+        QCOMPARE(look.spoolRight, look.signalled);
+        const transaxle::GearApplication &row = transaxle::gearApplication(gear);
+        const transaxle::ShiftValves v = transaxle::shiftValves(row.solenoidA, row.solenoidB);
+        QCOMPARE(look.up, valve == 0 ? v.valve12 : valve == 1 ? v.valve23 : v.valve34);
+        std::optional<bool> &seen = look.signalled ? upWhenSignalled : upWhenNot;
+        if (seen)
+            QCOMPARE(look.up, *seen);
+        seen = look.up;
+    }
+    // The valve moves: both signal states occur.
+    QVERIFY(upWhenSignalled && upWhenNot);
+}
+
 void TestLessonMovies::circuitLegendNamesItsBoxes_data()
 {
     QTest::addColumn<int>("frame");
@@ -190,6 +223,15 @@ void TestLessonMovies::circuitLegendNamesItsBoxes()
     QVERIFY(near(image.pixelColor(legend.liveSwatch.center().toPoint()), legend.live));
     QVERIFY(near(image.pixelColor(legend.deadSwatch.center().toPoint()), legend.dead));
     QVERIFY(near(image.pixelColor(156, 236), legend.live));   // 油温传感器, low in its box, right of its words
+    // A speed sensor is powered standing still too: its flat trace says "no signal".
+    QVERIFY(near(image.pixelColor(156, 168), legend.live));   // 输出速度传感器
+    // The solenoid chart lights only cells that read ON: what is energised now.
+    for (const media::CircuitCell &cell : media::circuitChartCells()) {
+        const QColor fill = image.pixelColor((cell.box.topLeft() + QPointF(5, 5)).toPoint());
+        QVERIFY2(near(fill, legend.live) || near(fill, legend.dead), qPrintable(cell.text + fill.name()));
+        if (near(fill, legend.live))
+            QCOMPARE(cell.text, QStringLiteral("ON"));
+    }
 }
 
 void TestLessonMovies::unchangedMovieIsNotWrittenAgain()
