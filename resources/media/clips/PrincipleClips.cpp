@@ -95,9 +95,10 @@ void drawSpinInset(QPainter &p, QPointF centre, double outerAngle, double innerA
     p.setPen(QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(onCircle(centre, 6, innerAngle), onCircle(centre, 28, innerAngle));
     p.setFont(font(12, true));
-    p.setPen(SteelLight);
+    // In the label white: the names say which mark is which, and amber would be
+    // the colour code's 输入 on the driven side.
+    p.setPen(White);
     p.drawText(QRectF(centre.x() - 70, centre.y() + 62, 140, 16), Qt::AlignCenter, outerName);
-    p.setPen(AmberLight);
     p.drawText(QRectF(centre.x() - 70, centre.y() + 78, 140, 16), Qt::AlignCenter, innerName);
 }
 
