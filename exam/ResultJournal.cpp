@@ -57,6 +57,9 @@ const QString kMaxLineText = QStringLiteral("64 KB");
 // any more are only counted, so that a journal of forged lines cannot fill memory.
 constexpr int kMaxUnsignedKept = 100;
 
+// How long a journal's lock is waited for before its name counts as taken.
+constexpr int kJournalLockWaitMs = 1000;
+
 // A delivery at a program's start waits this long for another writer, then gives up
 // until the next start.
 constexpr int kDeliveryBusyTimeoutMs = 2000;
@@ -176,9 +179,16 @@ int openJournalLocked(const QString &file)
             code = errno;
         else if (!S_ISREG(opened.st_mode))
             code = EINVAL;
-        while (code == 0 && ::flock(fd, LOCK_EX) != 0) {
-            if (errno != EINTR)
+        // Another program appends for a moment; a lock held longer is someone keeping
+        // the name from the program (the previous student's `flock … sleep`): the name
+        // then counts as taken, and the caller goes on to the next place.
+        for (int waitedMs = 0; code == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK || waitedMs >= kJournalLockWaitMs)
                 code = errno;
+            ::usleep(20 * 1000);
+            waitedMs += 20;
         }
         if (code != 0) {
             ::close(fd);

@@ -9,6 +9,7 @@
 #include "exam/ResultJournal.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -468,6 +469,7 @@ void TestGrading::resultNotInTheDatabase_data()
     QTest::addColumn<QString>("journal");   // "writable", "names-taken" or "nothing-writable"
     QTest::newRow("journaled-on-this-computer") << QStringLiteral("writable");
     QTest::newRow("both-names-taken-kept-in-a-fresh-file") << QStringLiteral("names-taken");
+    QTest::newRow("beside-name-locked-by-another-process") << QStringLiteral("locked");
     QTest::newRow("lost-shows-it-and-holds-it") << QStringLiteral("nothing-writable");
 }
 
@@ -488,7 +490,14 @@ void TestGrading::resultNotInTheDatabase()
     qputenv("XDG_DATA_HOME", QFile::encodeName(userHome));
     QVERIFY(ExamDb()->execute(QStringLiteral("drop table tblGrade")).ok());
     // A folder standing where each journal file would go takes no appends, whoever runs the test.
-    if (journal != QLatin1String("writable")) {
+    // The previous student keeps the journal's lock (flock(1) makes the file).
+    QProcess holder;
+    if (journal == QLatin1String("locked")) {
+        holder.start(QStringLiteral("flock"), {journalFileBeside(databaseFile), QStringLiteral("sleep"), QStringLiteral("60")});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(QFileInfo::exists(journalFileBeside(databaseFile)));
+        QTest::qWait(200);
+    } else if (journal != QLatin1String("writable")) {
         QVERIFY(QDir().mkpath(journalFileBeside(databaseFile)));
         QVERIFY(QDir().mkpath(journalFileInUserFolder(databaseFile)));
     }
@@ -504,6 +513,8 @@ void TestGrading::resultNotInTheDatabase()
             QVERIFY(::seteuid(65534) == 0);
     }
     GradeAndRecordExam(*paper, nullptr);
+    holder.kill();
+    holder.waitForFinished();
     if (nothingWritable && ::getuid() == 0)
         QVERIFY(::seteuid(0) == 0);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
@@ -521,9 +532,13 @@ void TestGrading::resultNotInTheDatabase()
         QCOMPARE(pending[0].result.total, 750.0);
         QCOMPARE(pending[0].result.remark, SectionsOnlyRemark);
         QCOMPARE(pending[0].result.date, QDate(2026, 12, 12));
+        // A name whose lock someone keeps counts as taken: the next place took the sheet.
+        if (journal == QLatin1String("locked"))
+            QCOMPARE(pending[0].journalFile, journalFileInUserFolder(databaseFile));
         QVERIFY2(QFileInfo(pending[0].journalFile).fileName().contains(QRegularExpression(
                      journal == QLatin1String("writable") ? QStringLiteral("^KORVANE\\.mdb\\.journal\\.jsonl$")
-                                                          : QStringLiteral("^KORVANE\\.mdb\\.[0-9a-f]{16}\\.journal\\.jsonl$"))),
+                     : journal == QLatin1String("locked")   ? QStringLiteral("^KORVANE\\.mdb\\.journal\\.jsonl$")
+                                                            : QStringLiteral("^KORVANE\\.mdb\\.[0-9a-f]{16}\\.journal\\.jsonl$"))),
                  qPrintable(pending[0].journalFile));
     } else {
         QCOMPARE(fixture.shown[1].buttons, platform::MessageButtons::YesNo);
