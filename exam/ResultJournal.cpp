@@ -317,6 +317,12 @@ QStringList freshJournalFiles(const QString &journalFile, int *beyond)
     for (const QString &name : names) {
         if (!pattern.match(name).hasMatch())
             continue;
+        // Only what the program can have made counts: a FIFO, folder, link or another
+        // user's file at such a name is a decoy, and must not use up the cap.
+        struct stat status {};
+        const QByteArray path = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name);
+        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
         if (files.size() < kMaxFreshJournals)
             files << info.absolutePath() + QLatin1Char('/') + name;
         else

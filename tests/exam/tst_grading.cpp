@@ -470,6 +470,7 @@ void TestGrading::resultNotInTheDatabase_data()
     QTest::newRow("journaled-on-this-computer") << QStringLiteral("writable");
     QTest::newRow("both-names-taken-kept-in-a-fresh-file") << QStringLiteral("names-taken");
     QTest::newRow("beside-name-locked-by-another-process") << QStringLiteral("locked");
+    QTest::newRow("names-taken-and-sixteen-fifo-decoys") << QStringLiteral("decoys");
     QTest::newRow("lost-shows-it-and-holds-it") << QStringLiteral("nothing-writable");
 }
 
@@ -501,6 +502,13 @@ void TestGrading::resultNotInTheDatabase()
         QVERIFY(QDir().mkpath(journalFileBeside(databaseFile)));
         QVERIFY(QDir().mkpath(journalFileInUserFolder(databaseFile)));
     }
+    // Fresh-looking names that sort first, none of them a file the program can have made.
+    if (journal == QLatin1String("decoys"))
+        for (int i = 0; i < 16; ++i)
+            QVERIFY(::mkfifo(QFile::encodeName(QFileInfo(databaseFile).absoluteFilePath()
+                                               + QStringLiteral(".%1.journal.jsonl").arg(i, 16, 16, QLatin1Char('0')))
+                                 .constData(),
+                             0600) == 0);
     // Nothing at all writable: both folders read-only, for an ordinary user (the
     // superuser passes by permissions, so the hand-in runs as nobody).
     const QString folder = QFileInfo(databaseFile).absolutePath();
