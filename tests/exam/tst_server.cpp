@@ -590,6 +590,7 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(etc.path()).constData(), 0777) == 0);
         writeFile(serverSettingFile(folder.path()), "host=mine.example dbname=pellinor\n", 0600);
         qputenv(kServerSettingVariable, "host=also-mine.example dbname=pellinor");
+        qputenv("PGHOSTADDR", "127.0.0.2");
         setRoomSettingFile(room);
         const ExamLocation location =
             examLocation(folder.path(), folder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), kExamPassword);
@@ -597,7 +598,11 @@ private slots:
         qunsetenv(kServerSettingVariable);
         QVERIFY(location.server);
         QCOMPARE(location.settingSource, room);
+        // libpq's own variables, which the student's account sets, decide nothing either.
+        const bool hostAddressLeft = qEnvironmentVariableIsSet("PGHOSTADDR");
+        qunsetenv("PGHOSTADDR");
         if (says.isEmpty()) {
+            QVERIFY(!hostAddressLeft);
             QCOMPARE(location.connectionString, QStringLiteral("host=room.school dbname=pellinor user=pellinor_exam"));
             QCOMPARE(location.problem, QString());
         } else {
