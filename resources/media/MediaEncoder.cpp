@@ -174,14 +174,32 @@ bool writePictureMovie(const MovieScene &scene, const QString &path, QString *er
 
 } // namespace
 
-bool writePoster(const MovieScene &scene, const QString &path, QString *error)
+bool writePoster(const MovieScene &scene, const QString &clipPath, const QString &path, QString *error)
 {
     if (!makeParent(path, error))
         return false;
+    // Frame 0 as the player converts it: BT.601 at limited range, bilinear.
+    const QSize size = scene.size * scene.encodeScale;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                  QStringLiteral("-i"), clipPath, QStringLiteral("-frames:v"), QStringLiteral("1"),
+                  QStringLiteral("-sws_flags"), QStringLiteral("bilinear"), QStringLiteral("-f"),
+                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        *error = QStringLiteral("ffmpeg cannot read the first frame of %1").arg(clipPath);
+        return false;
+    }
+    const QByteArray pixels = ffmpeg.readAllStandardOutput();
+    if (pixels.size() != qsizetype(size.width()) * size.height() * 3) {
+        *error = QStringLiteral("the first frame of %1 is not %2 x %3").arg(clipPath).arg(size.width()).arg(size.height());
+        return false;
+    }
+    const QImage frame(reinterpret_cast<const uchar *>(pixels.constData()), size.width(), size.height(),
+                       size.width() * 3, QImage::Format_RGB888);
     // JPEG, not PNG: a third of the bytes for the gradients of the gear clips, read
     // in half the time, and at half size straight from the file on an unscaled
     // screen. At 85 it is no coarser than the clip's own frames (quantiser 4).
-    const QImage frame = renderFrame(scene, 0, scene.encodeScale);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !frame.save(&buffer, "JPEG", 85)) {

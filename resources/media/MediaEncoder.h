@@ -20,9 +20,11 @@ QImage renderFrame(const MovieScene &scene, int index, int scale = 1);
 // Writes the movie to `path` at the scene's encode scale, keeping a digest of its frames and settings beside
 // it (`path`.digest); a movie whose digest has not changed is left untouched.
 bool encodeMovie(const MovieScene &scene, Container container, const QString &path, QString *error);
-// Writes the scene's first frame at its encode scale to `path` as JPEG: the picture
-// a clip's screen shows before the clip is open. Unchanged bytes are left untouched.
-bool writePoster(const MovieScene &scene, const QString &path, QString *error);
+// Writes the first frame of the clip `clipPath` (made from `scene`) to `path` as
+// JPEG: the picture a clip's screen shows before the clip is open. The frame is
+// decoded from the clip as the player decodes it, so the clip takes over with the
+// same colours. Unchanged bytes are left untouched.
+bool writePoster(const MovieScene &scene, const QString &clipPath, const QString &path, QString *error);
 bool writeWave(const SoundRecipe &sound, const QString &path, QString *error);
 // The bytes of a mono 16-bit PCM wave file holding `samples`.
 QByteArray waveBytes(const std::vector<qint16> &samples, int sampleRate);

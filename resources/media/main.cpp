@@ -6,7 +6,7 @@
 //                                      frame strip of each lesson clip and lesson movie,
 //                                      for review
 //   mediagen frame <movie> <index> <out.png>   one frame at its design size
-//   mediagen poster <clip> <out.jpg>   a clip's first frame at its encoded size, which a
+//   mediagen poster <clip> <clip.avi> <out.jpg>   the made clip's first frame, which a
 //                                      lesson screen shows until the clip itself is open
 #include "resources/app/AppArt.h"
 #include "resources/Bitmaps.h"
@@ -115,8 +115,16 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("%1 has frames 0 to %2").arg(m->name).arg(m->frameCount - 1));
         return media::renderFrame(*m, index).save(args[4]) ? 0 : fail(QStringLiteral("cannot write %1").arg(args[4]));
     }
+    if (args.size() == 5 && args[1] == QLatin1String("poster")) {
+        const auto clips = media::lessonClips();
+        const media::MovieScene *clip = findMovie(clips, args[2]);
+        if (!clip)
+            return fail(QStringLiteral("no clip named %1").arg(args[2]));
+        QString error;
+        return media::writePoster(*clip, args[3], args[4], &error) ? 0 : fail(error);
+    }
     if (args.size() != 4)
-        return fail(QStringLiteral("usage: mediagen swf|avi|wav|poster <name> <output> | mediagen sheet <folder> | mediagen frame <name> <index> <out.png>"));
+        return fail(QStringLiteral("usage: mediagen swf|avi|wav <name> <output> | mediagen poster <clip> <clip.avi> <out.jpg> | mediagen sheet <folder> | mediagen frame <name> <index> <out.png>"));
 
     const QString kind = args[1], name = args[2], out = args[3];
     QString error;
@@ -125,13 +133,6 @@ int main(int argc, char **argv)
             if (s.name == name)
                 return media::writeWave(s, out, &error) ? 0 : fail(error);
         return fail(QStringLiteral("no sound named %1").arg(name));
-    }
-    if (kind == QLatin1String("poster")) {
-        const auto clips = media::lessonClips();
-        const media::MovieScene *clip = findMovie(clips, name);
-        if (!clip)
-            return fail(QStringLiteral("no clip named %1").arg(name));
-        return media::writePoster(*clip, out, &error) ? 0 : fail(error);
     }
     if (kind == QLatin1String("swf") || kind == QLatin1String("avi")) {
         const auto movies = media::allMovies();

@@ -666,6 +666,18 @@ private slots:
         constexpr double Tolerance = 5.0;
         const double difference = meanDifference(firstPaint, expected);
         QVERIFY2(difference < Tolerance, qPrintable(QString::number(difference)));
+        // Nor lighter or darker as a whole: the picture is the clip's own frame, not
+        // the scene before the clip's colour conversion (which shifts flat colours
+        // by 2 to 4 levels, a visible step at the takeover).
+        double shift = 0;
+        for (int y = 0; y < firstPaint.height(); ++y) {
+            const auto *p = reinterpret_cast<const QRgb *>(firstPaint.constScanLine(y));
+            const auto *q = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < firstPaint.width(); ++x)
+                shift += qGray(p[x]) - qGray(q[x]);
+        }
+        shift /= double(firstPaint.width()) * firstPaint.height();
+        QVERIFY2(qAbs(shift) < 0.6, qPrintable(QString::number(shift)));
         QImage emptyBox(expected.size(), QImage::Format_RGB32);
         emptyBox.fill(window->videoWindow()->palette().color(QPalette::Window));
         const double emptyDifference = meanDifference(emptyBox, expected);
