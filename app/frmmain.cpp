@@ -65,6 +65,9 @@ frmmain::frmmain(QWidget *parent)
     setObjectName(QStringLiteral("frmmain"));
     setWindowTitle(platform::applicationTitle());
     setFixedSize(platform::twipsSize(MainWidthTwips, MainHeightTwips));
+    // paintEvent covers every pixel with the background picture: no fill first
+    // (at scale 2 that fill of 1600 x 1200 pixels cost more than the picture).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleDescription(QString::fromUtf16(app::MainMenuKeyboardHelp));

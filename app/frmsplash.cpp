@@ -30,6 +30,8 @@ frmsplash::frmsplash(QWidget *parent)
     setFixedSize(platform::twipsSize(SplashWidthTwips, SplashHeightTwips));
     setModal(true);
     setAutoFillBackground(false);
+    // paintEvent covers every pixel: no background fill of the window first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     Shape1 = new platform::ShapeOutline(this, art::theme::Navy);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -40,10 +42,8 @@ frmsplash::frmsplash(QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &frmsplash::Timer1_Timer);
     Timer1->start();
 
-    // Load: the clock reading (whole seconds) and the hourglass until the splash closes.
+    // Load: the clock reading (whole seconds); the hourglass comes with the first paint.
     splashShownAt_ = app::wholeSeconds(platform::seams().now());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pointerOverridden_ = true;
 
     platform::centreOnScreen(this);
 }
@@ -136,6 +136,15 @@ void frmsplash::paintEvent(QPaintEvent *)
     if (!painted_) {
         painted_ = true;
         bench::benchMark("splash-painted");
+        // The hourglass until the splash closes, once the splash is on the screen:
+        // the window system's pointer theme is read for it (some 10 ms), which
+        // would otherwise come before the splash's first paint.
+        QTimer::singleShot(0, this, [this] {
+            if (outcome_ != Outcome::Showing || pointerOverridden_)
+                return;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            pointerOverridden_ = true;
+        });
         emit firstPainted();
     }
 }

@@ -100,11 +100,15 @@ std::optional<QByteArray> readChecked(const QString &path, qint64 maxBytes, qint
     qint64 ceiling = maxBytes >= 0 ? maxBytes + 1 : std::numeric_limits<qint64>::max();
     if (count >= 0)
         ceiling = qMin(ceiling, count);
-    QByteArray bytes;
-    bytes.reserve(qsizetype(qMin<qint64>(local.size, ceiling)));
-    char buffer[65536];
-    while (bytes.size() < ceiling) {
-        const ssize_t got = ::read(file.fd, buffer, size_t(qMin<qint64>(sizeof buffer, ceiling - bytes.size())));
+    // Read straight into the array, sized as the file was measured (the pictures'
+    // cache reads megabytes at start: no second copy through a buffer); it grows
+    // only for a file that grew since.
+    QByteArray bytes(qsizetype(qMin<qint64>(local.size, ceiling)), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < ceiling) {
+        if (filled == bytes.size())
+            bytes.resize(qsizetype(qMin<qint64>(ceiling, qint64(bytes.size()) + 65536)));
+        const ssize_t got = ::read(file.fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -112,8 +116,9 @@ std::optional<QByteArray> readChecked(const QString &path, qint64 maxBytes, qint
         }
         if (got == 0)
             break;
-        bytes.append(buffer, qsizetype(got));
+        filled += qsizetype(got);
     }
+    bytes.truncate(filled);
     if (maxBytes >= 0 && bytes.size() > maxBytes)
         return refuse({FileKind::TooLarge, bytes.size()});
     if (check)

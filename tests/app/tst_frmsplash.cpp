@@ -87,7 +87,8 @@ private slots:
         QSignalSpy finished(&splash, &QDialog::finished);
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
-        QVERIFY(QApplication::overrideCursor());
+        // The hourglass comes once the splash has painted.
+        QTRY_VERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
         if (key == 0)
