@@ -137,11 +137,8 @@ int runProgram(QApplication &application)
         if (mainMenu->isVisible())
             mainMenu->close();   // a screen that refused to close does not keep the program alive
     });
-    // The splash's window is destroyed once the main menu has painted, not before:
-    // tearing down its window and backing store would delay that paint.
-    auto splashOwner = std::make_unique<frmsplash>();
     {
-        frmsplash &splash = *splashOwner;
+        frmsplash splash;
         shownSplash = &splash;
         bench::benchMark("splash-created");
         // The splash waits about three seconds: the main menu's pictures are
@@ -174,8 +171,6 @@ int runProgram(QApplication &application)
     }
     if (!mainMenu)
         return 0;   // Esc on the splash: the program ends without its main menu
-    QObject::connect(mainMenu.get(), &frmmain::firstPainted, qApp, [&splashOwner] { splashOwner.reset(); },
-                     Qt::QueuedConnection);
     // The splash held the input while it was up; the keyboard goes to the menu now.
     mainMenu->raise();
     mainMenu->activateWindow();
