@@ -755,6 +755,29 @@ std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const 
     return std::unique_ptr<ExamConnection>(new ExamConnection(std::move(backend), path));
 }
 
+std::unique_ptr<ExamConnection> ExamConnection::openReader(const QString &path, const QString &password,
+                                                           const LockWait *lockWait, QString *error)
+{
+    const platform::FileCheck file = platform::checkFile(path, -1);
+    if (file.kind != platform::FileKind::Regular || platform::checkName(path, -1).kind == platform::FileKind::Link) {
+        if (error)
+            *error = describeOpenProblem(file.kind == platform::FileKind::Missing ? OpenProblem::Missing
+                                                                                  : OpenProblem::NotAFile,
+                                         path);
+        return nullptr;
+    }
+    QString engineError;
+    int code = SQLITE_OK;
+    std::unique_ptr<SqliteBackend> backend =
+        openSqlite(path, password, SQLITE_OPEN_READONLY, &engineError, &code, lockWait);
+    if (!backend) {
+        if (error)
+            *error = describeOpenProblem(problemOfCode(code), path, engineError);
+        return nullptr;
+    }
+    return std::unique_ptr<ExamConnection>(new ExamConnection(std::move(backend), path));
+}
+
 std::unique_ptr<ExamConnection> ExamConnection::create(const QString &path, const QString &password, QString *error)
 {
     if (platform::checkName(path, -1).kind != platform::FileKind::Missing) {

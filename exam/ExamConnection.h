@@ -132,6 +132,13 @@ public:
     static std::unique_ptr<ExamConnection> open(const QString &path, const QString &password,
                                                 QString *error = nullptr, OpenProblem *problem = nullptr,
                                                 const LockWait *lockWait = nullptr);
+    // A second connection, read-only, to a database this process has opened (and so
+    // checked) already: for reading on a thread of its own beside the first. No
+    // integrity check; the same refusals of what is no regular file. While another
+    // program holds the file locked, every statement waits as *lockWait says (which
+    // must outlive the connection): a clock that jumps past the deadline ends the wait.
+    static std::unique_ptr<ExamConnection> openReader(const QString &path, const QString &password,
+                                                      const LockWait *lockWait, QString *error = nullptr);
     // Creates a new, empty database encrypted with the password; fails when the file exists.
     static std::unique_ptr<ExamConnection> create(const QString &path, const QString &password,
                                                   QString *error = nullptr);

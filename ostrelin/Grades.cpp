@@ -365,8 +365,12 @@ constexpr int RemarkColumn = 14;
 
 // Reads every result once (never holding more than a page of remarks) and ranks what
 // the orders compare, so that choosing is work in memory only.
-bool GradeTable::readIndex(QString *error)
+bool GradeTable::readIndex(QString *error, std::stop_token stop)
 {
+    if (!db_) {
+        *error = QStringLiteral("没有可读的考试数据库。");
+        return false;
+    }
     entries_.clear();
     names_.clear();
     nameRanks_.clear();
@@ -376,7 +380,8 @@ bool GradeTable::readIndex(QString *error)
     QHash<QString, int> nameOfStudent;
     if (!readStudentNames(&nameOfStudent, error))
         return false;
-    if (!(db_->handle() ? readResultsFromFile(nameOfStudent, error) : readResultsFromServer(nameOfStudent, error)))
+    if (!(db_->handle() ? readResultsFromFile(nameOfStudent, error, stop)
+                        : readResultsFromServer(nameOfStudent, error, stop)))
         return false;
     rankEntries();
     indexRead_ = true;
@@ -429,7 +434,7 @@ const QString kIndexColumns = QStringLiteral("select Grade_Id, Student_Id, Test_
 
 // The file is read in one pass in the order it is stored, a row at a time: the
 // quickest way through a large encrypted file, holding no more than a row.
-bool GradeTable::readResultsFromFile(const QHash<QString, int> &nameOfStudent, QString *error)
+bool GradeTable::readResultsFromFile(const QHash<QString, int> &nameOfStudent, QString *error, std::stop_token stop)
 {
     sqlite3 *file = db_->handle();
     sqlite3_stmt *statement = nullptr;
@@ -439,7 +444,7 @@ bool GradeTable::readResultsFromFile(const QHash<QString, int> &nameOfStudent, Q
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
                                  sqlite3_column_bytes(statement, column));
     };
-    while (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+    while (code == SQLITE_OK && !stop.stop_requested() && (code = sqlite3_step(statement)) == SQLITE_ROW) {
         Entry entry;
         entry.key = text(0);
         entry.studentId = text(1);
@@ -450,6 +455,10 @@ bool GradeTable::readResultsFromFile(const QHash<QString, int> &nameOfStudent, Q
         code = SQLITE_OK;
     }
     sqlite3_finalize(statement);
+    if (stop.stop_requested()) {
+        *error = QStringLiteral("读取成绩已停止。");
+        return false;
+    }
     if (code != SQLITE_DONE && code != SQLITE_OK) {
         *error = QStringLiteral("读不出成绩：%1").arg(QString::fromUtf8(sqlite3_errmsg(file)));
         return false;
@@ -458,11 +467,15 @@ bool GradeTable::readResultsFromFile(const QHash<QString, int> &nameOfStudent, Q
 }
 
 // A server: a few thousand at a time, so no more than a page of remarks is in memory.
-bool GradeTable::readResultsFromServer(const QHash<QString, int> &nameOfStudent, QString *error)
+bool GradeTable::readResultsFromServer(const QHash<QString, int> &nameOfStudent, QString *error, std::stop_token stop)
 {
     constexpr int Page = 5000;
     QString after;
     for (bool first = true;; first = false) {
+        if (stop.stop_requested()) {
+            *error = QStringLiteral("读取成绩已停止。");
+            return false;
+        }
         exam::ExamCursor page = db_->openCursor(
             kIndexColumns + (first ? QString() : QStringLiteral(" where Grade_Id > ?"))
                 + QStringLiteral(" order by Grade_Id limit %1").arg(Page),
@@ -626,6 +639,20 @@ void GradeTable::forget()
     nameRanks_.clear();
     otherRemarkTexts_.clear();
     clearSelection();
+}
+
+void GradeTable::takeIndex(GradeTable &&other)
+{
+    clearSelection();
+    indexRead_ = other.indexRead_;
+    withMarks_ = other.withMarks_;
+    withClaims_ = other.withClaims_;
+    keyRanked_ = other.keyRanked_;
+    entries_ = std::move(other.entries_);
+    names_ = std::move(other.names_);
+    nameRanks_ = std::move(other.nameRanks_);
+    otherRemarkTexts_ = std::move(other.otherRemarkTexts_);
+    other.forget();
 }
 
 void GradeTable::clearSelection()

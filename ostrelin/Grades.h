@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <stop_token>
 
 namespace exam {
 class ExamConnection;
@@ -108,6 +109,13 @@ public:
     bool select(const GradeFilter &filter, const GradeOrder &order, QString *error);
     // Forgets what was read; the next select() reads the database afresh.
     void forget();
+    // Reads what select() chooses from, as select() does when first asked: on a
+    // connection of its own, a thread may read it while another keeps the window
+    // going. False with the reason when it cannot be read, or once `stop` is requested.
+    bool readIndex(QString *error, std::stop_token stop = {});
+    // Takes over what `other` read from the same database (on another connection):
+    // select() then works from it without reading the database again.
+    void takeIndex(GradeTable &&other);
 
     int rowCount() const { return int(chosen_.size() + pending_.size()); }
     // The result at `index` (0 … rowCount() - 1), read with its block when not held.
@@ -143,12 +151,11 @@ private:
     };
     // Drops the rows chosen by the last select and what was read for them.
     void clearSelection();
-    bool readIndex(QString *error);
     // The pieces of readIndex. nameOfStudent: student number (as stored, and in lower
     // case) → index into names_.
     bool readStudentNames(QHash<QString, int> *nameOfStudent, QString *error);
-    bool readResultsFromFile(const QHash<QString, int> &nameOfStudent, QString *error);
-    bool readResultsFromServer(const QHash<QString, int> &nameOfStudent, QString *error);
+    bool readResultsFromFile(const QHash<QString, int> &nameOfStudent, QString *error, std::stop_token stop);
+    bool readResultsFromServer(const QHash<QString, int> &nameOfStudent, QString *error, std::stop_token stop);
     void addEntry(Entry entry, const QDate &day, const QString &remark, const QHash<QString, int> &nameOfStudent);
     void rankEntries();
     bool readBlock(int block);

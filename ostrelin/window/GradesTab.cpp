@@ -10,6 +10,8 @@
 #include "PaperTexts.h"
 #include "Printing.h"
 #include "platform/XpButton.h"
+#include "exam/ExamConnection.h"
+#include "platform/Seams.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace ostrelin {
 
@@ -167,14 +170,61 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     table_->viewport()->installEventFilter(this);
 }
 
+GradesTab::~GradesTab()
+{
+    // A reading under way stops at its next row (or lock wait) and is joined with
+    // reader_; what it read is not shown.
+    reader_.request_stop();
+}
+
 bool GradesTab::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == table_->viewport() && event->type() == QEvent::Paint && !read_ && !readDue_) {
         // On the next turn of the event loop, once this paint is on the screen.
         readDue_ = true;
-        QTimer::singleShot(0, this, &GradesTab::readOnce);
+        QTimer::singleShot(0, this, &GradesTab::startReading);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void GradesTab::startReading()
+{
+    if (read_ || readingAside_)
+        return;
+    if (!context_->db()) {
+        reload();   // nothing to read: the empty list, or why, at once
+        return;
+    }
+    readingAside_ = true;
+    reader_ = std::jthread([this, location = context_->location()](std::stop_token stop) {
+        // A second connection to the same database: the file read-only with the same
+        // password, or the server again. Its lock waits end once the window goes.
+        exam::LockWait lockWait;
+        lockWait.clockMs = [stop] {
+            return stop.stop_requested() ? std::numeric_limits<qint64>::max() : platform::seams().monotonicMs();
+        };
+        lockWait.deadlineMs = platform::seams().monotonicMs() + exam::kBusyTimeoutMs;
+        QString error;
+        std::unique_ptr<exam::ExamConnection> db =
+            location.server ? exam::ExamConnection::connectServer(location.connectionString, &error)
+                            : exam::ExamConnection::openReader(location.file, location.password, &lockWait, &error);
+        GradeTable index(db.get());
+        const bool ok = db && index.readIndex(&error, stop);
+        auto read = std::make_shared<GradeTable>();
+        if (ok)
+            read->takeIndex(std::move(index));
+        db.reset();
+        if (stop.stop_requested())
+            return;
+        // Not read there (no second connection, or the file locked too long): read here.
+        QMetaObject::invokeMethod(
+            this,
+            [this, read, ok] {
+                if (!read_)
+                    showResults(ok ? read.get() : nullptr);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void GradesTab::readOnce()
@@ -197,10 +247,18 @@ GradesModel *GradesTab::model()
 
 void GradesTab::reload()
 {
+    showResults(nullptr);
+}
+
+void GradesTab::showResults(GradeTable *readElsewhere)
+{
+    readingAside_ = false;
     const bool firstRead = !read_;
     read_ = true;
     table_->setEnabled(true);
     model_->setDatabase(context_->db());
+    if (readElsewhere)
+        model_->table().takeIndex(std::move(*readElsewhere));
     // The date range starts out covering every result, so ticking it hides nothing;
     // a range ticked before the first reading had no days to start from yet.
     QDate first, last;
@@ -249,7 +307,9 @@ void GradesTab::setFilter(const GradeFilter &filter)
 void GradesTab::applyFilter()
 {
     if (!read_) {
-        reload();   // reads them with this filter
+        // Reads them with this filter, or the reading under way shows them with it.
+        if (!readingAside_)
+            reload();
         return;
     }
     QString error;

@@ -2,11 +2,16 @@
 // 成绩: the results, the nine section scores in columns of their own, filters by
 // date range, student number and name, what is shown summed up, and its export.
 // The database filters and orders (GradesModel), so years of results answer at once.
-// The results are read once the tab has painted (or when first asked for, whichever
-// comes first): the window shows at once, saying "正在读取成绩…" until they are in.
+// The results are read once the tab has painted, on a connection and a thread of
+// their own (or at once when first asked for, whichever comes first): the window
+// shows at once and stays usable, saying "正在读取成绩…" until they are in; closed
+// meanwhile, it stops the reading.
 #include "ostrelin/Grades.h"
 
 #include <QWidget>
+
+#include <memory>
+#include <thread>
 
 class QCheckBox;
 class QDateEdit;
@@ -23,6 +28,7 @@ class GradesTab : public QWidget {
     Q_OBJECT
 public:
     explicit GradesTab(ManagerContext *context, QWidget *parent = nullptr);
+    ~GradesTab() override;
 
     // Reads the results again from the database and the journal.
     void reload();
@@ -51,6 +57,11 @@ protected:
 private:
     // Reads the results unless they were read already.
     void readOnce();
+    // The first reading, on a connection and a thread of their own; what they read
+    // is shown by showResults(), or, when they could not read it, read here.
+    void startReading();
+    // Shows the results: read afresh here, or taken over from `readElsewhere`.
+    void showResults(GradeTable *readElsewhere);
     void applyFilter();
     void showSelected();
     void chooseCsv();
@@ -67,6 +78,8 @@ private:
     QLabel *summary_;
     bool read_ = false;
     bool readDue_ = false;   // the first paint has been, the reading comes next
+    bool readingAside_ = false;   // the reading thread is at work, nothing shown yet
+    std::jthread reader_;    // last: stopped and joined before the rest goes
 };
 
 } // namespace ostrelin

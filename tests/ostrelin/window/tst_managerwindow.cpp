@@ -39,6 +39,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace ostrelin;
 
@@ -191,6 +192,61 @@ private slots:
         QVERIFY(table->isEnabled());
         QCOMPARE(table->model()->rowCount(), 4);
         QVERIFY2(summary->text().startsWith(QStringLiteral("显示 4 条成绩")), qPrintable(summary->text()));
+    }
+
+    // The first reading runs on a connection and a thread of their own. While another
+    // program holds the database locked (the clock stopped, so that the lock would be
+    // waited for without end) the window's event loop keeps turning and the tab keeps
+    // saying it is reading; once the lock goes the list is complete. Closed during the
+    // reading, the window goes at once: the reading stops, nothing waits for the lock.
+    void resultsReadOffTheWindowsThread_data()
+    {
+        QTest::addColumn<bool>("closedDuringRead");
+        QTest::newRow("read-aside-list-complete") << false;
+        QTest::newRow("closed-during-read") << true;
+    }
+    void resultsReadOffTheWindowsThread()
+    {
+        QFETCH(bool, closedDuringRead);
+        const QString path = dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_));
+        fillDemo(*createExamTestDb(path));
+        auto window = std::make_unique<frmOstrelin>(path, kExamPassword, demoFiles);
+        GradesTab *grades = window->grades();
+        auto *summary = grades->findChild<QLabel *>(QStringLiteral("summary"));
+        auto *table = grades->findChild<QTableView *>(QStringLiteral("results"));
+        QVERIFY(summary && table);
+        const platform::ScopedSeams frozen;
+        platform::seams().monotonicMs = [] { return qint64(1000); };
+        std::unique_ptr<exam::ExamConnection> holder = exam::ExamConnection::open(path, kExamPassword);
+        QVERIFY(holder);
+        QVERIFY(holder->execute(QStringLiteral("begin exclusive")).ok());
+
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        bool turned = false;
+        QTimer::singleShot(100, window.get(), [&turned] { turned = true; });
+        QTRY_VERIFY(turned);
+        QVERIFY(!grades->isRead());
+        QCOMPARE(summary->text(), QStringLiteral("正在读取成绩…"));
+        QVERIFY(!table->isEnabled());
+        // Typing into a filter meanwhile reads nothing here; the list comes with it.
+        grades->findChild<QLineEdit *>(QStringLiteral("studentIdFilter"))->setText(QStringLiteral("2026001"));
+        QVERIFY(!grades->isRead());
+
+        if (closedDuringRead) {
+            window->close();
+            window.reset();
+            QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
+            return;
+        }
+        QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
+        QTRY_VERIFY(grades->isRead());
+        QVERIFY(table->isEnabled());
+        QCOMPARE(table->model()->rowCount(), 2);
+        QVERIFY2(summary->text().startsWith(QStringLiteral("显示 2 条成绩")), qPrintable(summary->text()));
+        grades->findChild<QLineEdit *>(QStringLiteral("studentIdFilter"))->clear();
+        QCOMPARE(table->model()->rowCount(), 4);
+        QVERIFY(asked_.isEmpty());
     }
 
     // The window opens again at the size it was left, and maximised when it was.
