@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPainterPath>
 #include <algorithm>
 #include <map>
@@ -488,12 +489,20 @@ std::vector<int> exerciseBitmapNumbers()
 namespace {
 
 // A part's name in a structure clip, under the build and on the exploded view
-// alike: the exercise's progress name, the 2/1 band spelt with a slash as on
-// every picture.
+// alike: the exercise's progress name in the clip's own words. The 2/1 band is
+// spelt with a slash as on every picture; a steel plate is a 钢片, as the clutch
+// principle clip says, where the exercise's text writes 刚片; and a snap ring's
+// number is part of its name, "4号卡环" for the exercise's "4——卡环": after the
+// build's count ("4/15  4——卡环") a leading number would read as a second count.
+// The exercise's own texts keep their words.
 QString clipPartName(const ExerciseDefinition &d, int k)
 {
+    static const QRegularExpression numberedRing(QStringLiteral("^(\\d+)——(卡环|卡簧)$"));
     QString name = d.parts[size_t(k)].progressName;
-    return name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name.replace(QStringLiteral("刚片"), QStringLiteral("钢片"));
+    name.replace(numberedRing, QStringLiteral("\\1号\\2"));
+    return name;
 }
 
 } // namespace

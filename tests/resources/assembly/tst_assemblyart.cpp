@@ -135,6 +135,10 @@ void TestAssemblyArt::clipCaptions_data()
     QTest::newRow("first-part") << "frmzpxgear" << 0 << "1/4  输入行星轮架";
     QTest::newRow("band-2-1-with-a-slash") << "frmzpassemble" << 10 << "11/12  2/1档制动带";
     QTest::newRow("all-fitted-names-the-assembly") << "frmzpassemble" << 12 << "变速器总成";
+    QTest::newRow("snap-ring-number-is-no-second-count") << "frmzpc1c3" << 3 << "4/15  4号卡环";
+    QTest::newRow("circlip-number-is-no-second-count") << "frmzpc1c3" << 14 << "15/15  1号卡簧";
+    QTest::newRow("steel-plates-spelt-steel") << "frmzpc1c3" << 8 << "9/15  三档离合器钢片及摩擦片";
+    QTest::newRow("steel-plates-count-kept") << "frmzpc1c3" << 12 << "13/15  输入离合器钢片（4）";
 }
 
 void TestAssemblyArt::explodedPartsStandClear_data()
