@@ -4,6 +4,16 @@
 // inner ones too, is seen and named. An assembly whose finished view lets every
 // part show is put together again to close; one whose outer parts hide the
 // inner ones stays apart to the end, so the clip never ends on a closed shell.
+// Which is which is measured, not listed (art::hiddenWhenAssembled): today the
+// transaxle and the brake bands close assembled, and six end apart, their
+// finished view hiding what the clip is about (the planetary drum over both
+// sets, the clutch drums over their pistons and plates, the differential case
+// over its gears, the converter's cover over its turbine). That is the lesson's
+// choice: the player leaves the last frame on screen, and the picture a student
+// keeps should show and name every part. The finished assembly is not lost: the
+// build ends on it and the closing holds it before drawing it apart. A cut-away
+// of the finished view would show the parts in place but not name them all,
+// and the three-quarter views of the art are drawn whole, not cut.
 // Seven follow the assembly trainer's exercises (the same descriptions and
 // targets); the brake clip builds the reaction drum and the transaxle's three
 // bands from the same part descriptions. All eight are drawn in one layout, the
