@@ -31,8 +31,14 @@ const code::LegendPlace Legend{code::LegendLayout::Row, QPointF(384, 444), {Stat
 
 enum class Oil { Line, Signal, Exhaust };
 
-// Valve and accumulator springs in plain steel: red is 主油压's colour here.
+// Valve and accumulator springs in plain steel, apart from every oil's colour.
 const QColor SpringWire{176, 184, 196};
+// A solenoid's coil: glowing copper while the control module energises it, dark
+// copper while not. Their legend entries use the circuit movie's words for the same two states.
+const QColor CoilOn{230, 140, 40}, CoilOff{120, 80, 50};
+const std::vector<code::LegendEntry> CoilLegend{{CoilOn, QStringLiteral("通电")}, {CoilOff, QStringLiteral("断电")}};
+// Right of the colour code's legend, on its row.
+constexpr qreal LegendGap = 6;
 
 QColor colourOf(Oil oil)
 {
@@ -104,7 +110,7 @@ void drawShiftValve(QPainter &p, qreal centreY, const QString &name, const Shift
     p.setPen(QPen(SteelLight, 1.5));
     p.setBrush(QColor(30, 52, 84));
     p.drawRoundedRect(body, 3, 3);
-    const qreal shift = look.spoolRight ? 28 : 0;   // leaves the squeezed spring in sight
+    const qreal shift = look.spoolRight ? 20 : 0;   // leaves the squeezed spring's coils in sight
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(SteelPart);
     p.drawRect(QRectF(body.left() + 46 + shift, centreY - 3, 70, 6));                 // stem
@@ -126,6 +132,10 @@ void drawShiftValve(QPainter &p, qreal centreY, const QString &name, const Shift
     p.restore();
 }
 
+// The two shift solenoids' boxes, and the coil at the left of each.
+const QRectF SolenoidA(180, 72, 110, 34), SolenoidB(300, 72, 110, 34);
+QRectF coilOf(const QRectF &solenoid) { return {solenoid.left() + 6, solenoid.top() + 6, 20, solenoid.height() - 12}; }
+
 void drawSolenoid(QPainter &p, const QRectF &r, const QString &name, bool energised)
 {
     p.save();
@@ -133,8 +143,8 @@ void drawSolenoid(QPainter &p, const QRectF &r, const QString &name, bool energi
     p.setBrush(QColor(30, 52, 84));
     p.drawRoundedRect(r, 4, 4);
     // The coil: copper windings, glowing when the control module energises it.
-    const QRectF coil(r.left() + 6, r.top() + 6, 20, r.height() - 12);
-    p.setBrush(energised ? QColor(230, 140, 40) : QColor(120, 80, 50));
+    const QRectF coil = coilOf(r);
+    p.setBrush(energised ? CoilOn : CoilOff);
     p.drawRect(coil);
     p.setPen(QPen(QColor(60, 30, 10), 1));
     for (qreal y = coil.top() + 3; y < coil.bottom(); y += 3)
@@ -260,8 +270,8 @@ void paintHydraulic(QPainter &p, int f, Gear gear)
     drawBox(p, QRectF(16, 160, 100, 34), QStringLiteral("调压阀"), QColor(30, 52, 84), White);
     drawBox(p, QRectF(16, 230, 100, 40), QStringLiteral("压力控制\n电磁阀"), QColor(30, 52, 84), SignalOil, 11);
     drawManualValve(p, reverse);
-    drawSolenoid(p, QRectF(180, 72, 110, 34), QStringLiteral("1-2电磁阀A"), row.solenoidA);
-    drawSolenoid(p, QRectF(300, 72, 110, 34), QStringLiteral("2-3电磁阀B"), row.solenoidB);
+    drawSolenoid(p, SolenoidA, QStringLiteral("1-2电磁阀A"), row.solenoidA);
+    drawSolenoid(p, SolenoidB, QStringLiteral("2-3电磁阀B"), row.solenoidB);
     drawShiftValve(p, 150, QStringLiteral("1-2换档阀"), looks[0]);
     drawShiftValve(p, 230, QStringLiteral("2-3换档阀"), looks[1]);
     drawShiftValve(p, 310, QStringLiteral("3-4换档阀"), looks[2]);
@@ -301,6 +311,7 @@ void paintHydraulic(QPainter &p, int f, Gear gear)
         x += 40 + p.fontMetrics().horizontalAdvance(name) + 24;
     }
     code::drawLegend(p, Legend);
+    code::drawLegendEntries(p, code::LegendLayout::Row, hydraulicCoilLegendAt(), CoilLegend);
 }
 
 } // namespace
@@ -312,6 +323,12 @@ MovieScene hydraulicMovie(Gear gear)
 }
 
 QRectF hydraulicElementBox(Element element) { return elementBox(element); }
+
+QPointF hydraulicCoilLegendAt() { return code::legendBounds(Legend).topRight() + QPointF(LegendGap, 0); }
+
+std::vector<code::LegendEntry> hydraulicCoilLegend() { return CoilLegend; }
+
+QRectF hydraulicCoil(bool solenoidB) { return coilOf(solenoidB ? SolenoidB : SolenoidA); }
 
 std::array<ShiftValveLook, 3> hydraulicShiftValves(Gear gear)
 {

@@ -36,6 +36,12 @@ MovieScene hydraulicMovie(transaxle::Gear gear);
 // Where a hydraulic movie draws each clutch and band; it is filled with the
 // colour code's applied colour in the gears that apply it, else its released one.
 QRectF hydraulicElementBox(transaxle::Element element);
+// The legend of the solenoids' coils, energised (通电) and not (断电), on the
+// colour code's row: its entries and its top left corner.
+std::vector<code::LegendEntry> hydraulicCoilLegend();
+QPointF hydraulicCoilLegendAt();
+// Where the coil of solenoid A (1-2) or B (2-3) is drawn.
+QRectF hydraulicCoil(bool solenoidB);
 // The 1-2, 2-3 and 3-4 shift valves as a gear's hydraulic movie draws them:
 // whether signal oil reaches the valve's end, whether its spool is drawn pushed
 // over against the spring, and whether that is the upshifted position.

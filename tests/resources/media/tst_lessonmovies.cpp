@@ -54,6 +54,8 @@ private slots:
     void shiftValvesFollowTheirSignal();
     void circuitLegendNamesItsBoxes_data();
     void circuitLegendNamesItsBoxes();
+    void hydraulicCoilLegendNamesTheCoils_data() { addGearRows(); }
+    void hydraulicCoilLegendNamesTheCoils();
     void unchangedMovieIsNotWrittenAgain();
 };
 
@@ -231,6 +233,35 @@ void TestLessonMovies::circuitLegendNamesItsBoxes()
         QVERIFY2(near(fill, legend.live) || near(fill, legend.dead), qPrintable(cell.text + fill.name()));
         if (near(fill, legend.live))
             QCOMPARE(cell.text, QStringLiteral("ON"));
+    }
+}
+
+// The hydraulic movies name the solenoids' coils as the circuit movie names its
+// boxes (通电 · 断电), beside the colour code's legend, and each coil wears the
+// swatch of its solenoid's state in the gear.
+void TestLessonMovies::hydraulicCoilLegendNamesTheCoils()
+{
+    QFETCH(Gear, gear);
+    const media::MovieScene movie = media::hydraulicMovie(gear);
+    const QImage image = media::renderFrame(movie, 0);
+    const std::vector<media::code::LegendEntry> entries = media::hydraulicCoilLegend();
+    QCOMPARE(entries.size(), size_t(2));
+    QCOMPARE(entries[0].word, QStringLiteral("通电"));
+    QCOMPARE(entries[1].word, QStringLiteral("断电"));
+    const QPointF at = media::hydraulicCoilLegendAt();
+    const QRectF bounds = media::code::entriesBounds(media::code::LegendLayout::Row, at, 2);
+    QVERIFY(QRectF(0, 0, media::LessonMovieWidth, media::LessonMovieHeight).contains(bounds));
+    QVERIFY(!bounds.intersects(media::code::legendBounds(*movie.legend)));
+    const std::vector<QRectF> swatches = media::code::entrySwatches(media::code::LegendLayout::Row, at, 2);
+    for (size_t i = 0; i < 2; ++i)
+        QVERIFY(near(image.pixelColor(swatches[i].center().toPoint()), entries[i].colour, 8));
+    const transaxle::GearApplication &row = transaxle::gearApplication(gear);
+    for (bool b : {false, true}) {
+        // The pixel row between the coil's top edge and its first winding.
+        const QRectF coil = media::hydraulicCoil(b);
+        const QColor shown = image.pixelColor(int(coil.center().x()), int(coil.top()) + 1);
+        const bool energised = b ? row.solenoidB : row.solenoidA;
+        QVERIFY2(near(shown, entries[energised ? 0 : 1].colour, 8), qPrintable(shown.name()));
     }
 }
 
