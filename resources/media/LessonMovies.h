@@ -18,8 +18,10 @@ inline constexpr int LessonMovieWidth = 640;
 inline constexpr int LessonMovieHeight = 480;
 inline constexpr int LessonMovieRate = 12;   // frames a second
 
-// The colours of oil, as the legend of the hydraulic movies names them.
-inline const QColor LineOil{226, 54, 42};      // line pressure: pump, manual valve, apply passages
+// The colours of oil, as the legend of the hydraulic movies names them. Line
+// pressure is a rose red of its own, apart from the colour code's 固定 red: the
+// brake principle clip shows pressurised oil beside a held drum.
+inline const QColor LineOil{226, 58, 140};     // line pressure: pump, manual valve, apply passages
 inline const QColor SignalOil{250, 196, 40};   // signal pressure from the solenoids
 inline const QColor ExhaustOil{66, 96, 132};   // exhausted, no pressure
 

@@ -35,8 +35,9 @@ using namespace art::theme;
 using namespace clips;
 using kit::progress;
 
-// Oil under pressure in the red of 主油压, as the hydraulic movies' legend gives
-// it, so pressurised oil has one colour in every lesson; the bright steel of
+// Oil under pressure in the colour of 主油压, as the hydraulic movies' legend gives
+// it, so pressurised oil has one colour in every lesson, apart from the code's
+// 固定 red that the held drum wears; the bright steel of
 // springs and snap rings; and the clutch's driven side (shaft, hub) in a light
 // neutral steel apart from the flywheel's darker one: bronze read as the amber
 // the colour code gives to 输入, on the side that is driven.
@@ -334,9 +335,6 @@ void paintClutchPrinciple(QPainter &p, int frame)
         paintMultiPlate(p, t - SinglePlateLength);
 }
 
-// Under the drum's state, clear of the band's and the input's names.
-const code::LegendPlace BrakeLegend{code::LegendLayout::Column, QPointF(500, 330), {code::State::Held}};
-
 void paintBrakePrinciple(QPainter &p, int frame)
 {
     const double t = double(frame) / ClipRate;
@@ -347,10 +345,10 @@ void paintBrakePrinciple(QPainter &p, int frame)
     // The drum slows to a stop as the band grips, and starts again when it lets go.
     const double drumAngle = turned(t, [](double s) { return 90.0 * (1 - applyAt(s)); });
     const double inputAngle = turned(t, [](double) { return 90.0; });
-    // Drum with its marks; inside it, the input member keeps turning. Held by the
-    // band, the drum wears the colour code's 固定, as a held member does in the
-    // gear clips and the movies, and the legend names it.
-    const bool held = apply > 0.95;
+    // Drum with its marks; inside it, the input member keeps turning, in the
+    // colour code's 输入. Held by the band, the drum wears the code's 固定, as a
+    // held member does in the gear clips and the movies, and the legend names both.
+    const bool held = apply > BrakeHeld;
     p.setPen(QPen(SteelDark, 1));
     p.setBrush(held ? code::colourOf(code::State::Held) : SteelPart);
     p.drawEllipse(b.centre, b.drumRadius, b.drumRadius);
@@ -360,11 +358,11 @@ void paintBrakePrinciple(QPainter &p, int frame)
     for (int k = 0; k < 6; ++k)
         p.drawLine(onCircle(b.centre, b.drumRadius - 16, drumAngle + 60 * k),
                    onCircle(b.centre, b.drumRadius - 3, drumAngle + 60 * k));
-    drawGear(p, b.centre, InputPitch, 40, inputAngle, SteelLight);
+    drawGear(p, b.centre, InputPitch, 40, inputAngle, code::colourOf(code::State::Driven));
 
     // Band: a lined ring round the drum, open at the top between its anchored and apply ends.
     p.setPen(QPen(Friction.darker(140), 1));
-    p.setBrush(apply > 0.95 ? Friction.lighter(130) : Friction);
+    p.setBrush(held ? Friction.lighter(130) : Friction);
     p.drawPath(b.band());
     // The anchor in the case, and the lug on the apply end.
     p.setPen(QPen(SteelDark, 1));
@@ -393,8 +391,7 @@ void paintBrakePrinciple(QPainter &p, int frame)
     p.setFont(font(15, true));
     kit::drawShadowText(p, QRectF(430, 300, 200, 24), held ? QStringLiteral("制动鼓静止") : QStringLiteral("制动鼓转动"),
                         White);
-    if (held)
-        code::drawLegend(p, BrakeLegend);
+    code::drawLegendEntries(p, code::LegendLayout::Column, BrakeLegendAt, brakeLegend(apply));
     drawCaption(p, stepText(t, false));
 }
 
@@ -603,10 +600,21 @@ BandBrake bandBrake(double apply)
         {QStringLiteral("制动鼓"), b.centre + QPointF(-b.drumRadius - 40, 150), drumPoint},
         {QStringLiteral("输入(继续转动)"), b.centre + QPointF(b.drumRadius + 60, 150), onCircle(b.centre, 40, -40)},
     };
-    if (apply > 0.05)
+    if (apply > BrakeOilShown)
         b.leaders.push_back({QStringLiteral("油压"), QPointF(b.cylinder.right() + 26, b.cylinder.center().y()),
                              b.oilChamber.center()});
     return b;
+}
+
+std::vector<code::LegendEntry> brakeLegend(double apply)
+{
+    // In the order they come on, so that an entry never moves when another joins.
+    std::vector<code::LegendEntry> entries{{code::colourOf(code::State::Driven), code::wordOf(code::State::Driven)}};
+    if (apply > BrakeOilShown)
+        entries.push_back({Oil, QStringLiteral("油压")});
+    if (apply > BrakeHeld)
+        entries.push_back({code::colourOf(code::State::Held), code::wordOf(code::State::Held)});
+    return entries;
 }
 
 QPainterPath BandBrake::band() const

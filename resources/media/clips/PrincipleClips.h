@@ -2,6 +2,8 @@
 // The drawings of the clutch and brake principle clips as geometry, in the clip's
 // 640 x 480 design pixels, the axis of a section running horizontally. The clips
 // paint exactly these shapes, so what is checked here is what a student sees.
+#include "resources/media/ColourCode.h"
+
 #include <QLineF>
 #include <QPainterPath>
 #include <QPointF>
@@ -102,5 +104,14 @@ struct BandBrake {
     std::vector<NamedPart> parts() const;
 };
 BandBrake bandBrake(double apply);
+
+// How far applied the brake is when the servo's oil is shown (named by its
+// leader and the legend), and when the band holds the drum (固定).
+inline constexpr double BrakeOilShown = 0.05, BrakeHeld = 0.95;
+// The brake clip's legend at `apply`, a column with its top left at
+// BrakeLegendAt: 输入 for the input member, which always turns; 油压 while oil is
+// in the servo; 固定 while the band holds the drum.
+inline const QPointF BrakeLegendAt(500, 330);
+std::vector<code::LegendEntry> brakeLegend(double apply);
 
 } // namespace media::clips

@@ -307,7 +307,7 @@ private slots:
     }
 
     // The principle clips colour no member by the code, yet what they do colour
-    // must not say otherwise: pressurised oil is 主油压's red as in the hydraulic
+    // must not say otherwise: pressurised oil is 主油压's colour as in the hydraulic
     // movies, and the clutch's driven side is no 输入 amber.
     void principleClipsKeepToTheCode_data()
     {
@@ -317,9 +317,9 @@ private slots:
         QTest::addColumn<QColor>("expected");   // invalid: only not amber
         // Low in the chamber, clear of the 油压 leader's end at its middle.
         auto lowIn = [](const QRectF &r) { return QPointF(r.center().x(), r.top() + 0.8 * r.height()); };
-        QTest::newRow("clutch-oil-line-red") << "theory_clutch" << 285
+        QTest::newRow("clutch-oil-line-pressure") << "theory_clutch" << 285
                                              << lowIn(media::clips::multiPlateClutch(1).oilChamber) << media::LineOil;
-        QTest::newRow("brake-oil-line-red") << "braker_theory" << 100
+        QTest::newRow("brake-oil-line-pressure") << "braker_theory" << 100
                                             << lowIn(media::clips::bandBrake(1).oilChamber) << media::LineOil;
         QTest::newRow("clutch-shaft-not-input") << "theory_clutch" << 30
                                                 << media::clips::singlePlateClutch(0).shaft.center() << QColor();
@@ -375,6 +375,66 @@ private slots:
             QVERIFY2(red >= 24, qPrintable(QString::number(red)));
         else
             QCOMPARE(red, 0);
+    }
+
+    // The brake clip names every colour it shows, and no two of them look alike:
+    // the input member in 输入 from the start, the servo's oil in 主油压's colour
+    // once it comes in, the held drum in 固定 once the band grips. Oil in the
+    // held red would read as a second held part.
+    void brakeLegendNamesWhatItShows_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<double>("apply");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("turning-input-only") << 10 << 0.0 << QStringList{QStringLiteral("输入")};
+        QTest::newRow("oil-coming-in") << 60 << 0.5 << QStringList{QStringLiteral("输入"), QStringLiteral("油压")};
+        QTest::newRow("held-by-the-band") << 130 << 1.0
+                                          << QStringList{QStringLiteral("输入"), QStringLiteral("油压"), QStringLiteral("固定")};
+    }
+    void brakeLegendNamesWhatItShows()
+    {
+        QFETCH(int, frame);
+        QFETCH(double, apply);
+        QFETCH(QStringList, words);
+        const std::vector<media::code::LegendEntry> entries = media::clips::brakeLegend(apply);
+        QStringList listed;
+        for (const media::code::LegendEntry &e : entries)
+            listed << e.word;
+        QCOMPARE(listed, words);
+        std::optional<media::MovieScene> found;
+        for (const media::MovieScene &s : media::principleClips())
+            if (s.name == QLatin1String("braker_theory"))
+                found = s;
+        QVERIFY(found);
+        const QImage image = media::renderFrame(*found, frame);
+        // The swatches as drawn, each apart from the others.
+        const std::vector<QRectF> swatches =
+            media::code::entrySwatches(media::code::LegendLayout::Column, media::clips::BrakeLegendAt, int(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const QColor shown = image.pixelColor(swatches[i].center().toPoint());
+            QVERIFY2(near(shown, entries[i].colour, 8), qPrintable(entries[i].word + shown.name()));
+            for (size_t j = i + 1; j < entries.size(); ++j) {
+                QVERIFY2(!near(entries[i].colour, entries[j].colour, 40), qPrintable(entries[i].word + entries[j].word));
+                QVERIFY2(hueDistance(entries[i].colour, entries[j].colour) > 25,
+                         qPrintable(entries[i].word + entries[j].word));
+            }
+        }
+        // Nothing drawn where a later entry will stand.
+        const QRectF next = media::code::entrySwatches(media::code::LegendLayout::Column, media::clips::BrakeLegendAt,
+                                                       int(entries.size()) + 1)
+                                .back();
+        const QColor below = image.pixelColor(next.center().toPoint());
+        for (const media::code::LegendEntry &e : media::clips::brakeLegend(1))
+            QVERIFY2(!near(below, e.colour, 40), qPrintable(e.word + below.name()));
+        // The input member wears 输入: points round its teeth's roots, most clear of its mark.
+        const media::clips::BandBrake b = media::clips::bandBrake(apply);
+        int amber = 0;
+        for (int k = 0; k < 36; ++k) {
+            const double a = qDegreesToRadians(10.0 * k + 5);
+            amber += near(image.pixelColor((b.centre + QPointF(std::cos(a), std::sin(a)) * 50).toPoint()),
+                          media::code::colourOf(State::Driven), 24);
+        }
+        QVERIFY2(amber >= 30, qPrintable(QString::number(amber)));
     }
 
     // One rule gives every member its state, in the gear clips and the movies
