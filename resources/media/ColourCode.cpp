@@ -78,6 +78,14 @@ State memberState(transaxle::Gear gear, transaxle::Member member)
     return State::Idle;
 }
 
+bool setPassesPower(transaxle::Gear gear, transaxle::Member sun)
+{
+    const State state = memberState(gear, sun);
+    return state == State::Driven || state == State::Held || state == State::Output;
+}
+
+QString noPowerNote() { return QStringLiteral("不传递动力"); }
+
 std::vector<QRectF> entrySwatches(LegendLayout layout, QPointF at, int count)
 {
     std::vector<QRectF> swatches(size_t(std::max(0, count)));

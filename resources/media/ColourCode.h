@@ -54,6 +54,17 @@ QString wordOf(State state);
 // (the input sun gear in second), and otherwise idle, turning along.
 State memberState(transaxle::Gear gear, transaxle::Member member);
 
+// Whether the planetary set whose sun gear is `sun` passes power in the gear.
+// A set's carrier and internal gear are each joined to the other set or to the
+// output, so only its sun stands alone: a sun that neither drives nor is held
+// (turning along, or overrunning its one-way clutch) takes no torque, and a
+// planetary set one of whose members takes none passes none. The gear clips and
+// the power-flow movies both draw such a set under the veil (see `veiled`), its
+// name followed by `noPowerNote()`, so that the set the power bypasses is seen at
+// a glance and named; the members keep their states' hues, paler.
+bool setPassesPower(transaxle::Gear gear, transaxle::Member sun);
+QString noPowerNote();   // "不传递动力"
+
 // The legend: a swatch and its word for each state, in a row (for a strip
 // across the frame) or in a column (for a corner), its top left at `at`. A
 // picture names only the states it shows.

@@ -63,6 +63,12 @@ PowerFlowTurns powerFlowTurns(transaxle::Gear gear);
 // Whole turns of the pinions about their own pins, in the input or the reaction set.
 int planetTurns(transaxle::Gear gear, bool inputSet);
 MovieScene powerFlowMovie(transaxle::Gear gear);
+// Where a power-flow movie draws the two planetary sets (centres; the internal
+// gears' outer radius), the torque converter and the drive chain's driven sprocket.
+inline constexpr QPointF PowerFlowInputSet{250, 170}, PowerFlowReactionSet{450, 170};
+inline constexpr qreal PowerFlowSetRadius = 72;
+inline constexpr QPointF PowerFlowConverter{70, 150}, PowerFlowSprocket{70, 300};
+inline constexpr qreal PowerFlowConverterRadius = 52, PowerFlowSprocketRadius = 30;
 // A tag naming the state of a member (固定 over a set with a held member), drawn
 // as the colour code's chip of that state, with a leader down to that member.
 struct StateTag {

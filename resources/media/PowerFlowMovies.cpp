@@ -1,8 +1,10 @@
 // The power flow in one gear: the torque converter and the drive chain turn the
 // input shaft; the two planetary sets are seen from the front, every member
 // turning at its speed from the gear train's kinematics, the driven, held and
-// output members in the colour code's colours with its legend; the torque path
-// runs on to the final drive, the differential and the axle shafts. The elements
+// output members in the colour code's colours with its legend, a set the power
+// bypasses under the code's veil and named so, as in the gear clips; the torque path
+// runs on to the final drive, the differential and the axle shafts. The converter
+// and the drive chain, which turn the input shaft in every gear, wear 输入. The elements
 // are coloured applied, overrunning or released; the ratio is shown. No label
 // lies under a line or a moving part.
 #include "ColourCode.h"
@@ -32,6 +34,7 @@ using transaxle::Member;
 constexpr int Frames = 96;   // 8 s
 
 const QColor IdleColour = code::colourOf(State::Idle);   // pinions, the differential, a member turning along
+const QColor InputColour = code::colourOf(State::Driven);  // the converter and the chain, ahead of the sets
 // In the top right corner, clear of the sets and of the screen's buttons.
 constexpr QPointF LegendAt(562, 70);
 
@@ -42,8 +45,8 @@ QPointF polar(QPointF c, qreal r, qreal degrees)
 }
 
 // The two planetary sets on the stage, seen from the front, and their outer radius.
-constexpr QPointF InputSetCentre(250, 170), ReactionSetCentre(450, 170);
-constexpr qreal SetRadius = 72;
+constexpr QPointF InputSetCentre = PowerFlowInputSet, ReactionSetCentre = PowerFlowReactionSet;
+constexpr qreal SetRadius = PowerFlowSetRadius;
 
 // A set's members as the front view shows them.
 struct SetMembers {
@@ -87,6 +90,9 @@ void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::Planeta
                   const SetMembers &members, const PowerFlowTurns &turns, int planetTurns, int f,
                   const QString &title, const QRectF &titleBox)
 {
+    // A set that passes no power: its members in their states' hues under the veil.
+    const bool carries = code::setPassesPower(gear, members.sun);
+    auto look = [carries](const QColor &colour) { return carries ? colour : code::veiled(colour); };
     const qreal module = radius * 0.8 / (teeth.ring / 2.0);
     const qreal sunR = module * teeth.sun / 2.0, planetR = module * teeth.planet / 2.0;
     const qreal orbit = sunR + planetR;
@@ -94,12 +100,13 @@ void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::Planeta
     const qreal carrierAngle = angleAt(turns[int(members.carrier)], f);
     const qreal ringAngle = angleAt(turns[int(members.ring)], f);
 
-    drawRingGear(p, c, radius, module * teeth.ring / 2.0 + module, ringAngle, memberColour(gear, members.ring));
+    drawRingGear(p, c, radius, module * teeth.ring / 2.0 + module, ringAngle, look(memberColour(gear, members.ring)));
     // Carrier: a plate with arms to the pinion pins.
     p.save();
-    const QColor carrierColour = memberColour(gear, members.carrier);
+    const QColor carrierCode = memberColour(gear, members.carrier);
+    const QColor carrierColour = look(carrierCode);
     p.setPen(QPen(carrierColour.darker(160), 1));
-    p.setBrush(code::veiled(carrierColour));   // under its arms and pinions
+    p.setBrush(code::veiled(carrierCode));   // under its arms and pinions
     p.drawEllipse(c, orbit + planetR * 0.4, orbit + planetR * 0.4);
     p.setPen(QPen(carrierColour, 7, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < teeth.planets; ++i)
@@ -107,19 +114,22 @@ void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::Planeta
     p.restore();
     for (int i = 0; i < teeth.planets; ++i)
         art::sketch::drawGear(p, polar(c, orbit, carrierAngle + i * 360.0 / teeth.planets), planetR + module * 0.5,
-                              qMax(8, teeth.planet / 2), angleAt(planetTurns, f), IdleColour);
+                              qMax(8, teeth.planet / 2), angleAt(planetTurns, f), look(IdleColour));
     // The sun in the flat colour of its state, as the ring and the legend's swatch
     // wear it: the metal shading would pale a driven sun's amber to a straw the
     // legend does not show. An idle sun stays metal, as the pinions.
     const QColor sunColour = memberColour(gear, members.sun);
     if (sunColour == IdleColour)
-        art::sketch::drawGear(p, c, sunR + module * 0.5, qMax(10, teeth.sun / 2), sunAngle, sunColour);
+        art::sketch::drawGear(p, c, sunR + module * 0.5, qMax(10, teeth.sun / 2), sunAngle, look(sunColour));
     else
-        clips::drawGear(p, c, sunR, qMax(10, teeth.sun / 2), sunAngle, sunColour);
+        clips::drawGear(p, c, sunR, qMax(10, teeth.sun / 2), sunAngle, look(sunColour));
     p.save();
     p.setFont(font(12, true));
-    p.setPen(White);
+    p.setPen(carries ? White : Frame);
     p.drawText(titleBox, Qt::AlignCenter, title);
+    if (!carries)
+        p.drawText(titleBox.translated(0, titleBox.height()), Qt::AlignCenter,
+                   QStringLiteral("(%1)").arg(code::noPowerNote()));
     p.restore();
 }
 
@@ -223,7 +233,9 @@ void drawElementChip(QPainter &p, const QRectF &r, Element e, Gear gear)
 }
 
 // The drive chain between two sprockets of one size, its links travelling with
-// the input shaft: a whole number of links passes in a loop.
+// the input shaft: a whole number of links passes in a loop. Chain and sprockets
+// turn the input shaft in every gear, so they wear 输入: in metal grey they would
+// read as 随动.
 void drawChain(QPainter &p, QPointF top, QPointF bottom, qreal radius, int f)
 {
     p.save();
@@ -233,14 +245,47 @@ void drawChain(QPainter &p, QPointF top, QPointF bottom, qreal radius, int f)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(30, 30, 34), 6));
     p.drawPath(loop);
-    QPen links(QColor(176, 180, 188), 4, Qt::CustomDashLine, Qt::FlatCap);
+    QPen links(InputColour, 4, Qt::CustomDashLine, Qt::FlatCap);
     links.setDashPattern({1.2, 0.6});   // one link is 1.8 pen widths
     links.setDashOffset(-1.8 * loopPhase(PowerFlowInputTurns * 26, f, Frames));   // the sprocket's rim: 26 links a turn
     p.setPen(links);
     p.drawPath(loop);
     p.restore();
-    art::sketch::drawGear(p, top, radius, 20, 360.0 * loopPhase(PowerFlowInputTurns, f, Frames), SteelPart);
-    art::sketch::drawGear(p, bottom, radius, 20, 360.0 * loopPhase(PowerFlowInputTurns, f, Frames), SteelPart);
+    // The sprockets in the flat colour of 输入, as a driven sun gear wears it.
+    const qreal angle = 360.0 * loopPhase(PowerFlowInputTurns, f, Frames);
+    for (QPointF centre : {top, bottom})
+        clips::drawGear(p, centre, radius - 3, 20, angle, InputColour);
+}
+
+// The torque converter face on, as the chain's sprockets: its cover, which the
+// engine turns, in the flat colour of 输入 with its bolts; the turbine's blades
+// inside it; the stator's hub, held or freewheeling on its one-way clutch and
+// so no member of the code, in dark steel.
+void drawConverter(QPainter &p, QPointF c, qreal radius, qreal angle)
+{
+    p.save();
+    p.setPen(QPen(InputColour.darker(170), 1.2));
+    p.setBrush(InputColour);
+    p.drawEllipse(c, radius, radius);
+    p.setBrush(InputColour.darker(170));
+    for (int i = 0; i < 6; ++i)
+        p.drawEllipse(polar(c, radius * 0.88, angle + i * 60.0), radius * 0.045, radius * 0.045);
+    p.setBrush(QColor(70, 90, 116));
+    p.drawEllipse(c, radius * 0.76, radius * 0.76);
+    p.setPen(QPen(SteelPart.lighter(125), qMax(0.8, radius * 0.03), Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 18; ++i) {
+        const qreal a = angle + i * 20.0;
+        QPainterPath blade;
+        blade.moveTo(polar(c, radius * 0.36, a));
+        blade.quadTo(polar(c, radius * 0.58, a + 14), polar(c, radius * 0.74, a + 8));
+        p.drawPath(blade);
+    }
+    p.setPen(QPen(SteelDark.darker(150), 1));
+    p.setBrush(SteelDark);
+    p.drawEllipse(c, radius * 0.34, radius * 0.34);
+    p.setBrush(SteelDark.darker(150));
+    p.drawEllipse(c, radius * 0.14, radius * 0.14);
+    p.restore();
 }
 
 QString ratioText(Gear gear)
@@ -267,7 +312,7 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
 
     // The torque path, behind the parts: converter, chain, input shaft, the gear
     // sets, the final drive and differential, out along both axle shafts.
-    const QPointF converter(70, 150), drivenSprocket(70, 300);
+    const QPointF converter = PowerFlowConverter, drivenSprocket = PowerFlowSprocket;
     const QPointF inputSet = InputSetCentre, reactionSet = ReactionSetCentre, finalDrive(450, 300);
     const QPointF driven = contains(row.driven, Member::InputSun) ? inputSet : inputSet + QPointF(0, -40);
     QPolygonF path{converter, drivenSprocket, QPointF(150, 300), QPointF(150, 170), driven,
@@ -298,8 +343,8 @@ void paintPowerFlow(QPainter &p, int f, Gear gear)
 
     // Converter and chain, turning with the input shaft.
     const qreal inputAngle = angleAt(PowerFlowInputTurns, f);
-    drawChain(p, converter, drivenSprocket, 30, f);
-    art::sketch::drawTorqueConverter(p, converter, 52, inputAngle);
+    drawChain(p, converter, drivenSprocket, PowerFlowSprocketRadius, f);
+    drawConverter(p, converter, PowerFlowConverterRadius, inputAngle);
     p.setFont(font(12, true));
     p.setPen(White);
     // Above the converter, clear of the chain that runs down from it.

@@ -2,8 +2,9 @@
 // input and reaction planetary sets and the final drive seen along the axis,
 // every member turning at the speed the gear train gives it, the driven, held and
 // output members in the colour code's colours with its legend, the sets that
-// carry the power lit and the idle ones under the code's veil, and below them
-// each member's speed against the input's.
+// carry the power lit and those the power bypasses under the code's veil, named
+// 不传递动力 (code::setPassesPower, the power-flow movies' rule too), and below
+// them each member's speed against the input's.
 #include "GearClips.h"
 
 #include "ClipKit.h"
@@ -50,17 +51,15 @@ code::LegendPlace legendOf(Gear gear)
 struct GearClip {
     const char *name;
     Gear gear;
-    bool inputSetCarries;      // the input set passes power in this gear
-    bool reactionSetCarries;   // the reaction set passes power in this gear
     const char16_t *caption;
 };
 
 constexpr std::array<GearClip, 5> Clips{{
-    {"FirstGear_T", Gear::First, true, true, u"输入太阳齿轮驱动，反作用太阳轮固定，两组行星齿轮共同传力"},
-    {"SecondGear_T", Gear::Second, false, true, u"输入行星轮架带动反作用内齿圈，反作用太阳轮固定"},
-    {"ThirdGear_T", Gear::Third, true, true, u"输入行星轮架与输入太阳齿轮同时驱动，整体转动"},
-    {"FourthGear_T", Gear::Fourth, true, false, u"输入行星轮架驱动，输入太阳齿轮固定，超速输出"},
-    {"FifthGear_T", Gear::Reverse, true, false, u"输入太阳齿轮驱动，输入行星轮架固定，反向输出"},
+    {"FirstGear_T", Gear::First, u"输入太阳齿轮驱动，反作用太阳轮固定，两组行星齿轮共同传力"},
+    {"SecondGear_T", Gear::Second, u"输入行星轮架带动反作用内齿圈，反作用太阳轮固定"},
+    {"ThirdGear_T", Gear::Third, u"输入行星轮架与输入太阳齿轮同时驱动，整体转动"},
+    {"FourthGear_T", Gear::Fourth, u"输入行星轮架驱动，输入太阳齿轮固定，超速输出"},
+    {"FifthGear_T", Gear::Reverse, u"输入太阳齿轮驱动，输入行星轮架固定，反向输出"},
 }};
 
 QColor colourOf(Gear gear, Member m) { return code::colourOf(code::memberState(gear, m)); }
@@ -102,9 +101,9 @@ struct SetView {
 };
 
 // One planetary set seen along the axis at time `seconds`.
-void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, Gear gear, double seconds,
-             bool carries)
+void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, Gear gear, double seconds)
 {
+    const bool carries = code::setPassesPower(gear, v.sun);
     const transaxle::PlanetarySet &t = *v.set;
     const double module = 2 * v.ringPitch / t.ring;
     const double sunPitch = module * t.sun / 2;
@@ -149,7 +148,8 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, Gea
     p.restore();
 
     p.setFont(font(14, true));
-    kit::drawShadowText(p, QRectF(v.centre.x() - 110, v.centre.y() + v.ringPitch + 20, 220, 20), v.name,
+    kit::drawShadowText(p, QRectF(v.centre.x() - 110, v.centre.y() + v.ringPitch + 20, 220, 20),
+                        carries ? v.name : v.name + QStringLiteral("(%1)").arg(code::noPowerNote()),
                         carries ? White : Frame);
 }
 
@@ -166,14 +166,14 @@ void paintGearFrame(QPainter &p, const GearClip &clip, int frame)
 
     const transaxle::ToothTable &t = transaxle::teeth();
     const SetView input{&t.input, Member::InputSun, Member::InputCarrier, Member::InputRing, false,
-                        QPointF(112, 142), 68, QStringLiteral("输入行星齿轮组")};
+                        InputSetAt, SetRingPitch, QStringLiteral("输入行星齿轮组")};
     const SetView reaction{&t.reaction, Member::ReactionSun, Member::InputRing, Member::InputCarrier, false,
-                           QPointF(322, 142), 68, QStringLiteral("反作用行星齿轮组")};
+                           ReactionSetAt, SetRingPitch, QStringLiteral("反作用行星齿轮组")};
     const SetView finalDrive{&t.finalDrive, Member::InputRing, Member::FinalCarrier, Member::FinalCarrier, true,
                              QPointF(530, 142), 60, QStringLiteral("终传动(内齿圈固定)")};
-    drawSet(p, input, speeds, clip.gear, seconds, clip.inputSetCarries);
-    drawSet(p, reaction, speeds, clip.gear, seconds, clip.reactionSetCarries);
-    drawSet(p, finalDrive, speeds, clip.gear, seconds, true);
+    drawSet(p, input, speeds, clip.gear, seconds);
+    drawSet(p, reaction, speeds, clip.gear, seconds);
+    drawSet(p, finalDrive, speeds, clip.gear, seconds);
 
     // The ties between the sets, in words.
     p.setFont(font(12));

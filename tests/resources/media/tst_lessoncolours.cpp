@@ -437,6 +437,79 @@ private slots:
         QVERIFY2(amber >= 30, qPrintable(QString::number(amber)));
     }
 
+    // A planetary set the power bypasses is drawn under the veil by one rule, in
+    // the gear clips and the power-flow movies alike; one that passes it, in full
+    // colour. Seen on each set's internal gear, at its bottom.
+    void bypassedSetVeiledInClipsAndMovies_data()
+    {
+        QTest::addColumn<Gear>("gear");
+        QTest::addColumn<bool>("inputSetCarries");
+        QTest::addColumn<bool>("reactionSetCarries");
+        QTest::newRow("first-both-sets-carry") << Gear::First << true << true;
+        QTest::newRow("second-input-sun-overruns") << Gear::Second << false << true;
+        QTest::newRow("third-direct-reaction-sun-free") << Gear::Third << true << false;
+        QTest::newRow("fourth-reaction-sun-free") << Gear::Fourth << true << false;
+        QTest::newRow("reverse-reaction-sun-free") << Gear::Reverse << true << false;
+    }
+    void bypassedSetVeiledInClipsAndMovies()
+    {
+        QFETCH(Gear, gear);
+        QFETCH(bool, inputSetCarries);
+        QFETCH(bool, reactionSetCarries);
+        using transaxle::Member;
+        QCOMPARE(media::code::setPassesPower(gear, Member::InputSun), inputSetCarries);
+        QCOMPARE(media::code::setPassesPower(gear, Member::ReactionSun), reactionSetCarries);
+        const auto gearIndex = size_t(std::find(transaxle::AllGears.begin(), transaxle::AllGears.end(), gear)
+                                      - transaxle::AllGears.begin());
+        const QImage clip = media::renderFrame(media::gearClips()[gearIndex], 0);
+        const QImage flow = media::renderFrame(media::powerFlowMovie(gear), 0);
+        const transaxle::ToothTable &teeth = transaxle::teeth();
+        struct Set {
+            bool carries;
+            Member ring;
+            int ringTeeth;
+            QPointF clipCentre, flowCentre;
+        };
+        const Set sets[] = {
+            {inputSetCarries, Member::InputRing, teeth.input.ring, media::clips::InputSetAt, media::PowerFlowInputSet},
+            {reactionSetCarries, Member::InputCarrier, teeth.reaction.ring, media::clips::ReactionSetAt,
+             media::PowerFlowReactionSet}};
+        for (const Set &set : sets) {
+            const QColor code = media::code::colourOf(media::code::memberState(gear, set.ring));
+            const QColor expected = set.carries ? code : media::code::veiled(code);
+            // The clip's internal gear: its rim, 12 pixels outside its teeth's tips.
+            const double addendum = 0.9 * 2 * media::clips::SetRingPitch / set.ringTeeth;
+            const QPointF inClip = set.clipCentre + QPointF(0, media::clips::SetRingPitch + addendum + 6);
+            const QColor clipShown = clip.pixelColor(inClip.toPoint());
+            QVERIFY2(near(clipShown, expected, 10), qPrintable(QStringLiteral("clip ") + clipShown.name()));
+            // The movie's internal gear: a band inside the set's outer radius.
+            const QColor flowShown = flow.pixelColor((set.flowCentre + QPointF(0, media::PowerFlowSetRadius - 3)).toPoint());
+            QVERIFY2(near(flowShown, expected, 10), qPrintable(QStringLiteral("movie ") + flowShown.name()));
+        }
+    }
+
+    // The converter and the drive chain turn the input shaft in every gear: they
+    // wear 输入, not a metal grey that reads as 随动.
+    void inputPathWearsTheInputColour_data()
+    {
+        QTest::addColumn<Gear>("gear");
+        QTest::newRow("first") << Gear::First;
+        QTest::newRow("reverse") << Gear::Reverse;
+    }
+    void inputPathWearsTheInputColour()
+    {
+        QFETCH(Gear, gear);
+        const QImage image = media::renderFrame(media::powerFlowMovie(gear), 0);
+        const QColor input = media::code::colourOf(State::Driven);
+        // The converter's cover, between two of its bolts; the driven sprocket, under its shaft.
+        const double a = qDegreesToRadians(30.0), r = 0.84 * media::PowerFlowConverterRadius;
+        const QColor cover = image.pixelColor((media::PowerFlowConverter + QPointF(std::cos(a), std::sin(a)) * r).toPoint());
+        const QColor sprocket = image.pixelColor(
+            (media::PowerFlowSprocket + QPointF(0, 0.55 * media::PowerFlowSprocketRadius)).toPoint());
+        QVERIFY2(near(cover, input, 10), qPrintable(cover.name()));
+        QVERIFY2(near(sprocket, input, 10), qPrintable(sprocket.name()));
+    }
+
     // One rule gives every member its state, in the gear clips and the movies
     // alike: an overrunning member in 超越's colour, one turning along in 随动's grey.
     void memberStates_data()
