@@ -648,10 +648,12 @@ std::vector<NamedPart> BandBrake::parts() const
 std::vector<MovieScene> principleClips()
 {
     const int frames = int(Length * ClipRate);
+    MovieScene brake{QStringLiteral("braker_theory"), QSize(ClipWidth, ClipHeight), ClipRate, frames, paintBrakePrinciple};
+    brake.periodicKeyFrames = false;   // the input member turns all through
     return {
         {QStringLiteral("theory_clutch"), QSize(ClipWidth, ClipHeight), ClipRate,
          int((SinglePlateLength + Length) * ClipRate), paintClutchPrinciple},
-        {QStringLiteral("braker_theory"), QSize(ClipWidth, ClipHeight), ClipRate, frames, paintBrakePrinciple},
+        brake,
     };
 }
 
