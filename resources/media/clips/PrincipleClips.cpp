@@ -255,6 +255,20 @@ void paintSinglePlate(QPainter &p, double t)
     drawPartCard(p, t, QStringLiteral("一、单片离合器"), QStringLiteral("弹簧压紧"));
 }
 
+// Oil in a chamber behind a piston, from the moment its leader names it, deeper
+// in colour as the pressure rises. Drained, the chamber is left empty: a faint
+// tint of the oil's colour would be a colour no legend names.
+void drawChamberOil(QPainter &p, const QRectF &chamber, double apply)
+{
+    if (apply <= OilShown)
+        return;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(Oil.red(), Oil.green(), Oil.blue(), int(60 + 180 * std::min(1.0, apply * 1.5))));
+    p.drawRect(chamber);
+    p.restore();
+}
+
 void drawCoil(QPainter &p, const QRectF &extent, int turns)
 {
     QPainterPath coil;
@@ -281,10 +295,7 @@ void paintMultiPlate(QPainter &p, double t)
     p.setBrush(SteelPart);
     for (const QRectF &r : {c.drumWall, c.drumShell, c.drumInnerHub})
         p.drawRect(r);
-    // Oil in the chamber behind the piston, deeper in colour as the pressure rises.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(Oil.red(), Oil.green(), Oil.blue(), int(60 + 180 * std::min(1.0, apply * 1.5))));
-    p.drawRect(c.oilChamber);
+    drawChamberOil(p, c.oilChamber, apply);
     // Piston, with the finger that reaches the plates.
     p.setPen(QPen(Navy, 1));
     p.setBrush(SteelLight);
@@ -377,9 +388,7 @@ void paintBrakePrinciple(QPainter &p, int frame)
     p.drawRect(b.cylinder);
     p.setBrush(QColor(8, 20, 42));
     p.drawRect(b.cylinder.adjusted(4, 4, -4, -4));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(Oil.red(), Oil.green(), Oil.blue(), int(60 + 180 * std::min(1.0, apply * 1.5))));
-    p.drawRect(b.oilChamber);
+    drawChamberOil(p, b.oilChamber, apply);
     drawCoil(p, b.returnSpring, 5);
     p.setPen(QPen(SteelDark, 5));
     p.drawLine(b.rod);
@@ -539,7 +548,7 @@ MultiPlateClutch multiPlateClutch(double apply)
         {QStringLiteral("卡环"), QPointF(398, 150), c.snapRing.center()},
         {QStringLiteral("离合器毂"), QPointF(400, 262), QPointF(c.hubShaft.center().x(), c.clutchHub.center().y())},
     };
-    if (apply > 0.05)
+    if (apply > OilShown)
         c.leaders.push_back({QStringLiteral("油压"), QPointF(31, 200), QPointF(c.oilChamber.center().x(), 200)});
     return c;
 }
@@ -600,7 +609,7 @@ BandBrake bandBrake(double apply)
         {QStringLiteral("制动鼓"), b.centre + QPointF(-b.drumRadius - 40, 150), drumPoint},
         {QStringLiteral("输入(继续转动)"), b.centre + QPointF(b.drumRadius + 60, 150), onCircle(b.centre, 40, -40)},
     };
-    if (apply > BrakeOilShown)
+    if (apply > OilShown)
         b.leaders.push_back({QStringLiteral("油压"), QPointF(b.cylinder.right() + 26, b.cylinder.center().y()),
                              b.oilChamber.center()});
     return b;
@@ -610,7 +619,7 @@ std::vector<code::LegendEntry> brakeLegend(double apply)
 {
     // In the order they come on, so that an entry never moves when another joins.
     std::vector<code::LegendEntry> entries{{code::colourOf(code::State::Driven), code::wordOf(code::State::Driven)}};
-    if (apply > BrakeOilShown)
+    if (apply > OilShown)
         entries.push_back({Oil, QStringLiteral("油压")});
     if (apply > BrakeHeld)
         entries.push_back({code::colourOf(code::State::Held), code::wordOf(code::State::Held)});

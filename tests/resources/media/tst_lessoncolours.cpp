@@ -321,6 +321,9 @@ private slots:
                                              << lowIn(media::clips::multiPlateClutch(1).oilChamber) << media::LineOil;
         QTest::newRow("brake-oil-line-pressure") << "braker_theory" << 100
                                             << lowIn(media::clips::bandBrake(1).oilChamber) << media::LineOil;
+        // Drained, the servo's chamber stands empty, the bore's dark: no faint tint a legend does not name.
+        QTest::newRow("brake-chamber-drained-empty") << "braker_theory" << 10
+                                                     << lowIn(media::clips::bandBrake(0).oilChamber) << QColor(8, 20, 42);
         QTest::newRow("clutch-shaft-not-input") << "theory_clutch" << 30
                                                 << media::clips::singlePlateClutch(0).shaft.center() << QColor();
         QTest::newRow("clutch-hub-not-input") << "theory_clutch" << 285
