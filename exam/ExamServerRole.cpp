@@ -380,36 +380,59 @@ QStringList functionDefinitions(const QString &schema)
                             sqlTextArray(handinreasons::all()));
     // What an exam computer found wrong with its journal (a file at a journal's name
     // that is not the program's, a journal padded past what is read, lines the server
-    // refused), for the teacher: nobody else sees that computer's screen. Kept per
-    // computer and text, cleaned and cut as the hand-in's claims: a report made again
-    // (every delivery round while the fault lasts) only counts up and moves its last
-    // time. Bounded: at most kJournalReportsPerComputer different texts per computer
-    // name and kJournalReportsKept in all; a report beyond is not kept (false). The
-    // address the call came from is the server's own fact beside the claimed name.
+    // refused), for the teacher: nobody else sees that computer's screen. Cleaned and
+    // cut as the hand-in's claims. Kept by what the server knows, the address the call
+    // came from (inet_client_addr(); a call through the server's own Unix socket has
+    // none and counts as the one address 'local'), beside the computer name the caller
+    // claims: a report made again from the same address (every delivery round while
+    // the fault lasts) only counts up and moves its last time, and a report from one
+    // address never touches another's. Bounded without refusing the newest: an address
+    // keeps at most kJournalReportsPerAddress texts, and its oldest makes room for a
+    // new one; when the table holds kJournalReportsKept, the oldest report of the
+    // address holding the most makes room. What made room is counted in that
+    // address's tally row (empty computer and text), for the teacher. Times are the
+    // moment of each call, not of its transaction, so that reports sent in one
+    // statement still keep their order.
     definitions << QStringLiteral(
         "create or replace function pellinor_report_journal(p_computer text, p_text text) returns boolean "
         "language plpgsql volatile %1 as $body$ "
         "declare v_computer text := coalesce(pellinor_clean_text(p_computer, 100), ''); "
         "  v_text text := coalesce(pellinor_clean_text(p_text, 500), ''); "
         "  v_address text := coalesce(host(inet_client_addr()), 'local'); "
+        "  v_from text; "
+        "  v_oldest record; "
+        "  v_now timestamp := clock_timestamp()::timestamp; "
         "begin "
         "  if v_text = '' then return false; end if; "
-        "  update tblJournalReport r set Last_Reported = localtimestamp(0), Times = r.Times + 1, Address = v_address "
-        "    where r.Computer = v_computer and r.Report = v_text; "
+        "  update tblJournalReport r set Last_Reported = v_now, Times = r.Times + 1 "
+        "    where r.Address = v_address and r.Computer = v_computer and r.Report = v_text; "
         "  if found then return true; end if; "
         "  perform pg_advisory_xact_lock(hashtext('pellinor_report_journal')); "
-        "  if (select count(*) from tblJournalReport r where r.Computer = v_computer) >= %2 "
-        "     or (select count(*) from tblJournalReport) >= %3 then "
-        "    return false; "
+        "  if (select count(*) from tblJournalReport r where r.Address = v_address and r.Report <> '') >= %2 then "
+        "    v_from := v_address; "
+        "  elsif (select count(*) from tblJournalReport r where r.Report <> '') >= %3 then "
+        "    select r.Address into v_from from tblJournalReport r where r.Report <> '' group by r.Address "
+        "      order by count(*) desc, max(r.Last_Reported), r.Address limit 1; "
         "  end if; "
-        "  insert into tblJournalReport(Computer, Report, Address, First_Reported, Last_Reported, Times) "
-        "    values(v_computer, v_text, v_address, localtimestamp(0), localtimestamp(0), 1) "
-        "    on conflict (Computer, Report) do update set Last_Reported = excluded.Last_Reported, "
+        "  if v_from is not null then "
+        "    select r.Computer, r.Report into v_oldest from tblJournalReport r "
+        "      where r.Address = v_from and r.Report <> '' "
+        "      order by r.Last_Reported, r.First_Reported, r.Computer, r.Report limit 1; "
+        "    delete from tblJournalReport r "
+        "      where r.Address = v_from and r.Computer = v_oldest.Computer and r.Report = v_oldest.Report; "
+        "    insert into tblJournalReport(Address, Computer, Report, First_Reported, Last_Reported, Times) "
+        "      values(v_from, '', '', v_now, v_now, 1) "
+        "      on conflict (Address, Computer, Report) do update set Last_Reported = excluded.Last_Reported, "
+        "        Times = tblJournalReport.Times + 1; "
+        "  end if; "
+        "  insert into tblJournalReport(Address, Computer, Report, First_Reported, Last_Reported, Times) "
+        "    values(v_address, v_computer, v_text, v_now, v_now, 1) "
+        "    on conflict (Address, Computer, Report) do update set Last_Reported = excluded.Last_Reported, "
         "      Times = tblJournalReport.Times + 1; "
         "  return true; "
         "end $body$")
                        .arg(header)
-                       .arg(kJournalReportsPerComputer)
+                       .arg(kJournalReportsPerAddress)
                        .arg(kJournalReportsKept);
     return definitions;
 }
@@ -551,9 +574,18 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     addColumn(QStringLiteral("tblSitting"), QStringLiteral("HandIn_Secret"), QStringLiteral("bytea"));
     if (!present.contains(QStringLiteral("idxsittingstudentday")))
         steps << QStringLiteral("create index if not exists idxSittingStudentDay on tblSitting(Student_Id, Exam_Date)");
-    steps << QStringLiteral("create table if not exists tblJournalReport(Computer text not null, Report text not null, "
-                            "Address text, First_Reported timestamp not null, Last_Reported timestamp not null, "
-                            "Times integer not null, primary key (Computer, Report))");
+    steps << QStringLiteral("create table if not exists tblJournalReport(Address text not null, Computer text not null, "
+                            "Report text not null, First_Reported timestamp not null, Last_Reported timestamp not null, "
+                            "Times integer not null)");
+    // A server made when reports were kept by the claimed computer name alone: its
+    // rows keep their last address, and the key becomes the address with the rest.
+    if (present.contains(QStringLiteral("tbljournalreport_pkey")))
+        steps << QStringLiteral("update tblJournalReport set Address = 'local' where Address is null")
+              << QStringLiteral("alter table tblJournalReport drop constraint tbljournalreport_pkey")
+              << QStringLiteral("alter table tblJournalReport alter column Address set not null");
+    if (!present.contains(QStringLiteral("idxjournalreportkey")))
+        steps << QStringLiteral("create unique index if not exists idxJournalReportKey "
+                                "on tblJournalReport(Address, Computer, Report)");
     // The one row every login with an unknown number holds while it waits.
     steps << QStringLiteral("create table if not exists tblLoginGate(Gate integer primary key)")
           << QStringLiteral("insert into tblLoginGate values(1) on conflict do nothing");
@@ -685,21 +717,63 @@ QString journalReportsText(ExamConnection &db)
 {
     if (!db.isServer() || db.usesExamFunctions() || !db.hasTable(QStringLiteral("tblJournalReport")))
         return {};
+    // By address, the address with the newest report first; in each, its newest
+    // reports, then its tally of reports that made room for newer ones.
     ExamCursor rows = db.openCursor(QStringLiteral(
-        "select Computer, Address, Report, Times, to_char(First_Reported, 'YYYY-MM-DD HH24:MI:SS') as first_time, "
-        "to_char(Last_Reported, 'YYYY-MM-DD HH24:MI:SS') as last_time from tblJournalReport "
-        "order by Last_Reported desc, Computer limit 100"));
+        "select Address, Computer, Report, Times, to_char(First_Reported, 'YYYY-MM-DD HH24:MI:SS') as first_time, "
+        "to_char(Last_Reported, 'YYYY-MM-DD HH24:MI:SS') as last_time, "
+        "max(Last_Reported) over (partition by Address) as address_last from tblJournalReport "
+        "order by address_last desc, Address, Report = '', Last_Reported desc, Computer, Report"));
     if (!rows.isOpen())
         return QStringLiteral("读不出考试机报告的成绩日志问题：%1").arg(rows.error());
     if (rows.eof())
         return {};
-    QString text = QStringLiteral("考试机报告的成绩日志问题（请到那台考试机上检查；处理好后可在服务器上删除 tblJournalReport 中的记录）：");
-    for (; !rows.eof(); rows.moveNext())
-        text += QStringLiteral("\n  %1（地址 %2）%3 起报告 %4 次，最近 %5：%6")
-                    .arg(rows.value(QStringLiteral("Computer")).toString(), rows.value(QStringLiteral("Address")).toString(),
-                         rows.value(QStringLiteral("first_time")).toString())
+    QString text = QStringLiteral("考试机报告的成绩日志问题（按报告来自的地址列出，最近的在前；地址是服务器看到的，"
+                                  "电脑名是考试机自己报的；请到那台考试机上检查，处理好后可在服务器上删除 "
+                                  "tblJournalReport 中的记录）：");
+    QString address;
+    int addresses = 0, addressesNotShown = 0, shownHere = 0, notShownHere = 0;
+    auto endAddress = [&] {
+        if (notShownHere > 0)
+            text += QStringLiteral("\n    另有 %1 条报告没有列出。").arg(notShownHere);
+    };
+    for (; !rows.eof(); rows.moveNext()) {
+        const QString rowAddress = rows.value(QStringLiteral("Address")).toString();
+        if (addresses == 0 || rowAddress != address) {
+            if (addresses > 0 && addresses <= kJournalReportAddressesShown)
+                endAddress();
+            address = rowAddress;
+            shownHere = notShownHere = 0;
+            if (++addresses > kJournalReportAddressesShown) {
+                ++addressesNotShown;
+                continue;
+            }
+            text += QStringLiteral("\n  地址 %1：").arg(address == QLatin1String("local")
+                                                           ? QStringLiteral("服务器本机（不经网络）")
+                                                           : address);
+        }
+        if (addresses > kJournalReportAddressesShown)
+            continue;
+        const QString report = rows.value(QStringLiteral("Report")).toString();
+        if (report.isEmpty()) {
+            endAddress();
+            notShownHere = 0;
+            text += QStringLiteral("\n    这个地址报告的太多，较早的 %1 条已删去。").arg(rows.value(QStringLiteral("Times")).toInt());
+            continue;
+        }
+        if (++shownHere > kJournalReportsShownPerAddress) {
+            ++notShownHere;
+            continue;
+        }
+        text += QStringLiteral("\n    自称电脑 %1，%2 起报告 %3 次，最近 %4：%5")
+                    .arg(rows.value(QStringLiteral("Computer")).toString(), rows.value(QStringLiteral("first_time")).toString())
                     .arg(rows.value(QStringLiteral("Times")).toInt())
-                    .arg(rows.value(QStringLiteral("last_time")).toString(), rows.value(QStringLiteral("Report")).toString());
+                    .arg(rows.value(QStringLiteral("last_time")).toString(), report);
+    }
+    if (addresses <= kJournalReportAddressesShown)
+        endAddress();
+    if (addressesNotShown > 0)
+        text += QStringLiteral("\n  另有 %1 个地址的报告没有列出。").arg(addressesNotShown);
     return text;
 }
 

@@ -47,10 +47,14 @@ inline constexpr double kLoginWaitSeconds = 1.0;
 // Sittings one student may open on one day.
 inline constexpr int kSittingsPerStudentPerDay = 10;
 
-// Journal reports an exam computer may leave on the server: different texts per
-// computer name, and in all.
-inline constexpr int kJournalReportsPerComputer = 20;
+// Journal reports kept on the server: different texts per calling address (its
+// oldest makes room for a newer one), and in all.
+inline constexpr int kJournalReportsPerAddress = 20;
 inline constexpr int kJournalReportsKept = 2000;
+// What the teacher is shown of them: the addresses with the newest reports, and the
+// newest reports of each (the rest counted).
+inline constexpr int kJournalReportAddressesShown = 50;
+inline constexpr int kJournalReportsShownPerAddress = 5;
 
 // Makes or refreshes, on the server `db` is connected to as the database's owner, the
 // exam functions, the role kExamRoleName (created when missing, else given the new
@@ -104,8 +108,9 @@ QString handInCode(const QByteArray &secret, const ExamResult &result);
 // made before there were reports.
 void reportJournalProblems(ExamConnection &db, const QString &computer, const QStringList &lines);
 // For the teacher (ostrelin list, the teachers' window), as the owner: the journal
-// problems the exam computers reported, newest first, a heading and one line each;
-// empty when there are none, on the file, and for the exam role.
+// problems the exam computers reported, by the address they came from (newest
+// first), each with the computer name it claimed; empty when there are none, on the
+// file, and for the exam role.
 QString journalReportsText(ExamConnection &db);
 
 // Why a sheet was not stored at its hand-in, as an exam computer may say it: only the

@@ -1,8 +1,10 @@
 #pragma once
 // A throw-away PostgreSQL cluster for the server tests: initdb and pg_ctl from
 // Debian's packages (/usr/lib/postgresql/<version>/bin), a data folder and a socket
-// folder in a temporary folder of their own, reached through the Unix socket only
-// (no TCP port is opened), removed when the object goes. PostgreSQL refuses to run
+// folder in a temporary folder of their own, removed when the object goes. Reached
+// through the Unix socket, where every role is trusted; on request (listenOnLoopback)
+// also over TCP on the two loopback addresses, 127.0.0.1 and ::1, so that a test can
+// call from two client addresses, where a role signs in only with its password. PostgreSQL refuses to run
 // as root: under root the cluster runs as nobody, and its folder is handed to nobody.
 #include <QDir>
 #include <QFile>
@@ -12,8 +14,11 @@
 #include <QStringList>
 #include <QVersionNumber>
 
+#include <arpa/inet.h>
 #include <cstdlib>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +59,9 @@ public:
         return run(QStringLiteral("pg_ctl"),
                    {QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"), root_ + QStringLiteral("/server.log"),
                     QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"),
-                    QStringLiteral("-k %1 -c listen_addresses= -p %2 -c max_connections=120").arg(socketFolder()).arg(kPort),
+                    QStringLiteral("-k %1 -c listen_addresses=%2 -p %3 -c max_connections=120")
+                        .arg(socketFolder(), loopback_ ? QStringLiteral("'127.0.0.1,::1'") : QString())
+                        .arg(port_),
                     QStringLiteral("start")})
                && (running_ = true);
     }
@@ -70,6 +77,39 @@ public:
                     QStringLiteral("-w"), QStringLiteral("stop")});
     }
 
+    // Restarts the cluster listening also on 127.0.0.1 and ::1 (where the machine has
+    // IPv6), on a free port (the Unix socket moves to it too: connection strings made
+    // before are stale). initdb's rules let both in with a password.
+    bool listenOnLoopback()
+    {
+        if (loopback_)
+            return true;
+        if (root_.isEmpty() && !initialize())
+            return false;
+        const int port = freePort();
+        if (port <= 0) {
+            error_ = QStringLiteral("no free TCP port on 127.0.0.1");
+            return false;
+        }
+        const bool wasRunning = running_;
+        if (!stop())
+            return false;
+        loopback_ = true;
+        port_ = port;
+        return !wasRunning || start();
+    }
+
+    // A connection string over TCP to the loopback address `address` (which is then
+    // also the client's address the server sees), signing in with a password.
+    QString tcpConnectionString(const QString &address, const QString &database, const QString &user,
+                                const QString &password) const
+    {
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+            .arg(address)
+            .arg(port_)
+            .arg(database, user, password);
+    }
+
     bool isRunning() const { return running_; }
     QString error() const { return error_; }
 
@@ -77,7 +117,7 @@ public:
     QString connectionString(const QString &database = QStringLiteral("postgres"),
                              const QString &user = QString::fromLatin1(kSuperuser)) const
     {
-        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(socketFolder()).arg(kPort).arg(database, user);
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(socketFolder()).arg(port_).arg(database, user);
     }
 
     QString socketFolder() const { return root_ + QStringLiteral("/socket"); }
@@ -90,10 +130,28 @@ public:
     }
 
 private:
-    static constexpr int kPort = 5432;
+    static constexpr int kSocketPort = 5432;
     static constexpr char kSuperuser[] = "pellinor_test";
 
     QString dataFolder() const { return root_ + QStringLiteral("/data"); }
+
+    // A TCP port nobody listens on at this moment.
+    static int freePort()
+    {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (probe < 0)
+            return -1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = -1;
+        if (::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(probe);
+        return port;
+    }
 
     bool initialize()
     {
@@ -127,7 +185,8 @@ private:
         }
         return run(QStringLiteral("initdb"),
                    {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"), QString::fromLatin1(kSuperuser),
-                    QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                    QStringLiteral("--auth-local=trust"), QStringLiteral("--auth-host=scram-sha-256"),
+                    QStringLiteral("-E"), QStringLiteral("UTF8"),
                     QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
     }
 
@@ -160,6 +219,8 @@ private:
     QString root_;
     QString error_;
     bool running_ = false;
+    bool loopback_ = false;
+    int port_ = kSocketPort;
     uid_t uid_ = 0;
     gid_t gid_ = 0;
 };

@@ -130,12 +130,14 @@ private:
     QTemporaryDir dir_;
     QString ownerConnection_;
     QString examConnection_;
+    QString database_;
 
     // A database of its own per test, owned by kOwner, made by init --server.
     void freshServer()
     {
         static int databases = 0;
         const QString name = QStringLiteral("role%1").arg(++databases);
+        database_ = name;
         std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
         admin->execute(QStringLiteral("create role %1 login createrole").arg(kOwner));
         QVERIFY(admin->execute(QStringLiteral("create database %1 owner %2").arg(name, kOwner)).ok());
@@ -739,6 +741,114 @@ private slots:
         QVERIFY2(notice.contains(QStringLiteral("太大")) && notice.endsWith(QStringLiteral("请告诉老师。")),
                  qPrintable(notice));
         QFile::remove(journal);
+    }
+
+    // Journal reports are kept by the address the call came from, not by the computer
+    // name the caller claims: each row's steps are calls of pellinor_report_journal
+    // ("address|computer|text|times" from 127.0.0.1, ::1 or "local", the Unix socket;
+    // %1 in the texts the call's number, %2 that number / 20; "fill" has the owner
+    // fill the table from a hundred other addresses), and the watched report must be
+    // kept once, under its own address, and shown to the teacher, while no address
+    // holds more than its bound.
+    void journalReportsKeptByAddress_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("watched");
+        const QString genuine = QStringLiteral("::1|vm2|本机成绩日志太大|1");
+        QTest::newRow("flood-under-other-names-then-genuine-from-another-address")
+            << QStringList{QStringLiteral("127.0.0.1|pc%2|junk %1|2000"), genuine} << genuine;
+        QTest::newRow("twenty-junk-under-genuine-name-then-genuine")
+            << QStringList{QStringLiteral("127.0.0.1|vm|junk %1|20"), QStringLiteral("127.0.0.1|vm|本机成绩日志太大|1")}
+            << QStringLiteral("127.0.0.1|vm|本机成绩日志太大|1");
+        QTest::newRow("genuine-then-junk-floods-its-address-from-another")
+            << QStringList{genuine, QStringLiteral("127.0.0.1|vm2|junk %1|40")} << genuine;
+        QTest::newRow("same-text-from-another-address-leaves-it")
+            << QStringList{genuine, QStringLiteral("127.0.0.1|vm2|本机成绩日志太大|3")} << genuine;
+        QTest::newRow("unix-socket-callers-are-one-address")
+            << QStringList{QStringLiteral("local|pc%1|junk %1|30"), genuine} << genuine;
+        QTest::newRow("full-table-then-genuine-from-new-address")
+            << QStringList{QStringLiteral("fill"), genuine} << genuine;
+    }
+
+    void journalReportsKeptByAddress()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, watched);
+        QVERIFY2(testCluster().listenOnLoopback(), qPrintable(testCluster().error()));
+        freshServer();
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        for (const QString &step : std::as_const(steps)) {
+            if (step == QLatin1String("fill")) {
+                QVERIFY(owner->execute(QStringLiteral(
+                    "insert into tblJournalReport(Address, Computer, Report, First_Reported, Last_Reported, Times) "
+                    "select '10.0.' || (i / 20) || '.1', 'pc', 'old ' || i, localtimestamp(0) - interval '1 day', "
+                    "localtimestamp(0) - interval '1 day', 1 from generate_series(0, ?::integer) i"),
+                    {kJournalReportsKept - 1}).ok());
+                continue;
+            }
+            const QStringList part = step.split(QLatin1Char('|'));
+            QString error;
+            std::unique_ptr<ExamConnection> caller = ExamConnection::connectServer(
+                part[0] == QLatin1String("local")
+                    ? examConnection_
+                    : testCluster().tcpConnectionString(part[0], database_, QString::fromLatin1(kExamRoleName),
+                                                        QStringLiteral("exam-role-pw-1")),
+                &error);
+            if (!caller && part[0] == QLatin1String("::1"))
+                QSKIP("this machine has no IPv6 loopback address, the second address of these rows");
+            QVERIFY2(caller, qPrintable(error));
+            ExamCursor kept = caller->openCursor(
+                QStringLiteral("select bool_and(pellinor_report_journal(replace(replace(?, '%1', i::text), '%2', (i / 20)::text), "
+                               "replace(?, '%1', i::text))) as kept from generate_series(0, ?::integer - 1) i"),
+                {part[1], part[2], part[3].toInt()});
+            QVERIFY2(kept.isOpen() && kept.value(QStringLiteral("kept")).toBool(), qPrintable(kept.error()));
+        }
+        const QStringList report = watched.split(QLatin1Char('|'));
+        ExamCursor row = owner->openCursor(
+            QStringLiteral("select Times from tblJournalReport where Address = ? and Computer = ? and Report = ?"),
+            {report[0], report[1], report[2]});
+        QVERIFY(row.isOpen() && !row.eof());
+        QCOMPARE(row.value(QStringLiteral("Times")).toInt(), 1);
+        ExamCursor bounds = owner->openCursor(QStringLiteral(
+            "select coalesce(max(n), 0) as most, coalesce(sum(n), 0) as total from "
+            "(select count(*) as n from tblJournalReport where Report <> '' group by Address) a"));
+        QVERIFY(bounds.value(QStringLiteral("most")).toInt() <= kJournalReportsPerAddress);
+        QVERIFY(bounds.value(QStringLiteral("total")).toInt() <= kJournalReportsKept);
+        const QString shown = journalReportsText(*owner);
+        const int at = shown.indexOf(QStringLiteral("地址 %1：").arg(report[0]));
+        QVERIFY2(at >= 0, qPrintable(shown.left(2000)));
+        const int next = shown.indexOf(QStringLiteral("\n  地址 "), at + 1);
+        QVERIFY2(shown.mid(at, next < 0 ? -1 : next - at).contains(QStringLiteral("自称电脑 %1，").arg(report[1]))
+                     && shown.mid(at, next < 0 ? -1 : next - at).contains(report[2]),
+                 qPrintable(shown.left(2000)));
+    }
+
+    // A server whose reports were kept by computer name alone: init --server keys them
+    // by address, the rows there kept (one without an address counts as the server's
+    // own), so a repeat of such a report from there only counts.
+    void journalReportsOfOlderServerKept()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        for (const QString &sql :
+             {QStringLiteral("drop table tblJournalReport"),
+              QStringLiteral("create table tblJournalReport(Computer text not null, Report text not null, Address text, "
+                             "First_Reported timestamp not null, Last_Reported timestamp not null, "
+                             "Times integer not null, primary key (Computer, Report))"),
+              QStringLiteral("insert into tblJournalReport values('vm', 'old report', null, localtimestamp(0), "
+                             "localtimestamp(0), 4)")})
+            QVERIFY(owner->execute(sql).ok());
+        QString error;
+        QVERIFY2(installExamRole(*owner, QStringLiteral("exam-role-pw-1"), &error), qPrintable(error));
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        for (const QString &text : {QStringLiteral("old report"), QStringLiteral("new report")})
+            QVERIFY(exam->openCursor(QStringLiteral("select pellinor_report_journal('vm', ?) as kept"), {text})
+                        .value(QStringLiteral("kept"))
+                        .toBool());
+        ExamCursor rows = owner->openCursor(
+            QStringLiteral("select string_agg(Address || ' ' || Report || ' ' || Times, ', ' order by Report) as r "
+                           "from tblJournalReport"));
+        QCOMPARE(rows.value(QStringLiteral("r")).toString(), QStringLiteral("local new report 1, local old report 5"));
     }
 
     // The login through the server: the outcome and the name, never the password.
