@@ -255,21 +255,51 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
 // When neither journal name can take a line (someone left a FIFO, a folder, a link or
 // another user's file at both), the line goes to a fresh file of the program's own in
 // the same folder: the journal's name with 16 random hex digits before its ending,
-// made exclusively (never a name someone else prepared, never through a link),
-// readable by its owner only. Deliveries read every such file of this user, up to
-// kMaxFreshJournals a folder, so a sheet kept while the server is away always has a
-// place and is found again.
+// made exclusively by that very write (never a name someone else prepared, never
+// through a link, never a file made before: whoever sat at the computer earlier may
+// have made one under such a name), readable by its owner only. Deliveries read such
+// regular files of this user, up to kMaxFreshJournals a folder, the newest first, so a
+// sheet kept while the server is away always has a place and is found again.
 constexpr int kMaxFreshJournals = 16;
 const QString kJournalEnding = QStringLiteral(".journal.jsonl");
 
-QString freshJournalName(const QString &journalFile)
+// A journal file's name without its ending: the fresh files' and the set-aside
+// file's names are made from it.
+QString journalStem(const QString &journalFile)
 {
     QString stem = journalFile;
     if (stem.endsWith(kJournalEnding))
         stem.chop(kJournalEnding.size());
-    return stem + QLatin1Char('.')
+    return stem;
+}
+
+// The one spelling of a fresh file's name: `stem`.<16 hex digits>.journal.jsonl.
+QString freshJournalName(const QString &journalFile)
+{
+    return journalStem(journalFile) + QLatin1Char('.')
            + QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
            + kJournalEnding;
+}
+
+// The names freshJournalName makes beside `journalFile`, as a pattern of file names.
+QRegularExpression freshJournalPattern(const QString &journalFile)
+{
+    return QRegularExpression(QStringLiteral("^%1\\.[0-9a-f]{16}%2$")
+                                  .arg(QRegularExpression::escape(journalStem(QFileInfo(journalFile).fileName())),
+                                       QRegularExpression::escape(kJournalEnding)));
+}
+
+// The fresh files this process made: read before any other, whatever their times say.
+QMutex &madeFreshMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString> &madeFreshFiles()
+{
+    static QSet<QString> made;
+    return made;
 }
 
 // Writes `record` as the first line of a fresh file beside `journalFile`, flushed to
@@ -291,6 +321,10 @@ bool appendToFreshFile(const QString &journalFile, const QJsonObject &record, QS
         return false;
     }
     ::close(fd);
+    {
+        QMutexLocker lock(&madeFreshMutex());
+        madeFreshFiles().insert(absolutePath(file));
+    }
     if (!syncFolder(QFileInfo(file).absolutePath())) {
         *error = QStringLiteral("%1: %2").arg(QFileInfo(file).absolutePath(), systemError(errno));
         return false;
@@ -298,33 +332,49 @@ bool appendToFreshFile(const QString &journalFile, const QJsonObject &record, QS
     return true;
 }
 
-// The fresh files beside one journal file, in name order: at most kMaxFreshJournals
-// (how many more there are in *beyond). Only the names are looked at here; the reader
-// refuses what is not a regular file of this user.
+// The fresh files beside one journal file that a delivery reads: regular files of
+// this user only (a FIFO, folder, link or another user's file at such a name is a
+// decoy and must not use up the cap), at most kMaxFreshJournals (how many more there
+// are in *beyond). The newest first: those this process made, then by the time their
+// inode last changed, which nobody can set back. So files someone made at such names
+// before a sheet was kept there cannot stand in front of it, and what a delivery has
+// emptied and deleted lets the next round read on.
 QStringList freshJournalFiles(const QString &journalFile, int *beyond)
 {
     *beyond = 0;
     const QFileInfo info(journalFile);
-    QString stem = info.fileName();
-    if (stem.endsWith(kJournalEnding))
-        stem.chop(kJournalEnding.size());
-    const QRegularExpression pattern(QStringLiteral("^%1\\.[0-9a-f]{16}\\.journal\\.jsonl$")
-                                         .arg(QRegularExpression::escape(stem)));
-    QStringList files;
-    const QStringList names = QDir(info.absolutePath())
-                                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                             QDir::Name);
+    const QRegularExpression pattern = freshJournalPattern(journalFile);
+    struct Found {
+        QString path;
+        bool madeHere = false;
+        qint64 changedNs = 0;
+    };
+    std::vector<Found> found;
+    const QStringList names =
+        QDir(info.absolutePath()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (!pattern.match(name).hasMatch())
             continue;
-        // Only what the program can have made counts: a FIFO, folder, link or another
-        // user's file at such a name is a decoy, and must not use up the cap.
+        const QString path = info.absolutePath() + QLatin1Char('/') + name;
         struct stat status {};
-        const QByteArray path = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name);
-        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+            || status.st_uid != ::geteuid())
             continue;
+        QMutexLocker lock(&madeFreshMutex());
+        found.push_back({path, madeFreshFiles().contains(absolutePath(path)),
+                         qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec});
+    }
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        if (a.madeHere != b.madeHere)
+            return a.madeHere;
+        if (a.changedNs != b.changedNs)
+            return a.changedNs > b.changedNs;
+        return a.path < b.path;
+    });
+    QStringList files;
+    for (const Found &file : found) {
         if (files.size() < kMaxFreshJournals)
-            files << info.absolutePath() + QLatin1Char('/') + name;
+            files << file.path;
         else
             ++*beyond;
     }
@@ -522,16 +572,8 @@ bool appendToJournal(const QString &databaseFile, const QJsonObject &unsignedRec
         return true;
     if (userError.isEmpty())
         userError = QStringLiteral("cannot create %1").arg(QFileInfo(userFile).absolutePath());
-    // Both names taken by something the program does not write through: a fresh file
-    // of its own beside either, one made before when there is one (so an outage does
-    // not scatter a file per line), else a new one.
-    for (const QString &main : {journalFileBeside(databaseFile), userFile}) {
-        int beyond = 0;
-        QString ignored;
-        for (const QString &fresh : freshJournalFiles(main, &beyond))
-            if (appendLine(fresh, record, &ignored))
-                return true;
-    }
+    // Both names taken by something the program does not write through: a new fresh
+    // file of its own beside either (never one made before, which may be anyone's).
     QString freshError;
     if (appendToFreshFile(journalFileBeside(databaseFile), record, &freshError))
         return true;
@@ -819,8 +861,10 @@ void removeEmptyFreshFile(const QString &file)
     if (fd < 0)
         return;
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && status.st_size == 0)
-        platform::removeOwnFile(file);
+    if (::fstat(fd, &status) == 0 && status.st_size == 0 && platform::removeOwnFile(file)) {
+        QMutexLocker lock(&madeFreshMutex());
+        madeFreshFiles().remove(absolutePath(file));
+    }
     ::close(fd);
 }
 
@@ -835,10 +879,7 @@ enum class LineFate : unsigned char {
 // The name of the file a journal's set-aside lines go to.
 QString asideFileOf(const QString &journalFile)
 {
-    QString name = journalFile;
-    if (name.endsWith(kJournalEnding))
-        name.chop(kJournalEnding.size());
-    return name + QStringLiteral(".aside.jsonl");
+    return journalStem(journalFile) + QStringLiteral(".aside.jsonl");
 }
 
 // The outcome of rewriting a journal: lines moved to the set-aside file, and what
@@ -1776,6 +1817,20 @@ DeliveryReport deliverJournal(ExamConnection &db)
         return report;
     if (!ensureResultTables(db, &report.error))
         return report;
+    // An entry's marks go into the file it was read from, unless that is a fresh file:
+    // the program writes no line into a fresh file it did not make with that line
+    // (someone may have made it), so they go where a new line goes.
+    QSet<QString> freshFiles;
+    for (const JournalFile &file : journalFilesOf(db.path(), nullptr))
+        if (file.fresh)
+            freshFiles.insert(file.path);
+    auto markEntry = [&](const JournalEntry &entry, const QJsonObject &mark) {
+        QString markError;
+        if (freshFiles.contains(entry.journalFile))
+            appendToJournal(db.path(), mark, &markError);
+        else
+            appendLine(entry.journalFile, signedRecord(db.path(), mark), &markError);
+    };
     for (const JournalEntry &entry : pending) {
         QString error;
         bool notWritable = false, storedBefore = false;
@@ -1784,12 +1839,9 @@ DeliveryReport deliverJournal(ExamConnection &db)
         ExamCursor student = db.openCursor(QStringLiteral("select count(*) as n from tblStudent where Student_Id = ?"),
                                            {entry.result.studentId});
         if (student.isOpen() && !student.eof() && student.value(QStringLiteral("n")).toInt() == 0) {
-            QString markError;
-            appendLine(entry.journalFile,
-                       signedRecord(db.path(), QJsonObject{{QStringLiteral("kind"), kKindAside},
-                                                           {QStringLiteral("id"), entry.id},
-                                                           {QStringLiteral("reason"), QStringLiteral("学号不在考生名单中")}}),
-                       &markError);
+            markEntry(entry, QJsonObject{{QStringLiteral("kind"), kKindAside},
+                                         {QStringLiteral("id"), entry.id},
+                                         {QStringLiteral("reason"), QStringLiteral("学号不在考生名单中")}});
             --report.pending;
             continue;
         }
@@ -1810,8 +1862,7 @@ DeliveryReport deliverJournal(ExamConnection &db)
         --report.pending;
         // A mark that cannot be written is harmless: the next delivery finds the id in
         // tblJournalDelivery and tries the mark again.
-        QString markError;
-        appendLine(entry.journalFile, signedRecord(db.path(), deliveredRecord(entry.id, key)), &markError);
+        markEntry(entry, deliveredRecord(entry.id, key));
     }
     if (report.pending == 0)
         compactJournals(db.path());

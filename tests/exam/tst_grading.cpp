@@ -471,6 +471,7 @@ void TestGrading::resultNotInTheDatabase_data()
     QTest::newRow("both-names-taken-kept-in-a-fresh-file") << QStringLiteral("names-taken");
     QTest::newRow("beside-name-locked-by-another-process") << QStringLiteral("locked");
     QTest::newRow("names-taken-and-sixteen-fifo-decoys") << QStringLiteral("decoys");
+    QTest::newRow("names-taken-and-sixteen-regular-decoys") << QStringLiteral("regular-decoys");
     QTest::newRow("lost-shows-it-and-holds-it") << QStringLiteral("nothing-writable");
 }
 
@@ -502,13 +503,20 @@ void TestGrading::resultNotInTheDatabase()
         QVERIFY(QDir().mkpath(journalFileBeside(databaseFile)));
         QVERIFY(QDir().mkpath(journalFileInUserFolder(databaseFile)));
     }
-    // Fresh-looking names that sort first, none of them a file the program can have made.
-    if (journal == QLatin1String("decoys"))
-        for (int i = 0; i < 16; ++i)
-            QVERIFY(::mkfifo(QFile::encodeName(QFileInfo(databaseFile).absoluteFilePath()
-                                               + QStringLiteral(".%1.journal.jsonl").arg(i, 16, 16, QLatin1Char('0')))
-                                 .constData(),
-                             0600) == 0);
+    // Fresh-looking names that sort first, made by someone before the hand-in: FIFOs,
+    // or regular files of this user that the program must neither write into nor let
+    // stand in front of the sheet.
+    QStringList decoys;
+    for (int i = 0; journal.endsWith(QLatin1String("decoys")) && i < 16; ++i) {
+        decoys << QFileInfo(databaseFile).absoluteFilePath()
+                      + QStringLiteral(".%1.journal.jsonl").arg(i, 16, 16, QLatin1Char('0'));
+        if (journal == QLatin1String("decoys"))
+            QVERIFY(::mkfifo(QFile::encodeName(decoys.last()).constData(), 0600) == 0);
+        else {
+            QFile decoy(decoys.last());
+            QVERIFY(decoy.open(QIODevice::WriteOnly) && decoy.write("decoy\n") == 6);
+        }
+    }
     // Nothing at all writable: both folders read-only, for an ordinary user (the
     // superuser passes by permissions, so the hand-in runs as nobody).
     const QString folder = QFileInfo(databaseFile).absolutePath();
@@ -540,6 +548,13 @@ void TestGrading::resultNotInTheDatabase()
         QCOMPARE(pending[0].result.total, 750.0);
         QCOMPARE(pending[0].result.remark, SectionsOnlyRemark);
         QCOMPARE(pending[0].result.date, QDate(2026, 12, 12));
+        // No decoy took a line; the sheet is in a file of its own.
+        for (const QString &decoy : std::as_const(decoys)) {
+            QVERIFY(pending[0].journalFile != decoy);
+            QFile file(decoy);
+            if (journal == QLatin1String("regular-decoys") && file.open(QIODevice::ReadOnly))
+                QCOMPARE(file.readAll(), QByteArray("decoy\n"));
+        }
         // A name whose lock someone keeps counts as taken: the next place took the sheet.
         if (journal == QLatin1String("locked"))
             QCOMPARE(pending[0].journalFile, journalFileInUserFolder(databaseFile));

@@ -615,9 +615,20 @@ private slots:
     // Both journal names taken by the previous student at that computer (a FIFO
     // beside the program, a folder at the per-user name) while the server is away at
     // the hand-in: the sheet goes to a fresh file of the program's own, is found there
-    // by the delivery once the server is back, stored once, and the file goes.
+    // by the delivery once the server is back, stored once, and the file goes. Sixteen
+    // decoys at fresh names made before (FIFOs, or regular files of this user holding
+    // junk) neither take a line nor stand in front of the sheet.
+    void sheetKeptWhenBothNamesTaken_data()
+    {
+        QTest::addColumn<QString>("decoys");
+        QTest::newRow("both-names-taken") << QString();
+        QTest::newRow("both-names-taken-and-sixteen-fifo-decoys") << QStringLiteral("fifo");
+        QTest::newRow("both-names-taken-and-sixteen-regular-decoys") << QStringLiteral("regular");
+    }
+
     void sheetKeptWhenBothNamesTaken()
     {
+        QFETCH(QString, decoys);
         freshServer();
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         const QString sitting = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
@@ -631,21 +642,39 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(beside).absolutePath()));
         QVERIFY(::mkfifo(QFile::encodeName(beside).constData(), 0600) == 0);
         QVERIFY(QDir().mkpath(user));
+        const QString folder = QFileInfo(beside).absolutePath();
+        const QString stem = QFileInfo(beside).completeBaseName().chopped(int(qstrlen(".journal")));
+        QStringList decoyFiles;
+        for (int i = 0; !decoys.isEmpty() && i < 16; ++i) {
+            decoyFiles << QStringLiteral("%1/%2.%3.journal.jsonl").arg(folder, stem).arg(i, 16, 16, QLatin1Char('0'));
+            if (decoys == QLatin1String("fifo"))
+                QVERIFY(::mkfifo(QFile::encodeName(decoyFiles.last()).constData(), 0600) == 0);
+            else
+                writeFile(decoyFiles.last(), "junk\n");
+        }
 
         QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
         const WrittenAhead ahead = writeResultAhead(exam->path(), result);
         QVERIFY2(ahead.written, qPrintable(ahead.error));
         QCOMPARE(storeResultWrittenAhead(exam.get(), result, ahead).outcome, StoreOutcome::Journaled);
-        const QString folder = QFileInfo(beside).absolutePath();
-        const QString freshPattern = QFileInfo(beside).completeBaseName().chopped(int(qstrlen(".journal")))
-                                     + QStringLiteral(".*.journal.jsonl");
-        QVERIFY(!QDir(folder).entryList({freshPattern}, QDir::Files).isEmpty());
+        const QString freshPattern = stem + QStringLiteral(".*.journal.jsonl");
+        QVERIFY(QDir(folder).entryList({freshPattern}, QDir::Files).size() > (decoys == QLatin1String("regular") ? 16 : 0));
+        for (const QString &decoy : std::as_const(decoyFiles)) {
+            QFile file(decoy);
+            if (decoys == QLatin1String("regular") && file.open(QIODevice::ReadOnly))
+                QCOMPARE(file.readAll(), QByteArray("junk\n"));
+        }
         QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
 
         const DeliveryReport delivered = deliverJournal(*exam);
         QCOMPARE(delivered.delivered, 1);
         QCOMPARE(delivered.pending, 0);
         QCOMPARE(deliverJournal(*exam).delivered, 0);
+        // Regular decoys hold nothing to deliver: emptied and deleted by the rounds
+        // that read them. FIFOs are not the program's to delete.
+        if (decoys == QLatin1String("fifo"))
+            for (const QString &decoy : std::as_const(decoyFiles))
+                QVERIFY(QFile::remove(decoy));
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
         QCOMPARE(count(*owner, QStringLiteral("tblJournalDelivery")), 1);
