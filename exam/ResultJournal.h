@@ -5,6 +5,10 @@
 // line, appended and flushed to disk. Every entry carries an id of its own; delivering
 // the journal stores each entry in tblGrade exactly once, recording its id in
 // tblJournalDelivery in the same transaction, and then appends a "delivered" line.
+// The parts, each a job of its own: JournalFiles.h (where the files lie, appending),
+// JournalRecords.h (the lines and their codes), JournalReading.h (reading, emptying),
+// JournalRewrite.h (the exam role's rewrite), ResultStorage.h (storing one result),
+// and JournalDelivery.cpp (delivery); ResultJournal.cpp holds the hand-in's steps.
 #include "ExamScoring.h"
 
 #include <QDate>
