@@ -2,26 +2,28 @@
 
 #include "ExamConnection.h"
 #include "ExamPaper.h"
+#include "ExamTables.h"
 #include "ResultJournal.h"
 
 namespace exam {
 
 QString sittingTableDefinition(bool server)
 {
-    return QStringLiteral("create table if not exists tblSitting("
-                          "Sitting_Id text not null primary key, "
-                          "Student_Id %1 not null, "
+    return QStringLiteral("create table if not exists %1("
+                          "%2 text not null primary key, "
+                          "%3 %4 not null, "
                           "Computer text not null, "
                           "Started text not null)")
-        .arg(server ? QStringLiteral("citext") : QStringLiteral("text collate nocase"));
+        .arg(tables::Sitting, columns::SittingId, columns::StudentId,
+             server ? QStringLiteral("citext") : QStringLiteral("text collate nocase"));
 }
 
 QString insertSittingStatement(bool server)
 {
-    return server ? QStringLiteral("insert into tblSitting(Sitting_Id, Student_Id, Computer, Started) "
-                                   "values(?, ?, ?, ?) on conflict (Sitting_Id) do nothing")
-                  : QStringLiteral("insert or ignore into tblSitting(Sitting_Id, Student_Id, Computer, Started) "
-                                   "values(?, ?, ?, ?)");
+    return (server ? QStringLiteral("insert into %1(%2, %3, Computer, Started) values(?, ?, ?, ?) "
+                                    "on conflict (%2) do nothing")
+                   : QStringLiteral("insert or ignore into %1(%2, %3, Computer, Started) values(?, ?, ?, ?)"))
+        .arg(tables::Sitting, columns::SittingId, columns::StudentId);
 }
 
 namespace {
@@ -29,9 +31,9 @@ namespace {
 QString writeStart(ExamConnection &db, const ExamPaper &paper, const QString &computer, const QDateTime &started)
 {
     const QString student = paper.session().StudentId;
-    if (!db.hasTable(QStringLiteral("tblSitting"))) {
+    if (!db.hasTable(tables::Sitting)) {
         const SqlOutcome made = db.execute(sittingTableDefinition(db.isServer()));
-        if (!made.ok() && !db.hasTable(QStringLiteral("tblSitting")))
+        if (!made.ok() && !db.hasTable(tables::Sitting))
             return made.message;
     }
     // A second start of one sitting (a retry) keeps the first.
@@ -63,25 +65,25 @@ bool recordSittingStart(const ExamPaper &paper, const QString &computer, const Q
 bool openSittings(ExamConnection &db, QList<OpenSitting> *sittings, QString *error)
 {
     sittings->clear();
-    if (!db.hasTable(QStringLiteral("tblSitting")))
+    if (!db.hasTable(tables::Sitting))
         return true;
-    const QString delivered = db.hasTable(QStringLiteral("tblJournalDelivery"))
-                                  ? QStringLiteral("and not exists (select 1 from tblJournalDelivery d "
-                                                   "where d.Journal_Id = s.Sitting_Id) ")
+    const QString delivered = db.hasTable(tables::JournalDelivery)
+                                  ? QStringLiteral("and not exists (select 1 from %1 d where d.%2 = s.%3) ")
+                                        .arg(tables::JournalDelivery, columns::JournalId, columns::SittingId)
                                   : QString();
     ExamCursor rows = db.openCursor(
-        QStringLiteral("select s.Sitting_Id, s.Student_Id, t.StudentName, s.Computer, s.Started from tblSitting s "
-                       "left join tblStudent t on t.Student_Id = s.Student_Id where 1 = 1 %1"
-                       "order by s.Started, s.Sitting_Id")
-            .arg(delivered));
+        QStringLiteral("select s.%1, s.%2, t.StudentName, s.Computer, s.Started from %3 s "
+                       "left join %4 t on t.%2 = s.%2 where 1 = 1 %5"
+                       "order by s.Started, s.%1")
+            .arg(columns::SittingId, columns::StudentId, tables::Sitting, tables::Student, delivered));
     if (!rows.isOpen()) {
         if (error)
             *error = rows.error();
         return false;
     }
     for (; !rows.eof(); rows.moveNext())
-        sittings->append(OpenSitting{rows.value(QStringLiteral("Sitting_Id")).toString(),
-                                     rows.value(QStringLiteral("Student_Id")).toString(),
+        sittings->append(OpenSitting{rows.value(columns::SittingId).toString(),
+                                     rows.value(columns::StudentId).toString(),
                                      rows.value(QStringLiteral("StudentName")).toString(),
                                      rows.value(QStringLiteral("Computer")).toString(),
                                      rows.value(QStringLiteral("Started")).toString()});

@@ -25,3 +25,15 @@ inline const QString JournalKey = QStringLiteral("tblJournalKey");
 inline const QStringList Exam = {Student, Judge, Select, Grade};
 
 } // namespace exam::tables
+
+// The key columns of those tables, and the columns that refer to them.
+namespace exam::columns {
+
+inline const QString StudentId = QStringLiteral("Student_Id");
+inline const QString JudgeId = QStringLiteral("SubjectJudge_Id");
+inline const QString SelectId = QStringLiteral("SubjectSelect_Id");
+inline const QString GradeId = QStringLiteral("Grade_Id");
+inline const QString JournalId = QStringLiteral("Journal_Id");
+inline const QString SittingId = QStringLiteral("Sitting_Id");
+
+} // namespace exam::columns

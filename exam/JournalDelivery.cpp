@@ -4,6 +4,7 @@
 #include "ExamLocation.h"
 #include "ExamServerRole.h"
 #include "ExamSittings.h"
+#include "ExamTables.h"
 #include "JournalFiles.h"
 #include "JournalReading.h"
 #include "JournalRecords.h"
@@ -208,12 +209,12 @@ DeliveryReport deliverJournal(ExamConnection &db)
     DeliveryReport report;
     // Only an exam database gets the journal's secret and the table of delivered
     // entries; any other is left as it is.
-    if (!db.tableNames().contains(QStringLiteral("tblgrade"))) {
+    if (!db.hasTable(tables::Grade)) {
         const JournalContents contents = readJournals(db.path());
         for (const JournalEntry &entry : contents.entries)
             report.pending += contents.delivered.contains(entry.id) ? 0 : 1;
         if (report.pending > 0)
-            report.error = QStringLiteral("%1 has no table tblGrade").arg(db.path());
+            report.error = QStringLiteral("%1 has no table %2").arg(db.path(), tables::Grade);
         return report;
     }
     // Only entries signed with this database's secret are delivered.
@@ -244,7 +245,8 @@ DeliveryReport deliverJournal(ExamConnection &db)
         bool notWritable = false, storedBefore = false;
         // A result for a student the database does not know is set aside for the
         // teacher, never stored.
-        ExamCursor student = db.openCursor(QStringLiteral("select count(*) as n from tblStudent where Student_Id = ?"),
+        ExamCursor student = db.openCursor(QStringLiteral("select count(*) as n from %1 where %2 = ?")
+                                               .arg(tables::Student, columns::StudentId),
                                            {entry.result.studentId});
         if (student.isOpen() && !student.eof() && student.value(QStringLiteral("n")).toInt() == 0) {
             markEntry(entry, QJsonObject{{QStringLiteral("kind"), kKindAside},

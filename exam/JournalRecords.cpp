@@ -3,6 +3,7 @@
 #include "ExamConnection.h"
 #include "ExamLocation.h"
 #include "ExamSchema.h"
+#include "ExamTables.h"
 #include "JournalFiles.h"
 
 #include <QCryptographicHash>
@@ -184,11 +185,11 @@ bool loadJournalSecret(ExamConnection &db, QString *error)
     if (!cachedSecret(name).isEmpty())
         return true;
     auto read = [&]() -> QByteArray {
-        ExamCursor row = db.openCursor(QStringLiteral("select Secret from tblJournalKey"));
+        ExamCursor row = db.openCursor(QStringLiteral("select Secret from %1").arg(tables::JournalKey));
         return row.isOpen() && !row.eof() ? QByteArray::fromHex(row.value(QStringLiteral("Secret")).toString().toLatin1())
                                           : QByteArray();
     };
-    QByteArray secret = db.hasTable(QStringLiteral("tblJournalKey")) ? read() : QByteArray();
+    QByteArray secret = db.hasTable(tables::JournalKey) ? read() : QByteArray();
     if (secret.isEmpty() && !db.inTransaction()) {
         // A database made before the journal was signed gets its secret now, once: the
         // writer's lock keeps two programs from making two.
@@ -200,7 +201,7 @@ bool loadJournalSecret(ExamConnection &db, QString *error)
         if (made.ok() && secret.isEmpty()) {
             QByteArray bytes(32, Qt::Uninitialized);
             QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-            made = db.execute(QStringLiteral("insert into tblJournalKey(Secret) values(?)"),
+            made = db.execute(QStringLiteral("insert into %1(Secret) values(?)").arg(tables::JournalKey),
                               {QString::fromLatin1(bytes.toHex())});
             secret = bytes;
         }

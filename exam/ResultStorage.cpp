@@ -5,6 +5,7 @@
 #include "ExamSchema.h"
 #include "ExamServerRole.h"
 #include "ExamStatements.h"
+#include "ExamTables.h"
 #include "JournalRecords.h"
 
 namespace exam::journal {
@@ -26,9 +27,10 @@ SqlOutcome insertAnswers(ExamConnection &db, const QString &gradeId, const ExamR
                 values << (q.options.size() > option ? QVariant(q.options.at(option)) : QVariant());
             values << q.answer << q.rightAnswer << (q.isRight() ? 1 : 0);
             const SqlOutcome inserted = db.execute(
-                QStringLiteral("insert into tblGradeAnswer(Grade_Id, Kind, Position, Question_Id, Content, "
+                QStringLiteral("insert into %1(%2, Kind, Position, Question_Id, Content, "
                                "OptionA, OptionB, OptionC, OptionD, Answer, RightAnswer, Correct) "
-                               "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(tables::GradeAnswer, columns::GradeId),
                 values);
             if (!inserted.ok())
                 return inserted;
@@ -79,7 +81,7 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMar
     // On a server a refused statement spoils the transaction it is in: whether its
     // tblJournalDelivery has the marks' columns is asked before.
     const bool serverMarks =
-        db.isServer() && db.hasTable(QStringLiteral("tblJournalDelivery")) && hasJournalMarkColumns(db);
+        db.isServer() && db.hasTable(tables::JournalDelivery) && hasJournalMarkColumns(db);
     // The write transaction also holds a server's day-key lock, so two programs
     // storing the same result at once take turns: the second finds it recorded.
     const SqlOutcome begin = db.beginWrite();
@@ -99,11 +101,12 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMar
     if (!ensureResultTables(db, &tablesError))
         return rollback(tablesError);
     ExamCursor earlier = db.openCursor(
-        QStringLiteral("select Grade_Id from tblJournalDelivery where Journal_Id = ?"), {result.id});
+        QStringLiteral("select %1 from %2 where %3 = ?").arg(columns::GradeId, tables::JournalDelivery, columns::JournalId),
+        {result.id});
     if (!earlier.isOpen())
         return rollback(earlier.error());
     if (!earlier.eof()) {
-        const QString key = earlier.value(QStringLiteral("Grade_Id")).toString();
+        const QString key = earlier.value(columns::GradeId).toString();
         db.execute(QStringLiteral("rollback"));
         *storedBefore = true;
         return key;
@@ -115,7 +118,7 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMar
     // Answers left under this key belong to a row deleted since (its key was free):
     // they are not this paper's.
     const SqlOutcome orphans =
-        db.execute(QStringLiteral("delete from tblGradeAnswer where Grade_Id = ?"), {recorded.key});
+        db.execute(QStringLiteral("delete from %1 where %2 = ?").arg(tables::GradeAnswer, columns::GradeId), {recorded.key});
     if (!orphans.ok())
         return rollback(orphans.message);
     if (result.hasSheet) {
@@ -127,18 +130,20 @@ QString storeOnce(ExamConnection &db, const ExamResult &result, const JournalMar
     if (db.isServer() ? serverMarks : hasJournalMarkColumns(db)) {
         // A mark left under this key by a row deleted since is not this result's; its
         // line stays, so the id it guards is never delivered twice.
-        noted = db.execute(QStringLiteral("update tblJournalDelivery set Written = null, Computer = null, Reason = null "
-                                          "where Grade_Id = ? and Written is not null"),
+        noted = db.execute(QStringLiteral("update %1 set Written = null, Computer = null, Reason = null "
+                                          "where %2 = ? and Written is not null")
+                               .arg(tables::JournalDelivery, columns::GradeId),
                            {recorded.key});
         if (noted.ok())
-            noted = db.execute(QStringLiteral("insert into tblJournalDelivery(Journal_Id, Grade_Id, Written, Computer, Reason) "
-                                              "values(?, ?, ?, ?, ?)"),
+            noted = db.execute(QStringLiteral("insert into %1(%2, %3, Written, Computer, Reason) values(?, ?, ?, ?, ?)")
+                                   .arg(tables::JournalDelivery, columns::JournalId, columns::GradeId),
                                {result.id, recorded.key,
                                 mark.isEmpty() ? QVariant() : QVariant(mark.written.toUTC().toString(Qt::ISODateWithMs)),
                                 mark.isEmpty() ? QVariant() : QVariant(mark.computer),
                                 mark.isEmpty() ? QVariant() : QVariant(mark.reason)});
     } else {
-        noted = db.execute(QStringLiteral("insert into tblJournalDelivery(Journal_Id, Grade_Id) values(?, ?)"),
+        noted = db.execute(QStringLiteral("insert into %1(%2, %3) values(?, ?)")
+                               .arg(tables::JournalDelivery, columns::JournalId, columns::GradeId),
                            {result.id, recorded.key});
     }
     if (!noted.ok())
@@ -159,38 +164,39 @@ using namespace journal;
 
 bool ensureResultTables(ExamConnection &db, QString *error)
 {
-    const QStringList tables = db.tableNames();
+    const QStringList present = db.tableNames();
     struct Table {
-        const char *name;
+        QString name;
         QString definition;
     };
     const Table needed[] = {
-        {"tbljournaldelivery", QStringLiteral("create table if not exists tblJournalDelivery("
-                                              "Journal_Id text not null primary key, Grade_Id text not null)")},
-        {"tblgradeanswer", gradeAnswerTableDefinition()},
+        {tables::JournalDelivery, QStringLiteral("create table if not exists %1(%2 text not null primary key, %3 text not null)")
+                                      .arg(tables::JournalDelivery, columns::JournalId, columns::GradeId)},
+        {tables::GradeAnswer, gradeAnswerTableDefinition()},
     };
     for (const Table &table : needed) {
-        if (tables.contains(QLatin1String(table.name)))
+        if (present.contains(table.name.toLower()))
             continue;
         const SqlOutcome made = db.execute(table.definition);
         // Another program may have made it at the same moment.
-        if (!made.ok() && !db.hasTable(QLatin1String(table.name))) {
+        if (!made.ok() && !db.hasTable(table.name)) {
             *error = made.message;
             return false;
         }
     }
     if (!hasJournalMarkColumns(db) && !(db.isServer() && db.inTransaction())) {
         for (const char *column : {"Written", "Computer", "Reason"})
-            db.execute(QStringLiteral("alter table tblJournalDelivery add column %1 text").arg(QLatin1String(column)));
+            db.execute(QStringLiteral("alter table %1 add column %2 text").arg(tables::JournalDelivery, QLatin1String(column)));
         // The results tab finds a result's mark by its key.
-        db.execute(QStringLiteral("create index if not exists idxJournalDeliveryGrade on tblJournalDelivery(Grade_Id)"));
+        db.execute(QStringLiteral("create index if not exists idxJournalDeliveryGrade on %1(%2)")
+                       .arg(tables::JournalDelivery, columns::GradeId));
     }
     return true;
 }
 
 bool hasJournalMarkColumns(ExamConnection &db)
 {
-    const ExamCursor probe = db.openCursor(QStringLiteral("select * from tblJournalDelivery where 1 = 0"));
+    const ExamCursor probe = db.openCursor(QStringLiteral("select * from %1 where 1 = 0").arg(tables::JournalDelivery));
     return probe.isOpen() && probe.columnNames().contains(QStringLiteral("Computer"), Qt::CaseInsensitive);
 }
 
@@ -206,7 +212,7 @@ JournalMark journalMarkOf(const JournalEntry &entry)
 
 bool hasJournalClaimColumns(ExamConnection &db)
 {
-    const ExamCursor probe = db.openCursor(QStringLiteral("select * from tblJournalDelivery where 1 = 0"));
+    const ExamCursor probe = db.openCursor(QStringLiteral("select * from %1 where 1 = 0").arg(tables::JournalDelivery));
     return probe.isOpen() && probe.columnNames().contains(QStringLiteral("ClaimReason"), Qt::CaseInsensitive);
 }
 
@@ -243,10 +249,10 @@ bool gradeSheetFromBank(ExamConnection &db, ExamResult &result)
         return false;
     ExamResult graded = result;
     for (DrawnQuestion &question : graded.judge)
-        if (!readBankQuestion(db, QStringLiteral("tblSubjectJudge"), QStringLiteral("SubjectJudge_Id"), false, question))
+        if (!readBankQuestion(db, tables::Judge, columns::JudgeId, false, question))
             return false;
     for (DrawnQuestion &question : graded.choice)
-        if (!readBankQuestion(db, QStringLiteral("tblSubjectSelect"), QStringLiteral("SubjectSelect_Id"), true, question))
+        if (!readBankQuestion(db, tables::Select, columns::SelectId, true, question))
             return false;
     graded.sections[7] = ScoreJudge(graded.judge);
     graded.sections[8] = ScoreChoice(graded.choice);
