@@ -458,89 +458,64 @@ const QStringList kRetiredFunctionSignatures{
     QStringLiteral("pellinor_hand_in(text, double precision[], bigint[], text[], bigint[], text[], text, text)"),
 };
 
-} // namespace
+// Where the exam role is made: the owner's schema and database, quoted as names.
+struct RolePlace {
+    QString schema;
+    QString database;
+    QString role = QString::fromLatin1(kExamRoleName);
+};
 
-bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *error)
+// The exam role made, or given its new password, and every default it was given
+// taken away; empty, or why not. Its password goes to the server only as the SCRAM
+// verifier made here: a server that logs its statements (or their parameters) logs
+// no password.
+QString renewRole(ExamConnection &db, const RolePlace &place, const QString &rolePassword)
 {
-    // Inside a caller's transaction (init making the tables) the caller commits or
-    // rolls back; otherwise the role comes in a transaction of its own.
-    const bool ownTransaction = !db.inTransaction();
-    bool passwordInForce = false;
-    auto fail = [&](const QString &why) {
-        if (ownTransaction)
-            db.execute(QStringLiteral("rollback"));
-        if (error)
-            *error = passwordInForce ? QStringLiteral("the exam role's new password is in force, but: ") + why : why;
-        return false;
-    };
-    if (!db.isServer())
-        return fail(QStringLiteral("the exam role exists only on a server"));
-    ExamCursor place = db.openCursor(QStringLiteral("select quote_ident(current_schema()) as s, "
-                                                    "quote_ident(current_database()) as d"));
-    if (!place.isOpen() || place.eof())
-        return fail(place.error());
-    const QString schema = place.value(QStringLiteral("s")).toString();
-    const QString database = place.value(QStringLiteral("d")).toString();
-    const QString role = QString::fromLatin1(kExamRoleName);
-
-    SqlOutcome step = ownTransaction ? db.execute(QStringLiteral("begin")) : SqlOutcome();
-    if (!step.ok())
-        return fail(step.message);
-    // The role first, so that its rights can be given. Its password goes to the
-    // server only as the SCRAM verifier made here: a server that logs its statements
-    // (or their parameters) logs no password.
     ExamCursor exists = db.openCursor(
         QStringLiteral("select rolsuper or rolreplication or rolbypassrls as mighty from pg_roles where rolname = ?"),
-        {role});
+        {place.role});
     if (!exists.isOpen())
-        return fail(exists.error());
+        return exists.error();
     const bool made = !exists.eof();
     // A role of that name with powers beyond any table's rights cannot be the exam
     // computers' (and only a superuser could take them away).
     if (made && exists.value(QStringLiteral("mighty")).toBool())
-        return fail(QStringLiteral("the role %1 is a superuser, or may replicate or bypass row security; "
-                                   "a database superuser must drop it or take that away first")
-                        .arg(role));
+        return QStringLiteral("the role %1 is a superuser, or may replicate or bypass row security; "
+                              "a database superuser must drop it or take that away first")
+            .arg(place.role);
     QString verifierError;
-    const QString verifier = db.passwordVerifier(role, rolePassword, &verifierError);
+    const QString verifier = db.passwordVerifier(place.role, rolePassword, &verifierError);
     if (verifier.isEmpty())
-        return fail(verifierError);
+        return verifierError;
     ExamCursor statement = db.openCursor(
         QStringLiteral("select format(?, ?::text, ?::text) as sql"),
         {QStringLiteral("%1 role %I with login nocreatedb nocreaterole noinherit connection limit %2 password %L")
              .arg(made ? QStringLiteral("alter") : QStringLiteral("create"))
              .arg(kExamRoleConnectionLimit),
-         role, verifier});
+         place.role, verifier});
     if (!statement.isOpen())
-        return fail(statement.error());
+        return statement.error();
     // Defaults the role was given (any role may give itself some: read-only sessions,
     // a short statement timeout) are taken away; the program sets what it needs on
     // every connection anyway, and the teachers' commands warn while any are there.
     // PL/pgSQL's settings are known to this session (and may be reset or set by a
     // role that is no superuser) once the language is loaded.
     const QStringList roleSteps{statement.value(QStringLiteral("sql")).toString(), QStringLiteral("do $$ begin end $$"),
-                                QStringLiteral("alter role %1 reset all").arg(role),
-                                QStringLiteral("alter role %1 in database %2 reset all").arg(role, database)};
-    // In a transaction of its own the role's new password (and its defaults taken
-    // away) is in force before anything waits on a table: the repair of a room whose
-    // exam role's password a student changed is not held up by a transaction that
-    // student keeps open.
-    for (const QString &sql : roleSteps) {
-        step = db.execute(sql);
-        if (!step.ok())
-            return fail(step.message);
-    }
-    if (ownTransaction) {
-        if (!(step = db.execute(QStringLiteral("commit"))).ok())
-            return fail(step.message);
-        passwordInForce = true;
-        if (!(step = db.execute(QStringLiteral("begin"))).ok())
-            return fail(step.message);
-    }
-    // What is there already is left alone, asked of the catalogue first: adding a
-    // column or an index that exists still waits for every open transaction on its
-    // table, and an exam computer's may be kept open on purpose.
-    QSet<QString> present;
+                                QStringLiteral("alter role %1 reset all").arg(place.role),
+                                QStringLiteral("alter role %1 in database %2 reset all").arg(place.role, place.database)};
+    for (const QString &sql : roleSteps)
+        if (const SqlOutcome step = db.execute(sql); !step.ok())
+            return step.message;
+    return {};
+}
+
+// The names of the tables, indexes and constraints' indexes of the owner's schema,
+// and the columns of tblJournalDelivery and tblSitting as "table.column", all in
+// lower case: what is there already is left alone, since adding a column or an
+// index that exists still waits for every open transaction on its table, and an
+// exam computer's may be kept open on purpose.
+bool presentObjects(ExamConnection &db, QSet<QString> *present, QString *error)
+{
     ExamCursor catalogue = db.openCursor(QStringLiteral(
         "select pg_catalog.lower(c.relname) || '.' || pg_catalog.lower(a.attname) as n "
         "from pg_catalog.pg_attribute a join pg_catalog.pg_class c on c.oid = a.attrelid "
@@ -549,10 +524,18 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
         "and pg_catalog.lower(c.relname) in ('tbljournaldelivery', 'tblsitting') "
         "union all select pg_catalog.lower(c.relname) from pg_catalog.pg_class c "
         "join pg_catalog.pg_namespace s on s.oid = c.relnamespace where s.nspname = pg_catalog.current_schema()"));
-    if (!catalogue.isOpen())
-        return fail(catalogue.error());
+    if (!catalogue.isOpen()) {
+        *error = catalogue.error();
+        return false;
+    }
     for (; !catalogue.eof(); catalogue.moveNext())
-        present.insert(catalogue.value(QStringLiteral("n")).toString());
+        present->insert(catalogue.value(QStringLiteral("n")).toString());
+    return true;
+}
+
+// The tables, columns and indexes the exam functions need, where they are missing.
+QStringList tableSteps(const QSet<QString> &present)
+{
     QStringList steps;
     auto addColumn = [&](const QString &table, const QString &column, const QString &type) {
         if (!present.contains(table.toLower() + QLatin1Char('.') + column.toLower()))
@@ -589,33 +572,52 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     // The one row every login with an unknown number holds while it waits.
     steps << QStringLiteral("create table if not exists tblLoginGate(Gate integer primary key)")
           << QStringLiteral("insert into tblLoginGate values(1) on conflict do nothing");
+    return steps;
+}
+
+// The exam functions of earlier versions dropped, and the current ones made; false
+// with the reason when the catalogue cannot be asked.
+bool functionSteps(ExamConnection &db, const QString &schema, QStringList *steps, QString *error)
+{
     for (const QString &function : kRetiredFunctionSignatures)
-        steps << QStringLiteral("drop function if exists %1").arg(function);
+        *steps << QStringLiteral("drop function if exists %1").arg(function);
     // Made anew where its result lacks the hand-in secret, which "create or replace"
     // cannot add.
     ExamCursor opening = db.openCursor(QStringLiteral(
         "select coalesce(pg_catalog.pg_get_function_result(pg_catalog.to_regprocedure("
         "'pellinor_open_sitting(text, text, text)')) like '%hand_in_secret%', true) as current"));
-    if (!opening.isOpen() || opening.eof())
-        return fail(opening.error());
+    if (!opening.isOpen() || opening.eof()) {
+        *error = opening.error();
+        return false;
+    }
     if (!opening.value(QStringLiteral("current")).toBool())
-        steps << QStringLiteral("drop function if exists pellinor_open_sitting(text, text, text)");
-    steps << functionDefinitions(schema);
+        *steps << QStringLiteral("drop function if exists pellinor_open_sitting(text, text, text)");
+    *steps << functionDefinitions(schema);
+    return true;
+}
+
+// The role's rights: EXECUTE on the exam functions and nothing else. `ownsSchema`:
+// the owner may take CREATE on the schema from PUBLIC.
+QStringList rightsSteps(const RolePlace &place, bool ownsSchema)
+{
+    const QString &schema = place.schema, &database = place.database, &role = place.role;
     // Whatever the role may have been given before is taken back: it reaches the data
     // only through the functions below.
-    steps << QStringLiteral("revoke all on all tables in schema %1 from %2").arg(schema, role)
-          << QStringLiteral("revoke all on all sequences in schema %1 from %2").arg(schema, role)
-          << QStringLiteral("revoke create on schema %1 from %2").arg(schema, role)
-          << QStringLiteral("grant usage on schema %1 to %2").arg(schema, role)
-          << QStringLiteral("grant connect on database %1 to %2").arg(database, role)
-          // Temporary tables are every role's by default, without a size limit: the
-          // exam role could fill the server's disk with them and stop every hand-in.
-          // The exam functions make none. Taken from PUBLIC (the database's owner, who
-          // runs this, keeps its own right as owner).
-          << QStringLiteral("revoke temporary on database %1 from public").arg(database)
-          << QStringLiteral("revoke temporary on database %1 from %2").arg(database, role)
-          << QStringLiteral("revoke all on function pellinor_clean_text(text, integer) from public")
-          << QStringLiteral("revoke all on function pellinor_hmac(bytea, text) from public");
+    QStringList steps{
+        QStringLiteral("revoke all on all tables in schema %1 from %2").arg(schema, role),
+        QStringLiteral("revoke all on all sequences in schema %1 from %2").arg(schema, role),
+        QStringLiteral("revoke create on schema %1 from %2").arg(schema, role),
+        QStringLiteral("grant usage on schema %1 to %2").arg(schema, role),
+        QStringLiteral("grant connect on database %1 to %2").arg(database, role),
+        // Temporary tables are every role's by default, without a size limit: the
+        // exam role could fill the server's disk with them and stop every hand-in.
+        // The exam functions make none. Taken from PUBLIC (the database's owner, who
+        // runs this, keeps its own right as owner).
+        QStringLiteral("revoke temporary on database %1 from public").arg(database),
+        QStringLiteral("revoke temporary on database %1 from %2").arg(database, role),
+        QStringLiteral("revoke all on function pellinor_clean_text(text, integer) from public"),
+        QStringLiteral("revoke all on function pellinor_hmac(bytea, text) from public"),
+    };
     for (const QString &function : kFunctionSignatures)
         steps << QStringLiteral("revoke all on function %1 from public").arg(function)
               << QStringLiteral("grant execute on function %1 to %2").arg(function, role);
@@ -623,28 +625,96 @@ bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *e
     // PostgreSQL 15 and kept by an upgraded database) would let the exam role plant a
     // function the exam functions call by name, and run it with the owner's rights:
     // taken away where the owner may (it owns the schema, or owns the database that
-    // owns it); checked below.
+    // owns it); checked afterwards (schemaOpenProblem).
+    if (ownsSchema)
+        steps << QStringLiteral("revoke create on schema %1 from public").arg(schema);
+    return steps;
+}
+
+// Whether the connected owner may manage the schema (it owns it, or is a member of
+// the role that does).
+bool ownsSchema(ExamConnection &db, const QString &schema)
+{
     ExamCursor mine = db.openCursor(
         QStringLiteral("select pg_catalog.pg_has_role(n.nspowner, 'usage') as mine from pg_catalog.pg_namespace n "
                        "where n.oid = pg_catalog.to_regnamespace(?)"),
         {schema});
-    if (mine.isOpen() && !mine.eof() && mine.value(QStringLiteral("mine")).toBool())
-        steps << QStringLiteral("revoke create on schema %1 from public").arg(schema);
+    return mine.isOpen() && !mine.eof() && mine.value(QStringLiteral("mine")).toBool();
+}
+
+// Why the exam role may still create objects in the schema, or empty when it may not.
+QString schemaOpenProblem(ExamConnection &db, const RolePlace &place)
+{
+    ExamCursor open = db.openCursor(
+        QStringLiteral("select pg_catalog.has_schema_privilege(?, pg_catalog.current_schema(), 'create') as open"),
+        {place.role});
+    if (!open.isOpen() || open.eof())
+        return open.error();
+    if (open.value(QStringLiteral("open")).toBool())
+        return QStringLiteral("the role %1 may create objects in the schema %2 (CREATE is granted to PUBLIC), "
+                              "where it could stand in for what the exam functions call; the schema's owner "
+                              "or a database superuser must first run: revoke create on schema %2 from public")
+            .arg(place.role, place.schema);
+    return {};
+}
+
+} // namespace
+
+bool installExamRole(ExamConnection &db, const QString &rolePassword, QString *error)
+{
+    // Inside a caller's transaction (init making the tables) the caller commits or
+    // rolls back; otherwise the role comes in a transaction of its own.
+    const bool ownTransaction = !db.inTransaction();
+    bool passwordInForce = false;
+    auto fail = [&](const QString &why) {
+        if (ownTransaction)
+            db.execute(QStringLiteral("rollback"));
+        if (error)
+            *error = passwordInForce ? QStringLiteral("the exam role's new password is in force, but: ") + why : why;
+        return false;
+    };
+    if (!db.isServer())
+        return fail(QStringLiteral("the exam role exists only on a server"));
+    ExamCursor names = db.openCursor(QStringLiteral("select quote_ident(current_schema()) as s, "
+                                                    "quote_ident(current_database()) as d"));
+    if (!names.isOpen() || names.eof())
+        return fail(names.error());
+    RolePlace place;
+    place.schema = names.value(QStringLiteral("s")).toString();
+    place.database = names.value(QStringLiteral("d")).toString();
+
+    SqlOutcome step = ownTransaction ? db.execute(QStringLiteral("begin")) : SqlOutcome();
+    if (!step.ok())
+        return fail(step.message);
+    // The role first, so that its rights can be given.
+    if (const QString why = renewRole(db, place, rolePassword); !why.isEmpty())
+        return fail(why);
+    // In a transaction of its own the role's new password (and its defaults taken
+    // away) is in force before anything waits on a table: the repair of a room whose
+    // exam role's password a student changed is not held up by a transaction that
+    // student keeps open.
+    if (ownTransaction) {
+        if (!(step = db.execute(QStringLiteral("commit"))).ok())
+            return fail(step.message);
+        passwordInForce = true;
+        if (!(step = db.execute(QStringLiteral("begin"))).ok())
+            return fail(step.message);
+    }
+    QSet<QString> present;
+    QString why;
+    if (!presentObjects(db, &present, &why))
+        return fail(why);
+    QStringList steps = tableSteps(present);
+    if (!functionSteps(db, place.schema, &steps, &why))
+        return fail(why);
+    steps << rightsSteps(place, ownsSchema(db, place.schema));
     for (const QString &sql : std::as_const(steps)) {
         step = db.execute(sql);
         if (!step.ok())
             return fail(step.message);
     }
-    ExamCursor open = db.openCursor(
-        QStringLiteral("select pg_catalog.has_schema_privilege(?, pg_catalog.current_schema(), 'create') as open"),
-        {role});
-    if (!open.isOpen() || open.eof())
-        return fail(open.error());
-    if (open.value(QStringLiteral("open")).toBool())
-        return fail(QStringLiteral("the role %1 may create objects in the schema %2 (CREATE is granted to PUBLIC), "
-                                   "where it could stand in for what the exam functions call; the schema's owner "
-                                   "or a database superuser must first run: revoke create on schema %2 from public")
-                        .arg(role, schema));
+    if (const QString open = schemaOpenProblem(db, place); !open.isEmpty())
+        return fail(open);
     if (ownTransaction && !(step = db.execute(QStringLiteral("commit"))).ok())
         return fail(step.message);
     return true;
