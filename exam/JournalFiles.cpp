@@ -101,13 +101,20 @@ QString databaseName(const QString &database)
     return isServerPlace(database) ? database : absolutePath(database);
 }
 
-// Two spellings of one database: the connection string says "DataBase/KORVANE.mdb",
-// the folder on disk may differ in case.
+// Two names of one database file: the same path, or two paths that lead to the same
+// file on disk (a link to its folder). Paths are compared exactly, as Linux names
+// files: two files whose paths differ only in letter case are two databases. (The
+// programs name the database as it is spelt on disk, ExamDatabase.h.)
 bool sameDatabase(const QString &left, const QString &right)
 {
     if (isServerPlace(left) || isServerPlace(right))
         return left == right;
-    return absolutePath(left).compare(absolutePath(right), Qt::CaseInsensitive) == 0;
+    const QString a = absolutePath(left), b = absolutePath(right);
+    if (a == b)
+        return true;
+    struct stat first {}, second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 QString systemError(int code)

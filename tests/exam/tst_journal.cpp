@@ -143,6 +143,47 @@ private slots:
             ::chmod(QFile::encodeName(all.next()).constData(), 0755);
     }
 
+    // The per-user journal serves every database of one file name: a line counts for
+    // the database it was written for and for that same file reached by another name
+    // (a link to its folder), never for another file whose path differs only in
+    // letter case.
+    void journalOfWhichDatabase_data()
+    {
+        QTest::addColumn<QString>("written");   // the folder whose database the result is journaled for
+        QTest::addColumn<QString>("read");      // the folder whose database's journal is read
+        QTest::addColumn<int>("counted");       // entries that database's journal shows, pending or not
+        QTest::addColumn<int>("pending");
+        QTest::newRow("same-database") << "exams" << "exams" << 1 << 1;
+        QTest::newRow("other-folder-same-file-name") << "exams" << "other" << 0 << 0;
+        QTest::newRow("folder-differs-only-in-case") << "exams" << "Exams" << 0 << 0;
+        QTest::newRow("link-to-the-folder") << "link" << "exams" << 1 << 1;
+    }
+
+    void journalOfWhichDatabase()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, read);
+        QFETCH(int, counted);
+        QFETCH(int, pending);
+        const QString root = dir_->filePath(QStringLiteral("which%1").arg(++files_));
+        auto database = [&](const QString &folder) { return root + QLatin1Char('/') + folder + QStringLiteral("/KORVANE.mdb"); };
+        for (const QString &folder : {QStringLiteral("exams"), QStringLiteral("Exams"), QStringLiteral("other")}) {
+            QVERIFY(QDir().mkpath(root + QLatin1Char('/') + folder));
+            addTestStudents(*createExamTestDb(database(folder)), {QStringLiteral("2026001")});
+            // The name beside the database taken: the result goes to the per-user journal.
+            QVERIFY(QDir().mkpath(journalFileBeside(database(folder))));
+        }
+        QVERIFY(QFile::link(root + QStringLiteral("/exams"), root + QStringLiteral("/link")));
+        // As a program that opened the database by that name: it signs with its secret.
+        std::unique_ptr<ExamConnection> writer = ExamConnection::open(database(written), kExamPassword);
+        QVERIFY(writer && loadJournalSecret(*writer));
+        journalResults(database(written), 1);
+        const JournalOverview overview = journalOverview(database(read));
+        QCOMPARE(int(overview.pending.size() + overview.suspicious.size()), counted);
+        QCOMPARE(int(overview.pending.size()), pending);
+        QVERIFY(QFile::remove(journalFileInUserFolder(database(written))));
+    }
+
     // What a student could do with a text editor, or a file beside the program, and
     // the answer each must get: nothing stored, the entry shown to the teacher.
     void hostileJournal_data()
