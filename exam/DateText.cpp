@@ -25,7 +25,7 @@ bool skipTimeOfDay(const Char *text, int at, int length)
         ++at;
     // A time a clock can show: hours to 23, minutes to 59, seconds to 60 (a leap
     // second), so that every tool that reads the text as a date and time accepts it.
-    constexpr int kLargest[3] = {23, 59, 60};
+    constexpr int LargestField[3] = {23, 59, 60};
     int fields = 0;
     while (fields < 3) {
         int digits = 0;
@@ -35,7 +35,7 @@ bool skipTimeOfDay(const Char *text, int at, int length)
             ++at;
             ++digits;
         }
-        if (digits == 0 || value > kLargest[fields])
+        if (digits == 0 || value > LargestField[fields])
             return false;
         ++fields;
         if (at < length && text[at] == Char(':') && fields < 3) {

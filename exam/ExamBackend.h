@@ -48,7 +48,7 @@ public:
 // in hex) where the server has no tblGrade yet (a copy making its tables); once it
 // has one, the writers take tblGrade's own lock instead, which, unlike an advisory
 // lock, no role without rights on the table can take and hold.
-inline constexpr qint64 kServerDailyKeyLock = 0x50454C4C494E4F52ll;
+inline constexpr qint64 ServerDailyKeyLock = 0x50454C4C494E4F52ll;
 
 // The server's engine; null with a sentence in *error when it cannot connect.
 // *place receives the server's place for ExamConnection::path().

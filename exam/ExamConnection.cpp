@@ -105,7 +105,7 @@ void sqlExamDate(sqlite3_context *context, int, sqlite3_value **arguments)
 // triggers live in this connection only, so the file carries nothing of the
 // program and other tools write it as they please (the next opening puts their
 // spellings right, see ExamFileUpgrade.h).
-const char *const kDateTriggers[] = {
+const char *const DateTriggers[] = {
     "create temp trigger if not exists exam_grade_day_insert after insert on main.tblGrade "
     "when new.Test_Date is not exam_day(new.Test_Date) "
     "begin update tblGrade set Test_Date = exam_day(new.Test_Date) where rowid = new.rowid; end",
@@ -125,7 +125,7 @@ bool installDateTriggers(sqlite3 *db)
     sqlite3_finalize(probe);
     if (!present)
         return false;
-    for (const char *trigger : kDateTriggers) {
+    for (const char *trigger : DateTriggers) {
         if (sqlite3_exec(db, trigger, nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
     }
@@ -596,12 +596,12 @@ int openWithoutFollowingLinks(const char *path, int flags, int mode)
 // sleep (growing as SQLite's own busy timeout's do) until the deadline has passed.
 int waitForLockUntilDeadline(void *lockWait, int attempt)
 {
-    static constexpr int kSleepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int SleepsMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     const LockWait &wait = *static_cast<const LockWait *>(lockWait);
     const qint64 remaining = wait.deadlineMs - wait.clockMs();
     if (remaining <= 0)
         return 0;
-    const int step = kSleepsMs[std::min<std::size_t>(std::size_t(attempt), std::size(kSleepsMs) - 1)];
+    const int step = SleepsMs[std::min<std::size_t>(std::size_t(attempt), std::size(SleepsMs) - 1)];
     sqlite3_sleep(int(std::min<qint64>(step, remaining)));
     return 1;
 }
@@ -614,7 +614,7 @@ void openFilesWithoutFollowingLinks()
 }
 
 // Opens the file with its key; the busy wait is *lockWait's (which must outlive the
-// opening: the caller sets the plain busy timeout once open) or kBusyTimeoutMs.
+// opening: the caller sets the plain busy timeout once open) or BusyTimeoutMs.
 std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &password, int flags, QString *error,
                                           int *code, const LockWait *lockWait = nullptr)
 {
@@ -640,9 +640,9 @@ std::unique_ptr<SqliteBackend> openSqlite(const QString &path, const QString &pa
     if (lockWait)
         sqlite3_busy_handler(db, waitForLockUntilDeadline, const_cast<LockWait *>(lockWait));
     else
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, BusyTimeoutMs);
     sqlite3_create_function(db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLen, nullptr, nullptr);
-    sqlite3_create_collation(db, kPreviousDateCollation, SQLITE_UTF8, nullptr, compareCalendarDates);
+    sqlite3_create_collation(db, PreviousDateCollation, SQLITE_UTF8, nullptr, compareCalendarDates);
     sqlite3_create_function(db, "exam_day", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlExamDay, nullptr,
                             nullptr);
     sqlite3_create_function(db, "exam_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlExamDate, nullptr,
@@ -751,7 +751,7 @@ std::unique_ptr<ExamConnection> ExamConnection::open(const QString &path, const 
     const QString check = quickCheck(backend->sqliteHandle());
     if (check != QLatin1String("ok"))
         return refuse(OpenProblem::Damaged, check);
-    backend->setBusyTimeout(kBusyTimeoutMs);   // the opening's own wait ends here
+    backend->setBusyTimeout(BusyTimeoutMs);   // the opening's own wait ends here
     return std::unique_ptr<ExamConnection>(new ExamConnection(std::move(backend), path));
 }
 

@@ -21,15 +21,15 @@ namespace exam {
 // file that needs it can be read by this program alone; the connection still knows
 // it so such a file opens, and is converted to plain text dates when it is first
 // opened as the exam's database (ExamFileUpgrade.h). No table is made with it.
-inline constexpr char kPreviousDateCollation[] = "CALENDAR_DATE";
+inline constexpr char PreviousDateCollation[] = "CALENDAR_DATE";
 
 // How long a statement waits for another writer (another classroom grading, a
 // teacher's tool) before it is Busy, in milliseconds.
-inline constexpr int kBusyTimeoutMs = 10000;
+inline constexpr int BusyTimeoutMs = 10000;
 
 // How long an opening waits while another program holds the file locked: until
 // `deadlineMs` on `clockMs` (milliseconds on a clock that only goes forward). Once
-// open, the connection waits kBusyTimeoutMs per statement as every connection does.
+// open, the connection waits BusyTimeoutMs per statement as every connection does.
 struct LockWait {
     std::function<qint64()> clockMs;
     qint64 deadlineMs = 0;
@@ -105,7 +105,7 @@ struct Statement;
 // trying again later may work.
 bool serverConnectionsFull(const QString &message);
 // What the exam tells a student when the classroom server takes no more connections.
-inline const QString kServerConnectionsFullText = QStringLiteral("考试数据库服务器的连接已满，请稍后再试或告诉老师。");
+inline const QString ServerConnectionsFullText = QStringLiteral("考试数据库服务器的连接已满，请稍后再试或告诉老师。");
 
 // Why an existing database could not be opened.
 enum class OpenProblem {
@@ -128,7 +128,7 @@ public:
     // (a quick check of every page); never creates a file, and never waits on a
     // path that is not a regular file. Null on failure, with the kind of problem
     // in *problem and a sentence in Chinese naming the file in *error. While another
-    // program holds the file locked it waits as *lockWait says, else kBusyTimeoutMs.
+    // program holds the file locked it waits as *lockWait says, else BusyTimeoutMs.
     static std::unique_ptr<ExamConnection> open(const QString &path, const QString &password,
                                                 QString *error = nullptr, OpenProblem *problem = nullptr,
                                                 const LockWait *lockWait = nullptr);

@@ -92,7 +92,7 @@ LockWait lockWaitFromNow()
 {
     LockWait wait;
     wait.clockMs = [] { return platform::seams().monotonicMs(); };
-    wait.deadlineMs = wait.clockMs() + kBusyTimeoutMs;
+    wait.deadlineMs = wait.clockMs() + BusyTimeoutMs;
     return wait;
 }
 
@@ -178,7 +178,7 @@ ExamConnection *openExamDbOrWarn(QWidget *parent)
         platform::MessageRequest request;
         request.parent = parent;
         request.text = examDbRefusedAsFull()
-                           ? kServerConnectionsFullText
+                           ? ServerConnectionsFullText
                            : QStringLiteral("数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！");
         // Below it, which file is wrong and how, so a teacher can mend it.
         if (!lastProblem().isEmpty())

@@ -26,7 +26,7 @@ ExamLocation currentExamLocation();
 // The process-wide connection, opened on first use. Null while the database cannot be
 // opened (missing file, wrong password, server unreachable or refusing the login); a
 // later call tries again.
-// While another program holds the file locked, a call waits for it kBusyTimeoutMs at
+// While another program holds the file locked, a call waits for it BusyTimeoutMs at
 // most in all, on platform::seams().monotonicMs(), the background opening's wait included.
 ExamConnection *ExamDb();
 
@@ -46,7 +46,7 @@ void openExamDbInBackground();
 bool examDbRefusedAsFull();
 
 // ExamDb(), showing "数据库连接设置不正确或数据库文件已经不在指定的位置,请与供应商联系！"
-// (exclamation, OK) when the database cannot be opened, or kServerConnectionsFullText
+// (exclamation, OK) when the database cannot be opened, or ServerConnectionsFullText
 // when the server takes no more connections. The caller goes on without the exam
 // when this returns null.
 ExamConnection *openExamDbOrWarn(QWidget *parent = nullptr);

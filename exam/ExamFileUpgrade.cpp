@@ -20,16 +20,16 @@ namespace exam {
 namespace {
 
 // The name the rebuilt table carries until the old one is gone.
-const QString kBuilding = QStringLiteral("tblGrade_converting");
+const QString Building = QStringLiteral("tblGrade_converting");
 
 // Dates that do not look like "yyyy-mm-dd" and name a day: the only rows to respell.
-const QString kOtherSpelling = QStringLiteral(
+const QString OtherSpelling = QStringLiteral(
     "Test_Date not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' and Test_Date is not exam_day(Test_Date)");
 
 QString withoutPreviousCollation(QString sql)
 {
     static const QRegularExpression collation(
-        QStringLiteral("\\s+collate\\s+[\"'`\\[]?%1[\"'`\\]]?").arg(QLatin1String(kPreviousDateCollation)),
+        QStringLiteral("\\s+collate\\s+[\"'`\\[]?%1[\"'`\\]]?").arg(QLatin1String(PreviousDateCollation)),
         QRegularExpression::CaseInsensitiveOption);
     return sql.replace(collation, QString());
 }
@@ -108,16 +108,16 @@ QString rebuildGradeTable(ExamConnection &db, const QString &tableSql)
     const QRegularExpressionMatch m = head.match(tableSql);
     if (!m.hasMatch() || name.isEmpty())
         return QStringLiteral("the definition of tblGrade cannot be read");
-    const QString building = QStringLiteral("create table ") + kBuilding
+    const QString building = QStringLiteral("create table ") + Building
                              + withoutPreviousCollation(tableSql.mid(m.capturedEnd(0)));
     const QStringList indexes = schemaOf(db, QStringLiteral("index"));
     const QStringList triggers = schemaOf(db, QStringLiteral("trigger"));
     QStringList steps{building,
-                      QStringLiteral("insert into %1 select * from \"%2\"").arg(kBuilding, name),
+                      QStringLiteral("insert into %1 select * from \"%2\"").arg(Building, name),
                       QStringLiteral("update %1 set Test_Date = exam_day(Test_Date) where Test_Date is not exam_day(Test_Date)")
-                          .arg(kBuilding),
+                          .arg(Building),
                       QStringLiteral("drop table \"%1\"").arg(name),
-                      QStringLiteral("alter table %1 rename to \"%2\"").arg(kBuilding, name)};
+                      QStringLiteral("alter table %1 rename to \"%2\"").arg(Building, name)};
     for (const QString &index : indexes)
         steps << withoutPreviousCollation(index);
     steps << triggers;
@@ -168,11 +168,11 @@ FileUpgrade upgradeExamFile(ExamConnection &db)
         return upgrade;
     table.close();
 
-    const bool previous = tableSql.contains(QLatin1String(kPreviousDateCollation), Qt::CaseInsensitive);
+    const bool previous = tableSql.contains(QLatin1String(PreviousDateCollation), Qt::CaseInsensitive);
     // Another tool may have written a date its own way since. Opening the file only to
     // read it (ostrelin list, the teachers' window) changes no row without a copy of
     // the file as it was, beside it, like the conversion.
-    ExamCursor other = db.openCursor(QStringLiteral("select count(*) as n from tblGrade where ") + kOtherSpelling);
+    ExamCursor other = db.openCursor(QStringLiteral("select count(*) as n from tblGrade where ") + OtherSpelling);
     const qint64 otherSpellings = other.value(QStringLiteral("n")).toLongLong();
     other.close();
     if (!previous && otherSpellings == 0)
@@ -201,7 +201,7 @@ FileUpgrade upgradeExamFile(ExamConnection &db)
         error = rebuildGradeTable(db, tableSql);
     } else {
         const SqlOutcome respelling =
-            db.execute(QStringLiteral("update tblGrade set Test_Date = exam_day(Test_Date) where ") + kOtherSpelling);
+            db.execute(QStringLiteral("update tblGrade set Test_Date = exam_day(Test_Date) where ") + OtherSpelling);
         error = respelling.message;
         respelled = respelling.changes;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Keeping an exam database file open to every SQLCipher tool. A file made by the
 // previous version declared tblGrade.Test_Date with a collation only this program
-// knows (kPreviousDateCollation), so the stock sqlcipher shell could not count,
+// knows (PreviousDateCollation), so the stock sqlcipher shell could not count,
 // check or add results; it is converted the first time it is opened as the exam's
 // database. Dates that another tool wrote in another spelling are put into the
 // file's one spelling ("yyyy-mm-dd") the same way, after the same copy.

@@ -24,9 +24,9 @@ namespace exam {
 namespace {
 
 // A connection string is a line or two; anything larger is not a settings file.
-constexpr qint64 kMaxSettingBytes = 64 * 1024;
+constexpr qint64 MaxSettingBytes = 64 * 1024;
 
-const QString kPlacePrefix = QStringLiteral("postgresql:");
+const QString PlacePrefix = QStringLiteral("postgresql:");
 
 // The connection string of a settings file: its lines without blank and comment lines.
 QString connectionStringOf(const QByteArray &content)
@@ -93,7 +93,7 @@ std::optional<QByteArray> readRoomSetting(const QString &file, QString *problem)
         why = QStringLiteral("不是普通文件");
     else if (!rootsAlone(status))
         why = QStringLiteral("不属于 root，或者别的用户也能改写");
-    else if (status.st_size > kMaxSettingBytes)
+    else if (status.st_size > MaxSettingBytes)
         why = QStringLiteral("太大");
     else {
         content.resize(qsizetype(status.st_size));
@@ -119,7 +119,7 @@ std::optional<QByteArray> readRoomSetting(const QString &file, QString *problem)
 
 QString roomSettingFile()
 {
-    return roomSettingOverride().isEmpty() ? QString::fromLatin1(kRoomSettingFile) : roomSettingOverride();
+    return roomSettingOverride().isEmpty() ? QString::fromLatin1(RoomSettingFile) : roomSettingOverride();
 }
 
 void setRoomSettingFile(const QString &path)
@@ -153,7 +153,7 @@ ExamLocation fileLocation(const QString &databaseFile, const QString &password)
 ExamLocation examLocation(const QString &baseFolder, const QString &databaseFile, const QString &password)
 {
     ExamLocation location = fileLocation(databaseFile, password);
-    const QString variable = qEnvironmentVariable(kServerSettingVariable).trimmed();
+    const QString variable = qEnvironmentVariable(ServerSettingVariable).trimmed();
     QString roomProblem;
     const QString roomFile = roomSettingFile();
     if (const std::optional<QByteArray> room = readRoomSetting(roomFile, &roomProblem)) {
@@ -176,7 +176,7 @@ ExamLocation examLocation(const QString &baseFolder, const QString &databaseFile
     } else if (!variable.isEmpty()) {
         location.server = true;
         location.connectionString = variable;
-        location.settingSource = QString::fromLatin1(kServerSettingVariable);
+        location.settingSource = QString::fromLatin1(ServerSettingVariable);
     } else {
         const QString settingFile = serverSettingFile(baseFolder);
         // The setting decides where every result goes and whom the program logs in
@@ -185,7 +185,7 @@ ExamLocation examLocation(const QString &baseFolder, const QString &databaseFile
         platform::FileCheck check;
         unsigned permissions = 0;
         const std::optional<QByteArray> content =
-            platform::readOwnFile(settingFile, kMaxSettingBytes, &check, &permissions);
+            platform::readOwnFile(settingFile, MaxSettingBytes, &check, &permissions);
         if (check.kind == platform::FileKind::Missing)
             return location;
         location.server = true;
@@ -228,7 +228,7 @@ QString serverPlace(const QString &connectionString)
     PQconninfoOption *options = PQconninfoParse(connectionString.toUtf8().constData(), &message);
     PQfreemem(message);
     if (!options)
-        return kPlacePrefix;
+        return PlacePrefix;
     QStringList parts;
     for (const char *keyword : {"service", "host", "hostaddr", "port", "dbname", "user"}) {
         for (PQconninfoOption *option = options; option->keyword; ++option) {
@@ -237,12 +237,12 @@ QString serverPlace(const QString &connectionString)
         }
     }
     PQconninfoFree(options);
-    return kPlacePrefix + parts.join(QLatin1Char(' '));
+    return PlacePrefix + parts.join(QLatin1Char(' '));
 }
 
 bool isServerPlace(const QString &name)
 {
-    return name.startsWith(kPlacePrefix);
+    return name.startsWith(PlacePrefix);
 }
 
 std::unique_ptr<ExamConnection> openExamLocation(const ExamLocation &location, QString *error, QString *notice,

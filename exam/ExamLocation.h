@@ -16,7 +16,7 @@ namespace exam {
 class ExamConnection;
 struct LockWait;
 
-inline constexpr char kServerSettingVariable[] = "PELLINOR_EXAM_SERVER";
+inline constexpr char ServerSettingVariable[] = "PELLINOR_EXAM_SERVER";
 
 // The room's setting, made by the computer's administrator: when this file is there
 // it alone names the exam database, over PELLINOR_EXAM_SERVER and DataBase/server.conf
@@ -26,8 +26,8 @@ inline constexpr char kServerSettingVariable[] = "PELLINOR_EXAM_SERVER";
 // writable by nobody else; otherwise nothing opens (a planted or loosened file must
 // not fall back to what a student set). Readable by everyone, so it holds no
 // password (that is in ~/.pgpass).
-inline constexpr char kRoomSettingFile[] = "/etc/pellinor/server.conf";
-// The room's setting file examLocation reads (kRoomSettingFile unless a test set another).
+inline constexpr char RoomSettingFile[] = "/etc/pellinor/server.conf";
+// The room's setting file examLocation reads (RoomSettingFile unless a test set another).
 QString roomSettingFile();
 void setRoomSettingFile(const QString &path);
 

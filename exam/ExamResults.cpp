@@ -10,16 +10,16 @@ namespace exam {
 
 namespace {
 // Keys are "XX-yyyy-mm-dd-N": the sequence number starts at character 15.
-constexpr int kSequenceStart = 14;
+constexpr int SequenceStart = 14;
 // Clashes need another client storing a result of the same day at the same moment;
 // more than a handful in a row means something else is wrong.
-constexpr int kMaxAttempts = 5;
+constexpr int MaxAttempts = 5;
 
 // The sequence number a key carries, or 0 when its tail is not a positive whole number.
 qint64 sequenceNumber(const QString &key)
 {
     bool ok = false;
-    const double number = key.mid(kSequenceStart).trimmed().toDouble(&ok);
+    const double number = key.mid(SequenceStart).trimmed().toDouble(&ok);
     if (!ok || number < 1 || number != std::floor(number) || number > 1e15)
         return 0;
     return qint64(number);
@@ -70,7 +70,7 @@ RecordedResult RecordExamResult(ExamConnection &db, const QDate &date, const QSt
     // The file's writers are few and local: a clash there is retried with a new key.
     const bool serialized = db.isServer();
     const bool ownTransaction = serialized && !db.inTransaction();
-    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         if (serialized) {
             const SqlOutcome locked = ownTransaction ? db.beginWrite() : db.lockDailyKeys();
             if (!locked.ok()) {

@@ -20,10 +20,10 @@ namespace exam {
 namespace {
 
 // Another writer is waited for this long before a statement gives up as Busy.
-constexpr int kLockTimeoutMs = 10000;
+constexpr int LockTimeoutMs = 10000;
 // A server that does not answer a connection attempt in this many seconds counts as
 // unreachable (the connection string may set its own connect_timeout).
-constexpr char kConnectTimeoutSeconds[] = "5";
+constexpr char ConnectTimeoutSeconds[] = "5";
 
 // PostgreSQL's type numbers (pg_type.oid) of the columns this program reads.
 enum TypeOid : Oid {
@@ -239,7 +239,7 @@ private:
     bool reconnect(SqlOutcome *outcome);
 
     PGconn *connection_;
-    int lockTimeoutMs_ = kLockTimeoutMs;
+    int lockTimeoutMs_ = LockTimeoutMs;
     // The connection broke while a transaction was open: its statements are gone, and
     // nothing more runs (it would run outside the transaction) until it is rolled back.
     bool lostInTransaction_ = false;
@@ -476,7 +476,7 @@ SqlOutcome ServerBackend::lockDailyKeys()
     }
     if (gradeTableKnown_)
         return execute(QStringLiteral("lock table tblGrade in share row exclusive mode"), {});
-    return execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {kServerDailyKeyLock});
+    return execute(QStringLiteral("select pg_advisory_xact_lock(?)"), {ServerDailyKeyLock});
 }
 
 QString ServerBackend::passwordVerifier(const QString &role, const QString &password, QString *error)
@@ -538,7 +538,7 @@ std::unique_ptr<ExamBackend> connectServerBackend(const QString &connectionStrin
     const QByteArray conninfo = connectionString.toUtf8();
     // Defaults first; the connection string (expanded from "dbname") overrides them.
     const char *keywords[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
-    const char *values[] = {kConnectTimeoutSeconds, "pellinor", conninfo.constData(), nullptr};
+    const char *values[] = {ConnectTimeoutSeconds, "pellinor", conninfo.constData(), nullptr};
     PGconn *connection = PQconnectdbParams(keywords, values, 1);
     const QString serverPlace = exam::serverPlace(connectionString);
     if (!connection || PQstatus(connection) != CONNECTION_OK) {

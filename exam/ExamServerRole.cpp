@@ -197,7 +197,7 @@ QStringList functionDefinitions(const QString &schema)
         "  return query select 'accepted'::text, v_sitting, v_student.number, v_student.name, "
         "    pg_catalog.encode(v_secret, 'hex'); "
         "end $body$")
-                       .arg(header, QString::number(kLoginWaitSeconds), QString::number(kSittingsPerStudentPerDay),
+                       .arg(header, QString::number(LoginWaitSeconds), QString::number(SittingsPerStudentPerDay),
                             subject, QString::number(JudgeQuestionCount), QString::number(SelectQuestionCount));
     // A sitting's questions in page order, without their right answers.
     definitions << QStringLiteral(
@@ -387,8 +387,8 @@ QStringList functionDefinitions(const QString &schema)
     // claims: a report made again from the same address (every delivery round while
     // the fault lasts) only counts up and moves its last time, and a report from one
     // address never touches another's. Bounded without refusing the newest: an address
-    // keeps at most kJournalReportsPerAddress texts, and its oldest makes room for a
-    // new one; when the table holds kJournalReportsKept, the oldest report of the
+    // keeps at most JournalReportsPerAddress texts, and its oldest makes room for a
+    // new one; when the table holds JournalReportsKept, the oldest report of the
     // address holding the most makes room. What made room is counted in that
     // address's tally row (empty computer and text), for the teacher. Times are the
     // moment of each call, not of its transaction, so that reports sent in one
@@ -432,15 +432,15 @@ QStringList functionDefinitions(const QString &schema)
         "  return true; "
         "end $body$")
                        .arg(header)
-                       .arg(kJournalReportsPerAddress)
-                       .arg(kJournalReportsKept);
+                       .arg(JournalReportsPerAddress)
+                       .arg(JournalReportsKept);
     return definitions;
 }
 
-const QStringList kFunctionSignatures{
+const QStringList FunctionSignatures{
     QStringLiteral("pellinor_open_sitting(text, text, text)"),
     QStringLiteral("pellinor_sitting_questions(text)"),
-    QString::fromLatin1(kHandInSignature),
+    QString::fromLatin1(HandInSignature),
     QStringLiteral("pellinor_report_journal(text, text)"),
 };
 
@@ -448,7 +448,7 @@ const QStringList kFunctionSignatures{
 // without a sitting, the banks for a draw on the exam computer, a sitting started
 // under an id the computer chose, the hand-in that took any student and date, and the
 // one that took a sheet of any sitting whose id was known.
-const QStringList kRetiredFunctionSignatures{
+const QStringList RetiredFunctionSignatures{
     QStringLiteral("pellinor_check_login(text, text)"),
     QStringLiteral("pellinor_judge_bank(text)"),
     QStringLiteral("pellinor_select_bank(text)"),
@@ -462,7 +462,7 @@ const QStringList kRetiredFunctionSignatures{
 struct RolePlace {
     QString schema;
     QString database;
-    QString role = QString::fromLatin1(kExamRoleName);
+    QString role = QString::fromLatin1(ExamRoleName);
 };
 
 // The exam role made, or given its new password, and every default it was given
@@ -491,7 +491,7 @@ QString renewRole(ExamConnection &db, const RolePlace &place, const QString &rol
         QStringLiteral("select format(?, ?::text, ?::text) as sql"),
         {QStringLiteral("%1 role %I with login nocreatedb nocreaterole noinherit connection limit %2 password %L")
              .arg(made ? QStringLiteral("alter") : QStringLiteral("create"))
-             .arg(kExamRoleConnectionLimit),
+             .arg(ExamRoleConnectionLimit),
          place.role, verifier});
     if (!statement.isOpen())
         return statement.error();
@@ -579,7 +579,7 @@ QStringList tableSteps(const QSet<QString> &present)
 // with the reason when the catalogue cannot be asked.
 bool functionSteps(ExamConnection &db, const QString &schema, QStringList *steps, QString *error)
 {
-    for (const QString &function : kRetiredFunctionSignatures)
+    for (const QString &function : RetiredFunctionSignatures)
         *steps << QStringLiteral("drop function if exists %1").arg(function);
     // Made anew where its result lacks the hand-in secret, which "create or replace"
     // cannot add.
@@ -618,7 +618,7 @@ QStringList rightsSteps(const RolePlace &place, bool ownsSchema)
         QStringLiteral("revoke all on function pellinor_clean_text(text, integer) from public"),
         QStringLiteral("revoke all on function pellinor_hmac(bytea, text) from public"),
     };
-    for (const QString &function : kFunctionSignatures)
+    for (const QString &function : FunctionSignatures)
         steps << QStringLiteral("revoke all on function %1 from public").arg(function)
               << QStringLiteral("grant execute on function %1 to %2").arg(function, role);
     // A schema where everyone may create (PUBLIC's CREATE, the default before
@@ -734,7 +734,7 @@ QString examRoleSettingsWarning(ExamConnection &db)
                        // suggests) the role cannot have given itself.
                        "where not exists (select 1 from pg_catalog.pg_settings g "
                        "where g.name = pg_catalog.lower(pg_catalog.split_part(c, '=', 1)) and g.context = 'superuser')"),
-        {QString::fromLatin1(kExamRoleName)});
+        {QString::fromLatin1(ExamRoleName)});
     const QString given = settings.value(QStringLiteral("settings")).toString();
     if (given.isEmpty())
         return {};
@@ -747,7 +747,7 @@ QString examRoleSettingsWarning(ExamConnection &db)
                           "也可能改了它的密码（那时所有考试机会同时连不上服务器）。请在教师的计算机上再运行一次 "
                           "ostrelin init --server，给考试机的角色一个新密码，写进每台考试机的 ~/.pgpass；"
                           "这也会清除这些设置。")
-        .arg(QString::fromLatin1(kExamRoleName), shown + (given.size() > 200 ? QStringLiteral("…") : QString()));
+        .arg(QString::fromLatin1(ExamRoleName), shown + (given.size() > 200 ? QStringLiteral("…") : QString()));
 }
 
 QuestionDrawResult sittingQuestions(ExamConnection &db, const QString &sittingId, bool choice)
@@ -810,11 +810,11 @@ QString journalReportsText(ExamConnection &db)
     for (; !rows.eof(); rows.moveNext()) {
         const QString rowAddress = rows.value(QStringLiteral("Address")).toString();
         if (addresses == 0 || rowAddress != address) {
-            if (addresses > 0 && addresses <= kJournalReportAddressesShown)
+            if (addresses > 0 && addresses <= JournalReportAddressesShown)
                 endAddress();
             address = rowAddress;
             shownHere = notShownHere = 0;
-            if (++addresses > kJournalReportAddressesShown) {
+            if (++addresses > JournalReportAddressesShown) {
                 ++addressesNotShown;
                 continue;
             }
@@ -822,7 +822,7 @@ QString journalReportsText(ExamConnection &db)
                                                            ? QStringLiteral("服务器本机（不经网络）")
                                                            : address);
         }
-        if (addresses > kJournalReportAddressesShown)
+        if (addresses > JournalReportAddressesShown)
             continue;
         const QString report = rows.value(QStringLiteral("Report")).toString();
         if (report.isEmpty()) {
@@ -831,7 +831,7 @@ QString journalReportsText(ExamConnection &db)
             text += QStringLiteral("\n    这个地址报告的太多，较早的 %1 条已删去。").arg(rows.value(QStringLiteral("Times")).toInt());
             continue;
         }
-        if (++shownHere > kJournalReportsShownPerAddress) {
+        if (++shownHere > JournalReportsShownPerAddress) {
             ++notShownHere;
             continue;
         }
@@ -840,7 +840,7 @@ QString journalReportsText(ExamConnection &db)
                     .arg(rows.value(QStringLiteral("Times")).toInt())
                     .arg(rows.value(QStringLiteral("last_time")).toString(), report);
     }
-    if (addresses <= kJournalReportAddressesShown)
+    if (addresses <= JournalReportAddressesShown)
         endAddress();
     if (addressesNotShown > 0)
         text += QStringLiteral("\n  另有 %1 个地址的报告没有列出。").arg(addressesNotShown);

@@ -31,33 +31,33 @@ namespace exam {
 
 class ExamConnection;
 
-inline constexpr char kExamRoleName[] = "pellinor_exam";
+inline constexpr char ExamRoleName[] = "pellinor_exam";
 // The hand-in function's signature: a server that has it takes the exam computers'
 // papers only through sittings it opened.
-inline constexpr char kHandInSignature[] =
+inline constexpr char HandInSignature[] =
     "pellinor_hand_in(text, text, double precision[], bigint[], text[], bigint[], text[], text, text)";
 // Connections the exam role may hold at once: each exam computer holds one, and one
 // more for a moment while it delivers its journal, so forty computers fit; bounded so
 // that the role cannot take every connection the server has (max_connections is 100
 // by default) nor queue more guesses at a login than that.
-inline constexpr int kExamRoleConnectionLimit = 80;
+inline constexpr int ExamRoleConnectionLimit = 80;
 // Every login attempt waits this long on the server, holding its student's row (an
 // unknown number: one row for all unknown numbers), before it is answered.
-inline constexpr double kLoginWaitSeconds = 1.0;
+inline constexpr double LoginWaitSeconds = 1.0;
 // Sittings one student may open on one day.
-inline constexpr int kSittingsPerStudentPerDay = 10;
+inline constexpr int SittingsPerStudentPerDay = 10;
 
 // Journal reports kept on the server: different texts per calling address (its
 // oldest makes room for a newer one), and in all.
-inline constexpr int kJournalReportsPerAddress = 20;
-inline constexpr int kJournalReportsKept = 2000;
+inline constexpr int JournalReportsPerAddress = 20;
+inline constexpr int JournalReportsKept = 2000;
 // What the teacher is shown of them: the addresses with the newest reports, and the
 // newest reports of each (the rest counted).
-inline constexpr int kJournalReportAddressesShown = 50;
-inline constexpr int kJournalReportsShownPerAddress = 5;
+inline constexpr int JournalReportAddressesShown = 50;
+inline constexpr int JournalReportsShownPerAddress = 5;
 
 // Makes or refreshes, on the server `db` is connected to as the database's owner, the
-// exam functions, the role kExamRoleName (created when missing, else given the new
+// exam functions, the role ExamRoleName (created when missing, else given the new
 // password; never a superuser, never owner of anything) and its rights: EXECUTE on
 // the exam functions and nothing else. The role's password travels only as a SCRAM
 // verifier made here, so a server that logs statements never logs the password. In
@@ -76,7 +76,7 @@ inline QString ownerAccountNeeded()
 {
     return QStringLiteral("连接设置用的是考试机的角色 %1，它不能读写成绩、题库和学生名单。"
                           "这里要用数据库主人（教师）的账号：请在教师的计算机上，用数据库主人的连接设置运行。")
-        .arg(QLatin1String(kExamRoleName));
+        .arg(QLatin1String(ExamRoleName));
 }
 
 namespace examfunctions {

@@ -8,14 +8,14 @@
 namespace exam {
 
 namespace {
-const QString kConnectionHead = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
-const QString kConnectionTail = QStringLiteral(
+const QString ConnectionHead = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
+const QString ConnectionTail = QStringLiteral(
     "\\DataBase\\KORVANE.mdb;Persist Security Info=False;Jet OLEDB:Database Password=prawdukelm");
 } // namespace
 
 QString examConnectionString(const QString &baseFolder)
 {
-    return kConnectionHead + baseFolder + kConnectionTail;
+    return ConnectionHead + baseFolder + ConnectionTail;
 }
 
 ConnectionSettings parseConnectionString(const QString &connectionString)
@@ -57,8 +57,8 @@ QString boundText(const QString &text)
 // "17.0"); any other as a double.
 QVariant boundNumber(double value)
 {
-    constexpr double kLargestExactWhole = 9007199254740992.0;   // 2^53
-    if (value == std::floor(value) && std::fabs(value) <= kLargestExactWhole)
+    constexpr double LargestExactWhole = 9007199254740992.0;   // 2^53
+    if (value == std::floor(value) && std::fabs(value) <= LargestExactWhole)
         return QVariant(qlonglong(value));
     return QVariant(value);
 }

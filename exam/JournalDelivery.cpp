@@ -29,7 +29,7 @@ namespace {
 
 // A delivery at a program's start waits this long for another writer, then gives up
 // until the next start.
-constexpr int kDeliveryBusyTimeoutMs = 2000;
+constexpr int DeliveryBusyTimeoutMs = 2000;
 
 // Records the sittings whose start was journaled (each once: a sitting recorded
 // already stays as it is), only starts whose code verifies. Never with the exam role:
@@ -156,11 +156,11 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
         auto decide = [&](const QByteArray &line, bool) {
             const QJsonObject record = QJsonDocument::fromJson(line.trimmed()).object();
             const QString kind = record.value(QStringLiteral("kind")).toString();
-            if (kind == kKindRefused)
+            if (kind == KindRefused)
                 return LineFate::WithItsSheet;
-            if (kind == kKindDelivered || kind == kKindAside || kind == kKindStarted)
+            if (kind == KindDelivered || kind == KindAside || kind == KindStarted)
                 return LineFate::Drop;
-            if (kind != kKindResult)
+            if (kind != KindResult)
                 return LineFate::Aside;
             // The per-user journal may hold other databases' lines: not this one's to judge.
             if (!besideFile && !sameDatabase(record.value(QStringLiteral("database")).toString(), database))
@@ -249,7 +249,7 @@ DeliveryReport deliverJournal(ExamConnection &db)
                                                .arg(tables::Student, columns::StudentId),
                                            {entry.result.studentId});
         if (student.isOpen() && !student.eof() && student.value(QStringLiteral("n")).toInt() == 0) {
-            markEntry(entry, QJsonObject{{QStringLiteral("kind"), kKindAside},
+            markEntry(entry, QJsonObject{{QStringLiteral("kind"), KindAside},
                                          {QStringLiteral("id"), entry.id},
                                          {QStringLiteral("reason"), QStringLiteral("学号不在考生名单中")}});
             --report.pending;
@@ -309,7 +309,7 @@ DeliveryReport deliverJournalTo(const ExamLocation &location)
                         : ExamConnection::open(location.file, location.password, &report.error);
     if (!db)
         return report;
-    db->setBusyTimeout(kDeliveryBusyTimeoutMs);
+    db->setBusyTimeout(DeliveryBusyTimeoutMs);
     DeliveryReport delivered = deliverJournal(*db);
     if (delivered.problems.isEmpty())
         delivered.problems = contents.problems;

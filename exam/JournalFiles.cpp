@@ -32,7 +32,7 @@ namespace exam::journal {
 namespace {
 
 // How long a journal's lock is waited for before its name counts as taken.
-constexpr int kJournalLockWaitMs = 1000;
+constexpr int JournalLockWaitMs = 1000;
 
 QMutex &databaseFileMutex()
 {
@@ -64,7 +64,7 @@ QString freshJournalName(const QString &journalFile)
 {
     return journalStem(journalFile) + QLatin1Char('.')
            + QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
-           + kJournalEnding;
+           + JournalEnding;
 }
 
 // The names freshJournalName makes beside `journalFile`, as a pattern of file names.
@@ -72,7 +72,7 @@ QRegularExpression freshJournalPattern(const QString &journalFile)
 {
     return QRegularExpression(QStringLiteral("^%1\\.[0-9a-f]{16}%2$")
                                   .arg(QRegularExpression::escape(journalStem(QFileInfo(journalFile).fileName())),
-                                       QRegularExpression::escape(kJournalEnding)));
+                                       QRegularExpression::escape(JournalEnding)));
 }
 
 // The fresh files this process made: read before any other, whatever their times say.
@@ -185,7 +185,7 @@ int openJournalLocked(const QString &file)
         for (int waitedMs = 0; code == 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;) {
             if (errno == EINTR)
                 continue;
-            if (errno != EWOULDBLOCK || waitedMs >= kJournalLockWaitMs)
+            if (errno != EWOULDBLOCK || waitedMs >= JournalLockWaitMs)
                 code = errno;
             ::usleep(20 * 1000);
             waitedMs += 20;
@@ -225,7 +225,7 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
     // Never write where the reader stops reading: behind a journal padded to the
     // reader's limit a result would wait for ever. The caller then tries the other
     // journal file.
-    if (status.st_size + line.size() + 1 > kMaxJournalBytes)
+    if (status.st_size + line.size() + 1 > MaxJournalBytes)
         return fail(EFBIG);
     if (status.st_size > 0) {
         const int reader = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -257,8 +257,8 @@ bool appendLine(const QString &file, const QJsonObject &record, QString *error)
 QString journalStem(const QString &journalFile)
 {
     QString stem = journalFile;
-    if (stem.endsWith(kJournalEnding))
-        stem.chop(kJournalEnding.size());
+    if (stem.endsWith(JournalEnding))
+        stem.chop(JournalEnding.size());
     return stem;
 }
 
@@ -294,7 +294,7 @@ bool appendToFreshFile(const QString &journalFile, const QJsonObject &record, QS
 
 // The fresh files beside one journal file that a delivery reads: regular files of
 // this user only (a FIFO, folder, link or another user's file at such a name is a
-// decoy and must not use up the cap), at most kMaxFreshJournals (how many more there
+// decoy and must not use up the cap), at most MaxFreshJournals (how many more there
 // are in *beyond). The newest first: those this process made, then by the time their
 // inode last changed, which nobody can set back. So files someone made at such names
 // before a sheet was kept there cannot stand in front of it, and what a delivery has
@@ -333,7 +333,7 @@ QStringList freshJournalFiles(const QString &journalFile, int *beyond)
     });
     QStringList files;
     for (const Found &file : found) {
-        if (files.size() < kMaxFreshJournals)
+        if (files.size() < MaxFreshJournals)
             files << file.path;
         else
             ++*beyond;
@@ -360,7 +360,7 @@ QList<JournalFile> journalFilesOf(const QString &database, QStringList *problems
             *problems << QStringLiteral("“%1”旁边另有 %2 个成绩日志文件没有读取（一次最多读 %3 个），请老师检查。")
                              .arg(QFileInfo(main).absolutePath())
                              .arg(beyond)
-                             .arg(kMaxFreshJournals);
+                             .arg(MaxFreshJournals);
     }
     return files;
 }

@@ -14,22 +14,22 @@ namespace exam::journal {
 // kilobyte, so this is room for tens of thousands of results waiting at once. What
 // lies beyond is reported to the teacher, never passed over in silence, and a
 // journal padded with junk costs no more time and memory than this much.
-inline constexpr qint64 kMaxJournalBytes = 32ll * 1024 * 1024;
-inline const QString kMaxJournalText = QStringLiteral("32 MB");
+inline constexpr qint64 MaxJournalBytes = 32ll * 1024 * 1024;
+inline const QString MaxJournalText = QStringLiteral("32 MB");
 // The longest line the program writes is a result with its sheet, a few kilobytes;
 // a longer line is not the program's and is counted, not parsed.
-inline constexpr qsizetype kMaxLineBytes = 64 * 1024;
-inline const QString kMaxLineText = QStringLiteral("64 KB");
+inline constexpr qsizetype MaxLineBytes = 64 * 1024;
+inline const QString MaxLineText = QStringLiteral("64 KB");
 // When neither journal name can take a line (someone left a FIFO, a folder, a link or
 // another user's file at both), the line goes to a fresh file of the program's own in
 // the same folder: the journal's name with 16 random hex digits before its ending,
 // made exclusively by that very write (never a name someone else prepared, never
 // through a link, never a file made before: whoever sat at the computer earlier may
 // have made one under such a name), readable by its owner only. Deliveries read such
-// regular files of this user, up to kMaxFreshJournals a folder, the newest first, so a
+// regular files of this user, up to MaxFreshJournals a folder, the newest first, so a
 // sheet kept while the server is away always has a place and is found again.
-inline constexpr int kMaxFreshJournals = 16;
-inline const QString kJournalEnding = QStringLiteral(".journal.jsonl");
+inline constexpr int MaxFreshJournals = 16;
+inline const QString JournalEnding = QStringLiteral(".journal.jsonl");
 
 QString absolutePath(const QString &path);
 // How a journal names its database: a file by its absolute path, a server by its place.

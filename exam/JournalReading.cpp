@@ -23,13 +23,13 @@ namespace exam::journal {
 
 namespace {
 
-constexpr double kPaperMarks = 955;
+constexpr double PaperMarks = 955;
 
 // Why a signed result cannot be a true one, or empty: a total outside the paper, a
 // date after today, sections above their full marks or not adding up to the total.
 QString implausibility(const ExamResult &result)
 {
-    if (!std::isfinite(result.total) || result.total < 0 || result.total > kPaperMarks)
+    if (!std::isfinite(result.total) || result.total < 0 || result.total > PaperMarks)
         return QStringLiteral("总分不在 0 到 955 之间");
     if (!result.date.isValid() || result.date > QDate::currentDate() || result.date.year() < 2000)
         return QStringLiteral("考试日期不合理");
@@ -62,30 +62,30 @@ void readJournalLine(const QByteArray &rawLine, const QString &file, const QStri
         return;
     const bool verified = verifyRecord(record, secret);
     const QString kind = record.value(QStringLiteral("kind")).toString();
-    if (kind == kKindDelivered || kind == kKindRefused || kind == kKindAside) {
+    if (kind == KindDelivered || kind == KindRefused || kind == KindAside) {
         // A mark nobody can check would let a line typed in an editor hide a result.
         // An unchecked refusal only says why, and only for an entry as unchecked.
         if (!verified) {
-            if (kind == kKindRefused)
+            if (kind == KindRefused)
                 contents->unsignedRefusals.insert(id, record.value(QStringLiteral("reason")).toString());
             return;
         }
-        if (kind == kKindDelivered)
+        if (kind == KindDelivered)
             contents->delivered.insert(id);
-        else if (kind == kKindRefused)
+        else if (kind == KindRefused)
             contents->refusals.insert(id, record.value(QStringLiteral("reason")).toString());
         else
             contents->setAside.insert(id, record.value(QStringLiteral("reason")).toString());
         return;
     }
-    if (kind == kKindStarted) {
+    if (kind == KindStarted) {
         if (databaseFile.isEmpty() || sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
             contents->starts << JournaledStart{id, record.value(QStringLiteral("studentId")).toString(),
                                                record.value(QStringLiteral("computer")).toString(),
                                                record.value(QStringLiteral("started")).toString(), verified};
         return;
     }
-    if (kind != kKindResult)
+    if (kind != KindResult)
         return;
     if (!databaseFile.isEmpty() && !sameDatabase(record.value(QStringLiteral("database")).toString(), databaseFile))
         return;
@@ -122,7 +122,7 @@ void readJournalLine(const QByteArray &rawLine, const QString &file, const QStri
 
 // Goes through the lines of an open file from byte `from` to byte `to` (the end when
 // the file is shorter), a block at a time: `take` gets each line without its line break
-// and whether it was longer than kMaxLineBytes (then only its start is given). With
+// and whether it was longer than MaxLineBytes (then only its start is given). With
 // `fromLineStart` false the bytes up to the first line break are passed by (a window
 // that starts inside a line). A line cut by `to` is not given. False on a read error.
 bool forEachLine(int fd, qint64 from, qint64 to, bool fromLineStart,
@@ -153,9 +153,9 @@ bool forEachLine(int fd, qint64 from, qint64 to, bool fromLineStart,
             const auto *newline = static_cast<const char *>(std::memchr(cursor, '\n', size_t(end - cursor)));
             const char *const stop = newline ? newline : end;
             if (!skipping) {
-                if (!lineTooLong && line.size() + (stop - cursor) > kMaxLineBytes) {
+                if (!lineTooLong && line.size() + (stop - cursor) > MaxLineBytes) {
                     lineTooLong = true;
-                    line.append(cursor, std::min<qsizetype>(stop - cursor, kMaxLineBytes - line.size()));
+                    line.append(cursor, std::min<qsizetype>(stop - cursor, MaxLineBytes - line.size()));
                 } else if (!lineTooLong) {
                     line.append(cursor, stop - cursor);
                 }
@@ -174,8 +174,8 @@ bool forEachLine(int fd, qint64 from, qint64 to, bool fromLineStart,
 }
 
 // Reads one journal file into `contents`, a line at a time: never more than a block
-// and one line are held, and a line longer than kMaxLineBytes is counted and passed
-// by. A file larger than kMaxJournalBytes is read in two windows of that size, its
+// and one line are held, and a line longer than MaxLineBytes is counted and passed
+// by. A file larger than MaxJournalBytes is read in two windows of that size, its
 // start and its end: a sheet appended behind padding stands at the end, and what lies
 // between is reported (the exam role's delivery sets the padding aside, so the next
 // round reads the rest). `databaseFile` keeps only the entries written for that
@@ -215,10 +215,10 @@ void readJournal(const QString &file, const QString &databaseFile, const QByteAr
     };
     const qint64 size = status.st_size;
     // Up to two windows' worth is read whole; beyond, the part between them is not.
-    const bool cut = size > 2 * kMaxJournalBytes;
-    bool read = forEachLine(fd, 0, cut ? kMaxJournalBytes : std::numeric_limits<qint64>::max(), true, take);
+    const bool cut = size > 2 * MaxJournalBytes;
+    bool read = forEachLine(fd, 0, cut ? MaxJournalBytes : std::numeric_limits<qint64>::max(), true, take);
     if (read && cut) {
-        const qint64 tail = size - kMaxJournalBytes;
+        const qint64 tail = size - MaxJournalBytes;
         // One byte before the window tells whether it starts on a line of its own.
         char before = 0;
         const bool atLineStart = ::pread(fd, &before, 1, tail - 1) == 1 && before == '\n';
@@ -227,19 +227,19 @@ void readJournal(const QString &file, const QString &databaseFile, const QByteAr
     ::close(fd);
     if (!read)
         unreadable();
-    // The program never lets a journal grow past kMaxJournalBytes: a larger one was
+    // The program never lets a journal grow past MaxJournalBytes: a larger one was
     // padded by someone, which the teacher must hear of even when all of it was read.
     if (cut)
         contents->problems << QStringLiteral("成绩日志“%1”太大（超过 %2），只读了开头和末尾各 %2，中间的内容没有读取，请老师检查。")
-                                  .arg(file, kMaxJournalText);
-    else if (size > kMaxJournalBytes)
+                                  .arg(file, MaxJournalText);
+    else if (size > MaxJournalBytes)
         contents->problems << QStringLiteral("成绩日志“%1”太大（超过 %2），不是本程序写成这样的，请老师检查。")
-                                  .arg(file, kMaxJournalText);
+                                  .arg(file, MaxJournalText);
     if (longLines > 0)
         contents->problems << QStringLiteral("成绩日志“%1”里有 %2 行长过 %3，不是本程序写下的，没有读取，请老师检查。")
                                   .arg(file)
                                   .arg(longLines)
-                                  .arg(kMaxLineText);
+                                  .arg(MaxLineText);
 }
 
 // Empties the journal files of a database once every result in them is delivered,

@@ -17,7 +17,7 @@ namespace exam::journal {
 
 // Unsigned or altered results kept in full for the teacher's list, per journal file;
 // any more are only counted, so that a journal of forged lines cannot fill memory.
-inline constexpr int kMaxUnsignedKept = 100;
+inline constexpr int MaxUnsignedKept = 100;
 
 // The start of a sitting the database could not record when it began.
 struct JournaledStart {
@@ -41,9 +41,9 @@ struct JournalContents {
     QHash<QString, QString> setAside;
     QStringList problems;     // journal files, or parts of them, that could not be read
     int unsignedNotKept = 0;  // unsigned result lines beyond unsignedLimit, counted only
-    // Unsigned result lines kept in full per file: kMaxUnsignedKept for the teacher's
+    // Unsigned result lines kept in full per file: MaxUnsignedKept for the teacher's
     // lists; every one for the exam role's delivery, where every line is unsigned.
-    int unsignedLimit = kMaxUnsignedKept;
+    int unsignedLimit = MaxUnsignedKept;
 };
 
 void readJournalLine(const QByteArray &rawLine, const QString &file, const QString &databaseFile,
@@ -53,7 +53,7 @@ bool forEachLine(int fd, qint64 from, qint64 to, bool fromLineStart,
 void readJournal(const QString &file, const QString &databaseFile, const QByteArray &secret,
                  JournalContents *contents, bool ownOnly = false);
 // Every journal file of a database, checked with the secret a connection has read.
-JournalContents readJournals(const QString &databaseFile, int unsignedLimit = kMaxUnsignedKept);
+JournalContents readJournals(const QString &databaseFile, int unsignedLimit = MaxUnsignedKept);
 QList<JournalEntry> undelivered(const JournalContents &contents, bool suspicious);
 bool hasUndelivered(const JournalContents &contents);
 void compactJournals(const QString &database, const QSet<QString> &confirmed = {});

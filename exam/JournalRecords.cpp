@@ -69,7 +69,7 @@ QJsonObject resultRecord(const QString &id, const QString &databaseFile, const E
                          const QString &reason)
 {
     QJsonObject record{
-        {QStringLiteral("kind"), kKindResult},
+        {QStringLiteral("kind"), KindResult},
         {QStringLiteral("id"), id},
         {QStringLiteral("database"), databaseName(databaseFile)},
         {QStringLiteral("date"), result.date.toString(Qt::ISODate)},
@@ -97,7 +97,7 @@ QJsonObject resultRecord(const QString &id, const QString &databaseFile, const E
 QJsonObject refusedRecord(const QString &id, const QString &reason)
 {
     return QJsonObject{
-        {QStringLiteral("kind"), kKindRefused},
+        {QStringLiteral("kind"), KindRefused},
         {QStringLiteral("id"), id},
         {QStringLiteral("reason"), reason},
     };
@@ -106,7 +106,7 @@ QJsonObject refusedRecord(const QString &id, const QString &reason)
 QJsonObject deliveredRecord(const QString &id, const QString &gradeId)
 {
     return QJsonObject{
-        {QStringLiteral("kind"), kKindDelivered},
+        {QStringLiteral("kind"), KindDelivered},
         {QStringLiteral("id"), id},
         {QStringLiteral("gradeId"), gradeId},
         {QStringLiteral("delivered"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},

@@ -13,13 +13,13 @@
 
 namespace exam::journal {
 
-inline const QString kKindResult = QStringLiteral("result");
-inline const QString kKindDelivered = QStringLiteral("delivered");
-inline const QString kKindRefused = QStringLiteral("refused");
-inline const QString kKindAside = QStringLiteral("aside");
-inline const QString kKindStarted = QStringLiteral("started");
+inline const QString KindResult = QStringLiteral("result");
+inline const QString KindDelivered = QStringLiteral("delivered");
+inline const QString KindRefused = QStringLiteral("refused");
+inline const QString KindAside = QStringLiteral("aside");
+inline const QString KindStarted = QStringLiteral("started");
 // The reason an entry carries while its hand-in is still storing it.
-inline const QString kWrittenAhead = QStringLiteral("written ahead of storing");
+inline const QString WrittenAheadReason = QStringLiteral("written ahead of storing");
 
 std::vector<DrawnQuestion> sheetQuestions(const QJsonArray &sheet);
 QJsonObject resultRecord(const QString &id, const QString &databaseFile, const ExamResult &result,

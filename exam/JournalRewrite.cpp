@@ -24,7 +24,7 @@ namespace {
 
 bool isResultLine(const QByteArray &line)
 {
-    return QJsonDocument::fromJson(line.trimmed()).object().value(QStringLiteral("kind")).toString() == kKindResult;
+    return QJsonDocument::fromJson(line.trimmed()).object().value(QStringLiteral("kind")).toString() == KindResult;
 }
 
 } // namespace
@@ -36,12 +36,12 @@ QString asideFileOf(const QString &journalFile)
 }
 
 // Rewrites one journal file without the lines `decide` drops or sets aside (it is
-// given each line that is not blank, and whether it was longer than kMaxLineBytes;
+// given each line that is not blank, and whether it was longer than MaxLineBytes;
 // for a line it says WithItsSheet of, `sheetStays` decides once every line has been
 // decided), under the appenders' lock, going through the file twice a block at a time
 // however large it is: the kept lines are written to a new file renamed over the
 // journal, and the set-aside records are appended to the set-aside file (at most
-// kMaxJournalBytes) before the rename. A crash leaves the old journal or the new one,
+// MaxJournalBytes) before the rename. A crash leaves the old journal or the new one,
 // and at worst a line both set aside and kept. What is no record at all (padding,
 // lines longer than any the program writes) is deleted and counted, never set aside,
 // so padding put in front of a sheet is gone after one round and the next round reads
@@ -97,7 +97,7 @@ Rewritten rewriteJournal(const QString &file, const std::function<LineFate(const
         else if (::fstat(asideFd, &asideStatus) != 0)
             asideError = systemError(errno);
         else
-            asideRoom = kMaxJournalBytes - asideStatus.st_size;
+            asideRoom = MaxJournalBytes - asideStatus.st_size;
     }
     int setAside = 0, keptResults = 0, deleted = 0, junk = 0;
     QByteArray asideBuffer;

@@ -23,7 +23,7 @@ WrittenAhead writeResultAhead(const QString &database, const ExamResult &result)
         ahead.error = QStringLiteral("the result has no id");
         return ahead;
     }
-    ahead.written = appendToJournal(database, resultRecord(result.id, database, result, kWrittenAhead), &ahead.error);
+    ahead.written = appendToJournal(database, resultRecord(result.id, database, result, WrittenAheadReason), &ahead.error);
     return ahead;
 }
 
@@ -155,7 +155,7 @@ bool journalSittingStart(const QString &database, const QString &sittingId, cons
                          const QString &computer, const QDateTime &started, const QString &reason, QString *error)
 {
     const QJsonObject record{
-        {QStringLiteral("kind"), kKindStarted},
+        {QStringLiteral("kind"), KindStarted},
         {QStringLiteral("id"), sittingId},
         {QStringLiteral("database"), databaseName(database)},
         {QStringLiteral("studentId"), studentId},

@@ -206,7 +206,7 @@ JournalMark journalMarkOf(const JournalEntry &entry)
     mark.written = entry.written;
     mark.computer = entry.computer;
     // Written ahead and never refused: the program ended between the two.
-    mark.reason = entry.reason == kWrittenAhead ? handinreasons::Interrupted : entry.reason;
+    mark.reason = entry.reason == WrittenAheadReason ? handinreasons::Interrupted : entry.reason;
     return mark;
 }
 

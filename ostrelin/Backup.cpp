@@ -19,13 +19,13 @@ namespace {
 // The tables kept beside the exam's own four. The journal's secret is not among
 // them: a backup of a server must not carry the server's secret into a file, and a
 // restore keeps the database's own anyway.
-const QStringList kTablesBeside = {exam::tables::GradeAnswer, exam::tables::JournalDelivery,
-                                   QLatin1String(kTeacherPasswordTable), QLatin1String(kDatabaseIdentityTable)};
+const QStringList TablesBeside = {exam::tables::GradeAnswer, exam::tables::JournalDelivery,
+                                   QLatin1String(TeacherPasswordTable), QLatin1String(DatabaseIdentityTable)};
 // Kept as they are by a restore: the teacher who restores keeps the password they
 // signed in with, the database keeps the id that password is bound to, and results
 // still waiting in a journal keep the secret they were signed with.
-const QStringList kKeptByRestore = {exam::tables::JournalKey, QLatin1String(kTeacherPasswordTable),
-                                    QLatin1String(kDatabaseIdentityTable)};
+const QStringList KeptByRestore = {exam::tables::JournalKey, QLatin1String(TeacherPasswordTable),
+                                    QLatin1String(DatabaseIdentityTable)};
 
 Outcome failed(const QString &message)
 {
@@ -39,7 +39,7 @@ Outcome failed(const QString &message)
 QStringList backupTables(exam::ExamConnection &db)
 {
     QStringList present;
-    for (const QString &table : exam::tables::Exam + kTablesBeside) {
+    for (const QString &table : exam::tables::Exam + TablesBeside) {
         if (db.openCursor(QStringLiteral("select * from %1 where 1 = 0").arg(table)).isOpen())
             present << table;
     }
@@ -109,7 +109,7 @@ Outcome restoreDatabase(exam::ExamConnection &db, const QString &password, const
         QStringList shared;
         const QStringList present = backupTables(db);
         for (const QString &table : backupTables(*source)) {
-            if (present.contains(table) && !kKeptByRestore.contains(table))
+            if (present.contains(table) && !KeptByRestore.contains(table))
                 shared << table;
         }
         if (!readTables(*source, shared, &tables, &error))

@@ -90,8 +90,8 @@ std::optional<QString> readExamRolePassword(const QString &file, QString *error)
     std::optional<QString> password = readPassword(
         file,
         QStringLiteral("考试机登录服务器用的密码（角色 %1，至少 %2 个字符，输入时不显示）：")
-            .arg(QString::fromLatin1(exam::kExamRoleName))
-            .arg(kMinPasswordLength),
+            .arg(QString::fromLatin1(exam::ExamRoleName))
+            .arg(MinPasswordLength),
         true, error);
     if (!password)
         return std::nullopt;
@@ -118,12 +118,12 @@ Outcome setUpExamRoleOnExistingServer(exam::ExamConnection &db, const exam::Exam
     const std::optional<QString> rolePassword = readExamRolePassword(examPasswordFile, &error);
     if (!rolePassword || !exam::installExamRole(db, *rolePassword, &error)) {
         outcome.message = QStringLiteral("考试数据库服务器 %1 上的表没有改动，但没能设好考试机用的角色 %2：%3")
-                              .arg(server.describe(), QString::fromLatin1(exam::kExamRoleName), error);
+                              .arg(server.describe(), QString::fromLatin1(exam::ExamRoleName), error);
         return outcome;
     }
     outcome.ok = true;
     outcome.message = QStringLiteral("考试数据库服务器 %1 上已经有考试用的表，没有改动它们；考试机用的角色 %2 已设好（新密码）。")
-                          .arg(server.describe(), QString::fromLatin1(exam::kExamRoleName));
+                          .arg(server.describe(), QString::fromLatin1(exam::ExamRoleName));
     return outcome;
 }
 
@@ -180,7 +180,7 @@ Outcome initServer(const exam::ExamLocation &server, const QList<DemoFile> &demo
     }
     outcome.ok = true;
     outcome.message = QStringLiteral("已在考试数据库服务器 %1 上建立考试用的表和考试机用的角色 %2。")
-                          .arg(server.describe(), QString::fromLatin1(exam::kExamRoleName))
+                          .arg(server.describe(), QString::fromLatin1(exam::ExamRoleName))
                       + summary;
     return outcome;
 }
@@ -222,8 +222,8 @@ Outcome copyDatabase(exam::ExamConnection &from, exam::ExamConnection &to)
     // The journal's secret is never copied, either way: a file's secret is readable by
     // anyone who has the program, and a server's must not land in a file. A database
     // without one makes its own when it is first needed.
-    const QString passwordTable = QString::fromLatin1(kTeacherPasswordTable).toLower();
-    const QString identityTable = QString::fromLatin1(kDatabaseIdentityTable).toLower();
+    const QString passwordTable = QString::fromLatin1(TeacherPasswordTable).toLower();
+    const QString identityTable = QString::fromLatin1(DatabaseIdentityTable).toLower();
     const QString journalKeyTable = exam::tables::JournalKey.toLower();
     QSet<QString> keptOnTarget;
     const qint64 passwordRows = rowsIn(to, passwordTable), identityRows = rowsIn(to, identityTable);
@@ -335,7 +335,7 @@ Outcome runServerCommand(const QStringList &words, const exam::ExamLocation &loc
     if (!location.server) {
         outcome.message = QStringLiteral("没有考试数据库服务器的连接设置：请在程序所在文件夹下的 DataBase/server.conf 里写上连接串"
                                          "（例如 host=192.0.2.10 dbname=pellinor user=pellinor），或设置环境变量 %1。")
-                              .arg(QString::fromLatin1(exam::kServerSettingVariable));
+                              .arg(QString::fromLatin1(exam::ServerSettingVariable));
         return outcome;
     }
     if (!location.problem.isEmpty()) {

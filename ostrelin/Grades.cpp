@@ -429,7 +429,7 @@ void GradeTable::addEntry(Entry entry, const QDate &day, const QString &remark, 
 }
 
 namespace {
-const QString kIndexColumns = QStringLiteral("select Grade_Id, Student_Id, Test_Date, TestSumGrade, Remark from tblGrade");
+const QString IndexColumns = QStringLiteral("select Grade_Id, Student_Id, Test_Date, TestSumGrade, Remark from tblGrade");
 } // namespace
 
 // The file is read in one pass in the order it is stored, a row at a time: the
@@ -438,7 +438,7 @@ bool GradeTable::readResultsFromFile(const QHash<QString, int> &nameOfStudent, Q
 {
     sqlite3 *file = db_->handle();
     sqlite3_stmt *statement = nullptr;
-    const QByteArray sql = kIndexColumns.toUtf8();
+    const QByteArray sql = IndexColumns.toUtf8();
     int code = sqlite3_prepare_v2(file, sql.constData(), int(sql.size()), &statement, nullptr);
     auto text = [statement](int column) {
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
@@ -477,7 +477,7 @@ bool GradeTable::readResultsFromServer(const QHash<QString, int> &nameOfStudent,
             return false;
         }
         exam::ExamCursor page = db_->openCursor(
-            kIndexColumns + (first ? QString() : QStringLiteral(" where Grade_Id > ?"))
+            IndexColumns + (first ? QString() : QStringLiteral(" where Grade_Id > ?"))
                 + QStringLiteral(" order by Grade_Id limit %1").arg(Page),
             first ? QVariantList() : QVariantList{after});
         if (!page.isOpen()) {

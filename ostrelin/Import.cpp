@@ -29,7 +29,7 @@ constexpr int QuestionText = 1000;
 constexpr qint64 MaxQuestionKey = qint64(1) << 53;
 
 // The only subject the examination draws its questions from.
-const QString kExamSubject = QStringLiteral("01");
+const QString ExamSubject = QStringLiteral("01");
 
 struct Column {
     QString name;
@@ -140,16 +140,16 @@ QVariant checkedValue(const Column &column, const QString &field, QString *error
         return number;
     }
     case Check::Subject: {
-        if (value == kExamSubject)
+        if (value == ExamSubject)
             return value;
         // A spreadsheet turns "01" into the number 1; the subject meant is plain.
         const bool digitsOnly = std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        if (digitsOnly && value.toInt() == kExamSubject.toInt()) {
-            *warning = QStringLiteral("科目“%1”按“%2”存入（表格软件常把开头的 0 去掉）").arg(value, kExamSubject);
-            return kExamSubject;
+        if (digitsOnly && value.toInt() == ExamSubject.toInt()) {
+            *warning = QStringLiteral("科目“%1”按“%2”存入（表格软件常把开头的 0 去掉）").arg(value, ExamSubject);
+            return ExamSubject;
         }
         *error = QStringLiteral("科目是“%1”，而考试只从科目“%2”抽题，这道题永远不会被抽到")
-                     .arg(printable(value), kExamSubject);
+                     .arg(printable(value), ExamSubject);
         return {};
     }
     case Check::TrueFalse:

@@ -13,7 +13,7 @@ namespace ostrelin {
 namespace {
 
 // The only subject the examination draws its questions from.
-const QString kExamSubject = QStringLiteral("01");
+const QString ExamSubject = QStringLiteral("01");
 
 bool isBank(ImportKind kind)
 {
@@ -72,7 +72,7 @@ bool loadRecords(exam::ExamConnection &db, ImportKind kind, QList<QStringList> *
     QVariantList parameters;
     if (isBank(kind)) {
         sql += QStringLiteral(" where Subject_Id = ?");
-        parameters << kExamSubject;
+        parameters << ExamSubject;
     }
     sql += QStringLiteral(" order by ") + keyColumn(kind);
     exam::ExamCursor cursor = db.openCursor(sql, parameters);
@@ -92,7 +92,7 @@ bool loadRecords(exam::ExamConnection &db, ImportKind kind, QList<QStringList> *
 int bankSize(exam::ExamConnection &db, ImportKind kind)
 {
     exam::ExamCursor cursor = db.openCursor(
-        QStringLiteral("select count(*) as n from %1 where Subject_Id = ?").arg(tableName(kind)), {kExamSubject});
+        QStringLiteral("select count(*) as n from %1 where Subject_Id = ?").arg(tableName(kind)), {ExamSubject});
     return cursor.isOpen() && !cursor.eof() ? cursor.value(QStringLiteral("n")).toInt() : -1;
 }
 

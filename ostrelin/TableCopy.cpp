@@ -69,9 +69,9 @@ QString serverType(const QVariant &sample)
 // How a table the target lacks is made.
 QString definitionOf(const TableRows &table, bool server)
 {
-    if (table.table.compare(QLatin1String(kTeacherPasswordTable), Qt::CaseInsensitive) == 0)
+    if (table.table.compare(QLatin1String(TeacherPasswordTable), Qt::CaseInsensitive) == 0)
         return teacherPasswordTableDefinition();
-    if (table.table.compare(QLatin1String(kDatabaseIdentityTable), Qt::CaseInsensitive) == 0)
+    if (table.table.compare(QLatin1String(DatabaseIdentityTable), Qt::CaseInsensitive) == 0)
         return databaseIdentityTableDefinition();
     QStringList definitions;
     for (qsizetype c = 0; c < table.columns.size(); ++c) {

@@ -133,7 +133,7 @@ std::optional<QString> readPassword(const QString &file, const QString &prompt, 
 std::optional<QString> readNewPassword(const QString &file, QString *error)
 {
     std::optional<QString> password = readPassword(
-        file, QStringLiteral("新的教师密码（至少 %1 个字符，输入时不显示）：").arg(kMinPasswordLength), true, error);
+        file, QStringLiteral("新的教师密码（至少 %1 个字符，输入时不显示）：").arg(MinPasswordLength), true, error);
     if (!password)
         return std::nullopt;
     if (const QString problem = newPasswordProblem(*password); !problem.isEmpty()) {

@@ -13,14 +13,14 @@ namespace ostrelin {
 
 namespace {
 
-const QString kTable = QString::fromLatin1(kTeacherPasswordTable);
+const QString PasswordTableName = QString::fromLatin1(TeacherPasswordTable);
 
 // The one row of the table has this key.
-constexpr int kRowId = 1;
+constexpr int RowId = 1;
 
 // Bounds of the cost a stored hash may ask for: anything above is no hash of ours.
-constexpr qint64 kMaxHashMemoryKiB = 1024 * 1024;   // 1 GiB
-constexpr qint64 kMaxHashPasses = 16;
+constexpr qint64 MaxHashMemoryKiB = 1024 * 1024;   // 1 GiB
+constexpr qint64 MaxHashPasses = 16;
 
 bool sodiumReady()
 {
@@ -60,15 +60,15 @@ QString timeText(const QDateTime &time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-const QString kIdentityTable = QString::fromLatin1(kDatabaseIdentityTable);
-const QString kBindingColumn = QStringLiteral("HashBinding");
+const QString IdentityTable = QString::fromLatin1(DatabaseIdentityTable);
+const QString BindingColumn = QStringLiteral("HashBinding");
 
 // The id's row, and its size in bytes (64 hexadecimal digits in the table).
-constexpr int kIdentityRow = 1;
-constexpr int kIdentityBytes = 32;
+constexpr int IdentityRow = 1;
+constexpr int IdentityBytes = 32;
 
 // SQLite's result code for a database that takes no writes (SQLITE_READONLY).
-constexpr int kSqliteReadOnly = 8;
+constexpr int SqliteReadOnly = 8;
 
 // Whether a table exists, asked of the engine's own catalogue. Nullopt when the
 // catalogue does not answer. Only the right engine is asked: on a server a failing
@@ -89,7 +89,7 @@ std::optional<bool> tableExists(exam::ExamConnection &db, const QString &table)
 // *error in the second case).
 std::optional<QByteArray> readIdentity(exam::ExamConnection &db, QString *error)
 {
-    const std::optional<bool> exists = tableExists(db, kIdentityTable);
+    const std::optional<bool> exists = tableExists(db, IdentityTable);
     if (!exists) {
         *error = QStringLiteral("读不出数据库里有哪些表。");
         return QByteArray();
@@ -97,7 +97,7 @@ std::optional<QByteArray> readIdentity(exam::ExamConnection &db, QString *error)
     if (!*exists)
         return std::nullopt;
     exam::ExamCursor cursor = db.openCursor(
-        QStringLiteral("select Database_Id from %1 where Identity_Id = ?").arg(kIdentityTable), {kIdentityRow});
+        QStringLiteral("select Database_Id from %1 where Identity_Id = ?").arg(IdentityTable), {IdentityRow});
     if (!cursor.isOpen()) {
         *error = cursor.error();
         return QByteArray();
@@ -106,7 +106,7 @@ std::optional<QByteArray> readIdentity(exam::ExamConnection &db, QString *error)
         return std::nullopt;
     const QByteArray text = cursor.value(QStringLiteral("Database_Id")).toString().toLatin1();
     const QByteArray id = QByteArray::fromHex(text);
-    if (id.size() != kIdentityBytes || id.toHex() != text.toLower())
+    if (id.size() != IdentityBytes || id.toHex() != text.toLower())
         return QByteArray();
     return id;
 }
@@ -147,15 +147,15 @@ StoredRow readRow(exam::ExamConnection &db, bool forUpdate = false)
 {
     StoredRow row;
     // Asked first: reading an absent table would spoil a caller's transaction on a server.
-    const std::optional<bool> exists = tableExists(db, kTable);
+    const std::optional<bool> exists = tableExists(db, PasswordTableName);
     if (exists == false) {
         row.state = PasswordCheck::Missing;
         return row;
     }
     exam::ExamCursor cursor = db.openCursor(
-        QStringLiteral("select * from %1 where Teacher_Id = ?").arg(kTable)
+        QStringLiteral("select * from %1 where Teacher_Id = ?").arg(PasswordTableName)
             + (forUpdate && db.isServer() ? QStringLiteral(" for update") : QString()),
-        {kRowId});
+        {RowId});
     if (!cursor.isOpen()) {
         row.error = cursor.error();
         row.state = PasswordCheck::Unreadable;
@@ -168,7 +168,7 @@ StoredRow readRow(exam::ExamConnection &db, bool forUpdate = false)
     row.hash = cursor.value(QStringLiteral("PasswordHash")).toString();
     row.failures = std::max(0, cursor.value(QStringLiteral("FailedAttempts")).toInt());
     row.lastFailure = QDateTime::fromString(cursor.value(QStringLiteral("LastFailure")).toString(), Qt::ISODateWithMs);
-    const QString binding = cursor.value(kBindingColumn).toString();
+    const QString binding = cursor.value(BindingColumn).toString();
     cursor.close();
 
     QString error;
@@ -240,17 +240,17 @@ SignInResult unusable(exam::ExamConnection &db, const StoredRow &row)
 // existed gets it added).
 bool ensureBindingColumn(exam::ExamConnection &db, QString *error)
 {
-    exam::ExamCursor columns = db.openCursor(QStringLiteral("select * from %1 where 1 = 0").arg(kTable));
+    exam::ExamCursor columns = db.openCursor(QStringLiteral("select * from %1 where 1 = 0").arg(PasswordTableName));
     if (!columns.isOpen()) {
         *error = columns.error();
         return false;
     }
     for (const QString &column : columns.columnNames()) {
-        if (column.compare(kBindingColumn, Qt::CaseInsensitive) == 0)
+        if (column.compare(BindingColumn, Qt::CaseInsensitive) == 0)
             return true;
     }
     const exam::SqlOutcome added =
-        db.execute(QStringLiteral("alter table %1 add column %2 text").arg(kTable, kBindingColumn));
+        db.execute(QStringLiteral("alter table %1 add column %2 text").arg(PasswordTableName, BindingColumn));
     if (!added.ok())
         *error = added.message;
     return added.ok();
@@ -270,10 +270,10 @@ QByteArray ensureIdentity(exam::ExamConnection &db, QString *error)
             *error = QStringLiteral("数据库的标识已经损坏。");
         return *existing;
     }
-    QByteArray id(kIdentityBytes, Qt::Uninitialized);
+    QByteArray id(IdentityBytes, Qt::Uninitialized);
     randombytes_buf(id.data(), size_t(id.size()));
-    step = db.execute(QStringLiteral("insert into %1(Identity_Id, Database_Id) values(?, ?)").arg(kIdentityTable),
-                      {kIdentityRow, QString::fromLatin1(id.toHex())});
+    step = db.execute(QStringLiteral("insert into %1(Identity_Id, Database_Id) values(?, ?)").arg(IdentityTable),
+                      {IdentityRow, QString::fromLatin1(id.toHex())});
     if (!step.ok()) {
         *error = step.message;
         return {};
@@ -291,7 +291,7 @@ QString teacherPasswordTableDefinition()
                           "FailedAttempts integer not null default 0, "
                           "LastFailure text, "
                           "%2 text)")
-        .arg(kTable, kBindingColumn);
+        .arg(PasswordTableName, BindingColumn);
 }
 
 QString databaseIdentityTableDefinition()
@@ -299,16 +299,16 @@ QString databaseIdentityTableDefinition()
     return QStringLiteral("create table if not exists %1("
                           "Identity_Id integer not null primary key check (Identity_Id = 1), "
                           "Database_Id text not null)")
-        .arg(kIdentityTable);
+        .arg(IdentityTable);
 }
 
 QString newPasswordProblem(const QString &password)
 {
     const qsizetype length = password.toUcs4().size();
-    if (length < kMinPasswordLength)
-        return QStringLiteral("教师密码至少要有 %1 个字符。").arg(kMinPasswordLength);
-    if (length > kMaxPasswordLength)
-        return QStringLiteral("教师密码最多 %1 个字符。").arg(kMaxPasswordLength);
+    if (length < MinPasswordLength)
+        return QStringLiteral("教师密码至少要有 %1 个字符。").arg(MinPasswordLength);
+    if (length > MaxPasswordLength)
+        return QStringLiteral("教师密码最多 %1 个字符。").arg(MaxPasswordLength);
     for (const char32_t c : password.toUcs4()) {
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
             return QStringLiteral("教师密码里不能有控制字符（如 Tab、换行）。");
@@ -325,7 +325,7 @@ QString hashTeacherPassword(const QString &password)
     const WipedBytes bytes{passwordBytes(password)};
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, bytes.bytes.constData(), static_cast<unsigned long long>(bytes.bytes.size()),
-                          kHashPasses, size_t(kHashMemoryBytes))
+                          HashPasses, size_t(HashMemoryBytes))
         != 0)
         return {};
     return QString::fromLatin1(hash);
@@ -344,17 +344,17 @@ bool isUsableHash(const QString &hash)
     const qint64 memoryKiB = match.captured(1).toLongLong();
     const qint64 passes = match.captured(2).toLongLong();
     const qint64 lanes = match.captured(3).toLongLong();
-    return memoryKiB >= 8 && memoryKiB <= kMaxHashMemoryKiB && passes >= 1 && passes <= kMaxHashPasses && lanes == 1;
+    return memoryKiB >= 8 && memoryKiB <= MaxHashMemoryKiB && passes >= 1 && passes <= MaxHashPasses && lanes == 1;
 }
 
 qint64 delayAfterFailures(int failures)
 {
     if (failures <= 0)
         return 0;
-    qint64 delay = kFirstDelayMs;
-    for (int i = 1; i < failures && delay < kMaxDelayMs; ++i)
+    qint64 delay = FirstDelayMs;
+    for (int i = 1; i < failures && delay < MaxDelayMs; ++i)
         delay *= 2;
-    return std::min(delay, kMaxDelayMs);
+    return std::min(delay, MaxDelayMs);
 }
 
 PasswordCheck teacherPasswordState(exam::ExamConnection &db, QString *error)
@@ -391,7 +391,7 @@ SignInResult checkTeacherPassword(exam::ExamConnection &db, const QString &passw
     if (ownTransaction) {
         const exam::SqlOutcome begun = db.execute(QStringLiteral("begin immediate"));
         if (!begun.ok()) {
-            if ((begun.code & 0xff) != kSqliteReadOnly) {
+            if ((begun.code & 0xff) != SqliteReadOnly) {
                 SignInResult busy;
                 busy.check = PasswordCheck::Unreadable;
                 busy.message = QStringLiteral("考试数据库正忙，现在不能核对教师密码（%1）。请稍后再试。").arg(begun.message);
@@ -418,8 +418,8 @@ SignInResult checkTeacherPassword(exam::ExamConnection &db, const QString &passw
     }
     if (!verifyHash(row.hash, password)) {
         const int failures = row.failures + 1;
-        db.execute(QStringLiteral("update %1 set FailedAttempts = ?, LastFailure = ? where Teacher_Id = ?").arg(kTable),
-                   {failures, timeText(now), kRowId});
+        db.execute(QStringLiteral("update %1 set FailedAttempts = ?, LastFailure = ? where Teacher_Id = ?").arg(PasswordTableName),
+                   {failures, timeText(now), RowId});
         result.check = PasswordCheck::Wrong;
         result.waitMs = delayAfterFailures(failures);
         result.message = QStringLiteral("教师密码不对。") + waitMessage(result.waitMs);
@@ -431,14 +431,14 @@ SignInResult checkTeacherPassword(exam::ExamConnection &db, const QString &passw
     // old hash still works when the new one cannot be stored.
     const QByteArray stored = row.hash.toLatin1();
     QString renewed;
-    if (crypto_pwhash_str_needs_rehash(stored.constData(), kHashPasses, size_t(kHashMemoryBytes)) != 0)
+    if (crypto_pwhash_str_needs_rehash(stored.constData(), HashPasses, size_t(HashMemoryBytes)) != 0)
         renewed = hashTeacherPassword(password);
     if (!renewed.isEmpty() || row.unbound) {
         QString ignored;
         storeTeacherPasswordHash(db, renewed.isEmpty() ? row.hash : renewed, &ignored);
     } else if (row.failures != 0) {
-        db.execute(QStringLiteral("update %1 set FailedAttempts = 0, LastFailure = null where Teacher_Id = ?").arg(kTable),
-                   {kRowId});
+        db.execute(QStringLiteral("update %1 set FailedAttempts = 0, LastFailure = null where Teacher_Id = ?").arg(PasswordTableName),
+                   {RowId});
     }
     return end(result, true);
 }
@@ -471,19 +471,19 @@ bool storeTeacherPasswordHash(exam::ExamConnection &db, const QString &hash, QSt
         return fail(why);
     const QString binding = bindingOf(identity, hash);
     exam::ExamCursor present = db.openCursor(
-        QStringLiteral("select count(*) as n from %1 where Teacher_Id = ?").arg(kTable), {kRowId});
+        QStringLiteral("select count(*) as n from %1 where Teacher_Id = ?").arg(PasswordTableName), {RowId});
     if (!present.isOpen())
         return fail(present.error());
     const bool exists = present.value(QStringLiteral("n")).toInt() > 0;
     present.close();
     step = exists ? db.execute(QStringLiteral("update %1 set PasswordHash = ?, %2 = ?, FailedAttempts = 0, "
                                               "LastFailure = null where Teacher_Id = ?")
-                                   .arg(kTable, kBindingColumn),
-                               {hash, binding, kRowId})
+                                   .arg(PasswordTableName, BindingColumn),
+                               {hash, binding, RowId})
                   : db.execute(QStringLiteral("insert into %1(Teacher_Id, PasswordHash, %2, FailedAttempts) "
                                               "values(?, ?, ?, 0)")
-                                   .arg(kTable, kBindingColumn),
-                               {kRowId, hash, binding});
+                                   .arg(PasswordTableName, BindingColumn),
+                               {RowId, hash, binding});
     if (!step.ok())
         return fail(step.message);
     return true;

@@ -33,8 +33,8 @@ class ExamConnection;
 namespace ostrelin {
 
 // The tables and their definitions (for tools that copy a database whole).
-inline constexpr char kTeacherPasswordTable[] = "tblTeacherPassword";
-inline constexpr char kDatabaseIdentityTable[] = "tblDatabaseIdentity";
+inline constexpr char TeacherPasswordTable[] = "tblTeacherPassword";
+inline constexpr char DatabaseIdentityTable[] = "tblDatabaseIdentity";
 QString teacherPasswordTableDefinition();
 QString databaseIdentityTableDefinition();
 
@@ -44,13 +44,13 @@ QString databaseIdentityTableDefinition();
 // much time (guessing by graphics card is what the memory makes expensive).
 // Guessing at the program itself is slowed further by the wait below. The cost is
 // stored inside each hash, so a later change still checks older hashes.
-inline constexpr unsigned long long kHashPasses = 2;
-inline constexpr unsigned long long kHashMemoryBytes = 64ull * 1024 * 1024;
+inline constexpr unsigned long long HashPasses = 2;
+inline constexpr unsigned long long HashMemoryBytes = 64ull * 1024 * 1024;
 
 // What a new password must be: 8 to 64 characters, no control characters. Empty
 // when it is acceptable, else the reason in Chinese.
-inline constexpr int kMinPasswordLength = 8;
-inline constexpr int kMaxPasswordLength = 64;
+inline constexpr int MinPasswordLength = 8;
+inline constexpr int MaxPasswordLength = 64;
 QString newPasswordProblem(const QString &password);
 
 // The hash string of a password (Argon2id, random salt, the cost above); the
@@ -68,8 +68,8 @@ bool isUsableHash(const QString &hash);
 // takes the next one: nothing before the first, then 1 s, doubling to a cap of 30 s.
 // The cap keeps a student who types wrong passwords on purpose from locking the
 // teacher out for long.
-inline constexpr qint64 kFirstDelayMs = 1000;
-inline constexpr qint64 kMaxDelayMs = 30000;
+inline constexpr qint64 FirstDelayMs = 1000;
+inline constexpr qint64 MaxDelayMs = 30000;
 qint64 delayAfterFailures(int failures);
 
 enum class PasswordCheck {

@@ -3,7 +3,7 @@
 // and questions and appends results. Whatever reads answers or results or changes
 // the database first asks for the teacher password (TeacherAccess.h).
 //
-// Each command is a row of kCommands: its name, its options, its lines of the usage
+// Each command is a row of Commands: its name, its options, its lines of the usage
 // and the function that runs it. main parses the line, finds the row and runs it.
 #include "DatabaseCopy.h"
 #include "DatabaseCreation.h"
@@ -64,7 +64,7 @@ void reportDelivery(const exam::DeliveryReport &delivery)
 }
 
 // What a teacher can do about a database that exists but cannot be used.
-const QString kRecovery = QStringLiteral(
+const QString Recovery = QStringLiteral(
     "恢复办法：运行 ostrelin init --demo --force（不要示例数据时去掉 --demo）建立新的考试数据库；"
     "原来的文件会先改名另存为 .bak 备份，不会被删除。有以前的 .bak 备份时，也可以把它改名为 KORVANE.mdb 换回来。");
 
@@ -97,21 +97,21 @@ int runList(const Invocation &call);
 int runPassword(const Invocation &call);
 int runOnServer(const Invocation &call);
 
-const QString kUsageTitle = QStringLiteral("用法（考试数据库管理）：\n");
+const QString UsageTitle = QStringLiteral("用法（考试数据库管理）：\n");
 
 // How the teacher password is given, between the commands on the file and those on
 // the server.
-const QString kPasswordNote = QStringLiteral(
+const QString PasswordNote = QStringLiteral(
     "import、export、list 和 password 都要教师密码（成绩和答案只给老师看）。密码在终端上输入，\n"
     "不显示；脚本里用 --password-file 文件（文件第一行是密码；init 建立新数据库时是新密码，\n"
     "--force 盖过有教师密码的数据库时是它现在的密码）。\n"
     "不能在命令行上直接写密码。\n");
 
-const QString kWhichDatabase = QStringLiteral(
+const QString WhichDatabase = QStringLiteral(
     "不加 --db 时，数据库是程序所在文件夹下的 DataBase/KORVANE.mdb；\n"
     "有连接设置 DataBase/server.conf（或环境变量 PELLINOR_EXAM_SERVER）时，是其中的考试数据库服务器。");
 
-const Command kCommands[] = {
+const Command Commands[] = {
     {QStringLiteral("init"), false, {QStringLiteral("demo"), QStringLiteral("force"), QStringLiteral("if-missing")},
      QStringLiteral(
          "  ostrelin init [--demo] [--force] [--if-missing] [--db 文件]\n"
@@ -153,18 +153,18 @@ const Command kCommands[] = {
 };
 
 // Options that name a file; every other option is a switch.
-const QStringList kFileOptions = {QStringLiteral("db"), QStringLiteral("password-file"),
+const QStringList FileOptions = {QStringLiteral("db"), QStringLiteral("password-file"),
                                   QStringLiteral("new-password-file"), QStringLiteral("exam-password-file")};
 
 QString usage()
 {
-    QString text = kUsageTitle;
-    for (const Command &command : kCommands)
+    QString text = UsageTitle;
+    for (const Command &command : Commands)
         text += command.onServer ? QString() : command.help;
-    text += kPasswordNote;
-    for (const Command &command : kCommands)
+    text += PasswordNote;
+    for (const Command &command : Commands)
         text += command.onServer ? command.help : QString();
-    return (text + kWhichDatabase)
+    return (text + WhichDatabase)
         .arg(ostrelin::importHeader(ostrelin::ImportKind::Students),
              ostrelin::importHeader(ostrelin::ImportKind::Judge),
              ostrelin::importHeader(ostrelin::ImportKind::Select));
@@ -181,11 +181,11 @@ int usageError()
 // which answers with the server commands' usage.
 const Command *commandFor(const QString &name, bool server)
 {
-    for (const Command &command : kCommands) {
+    for (const Command &command : Commands) {
         if (command.name == name && (!server || command.onServer))
             return &command;
     }
-    for (const Command &command : kCommands) {
+    for (const Command &command : Commands) {
         if (server && command.options.contains(QStringLiteral("server")))
             return &command;
     }
@@ -198,15 +198,15 @@ const Command *commandFor(const QString &name, bool server)
 std::optional<int> parseCommandLine(const QStringList &arguments, Invocation *call)
 {
     QCommandLineParser parser;
-    QStringList options = kFileOptions;
-    for (const Command &command : kCommands) {
+    QStringList options = FileOptions;
+    for (const Command &command : Commands) {
         for (const QString &option : command.options) {
             if (!options.contains(option))
                 options << option;
         }
     }
     for (const QString &option : options)
-        parser.addOption(kFileOptions.contains(option) ? QCommandLineOption(option, QString(), QStringLiteral("file"))
+        parser.addOption(FileOptions.contains(option) ? QCommandLineOption(option, QString(), QStringLiteral("file"))
                                                        : QCommandLineOption(option));
     const QCommandLineOption help(QStringLiteral("help"));
     const QCommandLineOption plainPassword(QStringLiteral("password"));
@@ -230,7 +230,7 @@ std::optional<int> parseCommandLine(const QStringList &arguments, Invocation *ca
         }
         optionWords << longForm(arguments.at(i));
         // A file option's file is the next word, whatever it looks like.
-        if (kFileOptions.contains(arguments.at(i).mid(2)) && i + 1 < arguments.size())
+        if (FileOptions.contains(arguments.at(i).mid(2)) && i + 1 < arguments.size())
             optionWords << arguments.at(++i);
     }
     parser.parse(optionWords + QStringList{QStringLiteral("--")} + words);
@@ -257,7 +257,7 @@ std::optional<int> parseCommandLine(const QStringList &arguments, Invocation *ca
             say(stderr, QStringLiteral("不认识的选项 %1\n").arg(argument) + usage());
             return 2;
         }
-        if (kFileOptions.contains(name) && ++i >= arguments.size()) {
+        if (FileOptions.contains(name) && ++i >= arguments.size()) {
             say(stderr, QStringLiteral("%1 后面要写文件的路径。\n").arg(argument) + usage());
             return 2;
         }
@@ -375,7 +375,7 @@ int runInit(const Invocation &call)
         QString problem;
         std::unique_ptr<exam::ExamConnection> db = exam::openExamDatabase(path, call.settings.password, &problem);
         if (!db) {
-            say(stderr, problem + QStringLiteral("\n没有改动它。") + kRecovery);
+            say(stderr, problem + QStringLiteral("\n没有改动它。") + Recovery);
             return 1;
         }
         say(stdout, QStringLiteral("已有考试数据库 %1，没有改动它。").arg(path));
@@ -416,7 +416,7 @@ std::unique_ptr<exam::ExamConnection> openForTeacher(const Invocation &call)
             say(stderr, error);
         else
             say(stderr, error + QLatin1Char('\n')
-                            + (missing ? QStringLiteral("还没有数据库时，先运行 ostrelin init。") : kRecovery));
+                            + (missing ? QStringLiteral("还没有数据库时，先运行 ostrelin init。") : Recovery));
         // The results waiting in the journal are shown only behind the teacher
         // password, which lives in the database: without it, only how many there are.
         const qsizetype pending = exam::pendingJournalEntries(call.location.journalName()).size();
@@ -430,7 +430,7 @@ std::unique_ptr<exam::ExamConnection> openForTeacher(const Invocation &call)
     if (db->usesExamFunctions()) {
         say(stderr, QStringLiteral("连接设置用的是考试机的角色 %1，它不能读写成绩、题库和学生名单。"
                                    "管理命令请在教师的计算机上，用数据库主人的连接设置运行。")
-                        .arg(QString::fromLatin1(exam::kExamRoleName)));
+                        .arg(QString::fromLatin1(exam::ExamRoleName)));
         return nullptr;
     }
     return db;

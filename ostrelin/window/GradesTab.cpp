@@ -46,7 +46,7 @@ struct ShownColumn {
     int column;
     int width;
 };
-constexpr ShownColumn kShownColumns[] = {
+constexpr ShownColumn ShownColumns[] = {
     {1, 72}, {2, 64}, {3, 84}, {TotalColumn, 52},
     {4, 60}, {5, 44}, {6, 50}, {7, 44}, {8, 48}, {9, 44}, {10, 50}, {11, 50}, {12, 50},
     {KeyColumn, 124}, {RemarkColumn, 160},
@@ -108,9 +108,9 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     QHeaderView *header = table_->horizontalHeader();
     header->setStretchLastSection(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);   // as stored until a heading is clicked
-    for (int visual = 0; visual < int(std::size(kShownColumns)); ++visual) {
-        header->moveSection(header->visualIndex(kShownColumns[visual].column), visual);
-        table_->setColumnWidth(kShownColumns[visual].column, kShownColumns[visual].width);
+    for (int visual = 0; visual < int(std::size(ShownColumns)); ++visual) {
+        header->moveSection(header->visualIndex(ShownColumns[visual].column), visual);
+        table_->setColumnWidth(ShownColumns[visual].column, ShownColumns[visual].width);
     }
     table_->setSortingEnabled(true);
     layout->addWidget(table_, 1);
@@ -203,7 +203,7 @@ void GradesTab::startReading()
         lockWait.clockMs = [stop] {
             return stop.stop_requested() ? std::numeric_limits<qint64>::max() : platform::seams().monotonicMs();
         };
-        lockWait.deadlineMs = platform::seams().monotonicMs() + exam::kBusyTimeoutMs;
+        lockWait.deadlineMs = platform::seams().monotonicMs() + exam::BusyTimeoutMs;
         QString error;
         std::unique_ptr<exam::ExamConnection> db =
             location.server ? exam::ExamConnection::connectServer(location.connectionString, &error)

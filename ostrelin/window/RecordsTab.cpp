@@ -25,7 +25,7 @@ namespace ostrelin {
 
 namespace {
 
-const QString kExamSubject = QStringLiteral("01");
+const QString ExamSubject = QStringLiteral("01");
 
 QString bankName(ImportKind kind)
 {
@@ -267,7 +267,7 @@ RecordDialog *RecordsTab::addDialog()
     QStringList fields(texts::headingsOf(shown).size());
     if (shown != ImportKind::Students) {
         fields[0] = context_->db() ? QString::number(nextQuestionKey(*context_->db(), shown)) : QString();
-        fields[1] = kExamSubject;
+        fields[1] = ExamSubject;
     } else {
         fields[2] = newExamPassword(*QRandomGenerator::system());
     }

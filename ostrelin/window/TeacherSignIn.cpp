@@ -33,7 +33,7 @@ struct BusyCursor {
 
 // How often the countdown looks at the clock: often enough that the seconds shown
 // change on time.
-constexpr int kBeatMs = 200;
+constexpr int BeatMs = 200;
 
 QLabel *makeLabel(QWidget *parent, const QString &words, const Place &place, bool bold = false)
 {
@@ -56,7 +56,7 @@ QLineEdit *makePasswordBox(QWidget *parent, const QString &name, const Place &pl
     box->setEchoMode(QLineEdit::Password);
     box->setFont(art::theme::font(14));
     box->setGeometry(pixels(place));
-    box->setMaxLength(kMaxPasswordLength * 2);   // characters beyond one UTF-16 unit count twice
+    box->setMaxLength(MaxPasswordLength * 2);   // characters beyond one UTF-16 unit count twice
     return box;
 }
 
@@ -82,7 +82,7 @@ void setupDialog(QDialog *dialog, const QString &name, const QString &caption, i
 RetryCountdown::RetryCountdown(QPushButton *button, QObject *parent)
     : QObject(parent), button_(button), words_(button->text()), timer_(new QTimer(this))
 {
-    timer_->setInterval(kBeatMs);
+    timer_->setInterval(BeatMs);
     connect(timer_, &QTimer::timeout, this, &RetryCountdown::tick);
 }
 

@@ -39,11 +39,11 @@ constexpr int MinimumHeight = 480;
 constexpr int BannerHeight = 56;
 
 // Where the window's size and state are kept per user, as the print preview keeps its own.
-const QString kSettingsApplication = QStringLiteral("KOLD_MIV");
-const QString kSettingsSection = QStringLiteral("frmOstrelin");
-const QString kSettingsWidth = QStringLiteral("formWidth");
-const QString kSettingsHeight = QStringLiteral("formHeight");
-const QString kSettingsState = QStringLiteral("State");
+const QString SettingsApplication = QStringLiteral("KOLD_MIV");
+const QString SettingsSection = QStringLiteral("frmOstrelin");
+const QString SettingsWidth = QStringLiteral("formWidth");
+const QString SettingsHeight = QStringLiteral("formHeight");
+const QString SettingsState = QStringLiteral("State");
 constexpr int StateMaximised = 2;
 
 QList<DemoFile> demoFromResources()
@@ -113,9 +113,9 @@ void frmOstrelin::loadPlacement()
     // a size larger than the screen is kept to it.
     bool widthOk = false, heightOk = false;
     const int width =
-        platform::GetSetting(kSettingsApplication, kSettingsSection, kSettingsWidth).toString().toInt(&widthOk);
+        platform::GetSetting(SettingsApplication, SettingsSection, SettingsWidth).toString().toInt(&widthOk);
     const int height =
-        platform::GetSetting(kSettingsApplication, kSettingsSection, kSettingsHeight).toString().toInt(&heightOk);
+        platform::GetSetting(SettingsApplication, SettingsSection, SettingsHeight).toString().toInt(&heightOk);
     QSize size(DesignWidth, DesignHeight);
     if (widthOk && width > 0)
         size.setWidth(platform::twipsToPixels(width));
@@ -124,7 +124,7 @@ void frmOstrelin::loadPlacement()
     if (const QScreen *shown = screen())
         size = size.boundedTo(shown->availableGeometry().size());
     resize(size.expandedTo(minimumSize()));
-    if (platform::GetSetting(kSettingsApplication, kSettingsSection, kSettingsState).toString().toInt() == StateMaximised)
+    if (platform::GetSetting(SettingsApplication, SettingsSection, SettingsState).toString().toInt() == StateMaximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -133,12 +133,12 @@ void frmOstrelin::savePlacement()
     const bool maximised = windowState() & Qt::WindowMaximized;
     const QSize size = maximised || (windowState() & Qt::WindowMinimized) ? normalGeometry().size() : this->size();
     if (size.isValid()) {
-        platform::SaveSetting(kSettingsApplication, kSettingsSection, kSettingsWidth,
+        platform::SaveSetting(SettingsApplication, SettingsSection, SettingsWidth,
                               QString::number(platform::pixelsToTwips(size.width())));
-        platform::SaveSetting(kSettingsApplication, kSettingsSection, kSettingsHeight,
+        platform::SaveSetting(SettingsApplication, SettingsSection, SettingsHeight,
                               QString::number(platform::pixelsToTwips(size.height())));
     }
-    platform::SaveSetting(kSettingsApplication, kSettingsSection, kSettingsState,
+    platform::SaveSetting(SettingsApplication, SettingsSection, SettingsState,
                           QString::number(maximised ? StateMaximised : 0));
 }
 

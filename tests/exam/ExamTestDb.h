@@ -14,7 +14,7 @@
 #include <QString>
 #include <QTest>
 
-inline const QString kExamPassword = QStringLiteral("prawdukelm");
+inline const QString ExamPassword = QStringLiteral("prawdukelm");
 
 inline bool testingServer()
 {
@@ -59,7 +59,7 @@ inline std::unique_ptr<exam::ExamConnection> createExamTestDb(const QString &pat
         serverTestDatabases().insert(path, connection);
         db = exam::ExamConnection::connectServer(connection, &error);
     } else {
-        db = exam::ExamConnection::create(path, kExamPassword, &error);
+        db = exam::ExamConnection::create(path, ExamPassword, &error);
     }
     if (!db)
         qFatal("cannot create %s: %s", qPrintable(path), qPrintable(error));
@@ -86,7 +86,7 @@ inline std::unique_ptr<exam::ExamConnection> reopenExamTestDb(const QString &pat
 {
     if (testingServer())
         return exam::ExamConnection::connectServer(serverTestDatabases().value(path));
-    return exam::ExamConnection::open(path, kExamPassword);
+    return exam::ExamConnection::open(path, ExamPassword);
 }
 
 #define SKIP_ON_SERVER(why)                                                                                  \

@@ -115,7 +115,7 @@ public:
 
     // A libpq connection string for a database of the cluster, as its superuser.
     QString connectionString(const QString &database = QStringLiteral("postgres"),
-                             const QString &user = QString::fromLatin1(kSuperuser)) const
+                             const QString &user = QString::fromLatin1(Superuser)) const
     {
         return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(socketFolder()).arg(port_).arg(database, user);
     }
@@ -130,8 +130,8 @@ public:
     }
 
 private:
-    static constexpr int kSocketPort = 5432;
-    static constexpr char kSuperuser[] = "pellinor_test";
+    static constexpr int SocketPort = 5432;
+    static constexpr char Superuser[] = "pellinor_test";
 
     QString dataFolder() const { return root_ + QStringLiteral("/data"); }
 
@@ -184,7 +184,7 @@ private:
             }
         }
         return run(QStringLiteral("initdb"),
-                   {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"), QString::fromLatin1(kSuperuser),
+                   {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"), QString::fromLatin1(Superuser),
                     QStringLiteral("--auth-local=trust"), QStringLiteral("--auth-host=scram-sha-256"),
                     QStringLiteral("-E"), QStringLiteral("UTF8"),
                     QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
@@ -220,7 +220,7 @@ private:
     QString error_;
     bool running_ = false;
     bool loopback_ = false;
-    int port_ = kSocketPort;
+    int port_ = SocketPort;
     uid_t uid_ = 0;
     gid_t gid_ = 0;
 };

@@ -31,9 +31,9 @@ using namespace exam;
 
 namespace {
 
-constexpr int kEarlierRows = 100000;
-constexpr int kRowsToday = 500;
-constexpr int kRowsPerEarlierDay = 200;
+constexpr int EarlierRows = 100000;
+constexpr int RowsToday = 500;
+constexpr int RowsPerEarlierDay = 200;
 
 bool run(ExamConnection &db, const QString &sql, const QVariantList &parameters = {})
 {
@@ -56,11 +56,11 @@ bool fill(ExamConnection &db, const QDate &today)
         return run(db, insert, {key, QStringLiteral("S%1").arg(sequence), day.toString(QStringLiteral("yyyy-MM-dd")),
                                 600.5, remark});
     };
-    for (int i = 0; i < kEarlierRows; ++i) {
-        if (!addRow(today.addDays(-1 - i / kRowsPerEarlierDay), 1 + i % kRowsPerEarlierDay))
+    for (int i = 0; i < EarlierRows; ++i) {
+        if (!addRow(today.addDays(-1 - i / RowsPerEarlierDay), 1 + i % RowsPerEarlierDay))
             return false;
     }
-    for (int i = 1; i <= kRowsToday; ++i) {
+    for (int i = 1; i <= RowsToday; ++i) {
         if (!addRow(today, i))
             return false;
     }
@@ -119,7 +119,7 @@ ExamSessionState examinedStudent()
 }
 
 // The assembly sections above and both question pages at full marks.
-constexpr double kExpectedTotal = 45 + 100 + 120 + 75 + 200 + 150 + 60 + 50 + 50;
+constexpr double ExpectedTotal = 45 + 100 + 120 + 75 + 200 + 150 + 60 + 50 + 50;
 
 // The median time of writing 4 KiB to a file in `folder` and flushing it to disk.
 double flushMilliseconds(const QString &folder)
@@ -195,7 +195,7 @@ int main(int argc, char *argv[])
         result.choice = sheet.choice;
         const StoredResult stored = StoreExamResult(db.get(), result);
         nanoseconds.push_back(clock.nsecsElapsed());
-        if (stored.outcome != StoreOutcome::Stored || paper.total != kExpectedTotal) {
+        if (stored.outcome != StoreOutcome::Stored || paper.total != ExpectedTotal) {
             std::fprintf(stderr, "round %d: not stored (%s), total %g\n", i, qPrintable(stored.error), paper.total);
             return 1;
         }
@@ -205,7 +205,7 @@ int main(int argc, char *argv[])
     const double p99 = ms(nanoseconds[size_t(std::min<qint64>(rounds - 1, (rounds * 99 + 99) / 100 - 1))]);
     std::printf("%d results graded and recorded after %d earlier rows and %d of today: "
                 "median %.2f ms, 99th percentile %.2f ms, max %.2f ms (goal: 20 ms)\n",
-                rounds, kEarlierRows, kRowsToday, ms(nanoseconds[size_t(rounds / 2)]), p99, ms(nanoseconds.back()));
+                rounds, EarlierRows, RowsToday, ms(nanoseconds[size_t(rounds / 2)]), p99, ms(nanoseconds.back()));
     std::printf("one flush to disk in this folder takes %.2f ms (median)\n", flushMilliseconds(folder.path()));
     return scans ? 2 : 0;
 }

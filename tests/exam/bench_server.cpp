@@ -27,8 +27,8 @@ using namespace exam;
 
 namespace {
 
-constexpr int kClients = 50;
-constexpr int kHandInsPerClient = 20;
+constexpr int Clients = 50;
+constexpr int HandInsPerClient = 20;
 
 struct Figures {
     int stored = 0;
@@ -41,23 +41,23 @@ struct Figures {
 Figures handIns(const std::function<std::unique_ptr<ExamConnection>()> &connect)
 {
     std::vector<std::unique_ptr<ExamConnection>> connections;
-    for (int c = 0; c < kClients; ++c) {
+    for (int c = 0; c < Clients; ++c) {
         connections.push_back(connect());
         if (!connections.back()) {
             std::fprintf(stderr, "cannot connect client %d\n", c);
             return {};
         }
     }
-    std::vector<std::vector<qint64>> times(kClients);
-    std::vector<int> stored(kClients, 0);
-    std::vector<QString> errors(kClients);
-    std::latch ready(kClients + 1);
+    std::vector<std::vector<qint64>> times(Clients);
+    std::vector<int> stored(Clients, 0);
+    std::vector<QString> errors(Clients);
+    std::latch ready(Clients + 1);
     std::vector<std::thread> threads;
     const QDate day = QDate::currentDate();
-    for (int c = 0; c < kClients; ++c) {
+    for (int c = 0; c < Clients; ++c) {
         threads.emplace_back([&, c] {
             ready.arrive_and_wait();
-            for (int i = 0; i < kHandInsPerClient; ++i) {
+            for (int i = 0; i < HandInsPerClient; ++i) {
                 QElapsedTimer clock;
                 clock.start();
                 const RecordedResult result = RecordExamResult(*connections[size_t(c)], day,
@@ -79,7 +79,7 @@ Figures handIns(const std::function<std::unique_ptr<ExamConnection>()> &connect)
     Figures figures;
     figures.seconds = double(wall.nsecsElapsed()) / 1e9;
     std::vector<qint64> all;
-    for (int c = 0; c < kClients; ++c) {
+    for (int c = 0; c < Clients; ++c) {
         all.insert(all.end(), times[size_t(c)].begin(), times[size_t(c)].end());
         figures.stored += stored[size_t(c)];
         if (figures.firstError.isEmpty())
@@ -94,7 +94,7 @@ Figures handIns(const std::function<std::unique_ptr<ExamConnection>()> &connect)
 void print(const char *engine, const Figures &figures)
 {
     std::printf("%-7s %4d of %d stored  p99 %8.1f ms  %7.1f hand-ins/s  (%.2f s)\n", engine, figures.stored,
-                kClients * kHandInsPerClient, figures.p99Ms, figures.seconds > 0 ? figures.stored / figures.seconds : 0,
+                Clients * HandInsPerClient, figures.p99Ms, figures.seconds > 0 ? figures.stored / figures.seconds : 0,
                 figures.seconds);
     if (!figures.firstError.isEmpty())
         std::printf("        not stored (the program would journal these): %s\n", qPrintable(figures.firstError));

@@ -43,11 +43,11 @@ int main(int argc, char *argv[])
     QProcess command;
     command.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(exam::kServerSettingVariable), cluster.connectionString(QStringLiteral("pellinor")));
+    environment.insert(QString::fromLatin1(exam::ServerSettingVariable), cluster.connectionString(QStringLiteral("pellinor")));
     // The exam computers' role (made by ostrelin init): for a command that sits the
     // exam as the classroom's exam computers do.
     environment.insert(QStringLiteral("PELLINOR_TEST_EXAM_ROLE_SERVER"),
-                       cluster.connectionString(QStringLiteral("pellinor"), QString::fromLatin1(exam::kExamRoleName)));
+                       cluster.connectionString(QStringLiteral("pellinor"), QString::fromLatin1(exam::ExamRoleName)));
     QTemporaryDir control;
     environment.insert(QStringLiteral("PELLINOR_TEST_SERVER_CONTROL"), control.path());
     command.setProcessEnvironment(environment);

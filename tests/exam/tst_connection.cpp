@@ -113,7 +113,7 @@ private slots:
         // and the test's time limit fails it; no stopwatch, which load would break.
         QString error;
         OpenProblem found = OpenProblem::Unreadable;
-        const std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword, &error, &found);
+        const std::unique_ptr<ExamConnection> db = ExamConnection::open(path, ExamPassword, &error, &found);
         QCOMPARE(found, problem);
         QCOMPARE(bool(db), problem == OpenProblem::None);
         if (problem != OpenProblem::None)
@@ -143,10 +143,10 @@ private slots:
         SKIP_ON_SERVER("the file's own checks: a server has no file, key or page of its own");
         const QString missing = dir_.filePath(QStringLiteral("nothing/here.mdb"));
         QString error;
-        QVERIFY(!ExamConnection::open(missing, kExamPassword, &error));
+        QVERIFY(!ExamConnection::open(missing, ExamPassword, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(missing));
-        QVERIFY(!ExamConnection::open(dir_.filePath(QStringLiteral("absent.mdb")), kExamPassword));
+        QVERIFY(!ExamConnection::open(dir_.filePath(QStringLiteral("absent.mdb")), ExamPassword));
         QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("absent.mdb"))));
     }
 
@@ -154,7 +154,7 @@ private slots:
     {
         SKIP_ON_SERVER("the file's own checks: a server has no file, key or page of its own");
         QString error;
-        QVERIFY(!ExamConnection::create(path_, kExamPassword, &error));
+        QVERIFY(!ExamConnection::create(path_, ExamPassword, &error));
         QCOMPARE(countRows(*db_, QStringLiteral("tblStudent")), 4);
     }
 
@@ -187,10 +187,10 @@ private slots:
         // A call that waited on a pipe or read a device without end would hang here,
         // and the test's time limit fails it; no stopwatch, which load would break.
         QString error;
-        std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword, &error);
+        std::unique_ptr<ExamConnection> db = ExamConnection::open(path, ExamPassword, &error);
         if (name == QLatin1String("database")) {
             QVERIFY(!db);
-            QVERIFY(!ExamConnection::create(path, kExamPassword));
+            QVERIFY(!ExamConnection::create(path, ExamPassword));
         } else if (db) {
             db->setBusyTimeout(0);
             db->execute(QStringLiteral("insert into tblStudent values('2026001', '王浩然', 'pw')"));

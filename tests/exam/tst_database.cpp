@@ -98,7 +98,7 @@ private slots:
             QVERIFY(other && createExamTables(*other));
         } else if (fileContent == QLatin1String("no-tables")) {
             QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
-            std::unique_ptr<ExamConnection> other = ExamConnection::create(file, kExamPassword);
+            std::unique_ptr<ExamConnection> other = ExamConnection::create(file, ExamPassword);
             QVERIFY(other && other->execute(QStringLiteral("create table tblOther(x)")).ok());
         } else if (fileContent != QLatin1String("none")) {
             QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
@@ -278,17 +278,17 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DataBase")));
         const QString file = dir.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
         createExamTestDb(file);
-        std::unique_ptr<ExamConnection> holder = ExamConnection::open(file, kExamPassword);
+        std::unique_ptr<ExamConnection> holder = ExamConnection::open(file, ExamPassword);
         QVERIFY(holder);
         QVERIFY(holder->execute(QStringLiteral("begin exclusive")).ok());
 
         // The clock stands still until the login, so the background opening is still
         // waiting then; from the login on, every look at it takes half a second.
-        constexpr qint64 kTickMs = 500;
+        constexpr qint64 TickMs = 500;
         std::atomic<qint64> clockMs{0};
         std::atomic<bool> ticking{false};
         platform::ScopedSeams guard;
-        platform::seams().monotonicMs = [&] { return ticking ? clockMs += kTickMs : clockMs.load(); };
+        platform::seams().monotonicMs = [&] { return ticking ? clockMs += TickMs : clockMs.load(); };
         captureMessages();
         openExamDbInBackground();
         clockMs = 1000;   // the student clicks the exam a second after the menu showed
@@ -307,11 +307,11 @@ private slots:
             QVERIFY2(shown_.first().detail.contains(examDatabaseFile()), qPrintable(shown_.first().detail));
             // The busy time from the click, once: waiting for the background and then a
             // whole busy time again would be 19 s.
-            QVERIFY2(waitedMs >= kBusyTimeoutMs && waitedMs <= kBusyTimeoutMs + 2 * kTickMs,
+            QVERIFY2(waitedMs >= BusyTimeoutMs && waitedMs <= BusyTimeoutMs + 2 * TickMs,
                      qPrintable(QString::number(waitedMs)));
             QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
         } else {
-            QVERIFY2(waitedMs <= 2 * kTickMs, qPrintable(QString::number(waitedMs)));
+            QVERIFY2(waitedMs <= 2 * TickMs, qPrintable(QString::number(waitedMs)));
         }
     }
 

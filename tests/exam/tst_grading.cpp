@@ -362,7 +362,7 @@ void TestGrading::databaseFaultAtHandIn()
     std::unique_ptr<ExamConnection> holder;
     if (fault == QLatin1String("locked")) {
         ExamDb()->setBusyTimeout(200);
-        holder = ExamConnection::open(databaseFile, kExamPassword);
+        holder = ExamConnection::open(databaseFile, ExamPassword);
         QVERIFY(holder);
         QVERIFY(holder->execute(QStringLiteral("begin exclusive")).ok());
     } else if (fault == QLatin1String("banks-dropped")) {

@@ -33,22 +33,22 @@ using namespace exam;
 
 namespace {
 
-const QDate kDay(2003, 11, 3);
+const QDate Day(2003, 11, 3);
 // The remark as the grading writes it.
-const QString kRemark = QStringLiteral(
+const QString SampleRemark = QStringLiteral(
     "考试各个部分成绩：行星齿轮装配（45分/60分）C2总成装配（100分/120分）差速器装配（120分/120分）"
     "C4总成装配（75分/75分）C1C3总成装配（200分/225分）总成装配（150分/180分）变矩器装配（60分/75分）"
     "判断题（47.5分/50分）选择题（45分/50分）");
 
-ExamResult sampleResult(const QString &studentId = QStringLiteral("2026001"), const QDate &date = kDay)
+ExamResult sampleResult(const QString &studentId = QStringLiteral("2026001"), const QDate &date = Day)
 {
-    return ExamResult{date, studentId, 842.5, kRemark};
+    return ExamResult{date, studentId, 842.5, SampleRemark};
 }
 
 std::unique_ptr<ExamConnection> openDb(const QString &path)
 {
     QString error;
-    std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword, &error);
+    std::unique_ptr<ExamConnection> db = ExamConnection::open(path, ExamPassword, &error);
     if (!db)
         qWarning("cannot open %s: %s", qPrintable(path), qPrintable(error));
     return db;
@@ -76,7 +76,7 @@ QStringList gradeRows(const QString &path, const QString &studentId)
 
 QString expectedRow(const QString &key, const QString &date = QStringLiteral("2003-11-03"))
 {
-    return QStringList{key, date, QStringLiteral("842.5"), kRemark}.join(QLatin1Char('|'));
+    return QStringList{key, date, QStringLiteral("842.5"), SampleRemark}.join(QLatin1Char('|'));
 }
 
 enum class Fault { None, NoConnection, ReadOnlyFile, LockedByAnother, DiskFull };
@@ -175,7 +175,7 @@ private slots:
         }
         QVERIFY(QFile::link(root + QStringLiteral("/exams"), root + QStringLiteral("/link")));
         // As a program that opened the database by that name: it signs with its secret.
-        std::unique_ptr<ExamConnection> writer = ExamConnection::open(database(written), kExamPassword);
+        std::unique_ptr<ExamConnection> writer = ExamConnection::open(database(written), ExamPassword);
         QVERIFY(writer && loadJournalSecret(*writer));
         journalResults(database(written), 1);
         const JournalOverview overview = journalOverview(database(read));
@@ -267,7 +267,7 @@ private slots:
         } else if (attack == QLatin1String("unknown-student")) {
             journalSigned(sampleResult(QStringLiteral("nobody")));
         }
-        const DeliveryReport report = deliverJournalTo(path, kExamPassword);
+        const DeliveryReport report = deliverJournalTo(path, ExamPassword);
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size() + gradeRows(path, QStringLiteral("s1")).size()
                      + gradeRows(path, QStringLiteral("nobody")).size(),
                  qsizetype(stored));
@@ -296,7 +296,7 @@ private slots:
         journalResults(path, 1);
         QCOMPARE(pendingJournalEntries(path).size(), 1);
         QCOMPARE(pendingJournalEntries(path).first().journalFile, journalFileInUserFolder(path));
-        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 1);
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
         QVERIFY(QFile::remove(journalFileInUserFolder(path)));
     }
@@ -351,7 +351,7 @@ private slots:
         }
         // A genuine result after the padding: read unless the reading stopped before it.
         journalResults(path, 1, QStringLiteral("s1"));
-        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, delivered);
+        QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, delivered);
         const JournalOverview overview = journalOverview(path);
         QCOMPARE(overview.suspicious.size(), qsizetype(suspiciousKept));
         QCOMPARE(overview.suspiciousNotKept, suspiciousCounted);
@@ -393,7 +393,7 @@ private slots:
         }
         if (journaled) {
             journalResults(path, 1);
-            QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+            QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 1);
         } else {
             std::unique_ptr<ExamConnection> db = openDb(path);
             QCOMPARE(StoreExamResult(db.get(), sampleResult()).outcome, StoreOutcome::Stored);
@@ -428,7 +428,7 @@ private slots:
     {
         const QString path = freshDbPath();
         journalResults(path, 1);
-        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 1);
         std::unique_ptr<ExamConnection> db = openDb(path);
         mustExecute(*db, QStringLiteral("update tblJournalDelivery set Reason = 'connection to server at \"192.0.2.10\", "
                                         "port 5432 failed: Connection refused\n\tIs the server running on that host?\n'"));
@@ -480,7 +480,7 @@ private slots:
         {
             std::unique_ptr<ExamConnection> seed = openDb(path);
             for (int i = 1; i <= 3; ++i)
-                QVERIFY(RecordExamResult(*seed, kDay, QStringLiteral("earlier"), 1, QString(500, QLatin1Char('x'))).stored);
+                QVERIFY(RecordExamResult(*seed, Day, QStringLiteral("earlier"), 1, QString(500, QLatin1Char('x'))).stored);
         }
         if (fault == Fault::ReadOnlyFile)
             QVERIFY(::chmod(file.constData(), 0444) == 0);
@@ -526,7 +526,7 @@ private slots:
             QCOMPARE(gradeRows(path, result.studentId), QStringList());
             // The fault gone, the next start delivers it.
             QVERIFY(::chmod(file.constData(), 0644) == 0);
-            const DeliveryReport report = deliverJournalTo(path, kExamPassword);
+            const DeliveryReport report = deliverJournalTo(path, ExamPassword);
             QCOMPARE(report.error, QString());
             QCOMPARE(report.delivered, 1);
             QCOMPARE(report.pending, 0);
@@ -534,7 +534,7 @@ private slots:
         }
         const QStringList rows = gradeRows(path, result.studentId);
         QCOMPARE(rows.size(), 1);
-        QVERIFY(rows.at(0).startsWith(QStringLiteral("CJ-2003-11-03-4|2003-11-03|842.5|") + kRemark));
+        QVERIFY(rows.at(0).startsWith(QStringLiteral("CJ-2003-11-03-4|2003-11-03|842.5|") + SampleRemark));
     }
 
     // Delivered entries get keys of their own day and are never delivered twice.
@@ -543,11 +543,11 @@ private slots:
         const QString path = freshDbPath();
         {
             std::unique_ptr<ExamConnection> db = openDb(path);
-            QVERIFY(RecordExamResult(*db, kDay, QStringLiteral("earlier"), 1, QString()).stored);
+            QVERIFY(RecordExamResult(*db, Day, QStringLiteral("earlier"), 1, QString()).stored);
         }
         setResultDatabaseFile(path);
         QCOMPARE(StoreExamResult(nullptr, sampleResult(QStringLiteral("s1"))).outcome, StoreOutcome::Journaled);
-        QCOMPARE(StoreExamResult(nullptr, sampleResult(QStringLiteral("s1"), kDay.addDays(1))).outcome,
+        QCOMPARE(StoreExamResult(nullptr, sampleResult(QStringLiteral("s1"), Day.addDays(1))).outcome,
                  StoreOutcome::Journaled);
         setResultDatabaseFile(QString());
         QCOMPARE(pendingJournalEntries(path).size(), 2);
@@ -587,7 +587,7 @@ private slots:
         QCOMPARE(pending.size(), 1);
         QCOMPARE(pending.at(0).result.studentId, QStringLiteral("refused"));
         QCOMPARE(gradeRows(path, QStringLiteral("third")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-2"))});
-        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 1);
         QCOMPARE(gradeRows(path, QStringLiteral("refused")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-3"))});
     }
 
@@ -598,12 +598,12 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/KORVANE.mdb");
         {
-            std::unique_ptr<ExamConnection> other = ExamConnection::create(path, kExamPassword);
+            std::unique_ptr<ExamConnection> other = ExamConnection::create(path, ExamPassword);
             QVERIFY(other);
             mustExecute(*other, QStringLiteral("create table notes(text)"));
         }
         journalResults(path, 1);
-        const DeliveryReport report = deliverJournalTo(path, kExamPassword);
+        const DeliveryReport report = deliverJournalTo(path, ExamPassword);
         QCOMPARE(report.delivered, 0);
         QCOMPARE(report.pending, 1);
         QVERIFY(report.error.contains(QStringLiteral("tblGrade")));
@@ -622,13 +622,13 @@ private slots:
         const QByteArray beforeDelivery = journal.readAll();
         journal.close();
 
-        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 1);
         QVERIFY(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
         journal.write(beforeDelivery);
         journal.close();
         QCOMPARE(pendingJournalEntries(path).size(), 1);
 
-        const DeliveryReport again = deliverJournalTo(path, kExamPassword);
+        const DeliveryReport again = deliverJournalTo(path, ExamPassword);
         QCOMPARE(again.error, QString());
         QCOMPARE(again.pending, 0);
         // Nothing is stored a second time, and nothing is said to be.
@@ -643,11 +643,11 @@ private slots:
     void concurrentDeliverers()
     {
         const QString path = freshDbPath();
-        constexpr int kEntries = 6;
-        journalResults(path, kEntries);
+        constexpr int EntryCount = 6;
+        journalResults(path, EntryCount);
         DeliveryReport reports[2];
         auto deliver = [&path](DeliveryReport *report) {
-            std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword);
+            std::unique_ptr<ExamConnection> db = ExamConnection::open(path, ExamPassword);
             if (db)
                 *report = deliverJournal(*db);
             else
@@ -660,8 +660,8 @@ private slots:
         QCOMPARE(reports[0].error, QString());
         QCOMPARE(reports[1].error, QString());
         const QStringList rows = gradeRows(path, QStringLiteral("2026001"));
-        QCOMPARE(rows.size(), kEntries);
-        for (int i = 0; i < kEntries; ++i)
+        QCOMPARE(rows.size(), EntryCount);
+        for (int i = 0; i < EntryCount; ++i)
             QCOMPARE(rows.at(i), expectedRow(QStringLiteral("CJ-2003-11-03-%1").arg(i + 1)));
         QVERIFY(pendingJournalEntries(path).isEmpty());
     }
@@ -684,7 +684,7 @@ private slots:
 
         journalResults(path, 1, QStringLiteral("after-tear"));
         QCOMPARE(pendingJournalEntries(path).size(), 3);
-        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 3);
+        QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 3);
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size(), 2);
         QCOMPARE(gradeRows(path, QStringLiteral("after-tear")).size(), 1);
     }
@@ -698,7 +698,7 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(journalFileInUserFolder(path)).absolutePath()));
         QVERIFY(QFile::copy(journalFileBeside(path), journalFileInUserFolder(path)));
         QCOMPARE(pendingJournalEntries(path).size(), 1);
-        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 1);
         QVERIFY(pendingJournalEntries(path).isEmpty());
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size(), 1);
         QVERIFY(QFile::remove(journalFileInUserFolder(path)));
@@ -716,7 +716,7 @@ private slots:
         const QList<JournalEntry> pending = pendingJournalEntries(path);
         QCOMPARE(pending.size(), 1);
         QCOMPARE(pending.at(0).journalFile, journalFileInUserFolder(path));
-        QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+        QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 1);
         QCOMPARE(gradeRows(path, QStringLiteral("2026001")).size(), 1);
         QVERIFY(QFile::remove(journalFileBeside(path)));
         QVERIFY(QFile::remove(journalFileInUserFolder(path)));
@@ -753,7 +753,7 @@ private slots:
         // A program that opens the moved database reads its journal's secret there.
         QVERIFY(loadJournalSecret(*openDb(movedPath)));
         QCOMPARE(pendingJournalEntries(movedPath).size(), 1);
-        QCOMPARE(deliverJournalTo(movedPath, kExamPassword).delivered, 1);
+        QCOMPARE(deliverJournalTo(movedPath, ExamPassword).delivered, 1);
         QCOMPARE(gradeRows(movedPath, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
     }
 
@@ -771,7 +771,7 @@ private slots:
         for (const QString &path : {first, second})
             QVERIFY(::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0755) == 0);
         QCOMPARE(pendingJournalEntries(first).size(), 1);
-        QCOMPARE(deliverJournalTo(second, kExamPassword).delivered, 2);
+        QCOMPARE(deliverJournalTo(second, ExamPassword).delivered, 2);
         QCOMPARE(gradeRows(second, QStringLiteral("for-first")), QStringList());
         QCOMPARE(gradeRows(second, QStringLiteral("for-second")).size(), 2);
         QCOMPARE(pendingJournalEntries(first).size(), 1);
@@ -818,7 +818,7 @@ private slots:
             QCOMPARE(pending.size(), 1);
             QCOMPARE(pending.at(0).journalFile, expectedFile);
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
-            QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+            QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 1);
             QVERIFY(pendingJournalEntries(path).isEmpty());
             QCOMPARE(gradeRows(path, QStringLiteral("2026001")), QStringList{expectedRow(QStringLiteral("CJ-2003-11-03-1"))});
         }
@@ -834,8 +834,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("notShown");
         QTest::addColumn<QString>("told");       // on the error stream
-        const QString pending = QStringLiteral("（未交入数据库）  2026001  王浩然  2003-11-03  842.5/955\n    ") + kRemark;
-        const QString stored = QStringLiteral("CJ-2003-11-03-1  2026001  王浩然  2003-11-03  842.5/955\n    ") + kRemark;
+        const QString pending = QStringLiteral("（未交入数据库）  2026001  王浩然  2003-11-03  842.5/955\n    ") + SampleRemark;
+        const QString stored = QStringLiteral("CJ-2003-11-03-1  2026001  王浩然  2003-11-03  842.5/955\n    ") + SampleRemark;
         QTest::newRow("writable-delivers-then-lists") << "writable" << 0 << stored << QStringLiteral("未交入数据库")
                                                       << QStringLiteral("已把本机日志中暂存的 1 条成绩交入数据库。");
         QTest::newRow("read-only-lists-pending") << "read-only" << 0 << pending << QStringLiteral("CJ-2003-11-03-1")
@@ -865,7 +865,7 @@ private slots:
         {
             std::unique_ptr<ExamConnection> db = openDb(path);
             mustExecute(*db, QStringLiteral("insert or replace into tblStudent values('2026001', '王浩然', 'pw')"));
-            QVERIFY(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), nullptr));
+            QVERIFY(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(TeacherPassword), nullptr));
         }
         journalResults(path, 1);
         if (database == QLatin1String("replayed")) {
@@ -873,7 +873,7 @@ private slots:
             QVERIFY(journal.open(QIODevice::ReadOnly));
             const QByteArray lines = journal.readAll();
             journal.close();
-            QCOMPARE(deliverJournalTo(path, kExamPassword).delivered, 1);
+            QCOMPARE(deliverJournalTo(path, ExamPassword).delivered, 1);
             QVERIFY(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
             journal.write(lines);
             journal.close();

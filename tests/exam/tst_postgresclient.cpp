@@ -81,10 +81,10 @@ void tst_PostgresClient::serverSettingWithoutLibraryIsAProblem()
 {
     const platform::PostgresLibrary missing(folder_.filePath(QStringLiteral("no-libpq.so.5")));
     platform::replacePostgresForTesting(&missing);
-    qputenv(exam::kServerSettingVariable, "host=/tmp dbname=pellinor");
+    qputenv(exam::ServerSettingVariable, "host=/tmp dbname=pellinor");
     const exam::ExamLocation location =
         exam::examLocation(folder_.path(), folder_.filePath(QStringLiteral("DataBase/KORVANE.mdb")), QStringLiteral("pw"));
-    qunsetenv(exam::kServerSettingVariable);
+    qunsetenv(exam::ServerSettingVariable);
     platform::replacePostgresForTesting(nullptr);
     QVERIFY(location.server);
     QVERIFY2(location.problem.contains(missing.errorString()), qPrintable(location.problem));

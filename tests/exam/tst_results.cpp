@@ -16,9 +16,9 @@ using namespace exam;
 
 namespace {
 
-const QDate kDay(2003, 11, 3);
+const QDate Day(2003, 11, 3);
 
-QString dailyKey(ExamConnection &db, const QDate &day = kDay)
+QString dailyKey(ExamConnection &db, const QDate &day = Day)
 {
     return MakeDailyKey(db, day, QStringLiteral("CJ"), QStringLiteral("Test_date"), QStringLiteral("Grade_Id"),
                         QStringLiteral("tblGrade"));
@@ -37,7 +37,7 @@ struct RivalBeforeInsert {
         auto *state = static_cast<RivalBeforeInsert *>(self);
         if (action == SQLITE_INSERT && qstricmp(table, "tblgrade") == 0 && state->rivalResults > 0) {
             --state->rivalResults;
-            const RecordedResult rival = RecordExamResult(*state->rival, kDay, QStringLiteral("rival"), 1, QString());
+            const RecordedResult rival = RecordExamResult(*state->rival, Day, QStringLiteral("rival"), 1, QString());
             state->rivalKeys << (rival.stored ? rival.key : QStringLiteral("failed: ") + rival.error);
         }
         return SQLITE_OK;
@@ -117,10 +117,10 @@ private slots:
     {
         std::unique_ptr<ExamConnection> db = freshDb();
         const QString remark = QStringLiteral("考试各个部分成绩：判断题（47.5分/50分）it's");
-        const RecordedResult first = RecordExamResult(*db, kDay, QStringLiteral("2026001"), 842.5, remark);
+        const RecordedResult first = RecordExamResult(*db, Day, QStringLiteral("2026001"), 842.5, remark);
         QVERIFY2(first.stored, qPrintable(first.error));
         QCOMPARE(first.key, QStringLiteral("CJ-2003-11-03-1"));
-        const RecordedResult second = RecordExamResult(*db, kDay, QStringLiteral("2026002"), 0, QString());
+        const RecordedResult second = RecordExamResult(*db, Day, QStringLiteral("2026002"), 0, QString());
         QCOMPARE(second.key, QStringLiteral("CJ-2003-11-03-2"));
 
         ExamCursor row = db->openCursor(QStringLiteral("select * from tblGrade where Grade_Id=?"), {first.key});
@@ -139,7 +139,7 @@ private slots:
     {
         std::unique_ptr<ExamConnection> db = freshDb();
         mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-2003-11-03-1','2003-11-03 08:30:00')"));
-        const RecordedResult result = RecordExamResult(*db, kDay, QStringLiteral("2026001"), 700, QString());
+        const RecordedResult result = RecordExamResult(*db, Day, QStringLiteral("2026001"), 700, QString());
         QVERIFY2(result.stored, qPrintable(result.error));
         QCOMPARE(result.key, QStringLiteral("CJ-2003-11-03-2"));
     }
@@ -147,7 +147,7 @@ private slots:
     void recordRefusesNonFiniteTotal()
     {
         std::unique_ptr<ExamConnection> db = freshDb();
-        const RecordedResult result = RecordExamResult(*db, kDay, QStringLiteral("x"), qQNaN(), QString());
+        const RecordedResult result = RecordExamResult(*db, Day, QStringLiteral("x"), qQNaN(), QString());
         QVERIFY(!result.stored);
         QVERIFY(!result.error.isEmpty());
         QCOMPARE(countRows(*db, QStringLiteral("tblGrade")), 0);
@@ -157,7 +157,7 @@ private slots:
     {
         std::unique_ptr<ExamConnection> db = freshDb();
         mustExecute(*db, QStringLiteral("drop table tblGrade"));
-        const RecordedResult result = RecordExamResult(*db, kDay, QStringLiteral("x"), 1, QString());
+        const RecordedResult result = RecordExamResult(*db, Day, QStringLiteral("x"), 1, QString());
         QVERIFY(!result.stored);
         QVERIFY(!result.error.isEmpty());
     }
@@ -187,7 +187,7 @@ private slots:
         state.rival = rival.get();
         state.rivalResults = clashes;
         sqlite3_set_authorizer(grader->handle(), &RivalBeforeInsert::authorize, &state);
-        const RecordedResult result = RecordExamResult(*grader, kDay, QStringLiteral("2026001"), 900, QString());
+        const RecordedResult result = RecordExamResult(*grader, Day, QStringLiteral("2026001"), 900, QString());
         sqlite3_set_authorizer(grader->handle(), nullptr, nullptr);
 
         QStringList expectedRivalKeys;
@@ -215,7 +215,7 @@ private slots:
                 return;
             }
             for (int i = 0; i < perGrader; ++i) {
-                const RecordedResult result = RecordExamResult(*db, kDay, QStringLiteral("g%1-%2").arg(grader).arg(i), i, QString());
+                const RecordedResult result = RecordExamResult(*db, Day, QStringLiteral("g%1-%2").arg(grader).arg(i), i, QString());
                 if (!result.stored)
                     failures[grader] << result.error;
             }
@@ -227,7 +227,7 @@ private slots:
 
         std::unique_ptr<ExamConnection> db = reopenExamTestDb(path);
         ExamCursor keys = db->openCursor(statements::dailyKeyList(QStringLiteral("tblGrade"), QStringLiteral("Test_date"),
-                                                                   QStringLiteral("Grade_Id"), kDay));
+                                                                   QStringLiteral("Grade_Id"), Day));
         QCOMPARE(keys.recordCount(), 2 * perGrader);
         for (int n = 1; !keys.eof(); keys.moveNext(), ++n)
             QCOMPARE(keys.value(QStringLiteral("Grade_Id")).toString(), QStringLiteral("CJ-2003-11-03-%1").arg(n));

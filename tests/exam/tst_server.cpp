@@ -40,12 +40,12 @@ Q_DECLARE_METATYPE(QVariantList)
 
 namespace {
 
-const QDate kDay(2003, 11, 3);
-const QString kTeacherPassword = QStringLiteral("kelm-teacher-7");
+const QDate Day(2003, 11, 3);
+const QString TeacherPassword = QStringLiteral("kelm-teacher-7");
 
 ExamResult resultOf(const QString &studentId)
 {
-    return ExamResult{kDay, studentId, 842.5, QStringLiteral("判断题（47.5分/50分）it's")};
+    return ExamResult{Day, studentId, 842.5, QStringLiteral("判断题（47.5分/50分）it's")};
 }
 
 std::unique_ptr<ExamConnection> connectTo(const QString &connectionString)
@@ -134,7 +134,7 @@ private slots:
         closeExamDbForTesting();
         platform::setApplicationPathForTesting(QString());
         setResultDatabaseFile(QString());
-        qunsetenv(kServerSettingVariable);
+        qunsetenv(ServerSettingVariable);
         if (!testCluster().isRunning())
             QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
     }
@@ -355,7 +355,7 @@ private slots:
 
         QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
         paper.beginHandIn();
-        const ExamResult result = paper.result(kDay);
+        const ExamResult result = paper.result(Day);
         const WrittenAhead ahead = writeResultAhead(place, result);
         QVERIFY(ahead.written);
         const StoredResult stored = storeResultWrittenAhead(computer.get(), result, ahead);
@@ -406,13 +406,13 @@ private slots:
             // ostrelin lists results only for the teacher.
             std::unique_ptr<ExamConnection> db = connectTo(connection);
             QString stored;
-            QVERIFY2(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), &stored),
+            QVERIFY2(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(TeacherPassword), &stored),
                      qPrintable(stored));
             const QString passwordFile = folder.filePath(QStringLiteral("teacher.txt"));
-            writeFile(passwordFile, kTeacherPassword.toUtf8(), 0600);
+            writeFile(passwordFile, TeacherPassword.toUtf8(), 0600);
             QProcess first, second;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QString::fromLatin1(kServerSettingVariable), connection);
+            environment.insert(QString::fromLatin1(ServerSettingVariable), connection);
             for (QProcess *program : {&first, &second}) {
                 program->setProcessEnvironment(environment);
                 program->start(folder.filePath(QStringLiteral("ostrelin")),
@@ -465,7 +465,7 @@ private slots:
             << QStringLiteral("连接不上考试数据库服务器") << false;
         QTest::newRow("role-connections-full")
             << testCluster().connectionString(QStringLiteral("postgres"), QStringLiteral("full_role"))
-            << kServerConnectionsFullText << QStringLiteral("的连接已满：") << true;
+            << ServerConnectionsFullText << QStringLiteral("的连接已满：") << true;
         QTest::newRow("two-line-reason-of-a-missing-server")
             << QStringLiteral("host=/nonexistent-pellinor-socket dbname=postgres user=pellinor_test") << unreachable
             << QStringLiteral("No such file or directory Is the server running locally") << false;
@@ -540,9 +540,9 @@ private slots:
         if (content != QLatin1String("none"))
             writeFile(serverSettingFile(folder.path()), content.toUtf8(), mode);
         if (!variable.isEmpty())
-            qputenv(kServerSettingVariable, variable.toUtf8());
+            qputenv(ServerSettingVariable, variable.toUtf8());
         const QString file = folder.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
-        const ExamLocation location = examLocation(folder.path(), file, kExamPassword);
+        const ExamLocation location = examLocation(folder.path(), file, ExamPassword);
         QCOMPARE(location.server, server);
         QCOMPARE(location.connectionString, connection.isEmpty() && server ? location.connectionString : connection);
         QCOMPARE(location.problem.isEmpty(), !server || !connection.isEmpty());
@@ -589,13 +589,13 @@ private slots:
         if (shape == QLatin1String("open-folder"))
             QVERIFY(::chmod(QFile::encodeName(etc.path()).constData(), 0777) == 0);
         writeFile(serverSettingFile(folder.path()), "host=mine.example dbname=pellinor\n", 0600);
-        qputenv(kServerSettingVariable, "host=also-mine.example dbname=pellinor");
+        qputenv(ServerSettingVariable, "host=also-mine.example dbname=pellinor");
         qputenv("PGHOSTADDR", "127.0.0.2");
         setRoomSettingFile(room);
         const ExamLocation location =
-            examLocation(folder.path(), folder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), kExamPassword);
+            examLocation(folder.path(), folder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), ExamPassword);
         setRoomSettingFile(QString());
-        qunsetenv(kServerSettingVariable);
+        qunsetenv(ServerSettingVariable);
         QVERIFY(location.server);
         QCOMPARE(location.settingSource, room);
         // libpq's own variables, which the student's account sets, decide nothing either.
@@ -640,7 +640,7 @@ private slots:
             QVERIFY(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(setting).constData()) == 0);
         }
         const ExamLocation location =
-            examLocation(folder.path(), folder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), kExamPassword);
+            examLocation(folder.path(), folder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), ExamPassword);
         QVERIFY(location.server);
         QVERIFY(location.connectionString.isEmpty());
         QVERIFY2(location.problem.contains(says) && location.problem.contains(setting), qPrintable(location.problem));
@@ -659,7 +659,7 @@ private slots:
         const QByteArray students = ostrelin::importHeader(ostrelin::ImportKind::Students).toUtf8()
                                     + "\n2026001,王浩然,pw\nS2026A,李思琪,pw2\n";
         const QString passwordFile = dir_.filePath(QStringLiteral("teacher.txt"));
-        writeFile(passwordFile, kTeacherPassword.toUtf8() + '\n', 0600);
+        writeFile(passwordFile, TeacherPassword.toUtf8() + '\n', 0600);
         const QString examPasswordFile = dir_.filePath(QStringLiteral("exam-role.txt"));
         writeFile(examPasswordFile, "exam-role-pw-1\n", 0600);
         const ostrelin::Outcome made = ostrelin::initServer(server, {{ostrelin::ImportKind::Students, students}},
@@ -669,7 +669,7 @@ private slots:
         QVERIFY(missingExamTables(*db).isEmpty());
         QCOMPARE(countRows(*db, QStringLiteral("tblStudent")), 2);
         QCOMPARE(db->openCursor(statements::studentLookup(QStringLiteral("s2026a"))).recordCount(), 1);
-        QCOMPARE(ostrelin::checkTeacherPassword(*db, kTeacherPassword, QDateTime::currentDateTimeUtc()).check,
+        QCOMPARE(ostrelin::checkTeacherPassword(*db, TeacherPassword, QDateTime::currentDateTimeUtc()).check,
                  ostrelin::PasswordCheck::Right);
         const ostrelin::Outcome again = ostrelin::initServer(server, {{ostrelin::ImportKind::Students, students}},
                                                              passwordFile, examPasswordFile,
@@ -684,12 +684,12 @@ private slots:
         const QString file = dir_.filePath(QStringLiteral("copy-from.mdb"));
         {
             QString error;
-            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, kExamPassword, &error);
+            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, ExamPassword, &error);
             QVERIFY(db && createExamTables(*db));
             mustExecute(*db, QStringLiteral("insert into tblStudent values('S2026A','李思琪','pw')"));
             mustExecute(*db, QStringLiteral("insert into tblSubjectJudge values(3,'01','题','1')"));
             mustExecute(*db, QStringLiteral("insert into tblSubjectSelect values(2,'01','选','a','b','c','d','C')"));
-            mustExecute(*db, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("s2026a"), kDay, 47.5,
+            mustExecute(*db, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("s2026a"), Day, 47.5,
                                                      QStringLiteral("备注")));
             mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Student_Id,Test_Date,TestSumGrade) "
                                             "values('CJ-2003-11-03-2','S2026A','2003/11/3',955)"));
@@ -697,18 +697,18 @@ private slots:
             mustExecute(*db, QStringLiteral("insert into tblTeacher values(?,?,?)"),
                         {QStringLiteral("老师"), QByteArray("\x00\x01\xff", 3), 4});
             QString stored;
-            QVERIFY2(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), &stored),
+            QVERIFY2(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(TeacherPassword), &stored),
                      qPrintable(stored));
         }
         QString error;
-        std::unique_ptr<ExamConnection> source = ExamConnection::open(file, kExamPassword, &error);
+        std::unique_ptr<ExamConnection> source = ExamConnection::open(file, ExamPassword, &error);
         QVERIFY(source);
         const QString connection = createServerTestDatabase();
         std::unique_ptr<ExamConnection> server = connectTo(connection);
         const ostrelin::Outcome copied = ostrelin::copyDatabase(*source, *server);
         QVERIFY2(copied.ok, qPrintable(copied.message));
         QCOMPARE(copied.rows, 8);   // with the teacher password's row and the database id it is bound to
-        QCOMPARE(ostrelin::checkTeacherPassword(*server, kTeacherPassword, QDateTime::currentDateTimeUtc()).check,
+        QCOMPARE(ostrelin::checkTeacherPassword(*server, TeacherPassword, QDateTime::currentDateTimeUtc()).check,
                  ostrelin::PasswordCheck::Right);
         QCOMPARE(gradeRows(*server), (QStringList{"CJ-2003-11-03-1|s2026a|2003-11-03|47.5",
                                                   "CJ-2003-11-03-2|S2026A|2003-11-03|955"}));
@@ -723,16 +723,16 @@ private slots:
         QCOMPARE(countRows(*server, QStringLiteral("tblGrade")), 2);
 
         const QString back = dir_.filePath(QStringLiteral("copy-back.mdb"));
-        const ostrelin::Outcome returned = ostrelin::copyServerToFile(*server, back, kExamPassword);
+        const ostrelin::Outcome returned = ostrelin::copyServerToFile(*server, back, ExamPassword);
         QVERIFY2(returned.ok, qPrintable(returned.message));
-        std::unique_ptr<ExamConnection> copy = openExamDatabase(back, kExamPassword, &error);
+        std::unique_ptr<ExamConnection> copy = openExamDatabase(back, ExamPassword, &error);
         QVERIFY2(copy, qPrintable(error));
         QCOMPARE(gradeRows(*copy), gradeRows(*server));
         QCOMPARE(copy->openCursor(QStringLiteral("select * from tblTeacher")).value(QStringLiteral("hash")).toByteArray(),
                  QByteArray("\x00\x01\xff", 3));
-        QCOMPARE(ostrelin::checkTeacherPassword(*copy, kTeacherPassword, QDateTime::currentDateTimeUtc()).check,
+        QCOMPARE(ostrelin::checkTeacherPassword(*copy, TeacherPassword, QDateTime::currentDateTimeUtc()).check,
                  ostrelin::PasswordCheck::Right);
-        QVERIFY(!ostrelin::copyServerToFile(*server, back, kExamPassword).ok);
+        QVERIFY(!ostrelin::copyServerToFile(*server, back, ExamPassword).ok);
     }
 
     // `ostrelin copy to-server --db FILE` copies that file to the server the
@@ -742,21 +742,21 @@ private slots:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("room-7.mdb"));
         {
-            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, kExamPassword);
+            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, ExamPassword);
             QVERIFY(db && createExamTables(*db));
             mustExecute(*db, QStringLiteral("insert into tblStudent values('2026001','王浩然','pw')"));
-            mustExecute(*db, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("2026001"), kDay,
+            mustExecute(*db, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("2026001"), Day,
                                                      842.5, QStringLiteral("备注")));
             QString stored;
-            QVERIFY2(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kTeacherPassword), &stored),
+            QVERIFY2(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(TeacherPassword), &stored),
                      qPrintable(stored));
         }
         const QString passwordFile = folder.filePath(QStringLiteral("teacher.txt"));
-        writeFile(passwordFile, kTeacherPassword.toUtf8() + '\n', 0600);
+        writeFile(passwordFile, TeacherPassword.toUtf8() + '\n', 0600);
         const QString connection = createServerTestDatabase();
         QProcess copy;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kServerSettingVariable), connection);
+        environment.insert(QString::fromLatin1(ServerSettingVariable), connection);
         copy.setProcessEnvironment(environment);
         copy.start(QStringLiteral(OSTRELIN_EXECUTABLE), {QStringLiteral("copy"), QStringLiteral("to-server"),
                                                          QStringLiteral("--db"), file, QStringLiteral("--password-file"),
@@ -774,12 +774,12 @@ private slots:
     {
         const QString file = dir_.filePath(QStringLiteral("copy-bad.mdb"));
         {
-            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, kExamPassword);
+            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, ExamPassword);
             QVERIFY(db && createExamTables(*db));
             mustExecute(*db, QStringLiteral("insert into tblStudent values('2026001','王浩然','pw')"));
             mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-x','not a date')"));
         }
-        std::unique_ptr<ExamConnection> source = ExamConnection::open(file, kExamPassword);
+        std::unique_ptr<ExamConnection> source = ExamConnection::open(file, ExamPassword);
         const QString connection = createServerTestDatabase();
         std::unique_ptr<ExamConnection> server = connectTo(connection);
         const ostrelin::Outcome copied = ostrelin::copyDatabase(*source, *server);

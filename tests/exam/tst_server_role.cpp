@@ -42,8 +42,8 @@ using namespace exam;
 
 namespace {
 
-const QString kOwner = QStringLiteral("pellinor_owner");
-const QDate kDay(2003, 11, 3);
+const QString Owner = QStringLiteral("pellinor_owner");
+const QDate Day(2003, 11, 3);
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -120,7 +120,7 @@ QJsonObject edited(QJsonObject line)
 
 // The old key of the day keys' advisory lock ("PELLINOR" in hex), readable by anyone
 // in the hand-in's text of an earlier version.
-constexpr qint64 kOldDailyKeyLock = 0x50454C4C494E4F52ll;
+constexpr qint64 OldDailyKeyLock = 0x50454C4C494E4F52ll;
 
 } // namespace
 
@@ -132,17 +132,17 @@ private:
     QString examConnection_;
     QString database_;
 
-    // A database of its own per test, owned by kOwner, made by init --server.
+    // A database of its own per test, owned by Owner, made by init --server.
     void freshServer()
     {
         static int databases = 0;
         const QString name = QStringLiteral("role%1").arg(++databases);
         database_ = name;
         std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
-        admin->execute(QStringLiteral("create role %1 login createrole").arg(kOwner));
-        QVERIFY(admin->execute(QStringLiteral("create database %1 owner %2").arg(name, kOwner)).ok());
-        ownerConnection_ = testCluster().connectionString(name, kOwner);
-        examConnection_ = testCluster().connectionString(name, QString::fromLatin1(kExamRoleName));
+        admin->execute(QStringLiteral("create role %1 login createrole").arg(Owner));
+        QVERIFY(admin->execute(QStringLiteral("create database %1 owner %2").arg(name, Owner)).ok());
+        ownerConnection_ = testCluster().connectionString(name, Owner);
+        examConnection_ = testCluster().connectionString(name, QString::fromLatin1(ExamRoleName));
         const QString teacher = dir_.filePath(QStringLiteral("teacher.txt"));
         const QString exam = dir_.filePath(QStringLiteral("exam.txt"));
         writeFile(teacher, "teacher-pw-1\n");
@@ -290,7 +290,7 @@ private slots:
             << QStringLiteral("create or replace function pellinor_sitting_questions(p text) returns setof text "
                               "language sql as 'select null::text'")
             << denied;
-        QTest::newRow("become-owner") << QStringLiteral("set role %1").arg(kOwner) << denied;
+        QTest::newRow("become-owner") << QStringLiteral("set role %1").arg(Owner) << denied;
         QTest::newRow("old-login-gone") << QStringLiteral("select * from pellinor_check_login('2026001', 'pw-one')")
                                         << gone;
         QTest::newRow("old-bank-gone") << QStringLiteral("select * from pellinor_judge_bank('01')") << gone;
@@ -812,7 +812,7 @@ private slots:
                     "insert into tblJournalReport(Address, Computer, Report, First_Reported, Last_Reported, Times) "
                     "select '10.0.' || (i / 20) || '.1', 'pc', 'old ' || i, localtimestamp(0) - interval '1 day', "
                     "localtimestamp(0) - interval '1 day', 1 from generate_series(0, ?::integer) i"),
-                    {kJournalReportsKept - 1}).ok());
+                    {JournalReportsKept - 1}).ok());
                 continue;
             }
             const QStringList part = step.split(QLatin1Char('|'));
@@ -820,7 +820,7 @@ private slots:
             std::unique_ptr<ExamConnection> caller = ExamConnection::connectServer(
                 part[0] == QLatin1String("local")
                     ? examConnection_
-                    : testCluster().tcpConnectionString(part[0], database_, QString::fromLatin1(kExamRoleName),
+                    : testCluster().tcpConnectionString(part[0], database_, QString::fromLatin1(ExamRoleName),
                                                         QStringLiteral("exam-role-pw-1")),
                 &error);
             if (!caller && part[0] == QLatin1String("::1"))
@@ -841,8 +841,8 @@ private slots:
         ExamCursor bounds = owner->openCursor(QStringLiteral(
             "select coalesce(max(n), 0) as most, coalesce(sum(n), 0) as total from "
             "(select count(*) as n from tblJournalReport where Report <> '' group by Address) a"));
-        QVERIFY(bounds.value(QStringLiteral("most")).toInt() <= kJournalReportsPerAddress);
-        QVERIFY(bounds.value(QStringLiteral("total")).toInt() <= kJournalReportsKept);
+        QVERIFY(bounds.value(QStringLiteral("most")).toInt() <= JournalReportsPerAddress);
+        QVERIFY(bounds.value(QStringLiteral("total")).toInt() <= JournalReportsKept);
         const QString shown = journalReportsText(*owner);
         const int at = shown.indexOf(QStringLiteral("地址 %1：").arg(report[0]));
         QVERIFY2(at >= 0, qPrintable(shown.left(2000)));
@@ -961,7 +961,7 @@ private slots:
         QVERIFY(!a.outcome.isEmpty() && !b.outcome.isEmpty());
         QVERIFY(a.outcome != examfunctions::LoginAccepted && b.outcome != examfunctions::LoginAccepted);
         const double span = std::max(a.answered, b.answered) - std::min(a.started, b.started);
-        QVERIFY2(span >= 2 * kLoginWaitSeconds - 0.01, qPrintable(QString::number(span)));
+        QVERIFY2(span >= 2 * LoginWaitSeconds - 0.01, qPrintable(QString::number(span)));
     }
 
     // A student who has opened as many sittings as a day allows opens no more.
@@ -969,7 +969,7 @@ private slots:
     {
         freshServer();
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
-        for (int i = 0; i < kSittingsPerStudentPerDay; ++i)
+        for (int i = 0; i < SittingsPerStudentPerDay; ++i)
             QVERIFY(owner->execute(QStringLiteral("insert into tblSitting(Sitting_Id, Student_Id, Computer, Started, "
                                                   "Exam_Date) values(?, '2026001', 'pc', '', current_date)"),
                                    {QStringLiteral("earlier-%1").arg(i)})
@@ -977,7 +977,7 @@ private slots:
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         QCOMPARE(CheckLogin(exam.get(), QStringLiteral("2026001"), QStringLiteral("pw-one")).outcome,
                  LoginOutcome::TooManySittings);
-        QCOMPARE(count(*owner, QStringLiteral("tblSitting")), kSittingsPerStudentPerDay);
+        QCOMPARE(count(*owner, QStringLiteral("tblSitting")), SittingsPerStudentPerDay);
         QCOMPARE(CheckLogin(exam.get(), QStringLiteral("2026002"), QStringLiteral("pw-two")).outcome,
                  LoginOutcome::Accepted);
     }
@@ -1058,14 +1058,14 @@ private slots:
         QVERIFY(examPaper.choice().questions[3].rightAnswer.isEmpty());
         answerPaper(examPaper);
         examPaper.beginHandIn();
-        const ExamResult result = examPaper.result(kDay);
+        const ExamResult result = examPaper.result(Day);
         const ExamResult expected = gradedByProgram(*owner, result);
         QVERIFY(expected.sections[7] > 0 && expected.sections[8] > 0);
 
         const ServerHandIn first = handInOnServer(*exam, result);
         QVERIFY2(first.stored(), qPrintable(first.error));
         const QDate day = sittingDay(*owner, sitting);
-        QVERIFY(day.isValid() && day != kDay);
+        QVERIFY(day.isValid() && day != Day);
         QCOMPARE(first.gradeId, QStringLiteral("CJ-%1-1").arg(day.toString(Qt::ISODate)));
         // The hand-in tells its key and no score: scores returned would grade any
         // question put to it.
@@ -1123,7 +1123,7 @@ private slots:
     {
         freshServer();
         std::unique_ptr<ExamConnection> holder = connectTo(examConnection_);
-        QVERIFY(holder->execute(QStringLiteral("select pg_advisory_lock(?)"), {kOldDailyKeyLock}).ok());
+        QVERIFY(holder->execute(QStringLiteral("select pg_advisory_lock(?)"), {OldDailyKeyLock}).ok());
         // Nor can it take the table lock the day keys are made under now.
         QVERIFY(holder->execute(QStringLiteral("begin")).ok());
         QCOMPARE(holder->execute(QStringLiteral("lock table tblGrade in share row exclusive mode")).sqlState,
@@ -1317,20 +1317,20 @@ private slots:
     {
         freshServer();
         std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
-        QVERIFY(admin->execute(QStringLiteral("alter role %1 set log_statement = 'all'").arg(kOwner)).ok());
+        QVERIFY(admin->execute(QStringLiteral("alter role %1 set log_statement = 'all'").arg(Owner)).ok());
         const QString password = QStringLiteral("never-in-the-log-%1").arg(QDateTime::currentMSecsSinceEpoch());
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         QString error;
         QVERIFY2(installExamRole(*owner, password, &error), qPrintable(error));
-        admin->execute(QStringLiteral("alter role %1 reset log_statement").arg(kOwner));
+        admin->execute(QStringLiteral("alter role %1 reset log_statement").arg(Owner));
         const QString log = testCluster().logText();
         QVERIFY(log.contains(QStringLiteral("SCRAM-SHA-256$")));
         QVERIFY(!log.contains(password));
         ExamCursor role = admin->openCursor(
             QStringLiteral("select rolconnlimit, rolpassword like 'SCRAM-SHA-256$%' as scram from pg_authid "
                            "where rolname = ?"),
-            {QString::fromLatin1(kExamRoleName)});
-        QCOMPARE(role.value(QStringLiteral("rolconnlimit")).toInt(), kExamRoleConnectionLimit);
+            {QString::fromLatin1(ExamRoleName)});
+        QCOMPARE(role.value(QStringLiteral("rolconnlimit")).toInt(), ExamRoleConnectionLimit);
         QVERIFY(role.value(QStringLiteral("scram")).toBool());
     }
 
@@ -1386,7 +1386,7 @@ private slots:
             static int files = 0;
             const QString path = dir_.filePath(QStringLiteral("sittings-%1.mdb").arg(++files));
             QString error;
-            db = ExamConnection::create(path, kExamPassword, &error);
+            db = ExamConnection::create(path, ExamPassword, &error);
             QVERIFY2(db && createExamTables(*db, &error) && loadJournalSecret(*db, &error), qPrintable(error));
             QVERIFY(db->execute(QStringLiteral("insert into tblStudent values('2026001', '王浩然', 'a'), "
                                                "('2026002', '李思琪', 'b')")).ok());
@@ -1408,18 +1408,18 @@ private slots:
         returned.drawQuestions(1, 2);
         away.drawQuestions(1, 2);
         QString error;
-        QVERIFY2(recordSittingStart(returned, QStringLiteral("pc-07"), QDateTime(kDay, QTime(9, 0)), &error),
+        QVERIFY2(recordSittingStart(returned, QStringLiteral("pc-07"), QDateTime(Day, QTime(9, 0)), &error),
                  qPrintable(error));
         if (awayAtStart) {
             QVERIFY2(testCluster().stop(), qPrintable(testCluster().error()));
-            QVERIFY(!recordSittingStart(away, QStringLiteral("pc-08"), QDateTime(kDay, QTime(9, 1)), &error));
+            QVERIFY(!recordSittingStart(away, QStringLiteral("pc-08"), QDateTime(Day, QTime(9, 1)), &error));
             QVERIFY2(testCluster().start(), qPrintable(testCluster().error()));
         } else {
-            QVERIFY2(recordSittingStart(away, QStringLiteral("pc-08"), QDateTime(kDay, QTime(9, 1)), &error),
+            QVERIFY2(recordSittingStart(away, QStringLiteral("pc-08"), QDateTime(Day, QTime(9, 1)), &error),
                      qPrintable(error));
         }
         returned.beginHandIn();
-        QCOMPARE(StoreExamResult(db.get(), returned.result(kDay)).outcome, StoreOutcome::Stored);
+        QCOMPARE(StoreExamResult(db.get(), returned.result(Day)).outcome, StoreOutcome::Stored);
 
         ExamConnection &reader = backend == QLatin1String("file") ? *db : *(teacher = connectTo(ownerConnection_));
         QList<OpenSitting> open;
@@ -1515,7 +1515,7 @@ private slots:
         std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
         auto verifier = [&] {
             return admin->openCursor(QStringLiteral("select rolpassword from pg_authid where rolname = ?"),
-                                     {QString::fromLatin1(kExamRoleName)})
+                                     {QString::fromLatin1(ExamRoleName)})
                 .value(QStringLiteral("rolpassword")).toString();
         };
         const QString before = verifier();
@@ -1586,14 +1586,14 @@ private slots:
         for (int i = 0; i < 500 && waiting == 0; ++i) {
             waiting = admin->openCursor(QStringLiteral("select pid from pg_stat_activity where usename = ? "
                                                        "and wait_event_type = 'Lock'"),
-                                        {QString::fromLatin1(kExamRoleName)})
+                                        {QString::fromLatin1(ExamRoleName)})
                           .value(QStringLiteral("pid"))
                           .toLongLong();
             if (waiting == 0)
                 QThread::msleep(20);
         }
         if (roomFull)
-            QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit 1").arg(QLatin1String(kExamRoleName))).ok());
+            QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit 1").arg(QLatin1String(ExamRoleName))).ok());
         const bool killed = waiting != 0
                             && admin->openCursor(QStringLiteral("select pg_terminate_backend(?) as t"), {waiting})
                                    .value(QStringLiteral("t")).toBool();
@@ -1605,7 +1605,7 @@ private slots:
             QVERIFY2(serverConnectionsFull(stored.error), qPrintable(stored.error));
             QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 0);
             QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit %2")
-                                       .arg(QLatin1String(kExamRoleName)).arg(kExamRoleConnectionLimit)).ok());
+                                       .arg(QLatin1String(ExamRoleName)).arg(ExamRoleConnectionLimit)).ok());
             QCOMPARE(deliverJournal(*exam).delivered, 1);
             QCOMPARE(deliverJournal(*exam).delivered, 0);
             // The teacher reads why it was not stored at once, in the program's own words.
@@ -1626,17 +1626,17 @@ private slots:
         std::unique_ptr<ExamConnection> admin = connectTo(testCluster().connectionString());
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         std::unique_ptr<ExamConnection> neighbour = connectTo(examConnection_);
-        QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit 1").arg(QLatin1String(kExamRoleName))).ok());
+        QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit 1").arg(QLatin1String(ExamRoleName))).ok());
         QVERIFY(admin->execute(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where usename = ? "
                                               "and pid <> (select min(pid) from pg_stat_activity where usename = ?)"),
-                               {QString::fromLatin1(kExamRoleName), QString::fromLatin1(kExamRoleName)})
+                               {QString::fromLatin1(ExamRoleName), QString::fromLatin1(ExamRoleName)})
                     .ok());
         const LoginCheck full = CheckLogin(exam.get(), QStringLiteral("2026001"), QStringLiteral("pw-one"));
         const LoginCheck fullToo = CheckLogin(neighbour.get(), QStringLiteral("2026001"), QStringLiteral("pw-one"));
         // One of the two kept the only connection the role may have.
         QCOMPARE(int(full.outcome == LoginOutcome::ServerFull) + int(fullToo.outcome == LoginOutcome::ServerFull), 1);
         QVERIFY(admin->execute(QStringLiteral("alter role %1 connection limit %2")
-                                   .arg(QLatin1String(kExamRoleName)).arg(kExamRoleConnectionLimit)).ok());
+                                   .arg(QLatin1String(ExamRoleName)).arg(ExamRoleConnectionLimit)).ok());
         ExamConnection &refused = full.outcome == LoginOutcome::ServerFull ? *exam : *neighbour;
         QCOMPARE(CheckLogin(&refused, QStringLiteral("2026002"), QStringLiteral("pw-two")).outcome,
                  LoginOutcome::Accepted);

@@ -29,8 +29,8 @@ inline void runAsEffectiveUser(QProcess &process)
 
 // The teacher password the tests' databases are made with, and a file holding it
 // (as scripts give it) in `folder`, readable by the ordinary user tests run as.
-inline const QString kTeacherPassword = QStringLiteral("lehrer-2026");
-inline QString teacherPasswordFile(const QString &folder, const QString &password = kTeacherPassword)
+inline const QString TeacherPassword = QStringLiteral("lehrer-2026");
+inline QString teacherPasswordFile(const QString &folder, const QString &password = TeacherPassword)
 {
     const QString path = folder + QStringLiteral("/teacher-password-") + QString::number(qHash(password)) + QStringLiteral(".txt");
     QFile file(path);

@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("prawdukelm");
+const QString DatabasePassword = QStringLiteral("prawdukelm");
 
 bool run(exam::ExamConnection &db, const QString &sql, const QVariantList &parameters = {})
 {
@@ -54,7 +54,7 @@ QString remarkOf(const std::array<int, 9> &s)
 int make(const QString &path, int rows)
 {
     QString error;
-    std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(path, kPassword, &error);
+    std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(path, DatabasePassword, &error);
     if (!db || !exam::createExamTables(*db, &error)) {
         std::fprintf(stderr, "cannot make %s: %s\n", qPrintable(path), qPrintable(error));
         return 1;
@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
     QElapsedTimer opening;
     opening.start();
     std::unique_ptr<exam::ExamConnection> signedIn =
-        exam::openExamLocation(exam::fileLocation(path, kPassword), &error);
+        exam::openExamLocation(exam::fileLocation(path, DatabasePassword), &error);
     if (!signedIn) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
@@ -160,7 +160,7 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     const double cpuAtStart = cpuMilliseconds();
-    window = std::make_unique<ostrelin::frmOstrelin>(exam::fileLocation(path, kPassword),
+    window = std::make_unique<ostrelin::frmOstrelin>(exam::fileLocation(path, DatabasePassword),
                                                      std::function<QList<ostrelin::DemoFile>()>(), std::move(signedIn));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))

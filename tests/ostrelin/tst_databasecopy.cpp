@@ -18,8 +18,8 @@ using namespace exam;
 
 namespace {
 
-const QString kFilePassword = QStringLiteral("room7-teacher");
-const QString kServerPassword = QStringLiteral("server-teacher");
+const QString FilePassword = QStringLiteral("room7-teacher");
+const QString ServerPassword = QStringLiteral("server-teacher");
 
 qint64 rowsOf(ExamConnection &db, const QString &table)
 {
@@ -61,7 +61,7 @@ private slots:
         const QString file = dir_.filePath(QStringLiteral("room%1.mdb").arg(++cases_));
         {
             QString error;
-            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, kExamPassword, &error);
+            std::unique_ptr<ExamConnection> db = ExamConnection::create(file, ExamPassword, &error);
             QVERIFY2(db && createExamTables(*db, &error), qPrintable(error));
             mustExecute(*db, QStringLiteral("insert into tblStudent values('2026001','王浩然','pw')"));
             mustExecute(*db, statements::gradeInsert(QStringLiteral("CJ-2003-11-03-1"), QStringLiteral("2026001"),
@@ -74,7 +74,7 @@ private slots:
             }
             if (fileRow == QLatin1String("undated"))
                 mustExecute(*db, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-bad-7','not a date')"));
-            QVERIFY(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(kFilePassword), &error));
+            QVERIFY(ostrelin::storeTeacherPasswordHash(*db, ostrelin::hashTeacherPassword(FilePassword), &error));
             QVERIFY2(loadJournalSecret(*db, &error), qPrintable(error));
         }
         ExamLocation location;
@@ -84,7 +84,7 @@ private slots:
             const QString passwordFile = dir_.filePath(QStringLiteral("teacher%1.txt").arg(cases_));
             QFile out(passwordFile);
             QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(kServerPassword.toUtf8() + '\n');
+            out.write(ServerPassword.toUtf8() + '\n');
             out.close();
             ::chmod(QFile::encodeName(passwordFile).constData(), 0600);
             QList<ostrelin::DemoFile> demo;
@@ -108,7 +108,7 @@ private slots:
             mustExecute(*target, QStringLiteral("insert into tblGrade(Grade_Id,Test_Date) values('CJ-2026-12-01-1','2026-12-01')"));
         const qint64 gradesBefore = rowsOf(*target, QStringLiteral("tblGrade"));
 
-        std::unique_ptr<ExamConnection> source = ExamConnection::open(file, kExamPassword);
+        std::unique_ptr<ExamConnection> source = ExamConnection::open(file, ExamPassword);
         QVERIFY(source);
         const ostrelin::Outcome outcome = ostrelin::copyDatabase(*source, *target);
         QVERIFY2(outcome.ok == copied, qPrintable(outcome.message));
@@ -126,7 +126,7 @@ private slots:
         }
         QCOMPARE(rowsOf(*target, QStringLiteral("tblStudent")), 1);
         // Signed in on the server with the password of init, or of the file on a server without one.
-        const QString password = server == QLatin1String("init") ? kServerPassword : kFilePassword;
+        const QString password = server == QLatin1String("init") ? ServerPassword : FilePassword;
         QCOMPARE(ostrelin::checkTeacherPassword(*target, password, QDateTime::currentDateTimeUtc()).check,
                  ostrelin::PasswordCheck::Right);
         // The file's journal secret stays in the file: the server signs with its own.

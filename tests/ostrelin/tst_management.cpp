@@ -466,7 +466,7 @@ private slots:
         std::unique_ptr<exam::ExamConnection> db = demoDb();
         const QString backup = dir_.filePath(QStringLiteral("cancel-%1.mdb").arg(work));
         if (work == QLatin1String("restore")) {
-            QVERIFY(backupDatabase(*db, kExamPassword, backup).ok);
+            QVERIFY(backupDatabase(*db, ExamPassword, backup).ok);
             QVERIFY(addRecord(*db, ImportKind::Students, {"2026300", "孙三", "pw3456"}).ok);
         }
         const QList<QStringList> before = snapshot(*db);
@@ -481,7 +481,7 @@ private slots:
             outcome = renewPasswords(*db, {}, *QRandomGenerator::global(), &given, cancelAfter(10));
             QVERIFY(given.isEmpty());
         } else {
-            outcome = restoreDatabase(*db, kExamPassword, backup, backup + QStringLiteral(".safety"), cancelAfter(20));
+            outcome = restoreDatabase(*db, ExamPassword, backup, backup + QStringLiteral(".safety"), cancelAfter(20));
         }
         QVERIFY(!outcome.ok);
         QVERIFY2(outcome.message.contains(QStringLiteral("取消")), qPrintable(outcome.message));
@@ -532,10 +532,10 @@ private slots:
         } else if (writer == QLatin1String("students-csv")) {
             outcome = exportRecords(*db, ImportKind::Students, name);
         } else if (writer == QLatin1String("backup")) {
-            outcome = backupDatabase(*db, kExamPassword, name);
+            outcome = backupDatabase(*db, ExamPassword, name);
         } else {
             static const QString hash = hashTeacherPassword(QStringLiteral("laoshi-4T65E"));
-            outcome = initDatabase(name, kExamPassword, {}, true, hash);
+            outcome = initDatabase(name, ExamPassword, {}, true, hash);
         }
         QVERIFY2(!outcome.ok, qPrintable(outcome.message));
         QVERIFY(!outcome.message.isEmpty());
@@ -593,10 +593,10 @@ private slots:
         QVERIFY(storeTeacherPasswordHash(*db, firstHash, &error));
         const QList<QStringList> original = snapshot(*db);
         const QString backup = dir_.filePath(QStringLiteral("backup.mdb"));
-        Outcome outcome = backupDatabase(*db, kExamPassword, backup);
+        Outcome outcome = backupDatabase(*db, ExamPassword, backup);
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         // The backup opens like the database itself, teacher password included.
-        std::unique_ptr<exam::ExamConnection> copy = exam::openExamDatabase(backup, kExamPassword, nullptr);
+        std::unique_ptr<exam::ExamConnection> copy = exam::openExamDatabase(backup, ExamPassword, nullptr);
         QVERIFY(copy);
         QCOMPARE(storedTeacherPasswordHash(*copy), std::optional<QString>(firstHash));
         // The journal's secret stays in the database: a server's must not reach a file.
@@ -605,7 +605,7 @@ private slots:
         copy.reset();
 
         // A second backup to the same name keeps the first one aside.
-        QVERIFY(backupDatabase(*db, kExamPassword, backup).ok);
+        QVERIFY(backupDatabase(*db, ExamPassword, backup).ok);
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("backup.mdb.*.bak")}).size(), 1);
 
         QVERIFY(deleteRecords(*db, ImportKind::Judge, {"1", "2", "3"}).ok);
@@ -616,13 +616,13 @@ private slots:
         const QList<QStringList> changed = snapshot(*db);
 
         const QString safety = dir_.filePath(QStringLiteral("before-restore.mdb"));
-        outcome = restoreDatabase(*db, kExamPassword, backup, safety);
+        outcome = restoreDatabase(*db, ExamPassword, backup, safety);
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         QCOMPARE(snapshot(*db), original);
         // The teacher who restores keeps the password they signed in with.
         QCOMPARE(storedTeacherPasswordHash(*db), std::optional<QString>(laterHash));
         // What was replaced is kept.
-        std::unique_ptr<exam::ExamConnection> kept = exam::openExamDatabase(safety, kExamPassword, nullptr);
+        std::unique_ptr<exam::ExamConnection> kept = exam::openExamDatabase(safety, ExamPassword, nullptr);
         QVERIFY(kept);
         QCOMPARE(snapshot(*kept), changed);
     }
@@ -649,7 +649,7 @@ private slots:
             QVERIFY(exam::createExamTables(*other));
         }
         const QString safety = file + QStringLiteral(".safety");
-        const Outcome outcome = restoreDatabase(*db, kExamPassword, file, safety);
+        const Outcome outcome = restoreDatabase(*db, ExamPassword, file, safety);
         QVERIFY(!outcome.ok);
         QVERIFY2(outcome.message.contains(QStringLiteral("没有改动")), qPrintable(outcome.message));
         QCOMPARE(snapshot(*db), before);

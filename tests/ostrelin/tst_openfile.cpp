@@ -25,17 +25,17 @@ using namespace exam;
 
 namespace {
 
-const QDate kDay(2003, 11, 3);
+const QDate Day(2003, 11, 3);
 
 // tblGrade as the previous version made it: Test_Date compared by a collation of
 // its own, and the index of the day lookup ordered by it.
-const QString kPreviousGradeTable = QStringLiteral(
+const QString PreviousGradeTable = QStringLiteral(
     "create table tblGrade(Grade_Id text not null primary key, Student_Id text collate nocase, "
     "ExamPaper_Id text, Test_Date text collate CALENDAR_DATE, ExamPaperSumGrade numeric, "
     "TestSumGrade numeric, Remark text)");
 
 // Results of the previous version's file, dates as tools wrote them.
-const QStringList kPreviousRows = {"CJ-2003-11-03-1|2003-11-03", "CJ-2003-11-03-2|2003/11/3",
+const QStringList PreviousRows = {"CJ-2003-11-03-1|2003-11-03", "CJ-2003-11-03-2|2003/11/3",
                                    "CJ-2003-11-03-3|2003-11-03 10:15:00", "CJ-2003-11-04-1|2003.11.04",
                                    "CJ-2003-11-05-1|不是日期"};
 
@@ -46,10 +46,10 @@ void makePreviousVersionFile(const QString &path)
 {
     std::unique_ptr<ExamConnection> db = createExamTestDb(path);
     mustExecute(*db, QStringLiteral("drop table tblGrade"));
-    QString table = kPreviousGradeTable;
+    QString table = PreviousGradeTable;
     mustExecute(*db, table.replace(QStringLiteral("table tblGrade"), QStringLiteral("table results_before")));
     mustExecute(*db, QStringLiteral("create index idxGradeTestDate on results_before(Test_Date)"));
-    for (const QString &row : kPreviousRows)
+    for (const QString &row : PreviousRows)
         mustExecute(*db, QStringLiteral("insert into results_before(Grade_Id,Student_Id,ExamPaper_Id,Test_Date,"
                                         "ExamPaperSumGrade,TestSumGrade,Remark) values(?,'2026001','01',?,955,500,'旧')"),
                     {row.section(u'|', 0, 0), row.section(u'|', 1)});
@@ -77,7 +77,7 @@ ShellRun runShell(const QString &file, const QString &script)
 {
     QProcess shell;
     shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), QStringLiteral("-bail"), file});
-    shell.write((QStringLiteral("PRAGMA key = '%1';\n").arg(kExamPassword) + script).toUtf8());
+    shell.write((QStringLiteral("PRAGMA key = '%1';\n").arg(ExamPassword) + script).toUtf8());
     shell.closeWriteChannel();
     ShellRun run;
     if (!shell.waitForFinished(30000)) {
@@ -120,13 +120,13 @@ private slots:
             createExamTestDb(path);
         } else if (made == QLatin1String("demo")) {
             const ostrelin::Outcome init = ostrelin::initDatabase(
-                path, kExamPassword, demoFiles(), false, ostrelin::hashTeacherPassword(QStringLiteral("laoshi-4T65E")));
+                path, ExamPassword, demoFiles(), false, ostrelin::hashTeacherPassword(QStringLiteral("laoshi-4T65E")));
             QVERIFY2(init.ok, qPrintable(init.message));
         } else {
             makePreviousVersionFile(path);
             if (made == QLatin1String("converted")) {
                 QString error;
-                QVERIFY2(openExamLocation(fileLocation(path, kExamPassword), &error), qPrintable(error));
+                QVERIFY2(openExamLocation(fileLocation(path, ExamPassword), &error), qPrintable(error));
             }
         }
 
@@ -134,10 +134,10 @@ private slots:
         qlonglong results = 0;
         {
             QString error, notice;
-            std::unique_ptr<ExamConnection> db = openExamLocation(fileLocation(path, kExamPassword), &error, &notice);
+            std::unique_ptr<ExamConnection> db = openExamLocation(fileLocation(path, ExamPassword), &error, &notice);
             QVERIFY2(db, qPrintable(error));
             QCOMPARE(notice.contains(QStringLiteral("转换为新格式")), made == QLatin1String("previous"));
-            QVERIFY(RecordExamResult(*db, kDay, QStringLiteral("2026001"), 700, QStringLiteral("程序")).stored);
+            QVERIFY(RecordExamResult(*db, Day, QStringLiteral("2026001"), 700, QStringLiteral("程序")).stored);
             results = countRows(*db, QStringLiteral("tblGrade"));
         }
 
@@ -162,7 +162,7 @@ private slots:
         const int tables = lines.value(3).section(u'|', 1).toInt();
         QVERIFY(tables >= 4);
         {
-            std::unique_ptr<ExamConnection> db = ExamConnection::open(path, kExamPassword);
+            std::unique_ptr<ExamConnection> db = ExamConnection::open(path, ExamPassword);
             QString script;
             for (const QString &table : db->tableNames())
                 script += QStringLiteral("select count(*) from \"%1\";\n").arg(table);
@@ -173,13 +173,13 @@ private slots:
 
         // The program opens the file again and counts the shell's result to its day.
         QString error;
-        std::unique_ptr<ExamConnection> db = openExamLocation(fileLocation(path, kExamPassword), &error);
+        std::unique_ptr<ExamConnection> db = openExamLocation(fileLocation(path, ExamPassword), &error);
         QVERIFY2(db, qPrintable(error));
         ExamCursor shellRow = db->openCursor(QStringLiteral("select Test_Date from tblGrade where Grade_Id = 'SH-2003-11-03-50'"));
         QCOMPARE(shellRow.value(QStringLiteral("Test_Date")).toString(), QStringLiteral("2003-11-03"));
-        const QString key = MakeDailyKey(*db, kDay, QStringLiteral("CJ"), QStringLiteral("Test_date"),
+        const QString key = MakeDailyKey(*db, Day, QStringLiteral("CJ"), QStringLiteral("Test_date"),
                                          QStringLiteral("Grade_Id"), QStringLiteral("tblGrade"));
-        ExamCursor day = db->openCursor(statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), kDay));
+        ExamCursor day = db->openCursor(statements::dailyKeyCount(QStringLiteral("tblGrade"), QStringLiteral("Test_date"), Day));
         const int ofTheDay = made == QLatin1String("previous") || made == QLatin1String("converted") ? 5 : 2;
         QCOMPARE(day.value(QStringLiteral("rsCount")).toInt(), ofTheDay);
         QCOMPARE(key, QStringLiteral("CJ-2003-11-03-%1").arg(ofTheDay));
@@ -199,7 +199,7 @@ private slots:
         original.close();
 
         QString error, notice;
-        std::unique_ptr<ExamConnection> db = openExamLocation(fileLocation(path, kExamPassword), &error, &notice);
+        std::unique_ptr<ExamConnection> db = openExamLocation(fileLocation(path, ExamPassword), &error, &notice);
         QVERIFY2(db, qPrintable(error));
         const QStringList backups = QDir(folder).entryList({QStringLiteral("KORVANE.mdb.*.bak")});
         QCOMPARE(backups.size(), 1);
@@ -222,7 +222,7 @@ private slots:
         db.reset();
 
         // Opened again: nothing more to do.
-        db = openExamLocation(fileLocation(path, kExamPassword), &error, &notice);
+        db = openExamLocation(fileLocation(path, ExamPassword), &error, &notice);
         QVERIFY(db);
         QVERIFY2(notice.isEmpty(), qPrintable(notice));
         QCOMPARE(QDir(folder).entryList({QStringLiteral("KORVANE.mdb.*.bak")}).size(), 1);
@@ -262,7 +262,7 @@ private slots:
         file.close();
 
         QString error, notice;
-        std::unique_ptr<ExamConnection> db = openExamLocation(fileLocation(path, kExamPassword), &error, &notice);
+        std::unique_ptr<ExamConnection> db = openExamLocation(fileLocation(path, ExamPassword), &error, &notice);
         QVERIFY2(db, qPrintable(error));
         QCOMPARE(gradeDates(*db), QStringList{QStringLiteral("SH-1|") + kept});
         const QStringList backups = QDir(folder).entryList({QStringLiteral("KORVANE.mdb.*.bak")});
@@ -276,7 +276,7 @@ private slots:
             QVERIFY2(notice.isEmpty(), qPrintable(notice));
         }
         db.reset();
-        db = openExamLocation(fileLocation(path, kExamPassword), &error, &notice);
+        db = openExamLocation(fileLocation(path, ExamPassword), &error, &notice);
         QVERIFY(db);
         QCOMPARE(QDir(folder).entryList({QStringLiteral("KORVANE.mdb.*.bak")}).size(), backedUp ? 1 : 0);
     }

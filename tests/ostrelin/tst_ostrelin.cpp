@@ -30,7 +30,7 @@ using namespace ostrelin;
 
 namespace {
 
-const QByteArray kStudents = "Student_Id,StudentName,TestPassword\n"
+const QByteArray StudentsCsv = "Student_Id,StudentName,TestPassword\n"
                              "2026001,王浩然,pw1\n"
                              "2026002,\"李, 思琪\",\"p\"\"w\"\n";
 
@@ -61,7 +61,7 @@ void makeShape(const QString &shape, const QString &path)
     } else if (shape == QLatin1String("damaged")) {
         makeDatabaseWithDamagedPage(path);
     } else if (shape == QLatin1String("no-tables")) {
-        std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(path, kExamPassword);
+        std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::create(path, ExamPassword);
         db->execute(QStringLiteral("create table tblOther(x)"));
     } else if (shape == QLatin1String("directory")) {
         QDir().mkpath(path);
@@ -81,7 +81,7 @@ private:
     int files_ = 0;
 
     // One hash for the databases the data side makes (each costs a third of a second).
-    const QString teacherHash_ = hashTeacherPassword(kTeacherPassword);
+    const QString teacherHash_ = hashTeacherPassword(TeacherPassword);
 
     std::unique_ptr<exam::ExamConnection> freshDb()
     {
@@ -118,7 +118,7 @@ private slots:
     void importStoresRows()
     {
         std::unique_ptr<exam::ExamConnection> db = freshDb();
-        const Outcome outcome = importCsv(*db, ImportKind::Students, kStudents);
+        const Outcome outcome = importCsv(*db, ImportKind::Students, StudentsCsv);
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         QCOMPARE(outcome.rows, 2);
         exam::ExamCursor student = db->openCursor(QStringLiteral("select * from tblStudent where Student_Id='2026002'"));
@@ -230,7 +230,7 @@ private slots:
         QVERIFY2(outcome.message.contains(reason), qPrintable(outcome.message));
         QCOMPARE(countRows(*db, table), before);
         // The database is left usable: a good file goes in afterwards.
-        QVERIFY(importCsv(*db, ImportKind::Students, kStudents).ok);
+        QVERIFY(importCsv(*db, ImportKind::Students, StudentsCsv).ok);
     }
 
     // A student number is stored without the blanks around it, as the login takes them
@@ -327,7 +327,7 @@ private slots:
     void exportAndList()
     {
         std::unique_ptr<exam::ExamConnection> db = freshDb();
-        QVERIFY(importCsv(*db, ImportKind::Students, kStudents).ok);
+        QVERIFY(importCsv(*db, ImportKind::Students, StudentsCsv).ok);
         QVERIFY(listGrades(*db).message.contains(QStringLiteral("还没有成绩记录")));
         const QDate day(2026, 12, 12);
         QVERIFY(exam::RecordExamResult(*db, day, QStringLiteral("2026001"), 842.5, QStringLiteral("备注, 含逗号")).stored);
@@ -413,24 +413,24 @@ private slots:
     {
         QTemporaryDir here;
         const QString path = here.filePath(QStringLiteral("DataBase/KORVANE.mdb"));
-        QVERIFY(initDatabase(path, kExamPassword, {}, false, teacherHash_).ok);
+        QVERIFY(initDatabase(path, ExamPassword, {}, false, teacherHash_).ok);
         {
-            std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::open(path, kExamPassword);
+            std::unique_ptr<exam::ExamConnection> db = exam::ExamConnection::open(path, ExamPassword);
             QVERIFY(exam::RecordExamResult(*db, QDate(2026, 1, 5), QStringLiteral("2026001"), 10, QString()).stored);
         }
-        const Outcome refused = initDatabase(path, kExamPassword, {}, false, teacherHash_);
+        const Outcome refused = initDatabase(path, ExamPassword, {}, false, teacherHash_);
         QVERIFY(!refused.ok);
         QVERIFY(refused.message.contains(QStringLiteral("--force")));
 
-        const Outcome forced = initDatabase(path, kExamPassword, {{ImportKind::Students, kStudents}}, true, teacherHash_);
+        const Outcome forced = initDatabase(path, ExamPassword, {{ImportKind::Students, StudentsCsv}}, true, teacherHash_);
         QVERIFY2(forced.ok, qPrintable(forced.message));
         const QStringList backups = QDir(here.filePath(QStringLiteral("DataBase"))).entryList({"KORVANE.mdb.*.bak"});
         QCOMPARE(backups.size(), 1);
         std::unique_ptr<exam::ExamConnection> old =
-            exam::ExamConnection::open(here.filePath(QStringLiteral("DataBase/")) + backups.first(), kExamPassword);
+            exam::ExamConnection::open(here.filePath(QStringLiteral("DataBase/")) + backups.first(), ExamPassword);
         QVERIFY(old);
         QCOMPARE(countRows(*old, QStringLiteral("tblGrade")), 1);
-        std::unique_ptr<exam::ExamConnection> fresh = exam::ExamConnection::open(path, kExamPassword);
+        std::unique_ptr<exam::ExamConnection> fresh = exam::ExamConnection::open(path, ExamPassword);
         QCOMPARE(countRows(*fresh, QStringLiteral("tblGrade")), 0);
         QCOMPARE(countRows(*fresh, QStringLiteral("tblStudent")), 2);
     }
@@ -439,7 +439,7 @@ private slots:
     {
         QTemporaryDir here;
         const QString path = here.filePath(QStringLiteral("KORVANE.mdb"));
-        const Outcome outcome = initDatabase(path, kExamPassword, {{ImportKind::Students, "Student_Id\n1\n"}}, false, teacherHash_);
+        const Outcome outcome = initDatabase(path, ExamPassword, {{ImportKind::Students, "Student_Id\n1\n"}}, false, teacherHash_);
         QVERIFY(!outcome.ok);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(here.path()).entryList(QDir::Files), QStringList());
@@ -454,10 +454,10 @@ private slots:
         QVERIFY2(init.exitCode == 0, qPrintable(init.err));
 
         QString error;
-        std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword, &error);
+        std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, ExamPassword, &error);
         QVERIFY2(opened, qPrintable(error));
         QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), 30);
-        QCOMPARE(checkTeacherPassword(*opened, kTeacherPassword, QDateTime::currentDateTimeUtc()).check, PasswordCheck::Right);
+        QCOMPARE(checkTeacherPassword(*opened, TeacherPassword, QDateTime::currentDateTimeUtc()).check, PasswordCheck::Right);
         exam::ExamCursor judges = opened->openCursor(
             QStringLiteral("select count(*) as n, sum(Result='0') as f from tblSubjectJudge where Subject_Id='01'"));
         QVERIFY(judges.value(QStringLiteral("n")).toInt() >= 60);
@@ -535,13 +535,13 @@ private slots:
 
         QFile good(here.filePath(QStringLiteral("students.csv")));
         QVERIFY(good.open(QIODevice::WriteOnly));
-        good.write(kStudents);
+        good.write(StudentsCsv);
         good.close();
         const CliRun imported = runOstrelin({"import", "students", good.fileName(), "--db", db, "--password-file", teacher}, here.path());
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
 
         {
-            std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword);
+            std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, ExamPassword);
             QCOMPARE(countRows(*opened, QStringLiteral("tblSubjectJudge")), 0);
             QCOMPARE(countRows(*opened, QStringLiteral("tblStudent")), 2);
             QVERIFY(exam::RecordExamResult(*opened, QDate(2026, 12, 12), QStringLiteral("2026001"), 47.5, QString()).stored);
@@ -668,7 +668,7 @@ private slots:
         process.start(program, {QStringLiteral("init"), QStringLiteral("--password-file"), teacherPasswordFile(dir_.path())});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
-        QVERIFY(exam::ExamConnection::open(appFolder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), kExamPassword));
+        QVERIFY(exam::ExamConnection::open(appFolder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), ExamPassword));
     }
 
     // Every command that reads answers or results or changes the database asks for
@@ -706,7 +706,7 @@ private slots:
         }
         QFile csv(here.filePath(QStringLiteral("in.csv")));
         QVERIFY(csv.open(QIODevice::WriteOnly));
-        csv.write(kStudents);
+        csv.write(StudentsCsv);
         csv.close();
         // Whole words only: the random folder name may itself hold "IN" or "OUT".
         for (QString &word : command) {
@@ -726,7 +726,7 @@ private slots:
         const CliRun run = runOstrelin(command, here.path());
         QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
         QVERIFY2(run.err.contains(says), qPrintable(run.err));
-        std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword);
+        std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, ExamPassword);
         // Refused: nothing read out, nothing stored.
         QCOMPARE(QFile::exists(here.filePath(QStringLiteral("out.csv"))), exitCode == 0 && command.first() == "export");
         QCOMPARE(run.out.contains(QStringLiteral("2026001")), exitCode == 0 && command.first() == "list");
@@ -744,7 +744,7 @@ private slots:
         const QString wrong = teacherPasswordFile(here.path(), QStringLiteral("guess-1234"));
         QCOMPARE(runOstrelin({"list", "--db", db, "--password-file", wrong}, here.path()).exitCode, 1);
         auto failures = [&db] {
-            std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword);
+            std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, ExamPassword);
             return opened->openCursor(QStringLiteral("select FailedAttempts from tblTeacherPassword"))
                 .value(QStringLiteral("FailedAttempts")).toInt();
         };
@@ -752,7 +752,7 @@ private slots:
 
         // Six wrong attempts, the last just now: 30 s to wait, whatever the machine's speed.
         {
-            std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, kExamPassword);
+            std::unique_ptr<exam::ExamConnection> opened = exam::ExamConnection::open(db, ExamPassword);
             mustExecute(*opened, QStringLiteral("update tblTeacherPassword set FailedAttempts = 6, LastFailure = ?"),
                         {QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
         }
@@ -812,7 +812,7 @@ private slots:
         QVERIFY2(!shown.contains(first) && !shown.contains(second), qPrintable(shown));
         QCOMPARE(QFile::exists(db), exitCode == 0);
         if (exitCode == 0) {
-            std::unique_ptr<exam::ExamConnection> made = exam::ExamConnection::open(db, kExamPassword);
+            std::unique_ptr<exam::ExamConnection> made = exam::ExamConnection::open(db, ExamPassword);
             QCOMPARE(checkTeacherPassword(*made, first, QDateTime::currentDateTimeUtc()).check, PasswordCheck::Right);
         }
     }
@@ -833,7 +833,7 @@ private slots:
         const CliRun taken = runOstrelin({"password", "--db", db, "--new-password-file", first}, here.path());
         QVERIFY2(taken.exitCode == 1 && taken.err.contains(QStringLiteral("备份")), qPrintable(taken.err));
         {
-            std::unique_ptr<exam::ExamConnection> unchanged = exam::ExamConnection::open(db, kExamPassword);
+            std::unique_ptr<exam::ExamConnection> unchanged = exam::ExamConnection::open(db, ExamPassword);
             QCOMPARE(teacherPasswordState(*unchanged), PasswordCheck::Missing);
         }
         const CliRun set = runOstrelin({"init", "--force", "--db", db, "--password-file", first}, here.path());
@@ -850,7 +850,7 @@ private slots:
         QVERIFY2(forced.exitCode == 0, qPrintable(forced.err));
         QCOMPARE(QDir(here.path()).entryList({"KORVANE.mdb*"}).size(), 3);   // the new one and the two old ones' .bak
         {
-            std::unique_ptr<exam::ExamConnection> made = exam::ExamConnection::open(db, kExamPassword);
+            std::unique_ptr<exam::ExamConnection> made = exam::ExamConnection::open(db, ExamPassword);
             QCOMPARE(countRows(*made, QStringLiteral("tblStudent")), 30);
             QCOMPARE(checkTeacherPassword(*made, QStringLiteral("zweites-Passwort"), QDateTime::currentDateTimeUtc()).check,
                      PasswordCheck::Right);
@@ -858,7 +858,7 @@ private slots:
         const CliRun refused = runOstrelin({"init", "--force", "--db", db, "--password-file", first}, here.path());
         QVERIFY2(refused.exitCode == 1 && refused.err.contains(QStringLiteral("不对")), qPrintable(refused.err));
         QCOMPARE(QDir(here.path()).entryList({"KORVANE.mdb*"}).size(), 3);
-        std::unique_ptr<exam::ExamConnection> kept = exam::ExamConnection::open(db, kExamPassword);
+        std::unique_ptr<exam::ExamConnection> kept = exam::ExamConnection::open(db, ExamPassword);
         QCOMPARE(countRows(*kept, QStringLiteral("tblStudent")), 30);
     }
 

@@ -189,7 +189,7 @@ private slots:
         else
             mustExecute(*db, QStringLiteral("drop table if exists tblGradeAnswer"));
         const QString backup = dir_.filePath(QStringLiteral("backup-%1.mdb").arg(backupHasPapers));
-        Outcome outcome = backupDatabase(*db, kExamPassword, backup);
+        Outcome outcome = backupDatabase(*db, ExamPassword, backup);
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         if (backupHasPapers) {
             mustExecute(*db, QStringLiteral("delete from tblGradeAnswer where Grade_Id = 'CJ-2026-03-02-1'"));
@@ -198,7 +198,7 @@ private slots:
             mustExecute(*db, exam::gradeAnswerTableDefinition());
             addDemoPapers(*db);
         }
-        outcome = restoreDatabase(*db, kExamPassword, backup, backup + QStringLiteral(".safety"));
+        outcome = restoreDatabase(*db, ExamPassword, backup, backup + QStringLiteral(".safety"));
         QVERIFY2(outcome.ok, qPrintable(outcome.message));
         for (const char *gradeId : {"CJ-2026-03-02-1", "CJ-2026-04-10-1"}) {
             StoredPaper paper;

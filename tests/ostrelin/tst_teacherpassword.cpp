@@ -18,8 +18,8 @@ Q_DECLARE_METATYPE(ostrelin::PasswordCheck)
 
 namespace {
 
-const QString kRight = QStringLiteral("Lehrer-4T65E");
-const QDateTime kStart(QDate(2026, 12, 12), QTime(8, 0), Qt::UTC);
+const QString RightPassword = QStringLiteral("Lehrer-4T65E");
+const QDateTime StartTime(QDate(2026, 12, 12), QTime(8, 0), Qt::UTC);
 
 QString storedHash(exam::ExamConnection &db)
 {
@@ -51,12 +51,12 @@ private:
 private slots:
     void hashIsSaltedArgon2id()
     {
-        const QString first = hashTeacherPassword(kRight);
-        const QString second = hashTeacherPassword(kRight);
+        const QString first = hashTeacherPassword(RightPassword);
+        const QString second = hashTeacherPassword(RightPassword);
         QVERIFY(first.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")));
         QVERIFY(isUsableHash(first));
         QVERIFY(first != second);   // a fresh salt each time
-        QVERIFY(!first.contains(kRight));
+        QVERIFY(!first.contains(RightPassword));
     }
 
     // What the database holds, and what a teacher types.
@@ -65,18 +65,18 @@ private slots:
         QTest::addColumn<QString>("stored");   // how the password record was left
         QTest::addColumn<QString>("typed");
         QTest::addColumn<PasswordCheck>("expected");
-        QTest::newRow("set-right") << "set" << kRight << PasswordCheck::Right;
+        QTest::newRow("set-right") << "set" << RightPassword << PasswordCheck::Right;
         QTest::newRow("set-wrong") << "set" << QStringLiteral("lehrer-4T65E") << PasswordCheck::Wrong;
         QTest::newRow("set-empty") << "set" << QString() << PasswordCheck::Wrong;
-        QTest::newRow("changed-old-refused") << "changed" << kRight << PasswordCheck::Wrong;
+        QTest::newRow("changed-old-refused") << "changed" << RightPassword << PasswordCheck::Wrong;
         QTest::newRow("changed-new-right") << "changed" << QStringLiteral("新的密码-2027") << PasswordCheck::Right;
-        QTest::newRow("missing-row") << "no-row" << kRight << PasswordCheck::Missing;
-        QTest::newRow("missing-table-older-database") << "no-table" << kRight << PasswordCheck::Missing;
-        QTest::newRow("tampered-hash-bytes") << "tampered-bytes" << kRight << PasswordCheck::Damaged;
-        QTest::newRow("tampered-plain-text") << "plain-text" << kRight << PasswordCheck::Damaged;
+        QTest::newRow("missing-row") << "no-row" << RightPassword << PasswordCheck::Missing;
+        QTest::newRow("missing-table-older-database") << "no-table" << RightPassword << PasswordCheck::Missing;
+        QTest::newRow("tampered-hash-bytes") << "tampered-bytes" << RightPassword << PasswordCheck::Damaged;
+        QTest::newRow("tampered-plain-text") << "plain-text" << RightPassword << PasswordCheck::Damaged;
         QTest::newRow("tampered-plain-text-typed") << "plain-text" << QStringLiteral("plain text") << PasswordCheck::Damaged;
-        QTest::newRow("tampered-huge-cost") << "huge-cost" << kRight << PasswordCheck::Damaged;
-        QTest::newRow("tampered-other-algorithm") << "argon2i" << kRight << PasswordCheck::Damaged;
+        QTest::newRow("tampered-huge-cost") << "huge-cost" << RightPassword << PasswordCheck::Damaged;
+        QTest::newRow("tampered-other-algorithm") << "argon2i" << RightPassword << PasswordCheck::Damaged;
         // é typed as one character or as e and a combining accent is the same password.
         QTest::newRow("decomposed-form-typed") << "composed" << QStringLiteral("caf\u0065\u0301-lehrer") << PasswordCheck::Right;
     }
@@ -90,13 +90,13 @@ private slots:
         if (stored != QLatin1String("no-table") && stored != QLatin1String("no-row"))
             QVERIFY2(storeTeacherPasswordHash(*db, hashTeacherPassword(stored == QLatin1String("composed")
                                                                         ? QStringLiteral("caf\u00e9-lehrer")
-                                                                        : kRight),
+                                                                        : RightPassword),
                                               &error),
                      qPrintable(error));
         if (stored == QLatin1String("no-row"))
             mustExecute(*db, teacherPasswordTableDefinition());
         if (stored == QLatin1String("changed"))
-            QCOMPARE(changeTeacherPassword(*db, kRight, QStringLiteral("新的密码-2027"), kStart), QString());
+            QCOMPARE(changeTeacherPassword(*db, RightPassword, QStringLiteral("新的密码-2027"), StartTime), QString());
         const QString hash = storedHash(*db);
         if (stored == QLatin1String("tampered-bytes"))
             setStoredHash(*db, hash.left(hash.size() - 4) + (hash.endsWith(QLatin1String("AAAA")) ? "BBBB" : "AAAA"));
@@ -107,7 +107,7 @@ private slots:
         if (stored == QLatin1String("argon2i"))
             setStoredHash(*db, QString(hash).replace(QStringLiteral("$argon2id$"), QStringLiteral("$argon2i$")));
 
-        const SignInResult result = checkTeacherPassword(*db, typed, kStart);
+        const SignInResult result = checkTeacherPassword(*db, typed, StartTime);
         QCOMPARE(result.check, expected);
         QCOMPARE(result.message.isEmpty(), expected == PasswordCheck::Right);
         QCOMPARE(hasTeacherPassword(*db), expected != PasswordCheck::Missing);
@@ -124,10 +124,10 @@ private slots:
         QVERIFY(db->beginWrite().ok());
         QCOMPARE(teacherPasswordState(*db), PasswordCheck::Missing);
         QString error;
-        QVERIFY2(storeTeacherPasswordHash(*db, hashTeacherPassword(kRight), &error), qPrintable(error));
+        QVERIFY2(storeTeacherPasswordHash(*db, hashTeacherPassword(RightPassword), &error), qPrintable(error));
         const exam::SqlOutcome committed = db->execute(QStringLiteral("commit"));
         QVERIFY2(committed.ok(), qPrintable(committed.message));
-        QCOMPARE(checkTeacherPassword(*db, kRight, kStart).check, PasswordCheck::Right);
+        QCOMPARE(checkTeacherPassword(*db, RightPassword, StartTime).check, PasswordCheck::Right);
     }
 
     void newPassword_data()
@@ -152,17 +152,17 @@ private slots:
     void changeRefusesWithoutTheCurrentPassword()
     {
         std::unique_ptr<exam::ExamConnection> db = freshDb();
-        QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(kRight), nullptr));
+        QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(RightPassword), nullptr));
         const QString before = storedHash(*db);
-        QVERIFY(changeTeacherPassword(*db, QStringLiteral("guessed-1234"), QStringLiteral("mine-12345"), kStart)
+        QVERIFY(changeTeacherPassword(*db, QStringLiteral("guessed-1234"), QStringLiteral("mine-12345"), StartTime)
                     .contains(QStringLiteral("不对")));
-        QVERIFY(changeTeacherPassword(*db, kRight, QStringLiteral("short"), kStart.addSecs(60))
+        QVERIFY(changeTeacherPassword(*db, RightPassword, QStringLiteral("short"), StartTime.addSecs(60))
                     .contains(QStringLiteral("至少")));
         QCOMPARE(storedHash(*db), before);
         // A database without a password record gets none this way: whoever came
         // first would set it. It is to be restored from a backup.
         std::unique_ptr<exam::ExamConnection> older = freshDb();
-        QVERIFY(changeTeacherPassword(*older, QString(), QStringLiteral("first-12345"), kStart).contains(QStringLiteral("备份")));
+        QVERIFY(changeTeacherPassword(*older, QString(), QStringLiteral("first-12345"), StartTime).contains(QStringLiteral("备份")));
         QCOMPARE(teacherPasswordState(*older), PasswordCheck::Missing);
     }
 
@@ -188,7 +188,7 @@ private slots:
         QFETCH(PasswordCheck, expected);
         const QString mine = QStringLiteral("student-knows-1");
         std::unique_ptr<exam::ExamConnection> db = freshDb();
-        QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(kRight), nullptr));
+        QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(RightPassword), nullptr));
         // A database the attacker made, with a password of their own.
         std::unique_ptr<exam::ExamConnection> other = freshDb();
         QVERIFY(storeTeacherPasswordHash(*other, hashTeacherPassword(mine), nullptr));
@@ -219,15 +219,15 @@ private slots:
         if (attack == QLatin1String("clear-binding"))
             mustExecute(*db, QStringLiteral("update tblTeacherPassword set HashBinding = null"));
 
-        const SignInResult result = checkTeacherPassword(*db, mine, kStart);
+        const SignInResult result = checkTeacherPassword(*db, mine, StartTime);
         QCOMPARE(result.check, expected);
         QVERIFY2(result.message.contains(QStringLiteral("备份")), qPrintable(result.message));
         // Nor does the teacher's own password open it, and no new one can be set.
-        QCOMPARE(checkTeacherPassword(*db, kRight, kStart).check, expected);
+        QCOMPARE(checkTeacherPassword(*db, RightPassword, StartTime).check, expected);
         QCOMPARE(teacherPasswordState(*db), expected);
-        QVERIFY(changeTeacherPassword(*db, mine, QStringLiteral("taken-over-1"), kStart).contains(QStringLiteral("备份")));
-        QVERIFY(changeTeacherPassword(*db, kRight, QStringLiteral("taken-over-1"), kStart).contains(QStringLiteral("备份")));
-        QCOMPARE(checkTeacherPassword(*db, QStringLiteral("taken-over-1"), kStart).check, expected);
+        QVERIFY(changeTeacherPassword(*db, mine, QStringLiteral("taken-over-1"), StartTime).contains(QStringLiteral("备份")));
+        QVERIFY(changeTeacherPassword(*db, RightPassword, QStringLiteral("taken-over-1"), StartTime).contains(QStringLiteral("备份")));
+        QCOMPARE(checkTeacherPassword(*db, QStringLiteral("taken-over-1"), StartTime).check, expected);
         QVERIFY(!storedTeacherPasswordHash(*db));
     }
 
@@ -240,14 +240,14 @@ private slots:
         mustExecute(*db, QStringLiteral("create table tblTeacherPassword(Teacher_Id integer not null primary key "
                                         "check (Teacher_Id = 1), PasswordHash text not null, FailedAttempts integer "
                                         "not null default 0, LastFailure text)"));
-        const QString hash = hashTeacherPassword(kRight);
+        const QString hash = hashTeacherPassword(RightPassword);
         mustExecute(*db, QStringLiteral("insert into tblTeacherPassword(Teacher_Id, PasswordHash) values(1, ?)"), {hash});
         QCOMPARE(teacherPasswordState(*db), PasswordCheck::Right);
         // A wrong one counts and binds nothing.
-        QCOMPARE(checkTeacherPassword(*db, QStringLiteral("guess-1234"), kStart).check, PasswordCheck::Wrong);
+        QCOMPARE(checkTeacherPassword(*db, QStringLiteral("guess-1234"), StartTime).check, PasswordCheck::Wrong);
         QVERIFY(!db->hasTable(QStringLiteral("tblDatabaseIdentity")));
 
-        QCOMPARE(checkTeacherPassword(*db, kRight, kStart.addSecs(60)).check, PasswordCheck::Right);
+        QCOMPARE(checkTeacherPassword(*db, RightPassword, StartTime.addSecs(60)).check, PasswordCheck::Right);
         exam::ExamCursor row = db->openCursor(QStringLiteral("select * from tblTeacherPassword"));
         QCOMPARE(row.value(QStringLiteral("PasswordHash")).toString(), hash);
         QCOMPARE(row.value(QStringLiteral("FailedAttempts")).toInt(), 0);
@@ -255,13 +255,13 @@ private slots:
         QCOMPARE(binding.size(), 64);
         exam::ExamCursor id = db->openCursor(QStringLiteral("select Database_Id from tblDatabaseIdentity"));
         QCOMPARE(id.value(QStringLiteral("Database_Id")).toString().size(), 64);
-        QCOMPARE(checkTeacherPassword(*db, kRight, kStart.addSecs(61)).check, PasswordCheck::Right);
+        QCOMPARE(checkTeacherPassword(*db, RightPassword, StartTime.addSecs(61)).check, PasswordCheck::Right);
 
         // Its row copied whole into another database does not verify there.
         std::unique_ptr<exam::ExamConnection> other = freshDb();
         QVERIFY(storeTeacherPasswordHash(*other, hashTeacherPassword(QStringLiteral("other-1234")), nullptr));
         mustExecute(*other, QStringLiteral("update tblTeacherPassword set PasswordHash = ?, HashBinding = ?"), {hash, binding});
-        QCOMPARE(checkTeacherPassword(*other, kRight, kStart).check, PasswordCheck::Damaged);
+        QCOMPARE(checkTeacherPassword(*other, RightPassword, StartTime).check, PasswordCheck::Damaged);
     }
 
     // Eight wrong guesses sent at once, each over its own connection to one real
@@ -284,7 +284,7 @@ private slots:
         QString path;
         {
             std::unique_ptr<exam::ExamConnection> db = freshDb(&path);
-            QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(kRight), nullptr));
+            QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(RightPassword), nullptr));
         }
         std::vector<std::unique_ptr<exam::ExamConnection>> connections;
         for (int i = 0; i < Guesses; ++i) {
@@ -300,7 +300,7 @@ private slots:
                 start.arrive_and_wait();
                 answers[std::size_t(i)] = checkTeacherPassword(*connections[std::size_t(i)],
                                                                QStringLiteral("guess-%1").arg(i),
-                                                               kStart.addSecs(qint64(i) * secondsApart))
+                                                               StartTime.addSecs(qint64(i) * secondsApart))
                                               .check;
             });
         }
@@ -336,15 +336,15 @@ private slots:
     {
         QString path;
         std::unique_ptr<exam::ExamConnection> db = freshDb(&path);
-        QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(kRight), nullptr));
+        QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(RightPassword), nullptr));
         const QString wrong = QStringLiteral("wrong-guess");
-        QDateTime now = kStart;
+        QDateTime now = StartTime;
 
         SignInResult result = checkTeacherPassword(*db, wrong, now);
         QCOMPARE(result.check, PasswordCheck::Wrong);
         QCOMPARE(result.waitMs, 1000);
         QCOMPARE(remainingWaitMs(*db, now.addMSecs(400)), 600);
-        result = checkTeacherPassword(*db, kRight, now.addMSecs(999));
+        result = checkTeacherPassword(*db, RightPassword, now.addMSecs(999));
         QCOMPARE(result.check, PasswordCheck::Waiting);
         QCOMPARE(result.waitMs, 1);
         QVERIFY2(result.message.contains(QStringLiteral("1 秒")), qPrintable(result.message));
@@ -357,12 +357,12 @@ private slots:
         db.reset();
         db = reopenExamTestDb(path);
         QVERIFY(db);
-        QCOMPARE(checkTeacherPassword(*db, kRight, now.addMSecs(3999)).check, PasswordCheck::Waiting);
+        QCOMPARE(checkTeacherPassword(*db, RightPassword, now.addMSecs(3999)).check, PasswordCheck::Waiting);
         // A clock set back is not waited for (the teacher would wait as long as it was moved).
         QCOMPARE(remainingWaitMs(*db, now.addSecs(-3600)), 0);
 
         now = now.addMSecs(4000);
-        QCOMPARE(checkTeacherPassword(*db, kRight, now).check, PasswordCheck::Right);
+        QCOMPARE(checkTeacherPassword(*db, RightPassword, now).check, PasswordCheck::Right);
         // The right one clears the count.
         QCOMPARE(checkTeacherPassword(*db, wrong, now).waitMs, 1000);
     }

@@ -99,7 +99,7 @@ private:
     {
         const QString path = dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_));
         fillDemo(*createExamTestDb(path));
-        return std::make_unique<frmOstrelin>(path, kExamPassword, demoFiles);
+        return std::make_unique<frmOstrelin>(path, ExamPassword, demoFiles);
     }
 
 private slots:
@@ -210,14 +210,14 @@ private slots:
         QFETCH(bool, closedDuringRead);
         const QString path = dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_));
         fillDemo(*createExamTestDb(path));
-        auto window = std::make_unique<frmOstrelin>(path, kExamPassword, demoFiles);
+        auto window = std::make_unique<frmOstrelin>(path, ExamPassword, demoFiles);
         GradesTab *grades = window->grades();
         auto *summary = grades->findChild<QLabel *>(QStringLiteral("summary"));
         auto *table = grades->findChild<QTableView *>(QStringLiteral("results"));
         QVERIFY(summary && table);
         const platform::ScopedSeams frozen;
         platform::seams().monotonicMs = [] { return qint64(1000); };
-        std::unique_ptr<exam::ExamConnection> holder = exam::ExamConnection::open(path, kExamPassword);
+        std::unique_ptr<exam::ExamConnection> holder = exam::ExamConnection::open(path, ExamPassword);
         QVERIFY(holder);
         QVERIFY(holder->execute(QStringLiteral("begin exclusive")).ok());
 
@@ -323,7 +323,7 @@ private slots:
             exam::StoreExamResult(nullptr, exam::ExamResult{QDate(2026, 6, 1), QStringLiteral("2026002"), 500, QString()});
         exam::setResultDatabaseFile(QString());
         QCOMPARE(journaled.outcome, exam::StoreOutcome::Journaled);
-        frmOstrelin window(path, kExamPassword, demoFiles);
+        frmOstrelin window(path, ExamPassword, demoFiles);
         GradesModel *model = window.grades()->model();
         QCOMPARE(model->rowCount(), 5);
         QStringList marked;
@@ -656,7 +656,7 @@ private slots:
     {
         // Without a database there is no teacher password to carry into a new one.
         const QString missing = dir_.filePath(QStringLiteral("later/KORVANE.mdb"));
-        frmOstrelin nothing(missing, kExamPassword, demoFiles);
+        frmOstrelin nothing(missing, ExamPassword, demoFiles);
         QCOMPARE(nothing.tabs()->currentWidget(), nothing.database());
         QCOMPARE(nothing.students()->table()->rowCount(), 0);
         QCOMPARE(nothing.grades()->model()->rowCount(), 0);
@@ -672,7 +672,7 @@ private slots:
             fillDemo(*db);
             QVERIFY(storeTeacherPasswordHash(*db, hashTeacherPassword(QStringLiteral("laoshi-4T65E")), &error));
         }
-        frmOstrelin window(path, kExamPassword, demoFiles);
+        frmOstrelin window(path, ExamPassword, demoFiles);
         const std::optional<QString> hash = storedTeacherPasswordHash(*window.context()->db());
         const Outcome empty = window.database()->createDatabase(false);
         QVERIFY2(empty.ok, qPrintable(empty.message));

@@ -110,7 +110,7 @@ private:
     platform::ScopedSeams seams_;
     QList<platform::MessageRequest> shown_;
 
-    std::unique_ptr<frmOstrelin> window() { return std::make_unique<frmOstrelin>(file_, kExamPassword, demoFiles); }
+    std::unique_ptr<frmOstrelin> window() { return std::make_unique<frmOstrelin>(file_, ExamPassword, demoFiles); }
 
 private slots:
     void initTestCase()

@@ -17,8 +17,8 @@ using namespace ostrelin;
 
 namespace {
 
-const QString kRight = QStringLiteral("lehrer-2026");
-const QDateTime kStart(QDate(2026, 12, 12), QTime(8, 0), Qt::UTC);
+const QString RightPassword = QStringLiteral("lehrer-2026");
+const QDateTime StartTime(QDate(2026, 12, 12), QTime(8, 0), Qt::UTC);
 
 template <typename T>
 T *child(QWidget *dialog, const char *name)
@@ -36,9 +36,9 @@ class TestTeacherSignIn : public QObject {
 private:
     QTemporaryDir dir_;
     int files_ = 0;
-    qint64 clockMs_ = 0;   // both clocks of the seams, from kStart
+    qint64 clockMs_ = 0;   // both clocks of the seams, from StartTime
     std::unique_ptr<platform::ScopedSeams> seams_;
-    const QString hash_ = hashTeacherPassword(kRight);
+    const QString hash_ = hashTeacherPassword(RightPassword);
 
     std::unique_ptr<exam::ExamConnection> guardedDb(bool withPassword = true)
     {
@@ -62,7 +62,7 @@ private slots:
     {
         seams_ = std::make_unique<platform::ScopedSeams>();
         clockMs_ = 0;
-        platform::seams().now = [this] { return kStart.addMSecs(clockMs_); };
+        platform::seams().now = [this] { return StartTime.addMSecs(clockMs_); };
         platform::seams().monotonicMs = [this] { return clockMs_; };
     }
     void cleanup() { seams_.reset(); }
@@ -74,13 +74,13 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("says");
         QTest::addColumn<bool>("buttonEnabled");
-        QTest::newRow("right-accepted") << "guarded" << kRight << true << "" << true;
+        QTest::newRow("right-accepted") << "guarded" << RightPassword << true << "" << true;
         QTest::newRow("wrong-refused-counting-down") << "guarded" << "Lehrer-2026" << false << "教师密码不对" << false;
         QTest::newRow("empty-asks-for-it") << "guarded" << "" << false << "请输入教师密码" << true;
-        QTest::newRow("no-password-record-opens-nothing") << "older" << kRight << false << "备份" << false;
+        QTest::newRow("no-password-record-opens-nothing") << "older" << RightPassword << false << "备份" << false;
         // A wrong attempt a moment ago (another start, the command line): even the right
         // password waits.
-        QTest::newRow("wait-from-elsewhere-shown-at-once") << "waiting" << kRight << false << "秒后再试" << false;
+        QTest::newRow("wait-from-elsewhere-shown-at-once") << "waiting" << RightPassword << false << "秒后再试" << false;
     }
     void signIn()
     {
@@ -91,7 +91,7 @@ private slots:
         QFETCH(bool, buttonEnabled);
         std::unique_ptr<exam::ExamConnection> db = guardedDb(database != QLatin1String("older"));
         if (database == QLatin1String("waiting"))
-            QCOMPARE(checkTeacherPassword(*db, QStringLiteral("guess-1234"), kStart).check, PasswordCheck::Wrong);
+            QCOMPARE(checkTeacherPassword(*db, QStringLiteral("guess-1234"), StartTime).check, PasswordCheck::Wrong);
         advance(300);
 
         TeacherSignIn dialog(*db);
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("请等 1 秒"));
         advance(800);
         dialog.countdown()->tick();
-        typeAndEnter(box, kRight);
+        typeAndEnter(box, RightPassword);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
@@ -153,7 +153,7 @@ private slots:
             auto *dialog = qobject_cast<TeacherSignIn *>(QApplication::activeModalWidget());
             if (!dialog)
                 qFatal("no sign-in shown");
-            child<QLineEdit>(dialog, "txtPassword")->setText(kRight);   // typed, never sent
+            child<QLineEdit>(dialog, "txtPassword")->setText(RightPassword);   // typed, never sent
             if (how == QLatin1String("escape"))
                 QTest::keyClick(dialog, Qt::Key_Escape);
             else if (how == QLatin1String("quit"))
@@ -173,7 +173,7 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::addColumn<bool>("counted");   // a wrong attempt was counted (the button waits)
         const QString next = QStringLiteral("neues-Passwort");
-        QTest::newRow("changed") << kRight << next << next << true << "" << false;
+        QTest::newRow("changed") << RightPassword << next << next << true << "" << false;
         QTest::newRow("current-wrong") << "Lehrer-2026" << next << next << false << "不对" << true;
         QTest::newRow("repeat-differs-not-counted") << "guess-1234" << next << "neues-passwort" << false << "不一样" << false;
         QTest::newRow("too-short-not-counted") << "guess-1234" << "kurz" << "kurz" << false << "至少" << false;
@@ -198,9 +198,9 @@ private slots:
         const QString message = child<QLabel>(&dialog, "lblMessage")->text();
         QVERIFY2(says.isEmpty() ? message.isEmpty() : message.contains(says), qPrintable(message));
         QCOMPARE(dialog.countdown()->running(), counted);
-        QCOMPARE(remainingWaitMs(*db, kStart) > 0, counted);
+        QCOMPARE(remainingWaitMs(*db, StartTime) > 0, counted);
         advance(60000);
-        QCOMPARE(checkTeacherPassword(*db, changed ? next : kRight, kStart.addMSecs(clockMs_)).check, PasswordCheck::Right);
+        QCOMPARE(checkTeacherPassword(*db, changed ? next : RightPassword, StartTime.addMSecs(clockMs_)).check, PasswordCheck::Right);
     }
 
     // For a database about to be made: only the new password, twice; its hash checks.
@@ -240,7 +240,7 @@ private slots:
         if (given) {
             std::unique_ptr<exam::ExamConnection> db = guardedDb(false);
             QVERIFY(storeTeacherPasswordHash(*db, *hash, nullptr));
-            QCOMPARE(checkTeacherPassword(*db, next, kStart).check, PasswordCheck::Right);
+            QCOMPARE(checkTeacherPassword(*db, next, StartTime).check, PasswordCheck::Right);
         }
     }
 
@@ -257,7 +257,7 @@ private slots:
             auto *dialog = qobject_cast<TeacherPasswordChange *>(QApplication::activeModalWidget());
             if (!dialog)
                 qFatal("no change dialog shown");
-            child<QLineEdit>(dialog, "txtCurrent")->setText(kRight);
+            child<QLineEdit>(dialog, "txtCurrent")->setText(RightPassword);
             child<QLineEdit>(dialog, "txtNew")->setText(QStringLiteral("neues-Passwort"));
             child<QLineEdit>(dialog, "txtRepeat")->setText(QStringLiteral("neues-Passwort"));
             QTest::keyClick(child<QLineEdit>(dialog, "txtRepeat"), Qt::Key_Return);
