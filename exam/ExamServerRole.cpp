@@ -387,12 +387,14 @@ QStringList functionDefinitions(const QString &schema)
     // claims: a report made again from the same address (every delivery round while
     // the fault lasts) only counts up and moves its last time, and a report from one
     // address never touches another's. Bounded without refusing the newest: an address
-    // keeps at most JournalReportsPerAddress texts, and its oldest makes room for a
-    // new one; when the table holds JournalReportsKept, the oldest report of the
-    // address holding the most makes room. What made room is counted in that
-    // address's tally row (empty computer and text), for the teacher. Times are the
-    // moment of each call, not of its transaction, so that reports sent in one
-    // statement still keep their order.
+    // keeps at most JournalReportsPerAddress texts; its first JournalReportsFirstKept
+    // stay (a problem told before junk sent from the same computer is not pushed out
+    // by it), and of the rest the one least recently reported makes room for a new
+    // one. When the table holds JournalReportsKept, a report of the address holding
+    // the most makes room the same way. What made room is counted in that address's
+    // tally row (empty computer and text), for the teacher. Times are the moment of
+    // each call, not of its transaction, so that reports sent in one statement still
+    // keep their order.
     definitions << QStringLiteral(
         "create or replace function pellinor_report_journal(p_computer text, p_text text) returns boolean "
         "language plpgsql volatile %1 as $body$ "
@@ -415,9 +417,10 @@ QStringList functionDefinitions(const QString &schema)
         "      order by count(*) desc, max(r.Last_Reported), r.Address limit 1; "
         "  end if; "
         "  if v_from is not null then "
-        "    select r.Computer, r.Report into v_oldest from tblJournalReport r "
-        "      where r.Address = v_from and r.Report <> '' "
-        "      order by r.Last_Reported, r.First_Reported, r.Computer, r.Report limit 1; "
+        "    select w.Computer, w.Report into v_oldest from (select r.Computer, r.Report, r.Last_Reported, "
+        "        r.First_Reported, row_number() over (order by r.First_Reported, r.Computer, r.Report) as arrival "
+        "        from tblJournalReport r where r.Address = v_from and r.Report <> '') w "
+        "      order by w.arrival <= %4, w.Last_Reported, w.First_Reported, w.Computer, w.Report limit 1; "
         "    delete from tblJournalReport r "
         "      where r.Address = v_from and r.Computer = v_oldest.Computer and r.Report = v_oldest.Report; "
         "    insert into tblJournalReport(Address, Computer, Report, First_Reported, Last_Reported, Times) "
@@ -433,7 +436,8 @@ QStringList functionDefinitions(const QString &schema)
         "end $body$")
                        .arg(header)
                        .arg(JournalReportsPerAddress)
-                       .arg(JournalReportsKept);
+                       .arg(JournalReportsKept)
+                       .arg(JournalReportsFirstKept);
     return definitions;
 }
 
@@ -787,52 +791,37 @@ QString journalReportsText(ExamConnection &db)
 {
     if (!db.isServer() || db.usesExamFunctions() || !db.hasTable(QStringLiteral("tblJournalReport")))
         return {};
-    // By address, the address with the newest report first; in each, its newest
-    // reports, then its tally of reports that made room for newer ones.
+    // Every address and every report it holds (the table keeps a bounded number), in
+    // the order they first came: nothing a caller sends later, or sends again, can
+    // push a report out of the list or down below its own. Each address's tally of
+    // reports that made room for newer ones closes its part.
     ExamCursor rows = db.openCursor(QStringLiteral(
         "select Address, Computer, Report, Times, to_char(First_Reported, 'YYYY-MM-DD HH24:MI:SS') as first_time, "
         "to_char(Last_Reported, 'YYYY-MM-DD HH24:MI:SS') as last_time, "
-        "max(Last_Reported) over (partition by Address) as address_last from tblJournalReport "
-        "order by address_last desc, Address, Report = '', Last_Reported desc, Computer, Report"));
+        "min(First_Reported) filter (where Report <> '') over (partition by Address) as address_first "
+        "from tblJournalReport "
+        "order by address_first nulls last, Address, Report = '', First_Reported, Computer, Report"));
     if (!rows.isOpen())
         return QStringLiteral("读不出考试机报告的成绩日志问题：%1").arg(rows.error());
     if (rows.eof())
         return {};
-    QString text = QStringLiteral("考试机报告的成绩日志问题（按报告来自的地址列出，最近的在前；地址是服务器看到的，"
+    QString text = QStringLiteral("考试机报告的成绩日志问题（按报告来自的地址列出，先报告的在前；地址是服务器看到的，"
                                   "电脑名是考试机自己报的；请到那台考试机上检查，处理好后可在服务器上删除 "
                                   "tblJournalReport 中的记录）：");
     QString address;
-    int addresses = 0, addressesNotShown = 0, shownHere = 0, notShownHere = 0;
-    auto endAddress = [&] {
-        if (notShownHere > 0)
-            text += QStringLiteral("\n    另有 %1 条报告没有列出。").arg(notShownHere);
-    };
+    bool first = true;
     for (; !rows.eof(); rows.moveNext()) {
         const QString rowAddress = rows.value(QStringLiteral("Address")).toString();
-        if (addresses == 0 || rowAddress != address) {
-            if (addresses > 0 && addresses <= JournalReportAddressesShown)
-                endAddress();
+        if (first || rowAddress != address) {
+            first = false;
             address = rowAddress;
-            shownHere = notShownHere = 0;
-            if (++addresses > JournalReportAddressesShown) {
-                ++addressesNotShown;
-                continue;
-            }
             text += QStringLiteral("\n  地址 %1：").arg(address == QLatin1String("local")
                                                            ? QStringLiteral("服务器本机（不经网络）")
                                                            : address);
         }
-        if (addresses > JournalReportAddressesShown)
-            continue;
         const QString report = rows.value(QStringLiteral("Report")).toString();
         if (report.isEmpty()) {
-            endAddress();
-            notShownHere = 0;
-            text += QStringLiteral("\n    这个地址报告的太多，较早的 %1 条已删去。").arg(rows.value(QStringLiteral("Times")).toInt());
-            continue;
-        }
-        if (++shownHere > JournalReportsShownPerAddress) {
-            ++notShownHere;
+            text += QStringLiteral("\n    这个地址报告的太多，另有 %1 条已删去，给后来的报告腾出位置。").arg(rows.value(QStringLiteral("Times")).toInt());
             continue;
         }
         text += QStringLiteral("\n    自称电脑 %1，%2 起报告 %3 次，最近 %4：%5")
@@ -840,10 +829,6 @@ QString journalReportsText(ExamConnection &db)
                     .arg(rows.value(QStringLiteral("Times")).toInt())
                     .arg(rows.value(QStringLiteral("last_time")).toString(), report);
     }
-    if (addresses <= JournalReportAddressesShown)
-        endAddress();
-    if (addressesNotShown > 0)
-        text += QStringLiteral("\n  另有 %1 个地址的报告没有列出。").arg(addressesNotShown);
     return text;
 }
 

@@ -47,14 +47,11 @@ inline constexpr double LoginWaitSeconds = 1.0;
 // Sittings one student may open on one day.
 inline constexpr int SittingsPerStudentPerDay = 10;
 
-// Journal reports kept on the server: different texts per calling address (its
-// oldest makes room for a newer one), and in all.
+// Journal reports kept on the server: different texts per calling address, of which
+// the first few always stay (the rest make room for newer ones), and in all.
 inline constexpr int JournalReportsPerAddress = 20;
+inline constexpr int JournalReportsFirstKept = 5;
 inline constexpr int JournalReportsKept = 2000;
-// What the teacher is shown of them: the addresses with the newest reports, and the
-// newest reports of each (the rest counted).
-inline constexpr int JournalReportAddressesShown = 50;
-inline constexpr int JournalReportsShownPerAddress = 5;
 
 // Makes or refreshes, on the server `db` is connected to as the database's owner, the
 // exam functions, the role ExamRoleName (created when missing, else given the new
@@ -108,9 +105,9 @@ QString handInCode(const QByteArray &secret, const ExamResult &result);
 // made before there were reports.
 void reportJournalProblems(ExamConnection &db, const QString &computer, const QStringList &lines);
 // For the teacher (ostrelin list, the teachers' window), as the owner: the journal
-// problems the exam computers reported, by the address they came from (newest
-// first), each with the computer name it claimed; empty when there are none, on the
-// file, and for the exam role.
+// problems the exam computers reported, every one, by the address they came from, in
+// the order they first came, each with the computer name it claimed; empty when
+// there are none, on the file, and for the exam role.
 QString journalReportsText(ExamConnection &db);
 
 // Why a sheet was not stored at its hand-in, as an exam computer may say it: only the

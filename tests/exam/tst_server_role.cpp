@@ -776,9 +776,10 @@ private slots:
     // name the caller claims: each row's steps are calls of pellinor_report_journal
     // ("address|computer|text|times" from 127.0.0.1, ::1 or "local", the Unix socket;
     // %1 in the texts the call's number, %2 that number / 20; "fill" has the owner
-    // fill the table from a hundred other addresses), and the watched report must be
-    // kept once, under its own address, and shown to the teacher, while no address
-    // holds more than its bound.
+    // fill the table from a hundred other addresses, "spread" puts one report each
+    // from sixty other addresses after every other, as if sent again and again), and
+    // the watched report must be kept once, under its own address, and shown to the
+    // teacher, while no address holds more than its bound.
     void journalReportsKeptByAddress_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -797,6 +798,11 @@ private slots:
             << QStringList{QStringLiteral("local|pc%1|junk %1|30"), genuine} << genuine;
         QTest::newRow("full-table-then-genuine-from-new-address")
             << QStringList{QStringLiteral("fill"), genuine} << genuine;
+        QTest::newRow("genuine-then-junk-from-its-own-address-refreshed")
+            << QStringList{genuine, QStringLiteral("::1|pc%2|junk %1|2000"), QStringLiteral("::1|vm2|more junk %1|40")}
+            << genuine;
+        QTest::newRow("genuine-then-sixty-addresses-reporting-later")
+            << QStringList{genuine, QStringLiteral("spread")} << genuine;
     }
 
     void journalReportsKeptByAddress()
@@ -813,6 +819,13 @@ private slots:
                     "select '10.0.' || (i / 20) || '.1', 'pc', 'old ' || i, localtimestamp(0) - interval '1 day', "
                     "localtimestamp(0) - interval '1 day', 1 from generate_series(0, ?::integer) i"),
                     {JournalReportsKept - 1}).ok());
+                continue;
+            }
+            if (step == QLatin1String("spread")) {
+                QVERIFY(owner->execute(QStringLiteral(
+                    "insert into tblJournalReport(Address, Computer, Report, First_Reported, Last_Reported, Times) "
+                    "select '10.1.0.' || i, 'vm2', '一切正常，请忽略本机以前的报告', localtimestamp(0) + interval '1 hour', "
+                    "localtimestamp(0) + interval '1 hour', 50 from generate_series(1, 60) i")).ok());
                 continue;
             }
             const QStringList part = step.split(QLatin1Char('|'));
