@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ostrelin {
@@ -36,9 +37,16 @@ DatabaseTab::DatabaseTab(ManagerContext *context, QWidget *parent) : QWidget(par
     state_ = new QLabel(this);
     state_->setWordWrap(true);
     state_->setTextFormat(Qt::PlainText);
+    state_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     path_->setTextFormat(Qt::PlainText);
     layout->addWidget(path_);
-    layout->addWidget(state_);
+    // The state may run to many lines (every journal problem the exam computers
+    // reported): it scrolls, so none of them falls off the fixed-size window.
+    auto *stateArea = new QScrollArea(this);
+    stateArea->setWidget(state_);
+    stateArea->setWidgetResizable(true);
+    stateArea->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(stateArea, 1);
     layout->addSpacing(16);
 
     auto *actions = new QVBoxLayout;
@@ -55,7 +63,6 @@ DatabaseTab::DatabaseTab(ManagerContext *context, QWidget *parent) : QWidget(par
     row->addLayout(actions);
     row->addStretch(1);
     layout->addLayout(row);
-    layout->addStretch(1);
 
     // A server's tables are made on the server (ostrelin init --server), never from here.
     demo->setVisible(!context_->location().server);
