@@ -138,11 +138,14 @@ int runProgram(QApplication &application)
             mainMenu->close();   // a screen that refused to close does not keep the program alive
     });
     {
+        // The main menu's pictures are read from the disk cache on a thread of their
+        // own while the splash's window is made and painted.
+        frmmain::readPicturesAhead();
         frmsplash splash;
         shownSplash = &splash;
         bench::benchMark("splash-created");
         // The splash waits about three seconds: the main menu's pictures are
-        // drawn meanwhile, once the splash is on the screen.
+        // drawn meanwhile, once the splash is on the screen (before its hourglass).
         QObject::connect(
             &splash, &frmsplash::firstPainted, &splash,
             [] {

@@ -124,6 +124,16 @@ void frmmain::preparePictures()
     }
 }
 
+void frmmain::readPicturesAhead()
+{
+    std::vector<int> numbers;
+    for (const auto &design : MainMenuPictures) {
+        numbers.push_back(design.normalBitmap);
+        numbers.push_back(design.highlightedBitmap);
+    }
+    art::readAhead(numbers, {QStringLiteral("mainmenu")});
+}
+
 QLabel *frmmain::picture(MainMenuControl control) const
 {
     return pictures_[slot(control)];

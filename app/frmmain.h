@@ -21,6 +21,9 @@ public:
     // Draws the menu's background and button pictures into the picture cache, so
     // that a main menu created later shows without drawing them first.
     static void preparePictures();
+    // Starts reading those pictures from the disk cache on a thread of their own, so
+    // that preparePictures() finds them read.
+    static void readPicturesAhead();
 
     // Module state of the hover feedback.
     bool isHighlighted() const { return isHighlighted_; }

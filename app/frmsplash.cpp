@@ -106,6 +106,14 @@ void frmsplash::done(int result)
     QDialog::done(result);
 }
 
+void frmsplash::showWaitPointer()
+{
+    if (outcome_ != Outcome::Showing || pointerOverridden_)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pointerOverridden_ = true;
+}
+
 void frmsplash::restorePointer()
 {
     if (!pointerOverridden_)
@@ -136,15 +144,9 @@ void frmsplash::paintEvent(QPaintEvent *)
     if (!painted_) {
         painted_ = true;
         bench::benchMark("splash-painted");
-        // The hourglass until the splash closes, once the splash is on the screen:
-        // the window system's pointer theme is read for it (some 10 ms), which
-        // would otherwise come before the splash's first paint.
-        QTimer::singleShot(0, this, [this] {
-            if (outcome_ != Outcome::Showing || pointerOverridden_)
-                return;
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            pointerOverridden_ = true;
-        });
         emit firstPainted();
+        // After what firstPainted() set going (queued before it): the main menu's
+        // pictures come first, the pointer theme's reading after them.
+        QTimer::singleShot(0, this, &frmsplash::showWaitPointer);
     }
 }

@@ -22,13 +22,18 @@ public:
 public slots:
     // Timer1's tick (every 1000 ms).
     void Timer1_Timer();
+    // The hourglass until the splash closes (nothing once it has handed over), set
+    // once the splash is on the screen: the window system's pointer theme is read
+    // for it, which would otherwise come before the splash's first paint.
+    void showWaitPointer();
 
 signals:
     // Emitted once, just before the splash closes, when the main menu is to be
     // shown (modeless). Not emitted when Esc ends the program.
     void showMainMenu();
     // Emitted once, when the splash has been painted for the first time: from
-    // then on it waits, and the time can go to preparing what comes next.
+    // then on it waits, and the time can go to preparing what comes next (and
+    // then to showWaitPointer()).
     void firstPainted();
 
 protected:

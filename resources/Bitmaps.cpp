@@ -6,7 +6,11 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace art {
 
@@ -25,12 +29,66 @@ std::optional<BitmapArt> findArt(int number)
     return examBitmapArt(number);
 }
 
+// Pictures being read from the disk cache ahead of their first use, by entry name:
+// a name is `expected` until the reading thread has put what it found in `read`.
+class ReadAheadPictures {
+public:
+    void start(const PictureDiskCache *disk, qreal ratio, const QStringList &names)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (reader_.joinable())
+                return;   // once, at the start
+            ratio_ = ratio;
+            for (const QString &name : names)
+                expected_.insert(name);
+        }
+        reader_ = std::jthread([this, disk, ratio, names] {
+            for (const QString &name : names) {
+                std::optional<QImage> stored = disk->load(name, ratio);
+                std::lock_guard lock(mutex_);
+                read_.insert(name, stored ? std::move(*stored) : QImage());
+                readOne_.notify_all();
+            }
+        });
+    }
+
+    // What was read ahead under `name` (a null image when the cache did not hold it),
+    // handed over once; nothing when the name was not read ahead at this ratio.
+    std::optional<QImage> take(const QString &name, qreal ratio)
+    {
+        std::unique_lock lock(mutex_);
+        if (ratio != ratio_ || !expected_.contains(name))
+            return std::nullopt;
+        readOne_.wait(lock, [&] { return read_.contains(name); });
+        expected_.remove(name);
+        return read_.take(name);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable readOne_;
+    qreal ratio_ = 0;
+    QSet<QString> expected_;
+    QHash<QString, QImage> read_;
+    std::jthread reader_;   // last: joined before what it fills goes
+};
+
+ReadAheadPictures &readAheadPictures()
+{
+    static ReadAheadPictures pictures;
+    return pictures;
+}
+
 // A picture read back from the disk cache, or drawn and then stored there (on the
 // writer thread) for the next run.
 QPixmap readOrDraw(const QString &name, qreal ratio, const std::function<QImage(qreal)> &draw)
 {
     const PictureDiskCache *disk = programPictureCache();
-    if (disk) {
+    if (std::optional<QImage> readBefore = readAheadPictures().take(name, ratio)) {
+        if (!readBefore->isNull())
+            return QPixmap::fromImage(std::move(*readBefore));
+    } else if (disk) {
         if (std::optional<QImage> stored = disk->load(name, ratio))
             return QPixmap::fromImage(std::move(*stored));
     }
@@ -94,6 +152,19 @@ QPixmap bitmap(int number)
         it = cache.insert(key, readOrDraw(QStringLiteral("bitmap/%1").arg(number), ratio,
                                           [number](qreal r) { return renderBitmap(number, r); }));
     return *it;
+}
+
+void readAhead(const std::vector<int> &bitmaps, const QStringList &pictures)
+{
+    const PictureDiskCache *disk = programPictureCache();
+    if (!disk)
+        return;
+    QStringList names;
+    for (const QString &key : pictures)
+        names << QStringLiteral("picture/") + key;
+    for (int number : bitmaps)
+        names << QStringLiteral("bitmap/%1").arg(number);
+    readAheadPictures().start(disk, screenRatio(), names);
 }
 
 bool hasBitmap(int number)

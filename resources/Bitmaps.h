@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -48,6 +49,12 @@ QPixmap cachedPicture(const QString &key, const std::function<QImage(qreal ratio
 // call and not kept in memory: for a picture one window shows and keeps while it is
 // open, so that it goes with the window.
 QPixmap diskCachedPicture(const QString &key, const std::function<QImage(qreal ratio)> &draw);
+// Reads pictures from the disk cache on a thread of its own, ahead of their first use
+// (the start reads the main menu's while the splash's window is made): bitmap(),
+// cachedPicture() and diskCachedPicture() take a picture read ahead instead of reading
+// it again, waiting for that thread if it is still at it; one the cache does not hold
+// is drawn as ever. `bitmaps` by number, `pictures` by the key cachedPicture() is given.
+void readAhead(const std::vector<int> &bitmaps, const QStringList &pictures);
 bool hasBitmap(int number);
 // Every number that has a picture, ascending.
 std::vector<int> bitmapNumbers();

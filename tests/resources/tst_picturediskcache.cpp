@@ -3,6 +3,7 @@
 // (and the picture drawn anew); nothing is written through a link; the folder
 // stays under its cap.
 #include "tests/platform/LinkAttacks.h"
+#include "resources/Bitmaps.h"
 #include "resources/PictureDiskCache.h"
 
 #include <QFile>
@@ -60,6 +61,7 @@ private slots:
     void unsafeFolderIsNotUsed();
     void capDropsOldestFirst();
     void pictureAboveCapIsNotStored();
+    void readAheadHandsOverWhatIsStored();
 };
 
 void tst_PictureDiskCache::storedPictureComesBack_data()
@@ -255,6 +257,33 @@ void tst_PictureDiskCache::pictureAboveCapIsNotStored()
     QVERIFY(!cache.store(QStringLiteral("picture/mainmenu"), picture(QSize(40, 40), 1.0), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(QDir(cache.folder()).isEmpty());
+}
+
+// Pictures read ahead from the program's cache (as the start reads the main menu's)
+// are the ones stored there, whole; a picture the cache does not hold is drawn as ever.
+void tst_PictureDiskCache::readAheadHandsOverWhatIsStored()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+    const PictureDiskCache *disk = art::programPictureCache();
+    QVERIFY(disk);
+    const qreal ratio = art::screenRatio();
+    // Not what bitmap 382 or the picture's drawing make: only the cache can give them.
+    const QImage storedBitmap = picture(QSize(35, 34), ratio, 5);
+    const QImage storedPicture = picture(QSize(20, 10), ratio, 9);
+    QVERIFY(disk->store(QStringLiteral("bitmap/382"), storedBitmap));
+    QVERIFY(disk->store(QStringLiteral("picture/read-ahead"), storedPicture));
+
+    art::readAhead({382, 392}, {QStringLiteral("read-ahead")});
+    const auto same = [](const QPixmap &shown, const QImage &expected) {
+        return shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+               == expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QVERIFY(same(art::bitmap(382), storedBitmap));
+    QVERIFY(same(art::cachedPicture(QStringLiteral("read-ahead"), [](qreal) { return QImage(); }), storedPicture));
+    // Not in the cache: drawn.
+    QVERIFY(same(art::bitmap(392), art::renderBitmap(392, ratio)));
 }
 
 QTEST_MAIN(tst_PictureDiskCache)
