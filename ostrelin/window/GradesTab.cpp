@@ -216,12 +216,17 @@ void GradesTab::startReading()
         db.reset();
         if (stop.stop_requested())
             return;
-        // Not read there (no second connection, or the file locked too long): read here.
+        // Not read there (the file locked too long, the server gone): said, not read
+        // again here, where the window would wait for the same lock.
         QMetaObject::invokeMethod(
             this,
-            [this, read, ok] {
-                if (!read_)
-                    showResults(ok ? read.get() : nullptr);
+            [this, read, ok, error] {
+                if (read_ || !readingAside_)
+                    return;   // read here meanwhile
+                if (ok)
+                    showResults(read.get());
+                else
+                    showNotRead(error);
             },
             Qt::QueuedConnection);
     });
@@ -229,7 +234,7 @@ void GradesTab::startReading()
 
 void GradesTab::readOnce()
 {
-    if (!read_)
+    if (!read_ && !readFailed_)
         reload();
 }
 
@@ -253,6 +258,7 @@ void GradesTab::reload()
 void GradesTab::showResults(GradeTable *readElsewhere)
 {
     readingAside_ = false;
+    readFailed_ = false;
     const bool firstRead = !read_;
     read_ = true;
     table_->setEnabled(true);
@@ -263,15 +269,28 @@ void GradesTab::showResults(GradeTable *readElsewhere)
     // a range ticked before the first reading had no days to start from yet.
     QDate first, last;
     QString error;
-    if (!model_->table().dayRange(&first, &last, &error))
-        warn(this, error);
+    if (!model_->table().dayRange(&first, &last, &error)) {
+        showNotRead(error);
+        return;
+    }
     if (!useDates_->isChecked() || firstRead) {
         const QSignalBlocker blockFrom(from_), blockTo(to_);
         from_->setDate(first.isValid() ? first : QDate::currentDate());
         to_->setDate(last.isValid() ? std::max(last, QDate::currentDate()) : QDate::currentDate());
     }
     if (!model_->setFilter(filter(), &error))
-        warn(this, error);
+        showNotRead(error);
+}
+
+void GradesTab::showNotRead(const QString &why)
+{
+    readingAside_ = false;
+    read_ = false;
+    readFailed_ = true;
+    model_->setDatabase(nullptr);
+    table_->setEnabled(false);
+    summary_->setText(texts::ResultsNotRead);
+    warn(this, why);
 }
 
 GradeFilter GradesTab::filter() const
@@ -307,8 +326,9 @@ void GradesTab::setFilter(const GradeFilter &filter)
 void GradesTab::applyFilter()
 {
     if (!read_) {
-        // Reads them with this filter, or the reading under way shows them with it.
-        if (!readingAside_)
+        // Reads them with this filter, or the reading under way shows them with it;
+        // after a failed reading only 刷新 reads again.
+        if (!readingAside_ && !readFailed_)
             reload();
         return;
     }
@@ -364,18 +384,28 @@ QString GradesTab::summaryText()
 Outcome GradesTab::exportCsv(const QString &filePath, GradeCsv format)
 {
     readOnce();
+    if (!read_)
+        return {false, texts::ResultsNotRead};
     LongWork work(this, texts::Working);
     return exportGradeTable(model_->table(), format, filePath, work.progress());
 }
 
 Outcome GradesTab::exportPdf(const QString &filePath)
 {
-    return writeResultsPdf({shownRows(), filter()}, filePath, this);
+    const QList<GradeRow> rows = shownRows();
+    if (!read_)
+        return {false, texts::ResultsNotRead};
+    return writeResultsPdf({rows, filter()}, filePath, this);
 }
 
 void GradesTab::openPreview()
 {
-    previewResults({shownRows(), filter()}, this);
+    const QList<GradeRow> rows = shownRows();
+    if (!read_) {
+        warn(this, texts::ResultsNotRead);
+        return;
+    }
+    previewResults({rows, filter()}, this);
 }
 
 void GradesTab::choosePdf()

@@ -62,6 +62,9 @@ private:
     void startReading();
     // Shows the results: read afresh here, or taken over from `readElsewhere`.
     void showResults(GradeTable *readElsewhere);
+    // A reading that failed: said once, and the tab stays unread (never an empty
+    // list in its place) until 刷新 reads again.
+    void showNotRead(const QString &why);
     void applyFilter();
     void showSelected();
     void chooseCsv();
@@ -79,6 +82,7 @@ private:
     bool read_ = false;
     bool readDue_ = false;   // the first paint has been, the reading comes next
     bool readingAside_ = false;   // the reading thread is at work, nothing shown yet
+    bool readFailed_ = false;     // the last reading failed: only 刷新 reads again
     std::jthread reader_;    // last: stopped and joined before the rest goes
 };
 

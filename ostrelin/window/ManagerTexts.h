@@ -32,6 +32,7 @@ inline const QString PrintPreview = QStringLiteral("打印预览(&P)");
 // under the printed report's last row: the same of the rows printed.
 inline const QString Summary = QStringLiteral("显示 %1");
 inline const QString ReadingResults = QStringLiteral("正在读取成绩…");
+inline const QString ResultsNotRead = QStringLiteral("成绩没有读出，请点击“刷新”再试。");
 inline const QString ReportSummary = QStringLiteral("共 %1");
 inline const QString SummaryPending = QStringLiteral("　（其中 %1 条暂存在本机日志中，尚未交入数据库）");
 inline const QString PendingMark = QStringLiteral("（未交入数据库）");

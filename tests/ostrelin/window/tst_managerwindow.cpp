@@ -41,6 +41,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+
 using namespace ostrelin;
 
 namespace {
@@ -199,15 +201,21 @@ private slots:
     // waited for without end) the window's event loop keeps turning and the tab keeps
     // saying it is reading; once the lock goes the list is complete. Closed during the
     // reading, the window goes at once: the reading stops, nothing waits for the lock.
+    // A lock held past the reading's wait: the tab says once that the results were not
+    // read, reads nothing more on the window's thread (no second wait), shows no empty
+    // list and exports none; 刷新 reads them once the lock is gone.
     void resultsReadOffTheWindowsThread_data()
     {
         QTest::addColumn<bool>("closedDuringRead");
-        QTest::newRow("read-aside-list-complete") << false;
-        QTest::newRow("closed-during-read") << true;
+        QTest::addColumn<bool>("lockOutlastsTheWait");
+        QTest::newRow("read-aside-list-complete") << false << false;
+        QTest::newRow("closed-during-read") << true << false;
+        QTest::newRow("lock-outlasts-the-wait") << false << true;
     }
     void resultsReadOffTheWindowsThread()
     {
         QFETCH(bool, closedDuringRead);
+        QFETCH(bool, lockOutlastsTheWait);
         const QString path = dir_.filePath(QStringLiteral("db%1.mdb").arg(++files_));
         fillDemo(*createExamTestDb(path));
         auto window = std::make_unique<frmOstrelin>(path, ExamPassword, demoFiles);
@@ -216,7 +224,9 @@ private slots:
         auto *table = grades->findChild<QTableView *>(QStringLiteral("results"));
         QVERIFY(summary && table);
         const platform::ScopedSeams frozen;
-        platform::seams().monotonicMs = [] { return qint64(1000); };
+        static std::atomic<qint64> clockMs;
+        clockMs = 1000;
+        platform::seams().monotonicMs = [] { return clockMs.load(); };
         std::unique_ptr<exam::ExamConnection> holder = exam::ExamConnection::open(path, ExamPassword);
         QVERIFY(holder);
         QVERIFY(holder->execute(QStringLiteral("begin exclusive")).ok());
@@ -237,6 +247,23 @@ private slots:
             window->close();
             window.reset();
             QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
+            return;
+        }
+        if (lockOutlastsTheWait) {
+            clockMs = 1000 + 60'000;
+            QTRY_COMPARE(summary->text(), texts::ResultsNotRead);
+            QCOMPARE(asked_.size(), 1);
+            QVERIFY(!grades->isRead());
+            QVERIFY(!table->isEnabled());
+            QCOMPARE(table->model()->rowCount(), 0);
+            const QString csv = dir_.filePath(QStringLiteral("unread.csv"));
+            QVERIFY(!grades->exportCsv(csv).ok);
+            QVERIFY(!QFile::exists(csv));
+            QCOMPARE(asked_.size(), 1);
+            QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
+            grades->reload();   // 刷新
+            QVERIFY(grades->isRead());
+            QCOMPARE(table->model()->rowCount(), 2);
             return;
         }
         QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
