@@ -226,19 +226,20 @@ DeliveryReport deliverJournal(ExamConnection &db)
         return report;
     if (!ensureResultTables(db, &report.error))
         return report;
-    // An entry's marks go into the file it was read from, unless that is a fresh file:
-    // the program writes no line into a fresh file it did not make with that line
-    // (someone may have made it), so they go where a new line goes.
+    // An entry's marks go into the file it was read from, unless that is a fresh file
+    // (the program writes no line into a fresh file it did not make with that line:
+    // someone may have made it) or the file takes no more (padded past what the
+    // program writes): then they go where a new line goes, so a result stored is never
+    // left looking as if it waited.
     QSet<QString> freshFiles;
     for (const JournalFile &file : journalFilesOf(db.path(), nullptr))
         if (file.fresh)
             freshFiles.insert(file.path);
     auto markEntry = [&](const JournalEntry &entry, const QJsonObject &mark) {
         QString markError;
-        if (freshFiles.contains(entry.journalFile))
+        if (freshFiles.contains(entry.journalFile)
+            || !appendLine(entry.journalFile, signedRecord(db.path(), mark), &markError))
             appendToJournal(db.path(), mark, &markError);
-        else
-            appendLine(entry.journalFile, signedRecord(db.path(), mark), &markError);
     };
     for (const JournalEntry &entry : pending) {
         QString error;

@@ -457,6 +457,32 @@ private slots:
         QVERIFY2(problems.first().contains(QStringLiteral("太大")), qPrintable(problems.first()));
     }
 
+    // A genuine result kept behind padding that took its journal past the size the
+    // program writes to: delivered once, and its mark written where a new line goes,
+    // so it is no longer shown as waiting and a second delivery finds nothing to do.
+    void resultBehindPaddingMarkedDelivered()
+    {
+        const QString path = freshDbPath();
+        journalResults(path, 1);
+        const QString journalFile = journalFileBeside(path);
+        QFile journal(journalFile);
+        QVERIFY(journal.open(QIODevice::ReadWrite));
+        const QByteArray lines = journal.readAll();
+        QVERIFY(journal.resize(32ll * 1024 * 1024 + 1));   // sparse: no disk is used
+        QVERIFY(journal.seek(journal.size()));
+        QVERIFY(journal.write("\n" + lines) == lines.size() + 1);
+        journal.close();
+        QCOMPARE(pendingJournalEntries(path).size(), 1);
+        const DeliveryReport first = deliverJournalTo(path, ExamPassword);
+        QCOMPARE(first.delivered, 1);
+        QCOMPARE(pendingJournalEntries(path).size(), 0);
+        const DeliveryReport second = deliverJournalTo(path, ExamPassword);
+        QCOMPARE(second.delivered + second.recognised, 0);
+        QCOMPARE(countRows(*reopenExamTestDb(path), QStringLiteral("tblGrade")), 1);
+        // The mark went to the per-user journal, which the other cases share.
+        QVERIFY(QFile::remove(journalFileInUserFolder(path)));
+    }
+
     void storeUnderFault_data()
     {
         QTest::addColumn<Fault>("fault");
