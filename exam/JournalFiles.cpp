@@ -267,38 +267,55 @@ QString journalStem(const QString &journalFile)
 bool appendToFreshFile(const QString &journalFile, const QJsonObject &record, QString *error)
 {
     const QString file = freshJournalName(journalFile);
-    const QByteArray name = QFile::encodeName(file);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) {
-        *error = QStringLiteral("%1: %2").arg(file, systemError(errno));
+    const QString folderPath = QFileInfo(file).absolutePath();
+    const QByteArray name = QFile::encodeName(QFileInfo(file).fileName());
+    // The folder itself is not taken through a link either (someone may have put one
+    // in its place, to a folder of theirs): the file is made relative to the folder
+    // opened without following one.
+    const int folder =
+        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        *error = QStringLiteral("%1: %2").arg(folderPath, systemError(errno));
         return false;
     }
+    const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    auto fail = [&](const QString &what) {
+        *error = QStringLiteral("%1: %2").arg(what, systemError(errno));
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlinkat(folder, name.constData(), 0);   // made by this call a moment ago: the program's own
+        }
+        ::close(folder);
+        return false;
+    };
+    if (fd < 0)
+        return fail(file);
     const QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
-    if (!platform::writeAllTo(fd, line) || ::fsync(fd) != 0) {
-        *error = QStringLiteral("%1: %2").arg(file, systemError(errno));
-        ::close(fd);
-        ::unlink(name.constData());   // made by this call a moment ago: the program's own
-        return false;
-    }
+    if (!platform::writeAllTo(fd, line) || ::fsync(fd) != 0)
+        return fail(file);
     ::close(fd);
     {
         QMutexLocker lock(&madeFreshMutex());
         madeFreshFiles().insert(absolutePath(file));
     }
-    if (!syncFolder(QFileInfo(file).absolutePath())) {
-        *error = QStringLiteral("%1: %2").arg(QFileInfo(file).absolutePath(), systemError(errno));
-        return false;
-    }
-    return true;
+    const bool synced = ::fsync(folder) == 0;
+    if (!synced)
+        *error = QStringLiteral("%1: %2").arg(folderPath, systemError(errno));
+    ::close(folder);
+    return synced;
 }
 
 // The fresh files beside one journal file that a delivery reads: regular files of
 // this user only (a FIFO, folder, link or another user's file at such a name is a
-// decoy and must not use up the cap), at most MaxFreshJournals (how many more there
-// are in *beyond). The newest first: those this process made, then by the time their
-// inode last changed, which nobody can set back. So files someone made at such names
-// before a sheet was kept there cannot stand in front of it, and what a delivery has
-// emptied and deleted lets the next round read on.
+// decoy and must not use up the cap), the newest first: those this process made, then
+// by the time their inode last changed, which nobody can set back, so files someone
+// made at such names before a sheet was kept there cannot stand in front of it. What
+// is read is bounded by its cost, not by a count a loop could fill with nothing:
+// files are taken while fewer than MaxFreshJournals that hold anything are taken, or
+// while those taken hold less than MaxJournalBytes, up to MaxFreshJournalsListed in
+// all (how many more there are in *beyond). Empty files cost nothing and count for
+// nothing; a delivery deletes them, and empties and deletes what held nothing to
+// deliver, so the next round reads on.
 QStringList freshJournalFiles(const QString &journalFile, int *beyond)
 {
     *beyond = 0;
