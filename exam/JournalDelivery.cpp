@@ -77,15 +77,16 @@ std::optional<JournalEntry> sheetOfLine(const QByteArray &line, const QString &f
     return parsed.entries.first();
 }
 
-// What a delivery found that the teacher must look at, a sentence each.
-QStringList journalNoticeLines(const DeliveryReport &report, const QString &databaseFile)
+// What a delivery found that the teacher must look at, a sentence each, naming the
+// set-aside files the delivery wrote to.
+QStringList journalNoticeLines(const DeliveryReport &report)
 {
     QStringList lines = report.problems;
     if (report.setAside > 0)
         lines << QStringLiteral("本机成绩日志中有 %1 行被服务器拒收，或不是本程序写下的（考试编号不存在，或答卷写下后被改过），"
                                 "已移到“%2”。")
                      .arg(report.setAside)
-                     .arg(asideFileOf(journalFileBeside(databaseFile)));
+                     .arg(report.asideFiles.join(QStringLiteral("”、“")));
     return lines;
 }
 
@@ -180,6 +181,8 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
         };
         const Rewritten rewritten = rewriteJournal(file, decide, sheetStays);
         report.setAside += rewritten.setAside;
+        if (rewritten.setAside > 0)
+            report.asideFiles << asideFileOf(file);
         if (!rewritten.problem.isEmpty())
             report.problems << rewritten.problem.split(QLatin1Char('\n'));
         if (journal.fresh)
@@ -188,7 +191,7 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
     // Nobody but the student at this computer sees its screen: the teacher reads it
     // from the server.
     if (reachable)
-        reportJournalProblems(db, QSysInfo::machineHostName(), journalNoticeLines(report, database));
+        reportJournalProblems(db, QSysInfo::machineHostName(), journalNoticeLines(report));
     return report;
 }
 
@@ -196,7 +199,8 @@ DeliveryReport deliverThroughHandIn(ExamConnection &db)
 
 QString examComputerJournalNotice(const DeliveryReport &report, const QString &databaseFile)
 {
-    const QStringList lines = journalNoticeLines(report, databaseFile);
+    Q_UNUSED(databaseFile);   // the report names the files it concerns
+    const QStringList lines = journalNoticeLines(report);
     if (lines.isEmpty())
         return {};
     return lines.join(QLatin1Char('\n')) + QStringLiteral("\n请告诉老师。");

@@ -216,6 +216,7 @@ struct DeliveryReport {
     // its set-aside file (sheets the server refused for good, lines that hold no sheet).
     QStringList problems;
     int setAside = 0;
+    QStringList asideFiles;   // the set-aside files those lines went to
 };
 
 // For the exam computer's own screen (the teachers' program refuses the exam role, so
