@@ -325,6 +325,7 @@ QStringList freshJournalFiles(const QString &journalFile, int *beyond)
         QString path;
         bool madeHere = false;
         qint64 changedNs = 0;
+        qint64 size = 0;
     };
     std::vector<Found> found;
     const QStringList names =
@@ -339,7 +340,7 @@ QStringList freshJournalFiles(const QString &journalFile, int *beyond)
             continue;
         QMutexLocker lock(&madeFreshMutex());
         found.push_back({path, madeFreshFiles().contains(absolutePath(path)),
-                         qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec});
+                         qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec, qint64(status.st_size)});
     }
     std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
         if (a.madeHere != b.madeHere)
@@ -349,11 +350,16 @@ QStringList freshJournalFiles(const QString &journalFile, int *beyond)
         return a.path < b.path;
     });
     QStringList files;
+    int holding = 0;
+    qint64 bytes = 0;
     for (const Found &file : found) {
-        if (files.size() < MaxFreshJournals)
+        if (files.size() < MaxFreshJournalsListed && (holding < MaxFreshJournals || bytes < MaxJournalBytes)) {
             files << file.path;
-        else
+            holding += file.size > 0 ? 1 : 0;
+            bytes += file.size;
+        } else {
             ++*beyond;
+        }
     }
     return files;
 }
@@ -374,10 +380,9 @@ QList<JournalFile> journalFilesOf(const QString &database, QStringList *problems
         for (const QString &fresh : freshJournalFiles(main, &beyond))
             files << JournalFile{fresh, main == beside, true};
         if (beyond > 0 && problems)
-            *problems << QStringLiteral("“%1”旁边另有 %2 个成绩日志文件没有读取（一次最多读 %3 个），请老师检查。")
+            *problems << QStringLiteral("“%1”旁边另有 %2 个成绩日志文件这次没有读取（太多或太大），请老师检查。")
                              .arg(QFileInfo(main).absolutePath())
-                             .arg(beyond)
-                             .arg(MaxFreshJournals);
+                             .arg(beyond);
     }
     return files;
 }

@@ -26,9 +26,12 @@ inline const QString MaxLineText = QStringLiteral("64 KB");
 // made exclusively by that very write (never a name someone else prepared, never
 // through a link, never a file made before: whoever sat at the computer earlier may
 // have made one under such a name), readable by its owner only. Deliveries read such
-// regular files of this user, up to MaxFreshJournals a folder, the newest first, so a
+// regular files of this user, the newest first, at least MaxFreshJournals that hold
+// anything and at least MaxJournalBytes of them a folder (freshJournalFiles), so a
 // sheet kept while the server is away always has a place and is found again.
 inline constexpr int MaxFreshJournals = 16;
+// Fresh files taken a folder at most, empty ones too (each costs an open).
+inline constexpr int MaxFreshJournalsListed = 1024;
 inline const QString JournalEnding = QStringLiteral(".journal.jsonl");
 
 QString absolutePath(const QString &path);

@@ -687,6 +687,76 @@ private slots:
         QDir(user).removeRecursively();
     }
 
+    // A sheet kept in a fresh file by an earlier run of the program, then twenty files
+    // at fresh names made after it, newer than its file, by a loop the previous student
+    // left running: none holds anything, so the first round reads past them and
+    // delivers the sheet.
+    void sheetFoundPastNewerDecoys()
+    {
+        freshServer();
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        ExamResult sheet;
+        sheet.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        sheet.hasSheet = true;
+        sheet.date = QDate::currentDate();
+        sheet.sections[4] = 200;
+        sheet.total = 200;
+        QVERIFY(writeResultAhead(exam->path(), coded(sheet)).written);
+        const QString beside = journalFileBeside(exam->path());
+        const QByteArray line = QJsonDocument(journalLines(beside).value(0)).toJson(QJsonDocument::Compact) + '\n';
+        QVERIFY(QFile::remove(beside));
+        const QString stem = beside.chopped(int(qstrlen(".journal.jsonl")));
+        writeFile(stem + QStringLiteral(".00000000000000ff.journal.jsonl"), line);
+        QTest::qWait(50);
+        for (int i = 0; i < 20; ++i)
+            writeFile(stem + QStringLiteral(".%1.journal.jsonl").arg(i, 16, 16, QLatin1Char('0')),
+                      i == 0 ? "{\"kind\":\"note\",\"id\":\"x\"}\n" : "junk\n");
+        const DeliveryReport delivered = deliverJournal(*exam);
+        QCOMPARE(delivered.delivered, 1);
+        // The record that is no sheet went to the set-aside file of the file it was in,
+        // and the notice names that one.
+        const QString aside = stem + QStringLiteral(".0000000000000000.aside.jsonl");
+        QVERIFY(QFileInfo(aside).size() > 0);
+        QVERIFY2(examComputerJournalNotice(delivered, exam->path()).contains(aside),
+                 qPrintable(examComputerJournalNotice(delivered, exam->path())));
+        std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
+        QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
+        const QFileInfo file(stem);
+        for (const QString &left : QDir(file.absolutePath()).entryList({file.fileName() + QStringLiteral(".*")}))
+            QFile::remove(file.absolutePath() + QLatin1Char('/') + left);
+    }
+
+    // The journal's folder replaced by a link to a folder of someone else's, the
+    // per-user name taken: nothing is written through the link; the sheet goes to a
+    // fresh file in the per-user folder and is delivered from there.
+    void sheetNotWrittenThroughFolderLink()
+    {
+        freshServer();
+        const QString target = dir_.filePath(QStringLiteral("someone-elses"));
+        const QString linked = dir_.filePath(QStringLiteral("linked-journal"));
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(QFile::link(target, linked));
+        setServerJournalFolder(linked);
+        std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
+        const QString user = journalFileInUserFolder(exam->path());
+        QVERIFY(QDir().mkpath(user));
+        ExamResult sheet;
+        sheet.id = openSitting(*exam, QStringLiteral("2026002"), QStringLiteral("pw-two"));
+        sheet.hasSheet = true;
+        sheet.date = QDate::currentDate();
+        sheet.sections[4] = 200;
+        sheet.total = 200;
+        const WrittenAhead ahead = writeResultAhead(exam->path(), coded(sheet));
+        QVERIFY2(ahead.written, qPrintable(ahead.error));
+        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(QDir(QFileInfo(user).absolutePath()).entryList({QStringLiteral("*.*.journal.jsonl")}, QDir::Files).size(), 1);
+        QCOMPARE(deliverJournal(*exam).delivered, 1);
+        setServerJournalFolder(dir_.filePath(QStringLiteral("journal")));
+        QFile::remove(linked);
+        QDir(user).removeRecursively();
+    }
+
     // A genuine sheet kept behind padding the next student put in front of it (a
     // sparse file: one line of NUL bytes, as long as the row says) is read from the
     // journal's end, stored once, and the padding is set aside, so the journal is
