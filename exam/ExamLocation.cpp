@@ -166,12 +166,15 @@ ExamLocation examLocation(const QString &baseFolder, const QString &databaseFile
         location.connectionString = connectionStringOf(*room);
         // libpq fills what a connection string leaves out from the environment, which
         // the account that sits the exam owns (PGHOSTADDR would send the connection to
-        // a server of the student's own under the room's host name): the room's
-        // setting alone decides.
+        // a server of the student's own under the room's host name), and the C
+        // library's resolver takes host aliases and search domains from it
+        // (HOSTALIASES would map a one-word host name elsewhere): the room's setting
+        // alone decides.
         for (const char *variable : {"PGHOST", "PGHOSTADDR", "PGPORT", "PGDATABASE", "PGUSER", "PGSERVICE",
                                      "PGSERVICEFILE", "PGSYSCONFDIR", "PGSSLMODE", "PGSSLROOTCERT", "PGSSLCERT",
                                      "PGSSLKEY", "PGSSLCRL", "PGREQUIRESSL", "PGGSSENCMODE", "PGOPTIONS",
-                                     "PGTARGETSESSIONATTRS", "PGREQUIREAUTH", "PGCHANNELBINDING"})
+                                     "PGTARGETSESSIONATTRS", "PGREQUIREAUTH", "PGCHANNELBINDING", "HOSTALIASES",
+                                     "LOCALDOMAIN", "RES_OPTIONS"})
             qunsetenv(variable);
     } else if (!variable.isEmpty()) {
         location.server = true;

@@ -591,6 +591,7 @@ private slots:
         writeFile(serverSettingFile(folder.path()), "host=mine.example dbname=pellinor\n", 0600);
         qputenv(ServerSettingVariable, "host=also-mine.example dbname=pellinor");
         qputenv("PGHOSTADDR", "127.0.0.2");
+        qputenv("HOSTALIASES", QFile::encodeName(folder.filePath(QStringLiteral("aliases"))));
         setRoomSettingFile(room);
         const ExamLocation location =
             examLocation(folder.path(), folder.filePath(QStringLiteral("DataBase/KORVANE.mdb")), ExamPassword);
@@ -600,9 +601,12 @@ private slots:
         QCOMPARE(location.settingSource, room);
         // libpq's own variables, which the student's account sets, decide nothing either.
         const bool hostAddressLeft = qEnvironmentVariableIsSet("PGHOSTADDR");
+        const bool aliasesLeft = qEnvironmentVariableIsSet("HOSTALIASES");
         qunsetenv("PGHOSTADDR");
+        qunsetenv("HOSTALIASES");
         if (says.isEmpty()) {
             QVERIFY(!hostAddressLeft);
+            QVERIFY(!aliasesLeft);
             QCOMPARE(location.connectionString, QStringLiteral("host=room.school dbname=pellinor user=pellinor_exam"));
             QCOMPARE(location.problem, QString());
         } else {
