@@ -689,10 +689,20 @@ private slots:
 
     // A sheet kept in a fresh file by an earlier run of the program, then twenty files
     // at fresh names made after it, newer than its file, by a loop the previous student
-    // left running: none holds anything, so the first round reads past them and
+    // left running: junk, or copies of the sheet under made-up sittings with a FIFO at
+    // each one's set-aside name (so every round refuses them and rewrites them, newer
+    // again). None holds anything deliverable, so the first round reads past them and
     // delivers the sheet.
+    void sheetFoundPastNewerDecoys_data()
+    {
+        QTest::addColumn<bool>("refusedCopies");
+        QTest::newRow("twenty-junk-files-made-after") << false;
+        QTest::newRow("twenty-refused-copies-with-fifo-aside-made-after") << true;
+    }
+
     void sheetFoundPastNewerDecoys()
     {
+        QFETCH(bool, refusedCopies);
         freshServer();
         std::unique_ptr<ExamConnection> exam = connectTo(examConnection_);
         ExamResult sheet;
@@ -708,21 +718,32 @@ private slots:
         const QString stem = beside.chopped(int(qstrlen(".journal.jsonl")));
         writeFile(stem + QStringLiteral(".00000000000000ff.journal.jsonl"), line);
         QTest::qWait(50);
-        for (int i = 0; i < 20; ++i)
-            writeFile(stem + QStringLiteral(".%1.journal.jsonl").arg(i, 16, 16, QLatin1Char('0')),
-                      i == 0 ? "{\"kind\":\"note\",\"id\":\"x\"}\n" : "junk\n");
+        for (int i = 0; i < 20; ++i) {
+            const QString decoy = stem + QStringLiteral(".%1").arg(i, 16, 16, QLatin1Char('0'));
+            QJsonObject copy = journalLines(stem + QStringLiteral(".00000000000000ff.journal.jsonl")).value(0);
+            copy.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+            if (refusedCopies)
+                QVERIFY(::mkfifo(QFile::encodeName(decoy + QStringLiteral(".aside.jsonl")).constData(), 0600) == 0);
+            writeFile(decoy + QStringLiteral(".journal.jsonl"),
+                      refusedCopies ? QJsonDocument(copy).toJson(QJsonDocument::Compact) + '\n'
+                      : i == 0      ? QByteArray("{\"kind\":\"note\",\"id\":\"x\"}\n")
+                                    : QByteArray("junk\n"));
+        }
         const DeliveryReport delivered = deliverJournal(*exam);
         QCOMPARE(delivered.delivered, 1);
         // The record that is no sheet went to the set-aside file of the file it was in,
         // and the notice names that one.
         const QString aside = stem + QStringLiteral(".0000000000000000.aside.jsonl");
-        QVERIFY(QFileInfo(aside).size() > 0);
-        QVERIFY2(examComputerJournalNotice(delivered, exam->path()).contains(aside),
-                 qPrintable(examComputerJournalNotice(delivered, exam->path())));
+        if (!refusedCopies) {
+            QVERIFY(QFileInfo(aside).size() > 0);
+            QVERIFY2(examComputerJournalNotice(delivered, exam->path()).contains(aside),
+                     qPrintable(examComputerJournalNotice(delivered, exam->path())));
+        }
         std::unique_ptr<ExamConnection> owner = connectTo(ownerConnection_);
         QCOMPARE(count(*owner, QStringLiteral("tblGrade")), 1);
         const QFileInfo file(stem);
-        for (const QString &left : QDir(file.absolutePath()).entryList({file.fileName() + QStringLiteral(".*")}))
+        for (const QString &left : QDir(file.absolutePath()).entryList({file.fileName() + QStringLiteral(".*")},
+                                                                        QDir::Files | QDir::System))
             QFile::remove(file.absolutePath() + QLatin1Char('/') + left);
     }
 
