@@ -8,7 +8,6 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QPromise>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -201,26 +200,26 @@ void ClipPlayer::playOnceShown()
 
 void ClipPlayer::setPoster(const QImage &poster)
 {
-    setPoster(QtFuture::makeReadyFuture(poster));
+    setPoster(std::make_shared<PosterReading>(poster));
 }
 
-void ClipPlayer::setPoster(const QFuture<QImage> &poster)
+void ClipPlayer::setPoster(std::shared_ptr<PosterReading> poster)
 {
-    poster_ = poster;
+    poster_ = std::move(poster);
     if (display_)
         display_->update();
 }
 
 QImage ClipPlayer::poster() const
 {
-    return poster_.isValid() ? poster_.result() : QImage();
+    return poster_ ? poster_->image() : QImage();
 }
 
 void ClipPlayer::dropPoster()
 {
-    if (!poster_.isValid())
+    if (!poster_)
         return;
-    poster_ = QFuture<QImage>();
+    poster_.reset();
     if (display_ && image_.isNull())
         display_->update();
 }
@@ -460,20 +459,48 @@ bool ClipPlayer::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QFuture<QImage> readPosterInBackground(const QString &path, QSize fit)
+PosterReading::PosterReading(const QString &path, QSize fit) : path_(path), fit_(fit) {}
+
+PosterReading::PosterReading(const QImage &image) : state_(State::Read), image_(image) {}
+
+void PosterReading::start(const std::shared_ptr<PosterReading> &reading)
 {
-    auto promise = std::make_shared<QPromise<QImage>>();
-    promise->start();
-    QFuture<QImage> future = promise->future();
-    std::thread([promise, path, fit] {
-        QImageReader reader(path);
-        const QSize full = reader.size();
-        if (full.isValid() && fit.isValid() && (full.width() > fit.width() || full.height() > fit.height()))
-            reader.setScaledSize(full.scaled(fit, Qt::KeepAspectRatio));
-        promise->addResult(reader.read());
-        promise->finish();
-    }).detach();
-    return future;
+    std::thread([reading] { reading->readIfWaiting(); }).detach();
+}
+
+bool PosterReading::readIfWaiting()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Waiting)
+            return false;
+        state_ = State::Reading;
+    }
+    QImageReader reader(path_);
+    const QSize full = reader.size();
+    if (full.isValid() && fit_.isValid() && (full.width() > fit_.width() || full.height() > fit_.height()))
+        reader.setScaledSize(full.scaled(fit_, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    std::lock_guard lock(mutex_);
+    image_ = std::move(image);
+    state_ = State::Read;
+    read_.notify_all();
+    return true;
+}
+
+QImage PosterReading::image()
+{
+    readIfWaiting();
+    std::unique_lock lock(mutex_);
+    read_.wait(lock, [this] { return state_ == State::Read; });
+    return image_;
+}
+
+std::shared_ptr<PosterReading> readPosterInBackground(const QString &path, QSize fit)
+{
+    auto reading = std::make_shared<PosterReading>(path, fit);
+    PosterReading::start(reading);
+    return reading;
 }
 
 } // namespace platform

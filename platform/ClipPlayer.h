@@ -9,18 +9,21 @@
 // Decoding is the shared core (VideoDecoder) over FFmpeg loaded on first use.
 // A clip plays once and stops on its last frame; frames are shown on a clock
 // started at "play", so a slow frame delays that frame only and never the clip.
-#include <QFuture>
 #include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class QToolButton;
 template <typename T>
 class QFutureWatcher;
 
 namespace platform {
+
+class PosterReading;
 
 class ClipPlayer : public QWidget {
     Q_OBJECT
@@ -68,8 +71,8 @@ public:
     // go once the clip opens, fails to open, or another command replaces the play.
     void setPoster(const QImage &poster);
     // The same with a picture still being read (readPosterInBackground): the first
-    // paint waits for it if it is not in yet.
-    void setPoster(const QFuture<QImage> &poster);
+    // paint takes it, reading it itself when its thread has not begun yet.
+    void setPoster(std::shared_ptr<PosterReading> poster);
     QImage poster() const;
     // The last failure in words, empty after a command that worked.
     QString errorMessage() const { return errorMessage_; }
@@ -115,7 +118,7 @@ private:
     QString errorMessage_;
     bool playPending_ = false;   // playOnceShown() waits for the display's first paint
     Mode pendingMode_ = Mode::Playing;   // what the waiting clip does once open: plays, or holds its first frame
-    QFuture<QImage> poster_;
+    std::shared_ptr<PosterReading> poster_;
     QFutureWatcher<void> *ffmpegLoading_ = nullptr;   // and then for FFmpeg
 
     struct Private;
@@ -130,9 +133,34 @@ private:
     QToolButton *stopButton_ = nullptr;
 };
 
-// Reads the picture at `path` on a thread of its own, scaled down to fit `fit`
-// (device pixels) keeping its shape; a JPEG picture is decoded straight at that
-// size. A picture that cannot be read gives a null image.
-QFuture<QImage> readPosterInBackground(const QString &path, QSize fit);
+// The picture at `path` scaled down to fit `fit` (device pixels) keeping its shape;
+// a JPEG picture is decoded straight at that size. A picture that cannot be read
+// gives a null image. Read by whoever comes first: a thread of its own (start()),
+// or the caller of image() when that thread has not begun (under load a new thread
+// may wait its turn for longer than the reading takes), who otherwise waits for it.
+class PosterReading {
+public:
+    PosterReading(const QString &path, QSize fit);
+    // A picture already read.
+    explicit PosterReading(const QImage &image);
+    // Reads it on a thread of its own; the reading object lives as long as that thread needs it.
+    static void start(const std::shared_ptr<PosterReading> &reading);
+    QImage image();
+
+private:
+    enum class State { Waiting, Reading, Read };
+    // Reads the picture unless another thread has begun: then false.
+    bool readIfWaiting();
+
+    QString path_;
+    QSize fit_;
+    std::mutex mutex_;
+    std::condition_variable read_;
+    State state_ = State::Waiting;
+    QImage image_;
+};
+
+// A PosterReading started on its thread.
+std::shared_ptr<PosterReading> readPosterInBackground(const QString &path, QSize fit);
 
 } // namespace platform

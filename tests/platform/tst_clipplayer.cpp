@@ -299,6 +299,35 @@ private slots:
         }
     }
 
+    // A poster being read is the same picture whoever reads it: its own thread, or the
+    // paint that needs it before that thread has begun (which then does not wait for it).
+    void posterReadByWhoeverComesFirst_data()
+    {
+        QTest::addColumn<bool>("threadStarted");
+        QTest::newRow("read-by-its-thread") << true;
+        QTest::newRow("read-by-the-paint-before-its-thread") << false;
+    }
+    void posterReadByWhoeverComesFirst()
+    {
+        QFETCH(bool, threadStarted);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("poster.png"));
+        QImage drawn(320, 240, QImage::Format_RGB32);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                drawn.setPixel(x, y, qRgb(x & 255, y & 255, (x ^ y) & 255));
+        QVERIFY(drawn.save(path));
+        auto reading = std::make_shared<platform::PosterReading>(path, QSize(160, 160));
+        if (threadStarted)
+            platform::PosterReading::start(reading);
+        const QImage image = reading->image();
+        QCOMPARE(image.size(), QSize(160, 120));
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
+                 drawn.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(reading->image(), image);
+    }
+
     void closeEmptiesTheDisplay()
     {
         QWidget display;
