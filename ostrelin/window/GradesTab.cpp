@@ -143,7 +143,19 @@ GradesTab::GradesTab(ManagerContext *context, QWidget *parent) : QWidget(parent)
     connect(studentId_, &QLineEdit::textChanged, this, &GradesTab::applyFilter);
     connect(name_, &QLineEdit::textChanged, this, &GradesTab::applyFilter);
     connect(clear, &QPushButton::clicked, this, [this] { setFilter({}); });
-    connect(refresh, &QPushButton::clicked, this, &GradesTab::reload);
+    // After a reading that failed, 刷新 reads on a thread again: the lock that stopped
+    // it may still be held, and the window keeps going meanwhile.
+    connect(refresh, &QPushButton::clicked, this, [this] {
+        if (read_ || readingAside_) {
+            if (read_)
+                reload();
+            return;
+        }
+        readFailed_ = false;
+        table_->setEnabled(false);
+        summary_->setText(texts::ReadingResults);
+        startReading();
+    });
     connect(csv, &QPushButton::clicked, this, &GradesTab::chooseCsv);
     connect(pdf, &QPushButton::clicked, this, &GradesTab::choosePdf);
     connect(preview, &QPushButton::clicked, this, &GradesTab::openPreview);
@@ -410,6 +422,10 @@ void GradesTab::openPreview()
 
 void GradesTab::choosePdf()
 {
+    if (readFailed_) {
+        warn(this, texts::ResultsNotRead);
+        return;
+    }
     const QString path = platform::chooseSaveFile(this, texts::ChooseExport, texts::ResultsFileName, {texts::PdfFilter});
     if (!path.isEmpty())
         report(this, exportPdf(path));
@@ -417,6 +433,10 @@ void GradesTab::choosePdf()
 
 void GradesTab::chooseCsv()
 {
+    if (readFailed_) {
+        warn(this, texts::ResultsNotRead);
+        return;
+    }
     QString format;
     const QString path = platform::chooseSaveFile(this, texts::ChooseExport, texts::ResultsFileName,
                                                   {texts::CsvTableFilter, texts::CsvStoredFilter}, &format);

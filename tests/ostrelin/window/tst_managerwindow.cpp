@@ -260,10 +260,16 @@ private slots:
             QVERIFY(!grades->exportCsv(csv).ok);
             QVERIFY(!QFile::exists(csv));
             QCOMPARE(asked_.size(), 1);
+            // 导出 CSV refuses before asking for a file.
+            button(grades, texts::ExportCsv)->click();
+            QVERIFY(dialogs_.isEmpty());
+            QCOMPARE(asked_.size(), 2);
             QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
-            grades->reload();   // 刷新
-            QVERIFY(grades->isRead());
+            button(grades, texts::Refresh)->click();
+            QCOMPARE(summary->text(), QStringLiteral("正在读取成绩…"));
+            QTRY_VERIFY(grades->isRead());
             QCOMPARE(table->model()->rowCount(), 2);
+            QCOMPARE(asked_.size(), 2);
             return;
         }
         QVERIFY(holder->execute(QStringLiteral("rollback")).ok());
