@@ -71,5 +71,10 @@ inline constexpr int IntroMovieResource = 104;
 
 inline constexpr char16_t ExamManagerProgram[] = u"ostrelin";
 inline constexpr char16_t ExamManagerMissing[] = u"Ostrelin未安装！";
+// Asked before the program ends while results no database or journal could take are
+// held in its memory (%1: how many); No, the default, keeps the program open.
+inline constexpr char16_t HeldResultsOnClose[] =
+    u"还有 %1 份考试成绩没能保存（数据库和本机日志都写不进去），只留在本程序中。现在关闭程序，这些成绩就会丢失。\r\n"
+    u"请先请监考老师处理，程序会每半分钟自动再试保存。确定要关闭程序吗？";
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "resources/app/MakerSite.h"
 #include "platform/MoviePlayer.h"
 #include "platform/Paths.h"
+#include "exam/ResultJournal.h"
 #include "exam/RunExam.h"
 #include "platform/Seams.h"
 #include "platform/ShapeOutline.h"
@@ -312,6 +313,21 @@ void frmmain::keyPressEvent(QKeyEvent *event)
 
 void frmmain::closeEvent(QCloseEvent *event)
 {
+    // A result no database or journal could take lives only in this process: ending
+    // it loses the result. One more try to write it; when it still cannot go
+    // anywhere, the invigilator is asked first.
+    if (const int held = exam::retryHeldResults(); held > 0) {
+        platform::MessageRequest request;
+        request.parent = this;
+        request.text = QString::fromUtf16(app::HeldResultsOnClose).arg(held);
+        request.icon = platform::MessageIcon::Exclamation;
+        request.buttons = platform::MessageButtons::YesNo;
+        request.defaultButton = platform::MessageAnswer::No;
+        if (platform::showMessage(request) != platform::MessageAnswer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
     releaseMovieFiles();
     // The main menu is the last window of the program: closing it ends it.

@@ -10,6 +10,7 @@
 #include "platform/Seams.h"
 #include "app/frmAbout.h"
 #include "app/frmmain.h"
+#include "exam/ResultJournal.h"
 #include "assembly/frmzczp.h"
 
 #include <QAccessible>
@@ -353,6 +354,39 @@ private slots:
         QVERIFY(!QFileInfo::exists(introPath()));
         if (how == QLatin1String("image2"))
             QCOMPARE(sounds_, QStringList{QStringLiteral("start.wav")});
+    }
+
+    // A result that no database or journal could take is held in memory: closing the
+    // menu asks first (No keeps the program open and the result held), and once the
+    // result can be written the menu closes without asking.
+    void closingWithHeldResult()
+    {
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", "/proc/self/no-journal-here");
+        exam::ExamResult result;
+        result.id = QStringLiteral("held-at-close");
+        result.date = QDate::currentDate();
+        result.studentId = QStringLiteral("2026001");
+        exam::holdUnsavedResult(QStringLiteral("/proc/self/no-journal-here/KORVANE.mdb"), result);
+        frmmain menu;
+        QSignalSpy ends(&menu, &frmmain::terminateProgram);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages_.first().buttons, platform::MessageButtons::YesNo);
+        QCOMPARE(messages_.first().defaultButton, platform::MessageAnswer::No);
+        QVERIFY2(messages_.first().text.contains(QStringLiteral("1 份考试成绩没能保存")), qPrintable(messages_.first().text));
+        QCOMPARE(ends.count(), 0);
+        QVERIFY(menu.isVisible());
+        QCOMPARE(exam::heldResultCount(), 1);
+        // The fault mended: the close writes the result to the per-user journal and ends.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder_.filePath(QStringLiteral("data"))));
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(ends.count(), 1);
+        QCOMPARE(exam::heldResultCount(), 0);
+        qputenv("XDG_DATA_HOME", dataHome);
     }
 
     void escOnlyClosesFromEscape()
