@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <numbers>
 
@@ -619,6 +620,8 @@ struct Layer {
     int partIndex;
     int item;   // index into bodies; -1: the part's satellites, spokes and chains
     bool bore = false;
+    // A shaft's piece: only what lies nearer the viewer than this axial place.
+    double cut = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The widest and narrowest radius of a part's bodies on the axis, and its length.
@@ -736,6 +739,9 @@ void drawEnd(QPainter &p, const std::vector<Placed> &parts, QPointF centre, doub
     p.restore();
 }
 
+// A long slender body: a shaft the other parts are threaded on.
+static bool isSlender(const Body &b) { return b.a1 - b.a0 > 4 * b.rOut; }
+
 void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF origin, double scale, ViewSide side)
 {
     p.save();
@@ -748,9 +754,11 @@ void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF ori
         for (int j = 0; j < int(m.bodies.size()); ++j) {
             const Body &b = m.bodies[j];
             // Far faces first; among faces at one place, the larger ring first. A long
-            // slender body (a shaft) passes through the others: it goes in at its middle.
-            const bool slender = b.a1 - b.a0 > 4 * b.rOut;
-            const double at = slender ? (b.a0 + b.a1) / 2 : pr.nearEnd(b.a0, b.a1);
+            // slender body (a shaft) passes through the others: it goes in whole at
+            // its far end, and the piece of it in front of each face along it again
+            // just after that face (below), so that a part threaded on it covers the
+            // shaft behind its face, and the shaft in front of the face shows.
+            const double at = isSlender(b) ? pr.farEnd(b.a0, b.a1) : pr.nearEnd(b.a0, b.a1);
             layers.push_back({-pr.sigma * (parts[i].axial + at) - 1e-3 * b.rOut, i, j});
             layers.push_back({-pr.sigma * (parts[i].axial + pr.farEnd(b.a0, b.a1)) - 1e-3 * b.rOut, i, j, true});
         }
@@ -770,6 +778,29 @@ void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF ori
         if (const int inner = around[size_t(l.partIndex)]; inner >= 0)
             l.key = l.bore ? std::min(l.key, firstKey[size_t(inner)] - 1e-4)
                            : std::max(l.key, lastKey[size_t(inner)] + 1e-4 + 1e-7 * (l.key - lowest));
+    // The shafts' pieces in front of each face that lies along them.
+    std::vector<Layer> pieces;
+    for (const Layer &shaft : layers) {
+        if (shaft.item < 0 || shaft.bore)
+            continue;
+        const Placed &sp = parts[size_t(shaft.partIndex)];
+        const Body &b = sp.model->bodies[size_t(shaft.item)];
+        if (!isSlender(b))
+            continue;
+        const double lo = sp.axial + b.a0, hi = sp.axial + b.a1;
+        for (const Layer &face : layers) {
+            if (face.item < 0 || face.bore || (face.partIndex == shaft.partIndex && face.item == shaft.item))
+                continue;
+            const Placed &fp = parts[size_t(face.partIndex)];
+            const Body &f = fp.model->bodies[size_t(face.item)];
+            if (isSlender(f))
+                continue;
+            const double at = fp.axial + pr.nearEnd(f.a0, f.a1);
+            if (at > lo && at < hi)
+                pieces.push_back({face.key + 1e-5, shaft.partIndex, shaft.item, false, at});
+        }
+    }
+    layers.insert(layers.end(), pieces.begin(), pieces.end());
     std::stable_sort(layers.begin(), layers.end(), [](const Layer &l, const Layer &r) { return l.key < r.key; });
     for (const Layer &l : layers) {
         const Placed &placed = parts[l.partIndex];
@@ -778,6 +809,10 @@ void drawThreeQuarter(QPainter &p, const std::vector<Placed> &parts, QPointF ori
         const int inner = around[size_t(l.partIndex)];
         if (l.bore) {
             drawIsoBore(p, m.bodies[l.item], placed.axial, pr);
+        } else if (!std::isnan(l.cut)) {
+            Body front = m.bodies[l.item];
+            (pr.sigma > 0 ? front.a1 : front.a0) = std::clamp(l.cut - placed.axial, front.a0, front.a1);
+            drawIsoBody(p, front, placed.axial, pr);
         } else if (l.item >= 0 && inner >= 0) {
             // Behind the near face of the part inside it, in front of its side;
             // what reaches out past that face towards the viewer is in front of all of it.

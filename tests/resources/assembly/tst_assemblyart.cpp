@@ -101,6 +101,8 @@ private slots:
     void explodedPartsStandClear();
     void finishedViewHidesTheseParts_data();
     void finishedViewHidesTheseParts();
+    void threadedPartHidesTheShaftBehindIt_data();
+    void threadedPartHidesTheShaftBehindIt();
     void explodedLabelsPointAtTheirParts_data();
     void explodedLabelsPointAtTheirParts();
     void partsWearMetalShades_data();
@@ -347,6 +349,57 @@ void TestAssemblyArt::longTagsBreakBetweenWords()
         if (l.name == name)
             found = l.text;
     QCOMPARE(found, text);
+}
+
+void TestAssemblyArt::threadedPartHidesTheShaftBehindIt_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("planetary-carrier-on-input-shaft") << "frmzpxgear";
+    QTest::newRow("transaxle-fourth-clutch-on-main-shaft") << "frmzpassemble";
+}
+
+// A part fitted on the base's shaft covers the shaft behind its face: with the
+// shaft or without it, the face beside its bore on the far side (the shaft runs
+// away from the viewer there, behind the face) looks the same. The shaft in front
+// of the face may show; the shaft behind it, drawn across the face, may not.
+void TestAssemblyArt::threadedPartHidesTheShaftBehindIt()
+{
+    QFETCH(QString, window);
+    const art::ClipAssembly a = art::exerciseClipAssembly(window);
+    QCOMPARE(a.base, 1);
+    QVERIFY(a.parts.size() > 1);
+    constexpr double Scale = 2;
+    const QPointF origin(400, 300);
+    auto render = [&](const std::vector<art::parts::Placed> &shown) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        art::parts::drawThreeQuarter(p, shown, origin, Scale, a.side);
+        return image;
+    };
+    const art::parts::Placed &shaft = a.parts[0], &part = a.parts[1];
+    const QImage with = render({shaft, part}), without = render({part});
+    // The widest of its bodies that is a face with a bore rather than a shell.
+    std::vector<art::parts::Body> faces;
+    for (const art::parts::Body &b : part.model->bodies)
+        if (2 * b.rIn < b.rOut)
+            faces.push_back(b);
+    QVERIFY(!faces.empty());
+    const art::parts::Body &widest = *std::max_element(
+        faces.begin(), faces.end(), [](const auto &x, const auto &y) { return x.rOut < y.rOut; });
+    const double nearEnd = part.axial + (a.side == art::parts::ViewSide::Left ? widest.a0 : widest.a1);
+    auto onScreen = [&](double r) {
+        const QRectF disc = art::parts::threeQuarterDisc(nearEnd, r, a.side);
+        return QRectF(origin + disc.topLeft() * Scale, disc.size() * Scale);
+    };
+    const QRectF face = onScreen(widest.rOut), bore = onScreen(widest.rIn);
+    QVERIFY(bore.right() + 6 < face.right() - 6);
+    int differing = 0, looked = 0;
+    for (int x = int(bore.right()) + 3; x < int(face.right()) - 3; ++x, ++looked)
+        differing += with.pixel(x, int(face.center().y())) != without.pixel(x, int(face.center().y()));
+    QVERIFY(looked > 5);
+    QCOMPARE(differing, 0);
 }
 
 void TestAssemblyArt::clipCaptions()
