@@ -22,9 +22,16 @@ constexpr qreal EntryGap = 10;   // between entries in a row
 constexpr qreal RowHeight = 18;
 constexpr qreal EntryWidth = SwatchWidth + WordGap + WordWidth;
 
-// The veil: a light neutral grey over three tenths of the colour.
+// The veil: a light neutral grey over three tenths of the colour; a bypassed
+// set's, over six tenths.
 const QColor Veil{214, 216, 220};
-constexpr double VeilShare = 0.3;
+constexpr double VeilShare = 0.3, BypassedShare = 0.6;
+
+QColor mixWithVeil(const QColor &colour, double share)
+{
+    auto mix = [share](int c, int v) { return int(std::lround(c * (1 - share) + v * share)); };
+    return QColor(mix(colour.red(), Veil.red()), mix(colour.green(), Veil.green()), mix(colour.blue(), Veil.blue()));
+}
 
 } // namespace
 
@@ -44,11 +51,9 @@ const std::array<StateLook, StateCount> &colourCode()
 
 QColor colourOf(State state) { return colourCode()[size_t(state)].colour; }
 
-QColor veiled(const QColor &colour)
-{
-    auto mix = [](int c, int v) { return int(std::lround(c * (1 - VeilShare) + v * VeilShare)); };
-    return QColor(mix(colour.red(), Veil.red()), mix(colour.green(), Veil.green()), mix(colour.blue(), Veil.blue()));
-}
+QColor veiled(const QColor &colour) { return mixWithVeil(colour, VeilShare); }
+
+QColor bypassed(const QColor &colour) { return mixWithVeil(colour, BypassedShare); }
 
 QString wordOf(State state) { return QString::fromUtf16(colourCode()[size_t(state)].word); }
 

@@ -42,6 +42,11 @@ inline const QColor NotCoded{196, 192, 184};
 // translucent fill over the dark stage would do the opposite, turning 输入's amber
 // brown, 固定's red maroon and 输出's green a dark green the legend never shows.
 QColor veiled(const QColor &colour);
+// A whole planetary set the power bypasses (setPassesPower) wears its members'
+// colours under a heavier veil still: paler than any carrier plate of a working
+// set, so that the pale plate under a working carrier's pinions never reads as
+// "passes no power".
+QColor bypassed(const QColor &colour);
 
 // The table, one row a state in the order of State.
 const std::array<StateLook, StateCount> &colourCode();
@@ -59,9 +64,9 @@ State memberState(transaxle::Gear gear, transaxle::Member member);
 // output, so only its sun stands alone: a sun that neither drives nor is held
 // (turning along, or overrunning its one-way clutch) takes no torque, and a
 // planetary set one of whose members takes none passes none. The gear clips and
-// the power-flow movies both draw such a set under the veil (see `veiled`), its
-// name followed by `noPowerNote()`, so that the set the power bypasses is seen at
-// a glance and named; the members keep their states' hues, paler.
+// the power-flow movies both draw such a set under the heavier veil (`bypassed`),
+// its name followed by `noPowerNote()`, so that the set the power bypasses is seen
+// at a glance and named; the members keep their states' hues, paler.
 bool setPassesPower(transaxle::Gear gear, transaxle::Member sun);
 QString noPowerNote();   // "不传递动力"
 

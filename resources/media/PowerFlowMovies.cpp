@@ -90,9 +90,9 @@ void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::Planeta
                   const SetMembers &members, const PowerFlowTurns &turns, int planetTurns, int f,
                   const QString &title, const QRectF &titleBox)
 {
-    // A set that passes no power: its members in their states' hues under the veil.
+    // A set that passes no power: its members in their states' hues under the bypassed set's veil.
     const bool carries = code::setPassesPower(gear, members.sun);
-    auto look = [carries](const QColor &colour) { return carries ? colour : code::veiled(colour); };
+    auto look = [carries](const QColor &colour) { return carries ? colour : code::bypassed(colour); };
     const qreal module = radius * 0.8 / (teeth.ring / 2.0);
     const qreal sunR = module * teeth.sun / 2.0, planetR = module * teeth.planet / 2.0;
     const qreal orbit = sunR + planetR;
@@ -106,7 +106,7 @@ void drawSetFront(QPainter &p, QPointF c, qreal radius, const transaxle::Planeta
     const QColor carrierCode = memberColour(gear, members.carrier);
     const QColor carrierColour = look(carrierCode);
     p.setPen(QPen(carrierColour.darker(160), 1));
-    p.setBrush(code::veiled(carrierCode));   // under its arms and pinions
+    p.setBrush(look(code::veiled(carrierCode)));   // under its arms and pinions
     p.drawEllipse(c, orbit + planetR * 0.4, orbit + planetR * 0.4);
     p.setPen(QPen(carrierColour, 7, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < teeth.planets; ++i)

@@ -113,10 +113,10 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, Gea
     const double carrierSpeed = speeds[int(v.carrier)];
     const double ringSpeed = v.ringFixed ? 0.0 : speeds[int(v.ring)];
 
-    // A set that passes no power is drawn under the code's veil, paler in its
-    // members' own hues; one that passes it, in full colour inside a white ring
-    // (white, for every colour means a role).
-    auto look = [carries](const QColor &colour) { return carries ? colour : code::veiled(colour); };
+    // A set that passes no power is drawn under the bypassed set's veil, paler in
+    // its members' own hues than any carrier plate; one that passes it, in full
+    // colour inside a white ring (white, for every colour means a role).
+    auto look = [carries](const QColor &colour) { return carries ? colour : code::bypassed(colour); };
     p.save();
     if (carries) {
         p.setPen(QPen(QColor(255, 255, 255, 110), 6));
@@ -131,7 +131,7 @@ void drawSet(QPainter &p, const SetView &v, const transaxle::Speeds &speeds, Gea
     const QColor carrierCode = colourOf(gear, v.carrier);
     const QColor carrierColour = look(carrierCode);
     p.setPen(QPen(carrierColour.darker(150), 1));
-    p.setBrush(code::veiled(carrierCode));
+    p.setBrush(look(code::veiled(carrierCode)));
     QPolygonF plate;
     for (int k = 0; k < t.planets; ++k)
         plate << onCircle(v.centre, pinRadius + planetPitch * 0.45, carrierAngle + 360.0 * k / t.planets);

@@ -479,7 +479,7 @@ private slots:
              media::PowerFlowReactionSet}};
         for (const Set &set : sets) {
             const QColor code = media::code::colourOf(media::code::memberState(gear, set.ring));
-            const QColor expected = set.carries ? code : media::code::veiled(code);
+            const QColor expected = set.carries ? code : media::code::bypassed(code);
             // The clip's internal gear: its rim, 12 pixels outside its teeth's tips.
             const double addendum = 0.9 * 2 * media::clips::SetRingPitch / set.ringTeeth;
             const QPointF inClip = set.clipCentre + QPointF(0, media::clips::SetRingPitch + addendum + 6);
@@ -489,6 +489,24 @@ private slots:
             const QColor flowShown = flow.pixelColor((set.flowCentre + QPointF(0, media::PowerFlowSetRadius - 3)).toPoint());
             QVERIFY2(near(flowShown, expected, 10), qPrintable(QStringLiteral("movie ") + flowShown.name()));
         }
+    }
+
+    // Pale has one meaning per look: no bypassed set's tint is a working carrier
+    // plate's (the veil), so a student told that the pale set passes no power does
+    // not take a working carrier for an idle one.
+    void bypassedTintIsNoCarrierPlateTint()
+    {
+        for (int a = 0; a < media::code::StateCount; ++a)
+            for (int b = 0; b < media::code::StateCount; ++b) {
+                // 随动's grey has no hue to pale: an idle carrier's plate and an idle
+                // member of a bypassed set say the same, "no part of its own".
+                if (State(a) == State::Idle && State(b) == State::Idle)
+                    continue;
+                const QColor plate = media::code::veiled(media::code::colourOf(State(a)));
+                const QColor set = media::code::bypassed(media::code::colourOf(State(b)));
+                QVERIFY2(!near(plate, set, 16), qPrintable(media::code::wordOf(State(a)) + media::code::wordOf(State(b))
+                                                           + plate.name() + set.name()));
+            }
     }
 
     // The converter and the drive chain turn the input shaft in every gear: they
