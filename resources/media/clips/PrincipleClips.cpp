@@ -333,6 +333,9 @@ void paintMultiPlate(QPainter &p, double t)
     const bool together = apply > 0.95;
     kit::drawShadowText(p, QRectF(450, 280, 170, 24),
                         together ? QStringLiteral("一起转动") : QStringLiteral("毂转 鼓不转"), White);
+    // The oil's colour named as in the brake clip, where the same rose stands beside 固定.
+    if (const std::vector<code::LegendEntry> legend = clutchLegend(apply); !legend.empty())
+        code::drawLegendEntries(p, code::LegendLayout::Column, LegendAt, legend);
     drawCaption(p, stepText(t, true));
     drawPartCard(p, t, QStringLiteral("二、湿式多片离合器"), QStringLiteral("油压接合，弹簧分离"));
 }
@@ -400,7 +403,7 @@ void paintBrakePrinciple(QPainter &p, int frame)
     p.setFont(font(15, true));
     kit::drawShadowText(p, QRectF(430, 300, 200, 24), held ? QStringLiteral("制动鼓静止") : QStringLiteral("制动鼓转动"),
                         White);
-    code::drawLegendEntries(p, code::LegendLayout::Column, BrakeLegendAt, brakeLegend(apply));
+    code::drawLegendEntries(p, code::LegendLayout::Column, LegendAt, brakeLegend(apply));
     drawCaption(p, stepText(t, false));
 }
 
@@ -613,6 +616,13 @@ BandBrake bandBrake(double apply)
         b.leaders.push_back({QStringLiteral("油压"), QPointF(b.cylinder.right() + 26, b.cylinder.center().y()),
                              b.oilChamber.center()});
     return b;
+}
+
+std::vector<code::LegendEntry> clutchLegend(double apply)
+{
+    if (apply > OilShown)
+        return {{Oil, QStringLiteral("油压")}};
+    return {};
 }
 
 std::vector<code::LegendEntry> brakeLegend(double apply)

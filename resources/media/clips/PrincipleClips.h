@@ -106,14 +106,15 @@ struct BandBrake {
 BandBrake bandBrake(double apply);
 
 // How far applied the clutch or the brake is when the oil in its chamber is
-// shown (and named by its leader, and in the brake clip by the legend): before
-// that the chamber stands drained and empty. And how far applied the brake is
-// when the band holds the drum (固定).
+// shown (and named by its leader and the legend): before that the chamber stands
+// drained and empty. And how far applied the brake is when the band holds the drum (固定).
 inline constexpr double OilShown = 0.05, BrakeHeld = 0.95;
-// The brake clip's legend at `apply`, a column with its top left at
-// BrakeLegendAt: 输入 for the input member, which always turns; 油压 while oil is
-// in the servo; 固定 while the band holds the drum.
-inline const QPointF BrakeLegendAt(500, 330);
+// Both principle clips' legends are a column with its top left at LegendAt.
+// The brake clip's at `apply`: 输入 for the input member, which always turns;
+// 油压 while oil is in the servo; 固定 while the band holds the drum. The
+// multi-plate clutch's: 油压 while oil is in the piston's chamber.
+inline const QPointF LegendAt(500, 330);
 std::vector<code::LegendEntry> brakeLegend(double apply);
+std::vector<code::LegendEntry> clutchLegend(double apply);
 
 } // namespace media::clips

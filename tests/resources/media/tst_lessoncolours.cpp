@@ -412,7 +412,7 @@ private slots:
         const QImage image = media::renderFrame(*found, frame);
         // The swatches as drawn, each apart from the others.
         const std::vector<QRectF> swatches =
-            media::code::entrySwatches(media::code::LegendLayout::Column, media::clips::BrakeLegendAt, int(entries.size()));
+            media::code::entrySwatches(media::code::LegendLayout::Column, media::clips::LegendAt, int(entries.size()));
         for (size_t i = 0; i < entries.size(); ++i) {
             const QColor shown = image.pixelColor(swatches[i].center().toPoint());
             QVERIFY2(near(shown, entries[i].colour, 8), qPrintable(entries[i].word + shown.name()));
@@ -423,7 +423,7 @@ private slots:
             }
         }
         // Nothing drawn where a later entry will stand.
-        const QRectF next = media::code::entrySwatches(media::code::LegendLayout::Column, media::clips::BrakeLegendAt,
+        const QRectF next = media::code::entrySwatches(media::code::LegendLayout::Column, media::clips::LegendAt,
                                                        int(entries.size()) + 1)
                                 .back();
         const QColor below = image.pixelColor(next.center().toPoint());
@@ -438,6 +438,36 @@ private slots:
                           media::code::colourOf(State::Driven), 24);
         }
         QVERIFY2(amber >= 30, qPrintable(QString::number(amber)));
+    }
+
+    // The clutch principle clip names its oil as the brake clip does, once oil is
+    // in the piston's chamber, and not before.
+    void clutchLegendNamesTheOil_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<double>("apply");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("multi-plate-released-no-oil") << 200 << 0.0 << false;
+        QTest::newRow("multi-plate-applied-oil-named") << 285 << 1.0 << true;
+    }
+    void clutchLegendNamesTheOil()
+    {
+        QFETCH(int, frame);
+        QFETCH(double, apply);
+        QFETCH(bool, named);
+        const std::vector<media::code::LegendEntry> entries = media::clips::clutchLegend(apply);
+        QCOMPARE(entries.size(), size_t(named ? 1 : 0));
+        std::optional<media::MovieScene> found;
+        for (const media::MovieScene &s : media::principleClips())
+            if (s.name == QLatin1String("theory_clutch"))
+                found = s;
+        QVERIFY(found);
+        const QRectF swatch =
+            media::code::entrySwatches(media::code::LegendLayout::Column, media::clips::LegendAt, 1).front();
+        const QColor shown = media::renderFrame(*found, frame).pixelColor(swatch.center().toPoint());
+        QCOMPARE(near(shown, media::LineOil, 8), named);
+        if (named)
+            QCOMPARE(entries.front().word, QStringLiteral("油压"));
     }
 
     // A planetary set the power bypasses is drawn under the veil by one rule, in
