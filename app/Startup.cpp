@@ -39,12 +39,10 @@ constexpr int ExamDbOpeningDelayMs = 1500;
 // its place empty while FFmpeg loads.
 constexpr int FfmpegLoadingDelayMs = 4000;
 
-void refuseSecondCopy()
+// A warning in a box with the program's title. None offscreen, where nobody could
+// answer it; the callers have written the text on the error stream as well.
+void warnOnScreen(const QString &text)
 {
-    qApp->setFont(art::theme::font(12));
-    const QString text = QString::fromUtf16(AlreadyRunning);
-    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    std::fflush(stderr);
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     platform::MessageRequest request;
@@ -53,6 +51,15 @@ void refuseSecondCopy()
     request.icon = platform::MessageIcon::Exclamation;
     request.buttons = platform::MessageButtons::Ok;
     platform::showMessage(request);
+}
+
+void refuseSecondCopy()
+{
+    qApp->setFont(art::theme::font(12));
+    const QString text = QString::fromUtf16(AlreadyRunning);
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+    warnOnScreen(text);
 }
 
 // What the journal's delivery found that the teacher must look at, told at this
@@ -65,14 +72,7 @@ void tellJournalNotice(const QString &notice)
         QTimer::singleShot(5000, qApp, [notice] { tellJournalNotice(notice); });
         return;
     }
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
-    platform::MessageRequest request;
-    request.text = notice;
-    request.caption = platform::applicationTitle();
-    request.icon = platform::MessageIcon::Exclamation;
-    request.buttons = platform::MessageButtons::Ok;
-    platform::showMessage(request);
+    warnOnScreen(notice);
 }
 
 } // namespace
