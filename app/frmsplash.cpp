@@ -9,7 +9,6 @@
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -48,10 +47,7 @@ frmsplash::frmsplash(QWidget *parent)
     platform::centreOnScreen(this);
 }
 
-frmsplash::~frmsplash()
-{
-    restorePointer();
-}
+frmsplash::~frmsplash() = default;
 
 void frmsplash::Timer1_Timer()
 {
@@ -102,24 +98,15 @@ void frmsplash::done(int result)
         outcome_ = Outcome::Terminated;
         Timer1->stop();
     }
-    restorePointer();
+    hourglass_.reset();
     QDialog::done(result);
 }
 
 void frmsplash::showWaitPointer()
 {
-    if (outcome_ != Outcome::Showing || pointerOverridden_)
+    if (outcome_ != Outcome::Showing || hourglass_)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pointerOverridden_ = true;
-}
-
-void frmsplash::restorePointer()
-{
-    if (!pointerOverridden_)
-        return;
-    pointerOverridden_ = false;
-    QApplication::restoreOverrideCursor();
+    hourglass_.emplace();
 }
 
 void frmsplash::resizeEvent(QResizeEvent *event)

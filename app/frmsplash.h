@@ -2,9 +2,12 @@
 // The splash window: shown modally at start, it hands over to the main menu on
 // the first qualifying Timer1 tick, a click or a key other than Esc; Esc ends
 // the program without the main menu.
+#include "platform/BusyCursor.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QPixmap>
+#include <optional>
 
 class QTimer;
 
@@ -46,13 +49,12 @@ protected:
 
 private:
     void handOver();
-    void restorePointer();
 
     QDateTime splashShownAt_;
     Outcome outcome_ = Outcome::Showing;
     QTimer *Timer1 = nullptr;
     QWidget *Shape1 = nullptr;
-    bool pointerOverridden_ = false;
+    std::optional<platform::BusyCursor> hourglass_;   // from the first paint until the splash closes
     bool painted_ = false;
     QPixmap picture_;   // held while the splash lives, not by the picture cache
 };

@@ -5,9 +5,8 @@
 #include "ExamStatements.h"
 #include "GradingTexts.h"
 #include "ResultJournal.h"
+#include "platform/BusyCursor.h"
 #include "platform/Seams.h"
-
-#include <QApplication>
 
 namespace exam {
 
@@ -21,15 +20,6 @@ void tell(QWidget *parent, const QString &text)
     message.icon = platform::MessageIcon::Exclamation;
     platform::showMessage(message);
 }
-
-// The hourglass while the result goes to the database: a locked file or a slow server
-// may hold the hand-in for a few seconds.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // A sheet's answers for the invigilator to write down: position, then the answer.
 QString answersText(const std::vector<DrawnQuestion> &questions, bool judge)
@@ -100,7 +90,8 @@ void GradeAndRecordExam(ExamPaper &paper, QWidget *parent)
 
     StoredResult stored;
     {
-        BusyCursor busy;
+        // The hourglass: a locked file or a slow server may hold the hand-in for a few seconds.
+        platform::BusyCursor busy;
         stored = storeResultWrittenAhead(db, result, ahead);
     }
     // Neither the database nor any journal file took it: the paper is not given up.
@@ -115,7 +106,7 @@ void GradeAndRecordExam(ExamPaper &paper, QWidget *parent)
             holdUnsavedResult(db ? db->path() : resultDatabaseFile(), result);
             return;
         }
-        BusyCursor busy;
+        platform::BusyCursor busy;
         stored = storeResultWrittenAhead(db, result, WrittenAhead());
     }
     if (stored.outcome == StoreOutcome::Journaled && stored.refused)

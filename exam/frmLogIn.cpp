@@ -8,6 +8,7 @@
 #include "LoginTexts.h"
 
 #include "resources/exam/ExamArt.h"
+#include "platform/BusyCursor.h"
 #include "platform/Helpers.h"
 #include "resources/app/MakerSite.h"
 #include "platform/Seams.h"
@@ -16,7 +17,6 @@
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QSysInfo>
@@ -208,15 +208,16 @@ LoginCheck frmLogIn::checkLogin()
     }
     const QString computer = QSysInfo::machineHostName();
     LoginCheck check;
-    QEventLoop waiting;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::thread asking([&] {
-        check = CheckLogin(db, number, password, computer);
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    asking.join();
-    QApplication::restoreOverrideCursor();
+    {
+        QEventLoop waiting;
+        platform::BusyCursor busy;
+        std::thread asking([&] {
+            check = CheckLogin(db, number, password, computer);
+            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        asking.join();
+    }
     return check;
 }
 

@@ -3,12 +3,12 @@
 #include "ostrelin/TeacherPassword.h"
 #include "TeacherSignInTexts.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/Seams.h"
 #include "resources/Theme.h"
 #include "platform/Twips.h"
 #include "platform/WindowPlacement.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -24,12 +24,6 @@ namespace {
 QRect pixels(const Place &p) { return platform::twipsRect(p.left, p.top, p.width, p.height); }
 
 QString text(const char16_t *words) { return QString::fromUtf16(words); }
-
-// The hourglass while a password is hashed (about a third of a second).
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // How often the countdown looks at the clock: often enough that the seconds shown
 // change on time.
@@ -164,7 +158,7 @@ void TeacherSignIn::signIn()
         return;
     }
     const SignInResult result = [this] {
-        BusyCursor busy;
+        platform::BusyCursor busy;   // hashing the password takes about a third of a second
         return checkTeacherPassword(db_, txtPassword_->text(), platform::seams().now());
     }();
     txtPassword_->clear();
@@ -236,7 +230,7 @@ void TeacherPasswordChange::change()
         txtNew_->setFocus();
         return;
     }
-    BusyCursor busy;
+    platform::BusyCursor busy;
     if (!db_) {
         hash_ = hashTeacherPassword(txtNew_->text());
         if (hash_.isEmpty()) {
