@@ -1,6 +1,7 @@
 #include "SwfPictureMovie.h"
 
 #include "LittleEndian.h"
+#include "SwfBits.h"
 #include "SwfHeader.h"
 
 #include <QBuffer>
@@ -21,55 +22,6 @@ constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
 
 enum TagCode : quint16 { End = 0, ShowFrame = 1, DefineBitsJPEG2 = 21, PlaceObject2 = 26 };
 enum PlaceFlag : quint8 { HasCharacter = 0x02, HasMatrix = 0x04 };
-
-// Bit fields, most significant bit first, as SWF's RECT and MATRIX records hold them.
-class BitWriter {
-public:
-    void write(quint32 value, int bits)
-    {
-        for (int i = bits - 1; i >= 0; --i) {
-            if (used_ == 0)
-                bytes_.append('\0');
-            if ((value >> i) & 1u)
-                bytes_[bytes_.size() - 1] = char(quint8(bytes_.back()) | (0x80u >> used_));
-            used_ = (used_ + 1) % 8;
-        }
-    }
-    QByteArray bytes() const { return bytes_; }
-
-private:
-    QByteArray bytes_;
-    int used_ = 0;
-};
-
-class BitReader {
-public:
-    BitReader(const QByteArray &bytes, qsizetype from, qsizetype end) : bytes_(bytes), bit_(from * 8), end_(end) {}
-    std::optional<quint32> read(int bits)
-    {
-        quint32 raw = 0;
-        for (int i = 0; i < bits; ++i) {
-            const qsizetype byte = bit_ / 8;
-            if (byte >= end_)
-                return std::nullopt;
-            raw = (raw << 1) | ((quint8(bytes_[byte]) >> (7 - int(bit_ % 8))) & 1u);
-            ++bit_;
-        }
-        return raw;
-    }
-    std::optional<qint32> readSigned(int bits)
-    {
-        std::optional<quint32> raw = read(bits);
-        if (raw && bits > 0 && bits < 32 && (*raw & (1u << (bits - 1))))
-            *raw |= ~((1u << bits) - 1);
-        return raw ? std::optional<qint32>(qint32(*raw)) : std::nullopt;
-    }
-
-private:
-    const QByteArray &bytes_;
-    qsizetype bit_;
-    qsizetype end_;
-};
 
 // Bits a signed field needs to hold every value from 0 to `largest`.
 int signedBits(quint32 largest)
@@ -162,7 +114,7 @@ bool SwfPictureWriter::addFrame(const QImage &frame)
         appendLittleEndian16(place, id);   // character
         const quint32 x = quint32(changed.x() * TwipsPerPixel), y = quint32(changed.y() * TwipsPerPixel);
         const int bits = signedBits(qMax(x, y));
-        BitWriter matrix;
+        SwfBitWriter matrix;
         matrix.write(0, 1);   // no scale
         matrix.write(0, 1);   // no rotation
         matrix.write(quint32(bits), 5);
@@ -182,7 +134,7 @@ QByteArray SwfPictureWriter::finish() const
 {
     const quint32 width = quint32(stage_.width() * TwipsPerPixel), height = quint32(stage_.height() * TwipsPerPixel);
     const int bits = signedBits(qMax(width, height));
-    BitWriter rect;
+    SwfBitWriter rect;
     rect.write(quint32(bits), 5);
     rect.write(0, bits);
     rect.write(width, bits);
@@ -300,7 +252,7 @@ bool SwfPictureReader::nextFrame(QImage &image)
             const int id = qFromLittleEndian<quint16>(body.constData() + 3);
             if (flags != (HasCharacter | HasMatrix) || defined_.isNull() || id != definedId_)
                 return fail();
-            BitReader matrix(body, 5, body.size());
+            SwfBitReader matrix(body, 5);
             const std::optional<quint32> scale = matrix.read(1), rotate = matrix.read(1), bits = matrix.read(5);
             if (!scale || !rotate || !bits || *scale != 0 || *rotate != 0)
                 return fail();
