@@ -1,9 +1,9 @@
 #include "ClipPlayer.h"
 
 #include "FfmpegLibrary.h"
+#include "Seams.h"
 #include "VideoDecoder.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -82,8 +82,8 @@ struct ClipPlayer::Private {
     int frameCount = 0;       // from the container; learned at the end when it does not say
     int current = -1;         // index of the frame shown
     bool atEnd = false;       // the last frame has had its time on screen
-    QElapsedTimer clock;      // runs from the moment playing (re)started
-    int clockFrame = 0;       // the frame shown when the clock started
+    qint64 clockStartMs = 0;  // the monotonic clock (the clock seam) when playing (re)started
+    int clockFrame = 0;       // the frame shown then
     QTimer timer;
     QStringList pending;      // commands sent with Wait off, not yet carried out
 };
@@ -337,7 +337,7 @@ void ClipPlayer::play()
         return;
     mode_ = Mode::Playing;
     d->clockFrame = d->current;
-    d->clock.start();
+    d->clockStartMs = seams().monotonicMs();
     scheduleNext();
     refreshButtons();
 }
@@ -371,19 +371,29 @@ void ClipPlayer::stopAndRewind()
     rewind();
 }
 
-void ClipPlayer::scheduleNext()
+qint64 ClipPlayer::msUntilNextFrame() const
 {
     // Frame k after the clock started is due at k / rate, whatever the earlier
     // frames cost: the clip keeps its length over its whole run.
     const double due = (d->current + 1 - d->clockFrame) * 1000.0 / d->frameRate;
-    const qint64 wait = qint64(due + 0.5) - d->clock.elapsed();
-    d->timer.start(int(qMax<qint64>(0, wait)));
+    return qint64(due + 0.5) - (seams().monotonicMs() - d->clockStartMs);
+}
+
+void ClipPlayer::scheduleNext()
+{
+    d->timer.start(int(qMax<qint64>(0, msUntilNextFrame())));
 }
 
 void ClipPlayer::tick()
 {
     if (mode_ != Mode::Playing)
         return;
+    // The clock decides, not the timer: a tick before the next frame is due (the
+    // last frame's time included) only waits on.
+    if (msUntilNextFrame() > 0) {
+        scheduleNext();
+        return;
+    }
     if (showNextFrame())
         scheduleNext();
     else

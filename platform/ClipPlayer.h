@@ -100,6 +100,7 @@ private:
     void togglePause();
     void rewind();
     void stopAndRewind();
+    qint64 msUntilNextFrame() const;   // on the clock seam; 0 or less: due now
     void scheduleNext();
     void tick();
     bool showNextFrame();

@@ -1,11 +1,11 @@
 // The clip player against real AVI files made by the ffmpeg command: frames,
-// position and length, the end of a clip, "prev", pause and resume, timing over a
-// whole clip, commands sent without waiting, and damaged or hostile files.
+// position and length, the end of a clip, "prev", pause and resume, each frame at
+// its time on the clock seam, commands sent without waiting, and damaged or hostile files.
 #include "platform/ClipPlayer.h"
 #include "TestClip.h"
 #include "TestFiles.h"
+#include "platform/Seams.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -62,27 +62,54 @@ private slots:
         QVERIFY(shown.pixelColor(160, 120) != display.palette().color(QPalette::Window));
     }
 
-    // Every frame once, on time, and the last one kept on screen.
-    void playsOnceToItsLastFrameOnTime()
+    // Every frame once, when the clock says it is due, and the last one kept on
+    // screen for its time. The clock is the seam's, moved by the test: with it held
+    // just short of a frame's time nothing comes however long the player waits (60 ms
+    // is more than one frame's 40), and a machine that fell behind catches up frame
+    // by frame, skipping none and running ahead of none.
+    void playsEachFrameWhenItIsDue()
     {
+        platform::ScopedSeams restore;
+        qint64 nowMs = 7000;
+        platform::seams().monotonicMs = [&] { return nowMs; };
+        const qint64 startMs = nowMs;
+        const auto dueMs = [&](int frame) { return startMs + qint64(frame) * 1000 / SampleRate; };
         ClipPlayer player;
         openClip(player, sample);
         QSignalSpy frames(&player, &ClipPlayer::frameShown);
-        QElapsedTimer clock;
-        clock.start();
         player.setCommand(QStringLiteral("play"));
         QCOMPARE(player.mode(), ClipPlayer::Mode::Playing);   // "play" returns at once
-        QTRY_COMPARE_WITH_TIMEOUT(player.mode(), ClipPlayer::Mode::Stopped, 10000);
-        const qint64 took = clock.elapsed();
-        QCOMPARE(frames.count(), SampleFrames - 1);   // the first was shown by "open"
-        QCOMPARE(frames.last().at(0).toInt(), SampleFrames - 1);
+
+        const auto heldBefore = [&](int frame) {
+            nowMs = dueMs(frame) - 1;
+            QTest::qWait(60);
+            QCOMPARE(frames.count(), frame - 1);
+            QCOMPARE(player.mode(), ClipPlayer::Mode::Playing);
+        };
+        const auto shownUpTo = [&](int frame) {
+            nowMs = dueMs(frame);
+            QTRY_COMPARE(frames.count(), frame);
+            QCOMPARE(player.position(), frame);
+        };
+        heldBefore(1);
+        shownUpTo(1);
+        heldBefore(2);
+        shownUpTo(2);
+        // Behind by eight frames: each comes, in order, up to the one due now.
+        shownUpTo(10);
+        heldBefore(11);
+        for (int frame = 11; frame < SampleFrames; ++frame)
+            shownUpTo(frame);
+        for (int k = 0; k < frames.count(); ++k)
+            QCOMPARE(frames.at(k).at(0).toInt(), k + 1);   // the first was shown by "open"
+
+        // 30 frames at 25 a second: the last keeps its 40 ms, to 1.2 s.
+        heldBefore(SampleFrames);
+        nowMs = dueMs(SampleFrames);
+        QTRY_COMPARE(player.mode(), ClipPlayer::Mode::Stopped);
+        QCOMPARE(frames.count(), SampleFrames - 1);
         QCOMPARE(player.position(), player.length());
         QVERIFY(!player.currentImage().isNull());
-        // 30 frames at 25 a second: the last is due at 1.16 s and keeps its 40 ms, so
-        // the clip cannot end sooner. Only this bound is checked: a loaded machine makes
-        // any clip later, never earlier.
-        const qint64 expected = 1000 * SampleFrames / SampleRate;
-        QVERIFY2(took >= expected - 20, qPrintable(QString::number(took)));
     }
 
     void prevGoesBackToTheStartStopped()
