@@ -55,6 +55,42 @@ QString fileNameOf(const ClipPlayer *player)
     return QFileInfo(player->fileName()).fileName();
 }
 
+// A lesson screen by its design name.
+std::unique_ptr<QDialog> makeScreen(const QString &name)
+{
+    if (name == QLatin1String("frmjg"))
+        return std::make_unique<frmjg>();
+    if (name == QLatin1String("frmyl"))
+        return std::make_unique<frmyl>();
+    if (name == QLatin1String("frmdwyl"))
+        return std::make_unique<frmdwyl>();
+    if (name == QLatin1String("frmclutch"))
+        return std::make_unique<frmclutch>();
+    if (name == QLatin1String("frmlhqyl"))
+        return std::make_unique<frmlhqyl>();
+    if (name == QLatin1String("frmzdqyl"))
+        return std::make_unique<frmzdqyl>();
+    if (name == QLatin1String("frmoil"))
+        return std::make_unique<lessons::MovieLesson>(lessons::frmoilDesign());
+    if (name == QLatin1String("frmTran"))
+        return std::make_unique<lessons::MovieLesson>(lessons::frmTranDesign());
+    if (name == QLatin1String("frmElect"))
+        return std::make_unique<lessons::MovieLesson>(lessons::frmElectDesign());
+    qFatal("no lesson screen named %s", qPrintable(name));
+}
+
+// The same, as the kind of window the test needs (a lesson window, a clip lesson).
+template <class Window>
+std::unique_ptr<Window> makeScreenAs(const QString &name)
+{
+    std::unique_ptr<QDialog> screen = makeScreen(name);
+    auto *window = dynamic_cast<Window *>(screen.get());
+    if (!window)
+        qFatal("lesson screen %s is not of the kind asked for", qPrintable(name));
+    screen.release();
+    return std::unique_ptr<Window>(window);
+}
+
 } // namespace
 
 class tst_LessonScreens : public QObject {
@@ -231,11 +267,7 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(int, title);
-        std::unique_ptr<lessons::LessonWindow> window;
-        if (screen == QLatin1String("frmjg"))
-            window = std::make_unique<frmjg>();
-        else
-            window = std::make_unique<frmclutch>();
+        const std::unique_ptr<lessons::LessonWindow> window = makeScreenAs<lessons::LessonWindow>(screen);
         QCOMPARE(window->remarkBitmap(), title);
         const QLabel *picture = window->findChild<QLabel *>(QStringLiteral("imgRemark"));
         QVERIFY(picture);
@@ -382,25 +414,7 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(bool, closes);
-        std::unique_ptr<QDialog> window;
-        if (screen == QLatin1String("frmjg"))
-            window = std::make_unique<frmjg>();
-        else if (screen == QLatin1String("frmyl"))
-            window = std::make_unique<frmyl>();
-        else if (screen == QLatin1String("frmdwyl"))
-            window = std::make_unique<frmdwyl>();
-        else if (screen == QLatin1String("frmclutch"))
-            window = std::make_unique<frmclutch>();
-        else if (screen == QLatin1String("frmlhqyl"))
-            window = std::make_unique<frmlhqyl>();
-        else if (screen == QLatin1String("frmzdqyl"))
-            window = std::make_unique<frmzdqyl>();
-        else if (screen.startsWith(QLatin1String("frmoil")))
-            window = std::make_unique<lessons::MovieLesson>(lessons::frmoilDesign());
-        else if (screen == QLatin1String("frmTran"))
-            window = std::make_unique<lessons::MovieLesson>(lessons::frmTranDesign());
-        else
-            window = std::make_unique<lessons::MovieLesson>(lessons::frmElectDesign());
+        const std::unique_ptr<QDialog> window = makeScreen(screen.section(QLatin1Char('-'), 0, 0));
         window->show();
         QWidget *target = window.get();
         // A key goes first to the focused button, which passes Esc on to its window.
@@ -492,11 +506,8 @@ private slots:
                                                 : QStringLiteral("avi/theory_clutch.avi"));
         QFile::remove(path);
         {
-            std::unique_ptr<lessons::EmbeddedClipLesson> screen;
-            if (brake)
-                screen = std::make_unique<frmzdqyl>();
-            else
-                screen = std::make_unique<frmlhqyl>();
+            const std::unique_ptr<lessons::EmbeddedClipLesson> screen =
+                makeScreenAs<lessons::EmbeddedClipLesson>(brake ? QStringLiteral("frmzdqyl") : QStringLiteral("frmlhqyl"));
             screen->show();
             QVERIFY(QFile::exists(path));
             QCOMPARE(screen->clipPath(), path);
@@ -610,17 +621,7 @@ private slots:
             platform::replaceFfmpegForTesting(&broken);
         auto restoreFfmpeg = qScopeGuard([] { platform::replaceFfmpegForTesting(nullptr); });
 
-        std::unique_ptr<lessons::LessonWindow> window;
-        if (screen == QLatin1String("frmjg"))
-            window = std::make_unique<frmjg>();
-        else if (screen == QLatin1String("frmdwyl"))
-            window = std::make_unique<frmdwyl>();
-        else if (screen == QLatin1String("frmclutch"))
-            window = std::make_unique<frmclutch>();
-        else if (screen == QLatin1String("frmlhqyl"))
-            window = std::make_unique<frmlhqyl>();
-        else
-            window = std::make_unique<frmzdqyl>();
+        const std::unique_ptr<lessons::LessonWindow> window = makeScreenAs<lessons::LessonWindow>(screen);
         window->show();
         // The first paint, before the event loop has had a turn to open the clip.
         const QImage firstPaint = window->videoWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32);
