@@ -18,7 +18,7 @@ int toWholeTwips(float twips) { return int(std::nearbyint(twips)); }
 
 } // namespace
 
-RunSettings RunSettings::practice(const ExerciseDefinition &definition)
+RunSettings RunSettings::practice(const catalogue::ExerciseDefinition &definition)
 {
     RunSettings settings;
     settings.approachSide = definition.approachSide;
@@ -58,7 +58,7 @@ std::vector<qint16> ShuffleSlots(int rows, quint32 seed)
     return ShuffleSlots(rows, [&generator] { return generator.generateDouble(); });
 }
 
-ExerciseEngine::ExerciseEngine(ExerciseDefinition definition, RunSettings settings, ExerciseDisplay *display)
+ExerciseEngine::ExerciseEngine(catalogue::ExerciseDefinition definition, RunSettings settings, ExerciseDisplay *display)
     : definition_(std::move(definition)), settings_(std::move(settings)), display_(display)
 {
     const int n = definition_.partCount();
@@ -68,7 +68,7 @@ ExerciseEngine::ExerciseEngine(ExerciseDefinition definition, RunSettings settin
     screen_.parts.resize(n);
     for (int k = 0; k < n; ++k) {
         PartOnScreen &part = screen_.parts[k];
-        const PartDefinition &p = definition_.parts[k];
+        const catalogue::PartDefinition &p = definition_.parts[k];
         part.left = float(definition_.columnLeft.at(k / rows));
         part.top = float(definition_.firstTop + (k % rows) * definition_.rowSpacing);
         part.width = float(p.width);
@@ -79,7 +79,7 @@ ExerciseEngine::ExerciseEngine(ExerciseDefinition definition, RunSettings settin
     screen_.clockText = ElapsedText(0);
 }
 
-QString ExerciseEngine::RequirementText(const ExerciseDefinition &definition)
+QString ExerciseEngine::RequirementText(const catalogue::ExerciseDefinition &definition)
 {
     return definition.requirementHead + QStringLiteral("\r\n") + TimeAllowedLine;
 }
@@ -168,7 +168,7 @@ void ExerciseEngine::DragStep(int k, QPointF pointerTwips)
     const float newLeft = float(pointerTwips.x()) - part.width / 2.0f;
     const float newTop = float(pointerTwips.y()) - part.height / 2.0f;
     const float oldLeft = part.left;
-    if (settings_.approachSide == ApproachSide::FromRight)
+    if (settings_.approachSide == catalogue::ApproachSide::FromRight)
         state_.DirectionOk = !(newLeft > oldLeft + settings_.directionTolerance);
     else
         state_.DirectionOk = newLeft > oldLeft - settings_.directionTolerance;
@@ -203,7 +203,7 @@ bool ExerciseEngine::CentreInTarget(int k) const
     if (!validPart(k))
         return false;
     const PartOnScreen &part = screen_.parts[k];
-    const TwipsRect &target = definition_.parts[k].target;
+    const catalogue::TwipsRect &target = definition_.parts[k].target;
     const float halfWidth = part.width / 2.0f;
     const float halfHeight = part.height / 2.0f;
     const float sl = float(target.left), st = float(target.top);
@@ -220,16 +220,16 @@ void ExerciseEngine::JudgeDrop(int k)
     if (!screen_.targetShown[k])
         MovePart(k, originLeft, originTop);
     if (!CentreInTarget(k)) {
-        state_.lastFit = FitKind::BySystemElsewhere;
+        state_.lastFit = catalogue::FitKind::BySystemElsewhere;
         RegisterFailure();
         ShowTarget(k, false);
         return;
     }
     if (k == state_.Step && (!definition_.parts[k].directionApplies || state_.DirectionOk)) {
-        state_.lastFit = FitKind::ByStudent;
+        state_.lastFit = catalogue::FitKind::ByStudent;
         FitPart(k, state_.FailCount);
     } else {
-        state_.lastFit = FitKind::BySystemOnOwnTarget;
+        state_.lastFit = catalogue::FitKind::BySystemOnOwnTarget;
         RegisterFailure();
     }
     MovePart(k, originLeft, originTop);
@@ -304,7 +304,7 @@ void ExerciseEngine::CycleView()
         return;
     if (state_.ViewStep < 0 || state_.ViewStep >= int(definition_.views.size()))
         return;
-    const ViewTriple &views = definition_.views[state_.ViewStep];
+    const catalogue::ViewTriple &views = definition_.views[state_.ViewStep];
     switch (state_.ViewMarker) {
     case '0': ShowPicture(views.a); state_.ViewMarker = '1'; break;
     case '1': ShowPicture(views.b); state_.ViewMarker = '2'; break;

@@ -21,7 +21,7 @@ namespace assembly {
 // tray layout of a page (ColumnLeft, part sizes, FirstTop, RowSpacing) and any
 // changed tool tip go into the page's own copy of the ExerciseDefinition.
 struct RunSettings {
-    ApproachSide approachSide = ApproachSide::FromRight;
+    catalogue::ApproachSide approachSide = catalogue::ApproachSide::FromRight;
     // Twips a step may go the wrong way and still count as the right side
     // (0: any movement towards the wrong side breaks the rule).
     float directionTolerance = 0.0f;
@@ -39,7 +39,7 @@ struct RunSettings {
     int timeLimitSeconds = 0;
     std::function<void()> timeUp;
 
-    static RunSettings practice(const ExerciseDefinition &definition);
+    static RunSettings practice(const catalogue::ExerciseDefinition &definition);
 };
 
 struct ExerciseState {
@@ -54,7 +54,7 @@ struct ExerciseState {
     char ViewMarker = '0';
     qint64 StartTime = 0;     // milliseconds on the monotonic clock at the start
     std::vector<qint16> SlotOrder;       // tray slot 1 … R of the parts with row index j
-    FitKind lastFit = FitKind::ByStudent; // how the last part was fitted
+    catalogue::FitKind lastFit = catalogue::FitKind::ByStudent; // how the last part was fitted
     bool scoreMessageOpen = false;       // the completion message is on screen
 };
 
@@ -104,9 +104,9 @@ std::vector<qint16> ShuffleSlots(int rows, quint32 seed);
 
 class ExerciseEngine {
 public:
-    ExerciseEngine(ExerciseDefinition definition, RunSettings settings, ExerciseDisplay *display = nullptr);
+    ExerciseEngine(catalogue::ExerciseDefinition definition, RunSettings settings, ExerciseDisplay *display = nullptr);
 
-    const ExerciseDefinition &definition() const { return definition_; }
+    const catalogue::ExerciseDefinition &definition() const { return definition_; }
     const RunSettings &settings() const { return settings_; }
     const ExerciseState &state() const { return state_; }
     const ExerciseScreen &screen() const { return screen_; }
@@ -134,7 +134,7 @@ public:
     int score() const;   // sum of the points of every FailureRecord entry
 
     // Label3 at a start: the requirement head, CR LF, the time allowed.
-    static QString RequirementText(const ExerciseDefinition &definition);
+    static QString RequirementText(const catalogue::ExerciseDefinition &definition);
     // Elapsed time as "hh:mm:ss".
     static QString ElapsedText(qint64 seconds);
 
@@ -149,7 +149,7 @@ private:
     void ShowPicture(int bitmap);
     bool validPart(int k) const { return k >= 0 && k < definition_.partCount(); }
 
-    ExerciseDefinition definition_;
+    catalogue::ExerciseDefinition definition_;
     RunSettings settings_;
     ExerciseDisplay *display_;
     ExerciseState state_;

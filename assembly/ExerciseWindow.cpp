@@ -42,15 +42,15 @@ const QColor Label3Grey(224, 224, 224);
 enum : int { ResetPlain = 604, ResetHighlighted = 605 };
 
 // Places every exercise shares; its own stand in its definition.
-constexpr TwipsRect Picture1Place{0, 0, 12000, 9000};
-constexpr TwipsRect BannerPlace{0, 0, 12000, 915};       // Image2
-constexpr TwipsRect StripPlace{0, 8280, 12000, 690};     // Image3
+constexpr catalogue::TwipsRect Picture1Place{0, 0, 12000, 9000};
+constexpr catalogue::TwipsRect BannerPlace{0, 0, 12000, 915};       // Image2
+constexpr catalogue::TwipsRect StripPlace{0, 8280, 12000, 690};     // Image3
 constexpr int ClockWidth = 735, ClockHeight = 240;       // Label2, placed by the exercise
-constexpr TwipsRect ExitPlace{art::ReturnArrowLeft, art::ReturnArrowTop, art::ReturnArrowWidth,
+constexpr catalogue::TwipsRect ExitPlace{art::ReturnArrowLeft, art::ReturnArrowTop, art::ReturnArrowWidth,
                               art::ReturnArrowHeight};   // imgExit(6)
-constexpr TwipsRect ResetPlace{9930, 8385, 1230, 525};   // imgReset
+constexpr catalogue::TwipsRect ResetPlace{9930, 8385, 1230, 525};   // imgReset
 
-QRect pixels(const TwipsRect &r) { return twipsRect(r.left, r.top, r.width, r.height); }
+QRect pixels(const catalogue::TwipsRect &r) { return twipsRect(r.left, r.top, r.width, r.height); }
 int wholeTwips(float twips) { return int(std::lround(twips)); }
 
 QPixmap bitmapOrNull(int number) { return art::hasBitmap(number) ? art::bitmap(number) : QPixmap(); }
@@ -93,12 +93,12 @@ private:
     QColor colour_;
 };
 
-ExerciseWindow::ExerciseWindow(const ExerciseDefinition &definition, QWidget *parent)
+ExerciseWindow::ExerciseWindow(const catalogue::ExerciseDefinition &definition, QWidget *parent)
     : ExerciseWindow(definition, RunSettings::practice(definition), Options{}, parent)
 {
 }
 
-ExerciseWindow::ExerciseWindow(const ExerciseDefinition &definition, RunSettings settings, Options options,
+ExerciseWindow::ExerciseWindow(const catalogue::ExerciseDefinition &definition, RunSettings settings, Options options,
                                QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog),
       engine_(definition, std::move(settings)),
@@ -189,7 +189,7 @@ void ExerciseWindow::buildPictures()
 // The title, the clock and the text under the assembly.
 void ExerciseWindow::buildLabels()
 {
-    const ExerciseDefinition &d = engine_.definition();
+    const catalogue::ExerciseDefinition &d = engine_.definition();
     label1_ = new QLabel(d.title, picture1_);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setGeometry(pixels(d.label1));
@@ -220,7 +220,7 @@ void ExerciseWindow::buildLabels()
 // The outlines of the assembly area, the text area and the tray's slots.
 void ExerciseWindow::buildFrames()
 {
-    const ExerciseDefinition &d = engine_.definition();
+    const catalogue::ExerciseDefinition &d = engine_.definition();
     const QColor frame = d.desktopFrameColour ? DesktopColour : FrameGrey;
     shape2_ = new OutlineShape(picture1_, frame);
     shape2_->setObjectName(QStringLiteral("Shape2"));
@@ -259,7 +259,7 @@ void ExerciseWindow::buildExitButton()
 // imgReset: starts the exercise again, highlighted as the arrow is.
 void ExerciseWindow::buildResetButton()
 {
-    const ExerciseDefinition &d = engine_.definition();
+    const catalogue::ExerciseDefinition &d = engine_.definition();
     imgReset_ = new PictureControl(picture1_);
     imgReset_->setObjectName(QStringLiteral("imgReset"));
     imgReset_->setGeometry(pixels(ResetPlace));
@@ -283,7 +283,7 @@ void ExerciseWindow::buildResetButton()
 // each part's target.
 void ExerciseWindow::buildParts()
 {
-    const ExerciseDefinition &d = engine_.definition();
+    const catalogue::ExerciseDefinition &d = engine_.definition();
     for (int k = 0; k < d.partCount(); ++k) {
         auto *part = new PictureControl(picture1_);
         part->setObjectName(QStringLiteral("Image1(%1)").arg(k));
@@ -323,7 +323,7 @@ void ExerciseWindow::buildParts()
 
 void ExerciseWindow::describeControls()
 {
-    const ExerciseDefinition &d = engine_.definition();
+    const catalogue::ExerciseDefinition &d = engine_.definition();
     setAccessibleDescription(texts::KeyboardHelp);
 
     // The assembly picture: Tab reaches it after the parts; Enter or Space shows the
@@ -392,10 +392,10 @@ void ExerciseWindow::releasePart(int k, bool byKeyboard, bool putBack)
     // What the drop did, as the screen shows it: the part gone from the tray (fitted),
     // the expected part gone (fitted by the system at the third failure), or the part
     // back in its slot.
-    const ExerciseDefinition &d = engine_.definition();
+    const catalogue::ExerciseDefinition &d = engine_.definition();
     const std::vector<PartOnScreen> &onScreen = engine_.screen().parts;
     QString outcome;
-    if (!onScreen[k].visible && state.lastFit == FitKind::ByStudent)
+    if (!onScreen[k].visible && state.lastFit == catalogue::FitKind::ByStudent)
         outcome = texts::DropFitted.arg(d.parts[k].partName);
     else if (expected >= 0 && expected < d.partCount() && !onScreen[expected].visible)
         outcome = texts::DropFittedBySystem.arg(d.parts[expected].partName);
@@ -445,7 +445,7 @@ int ExerciseWindow::partIndex(const QWidget *widget) const
 
 std::vector<QWidget *> ExerciseWindow::focusOrder() const
 {
-    const ExerciseDefinition &d = engine_.definition();
+    const catalogue::ExerciseDefinition &d = engine_.definition();
     const int rows = qMax(1, d.trayRows);
     const std::vector<qint16> &slotOrder = engine_.state().SlotOrder;
     std::vector<int> order(parts_.size());

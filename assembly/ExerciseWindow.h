@@ -41,8 +41,8 @@ public:
         bool desktopMayClose = true;
     };
 
-    explicit ExerciseWindow(const ExerciseDefinition &definition, QWidget *parent = nullptr);
-    ExerciseWindow(const ExerciseDefinition &definition, RunSettings settings, Options options,
+    explicit ExerciseWindow(const catalogue::ExerciseDefinition &definition, QWidget *parent = nullptr);
+    ExerciseWindow(const catalogue::ExerciseDefinition &definition, RunSettings settings, Options options,
                    QWidget *parent = nullptr);
     ~ExerciseWindow() override;
 

@@ -40,7 +40,7 @@ frmzczp::frmzczp(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
         control->setMouseTracking(true);
         control->setBitmap(b.plainPicture);
         if (b.window) {
-            const assembly::ExerciseDefinition *definition = assembly::exerciseDefinition(QLatin1String(b.window));
+            const catalogue::ExerciseDefinition *definition = catalogue::exerciseDefinition(QLatin1String(b.window));
             control->setPlaceholderText(definition ? definition->title : QString());
         } else {
             control->setToolTip(assembly::texts::ReturnToolTip);
@@ -99,7 +99,7 @@ void frmzczp::buttonClicked(int index)
         accept();
         return;
     }
-    const assembly::ExerciseDefinition *definition = assembly::exerciseDefinition(QLatin1String(b.window));
+    const catalogue::ExerciseDefinition *definition = catalogue::exerciseDefinition(QLatin1String(b.window));
     if (!definition)
         return;
     // A new window every time: a closed exercise keeps nothing.

@@ -1,13 +1,13 @@
 #include "catalogue/Catalogue.h"
 
-namespace assembly {
+namespace catalogue {
 
 const std::vector<const ExerciseDefinition *> &allExercises()
 {
     static const std::vector<const ExerciseDefinition *> all = {
-        &catalogue::frmzpxgear(), &catalogue::frmzpc4(),  &catalogue::frmzpBianjuqi(),
-        &catalogue::frmzpc2(),    &catalogue::frmzpcsq(), &catalogue::frmzpc1c3(),
-        &catalogue::frmzc_wk(),   &catalogue::frmzpassemble(),
+        &frmzpxgear(), &frmzpc4(),  &frmzpBianjuqi(),
+        &frmzpc2(),    &frmzpcsq(), &frmzpc1c3(),
+        &frmzc_wk(),   &frmzpassemble(),
     };
     return all;
 }
@@ -20,4 +20,4 @@ const ExerciseDefinition *exerciseDefinition(const QString &window)
     return nullptr;
 }
 
-} // namespace assembly
+} // namespace catalogue

@@ -3,7 +3,7 @@
 // the exercise windows.
 #include "ExerciseDefinition.h"
 
-namespace assembly::catalogue {
+namespace catalogue {
 
 const ExerciseDefinition &frmzpxgear();      // planetary gear set
 const ExerciseDefinition &frmzpc4();         // fourth-gear clutch (C4)
@@ -14,5 +14,5 @@ const ExerciseDefinition &frmzpc1c3();       // first/third-gear clutch pack (C1
 const ExerciseDefinition &frmzc_wk();        // complete transaxle, housing order
 const ExerciseDefinition &frmzpassemble();   // complete transaxle, clutches first
 
-} // namespace assembly::catalogue
+} // namespace catalogue
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-namespace assembly {
+namespace catalogue {
 
 struct TwipsRect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -78,4 +78,4 @@ const std::vector<const ExerciseDefinition *> &allExercises();
 // The definition of a window by name; nullptr for an unknown name.
 const ExerciseDefinition *exerciseDefinition(const QString &window);
 
-} // namespace assembly
+} // namespace catalogue

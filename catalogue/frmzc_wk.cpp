@@ -2,7 +2,7 @@
 // the right-hand column exempt from the side rule. It has no views.
 #include "catalogue/Catalogue.h"
 
-namespace assembly::catalogue {
+namespace catalogue {
 
 const ExerciseDefinition &frmzc_wk()
 {
@@ -62,4 +62,4 @@ const ExerciseDefinition &frmzc_wk()
     return definition;
 }
 
-} // namespace assembly::catalogue
+} // namespace catalogue

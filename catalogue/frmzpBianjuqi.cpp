@@ -1,7 +1,7 @@
 // The torque converter: five parts, approached from the right.
 #include "catalogue/Catalogue.h"
 
-namespace assembly::catalogue {
+namespace catalogue {
 
 const ExerciseDefinition &frmzpBianjuqi()
 {
@@ -53,4 +53,4 @@ const ExerciseDefinition &frmzpBianjuqi()
     return definition;
 }
 
-} // namespace assembly::catalogue
+} // namespace catalogue

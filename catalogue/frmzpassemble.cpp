@@ -2,7 +2,7 @@
 // the right-hand column exempt from the side rule.
 #include "catalogue/Catalogue.h"
 
-namespace assembly::catalogue {
+namespace catalogue {
 
 const ExerciseDefinition &frmzpassemble()
 {
@@ -65,4 +65,4 @@ const ExerciseDefinition &frmzpassemble()
     return definition;
 }
 
-} // namespace assembly::catalogue
+} // namespace catalogue

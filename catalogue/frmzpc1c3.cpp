@@ -3,7 +3,7 @@
 // step 0 is 175.
 #include "catalogue/Catalogue.h"
 
-namespace assembly::catalogue {
+namespace catalogue {
 
 const ExerciseDefinition &frmzpc1c3()
 {
@@ -68,4 +68,4 @@ const ExerciseDefinition &frmzpc1c3()
     return definition;
 }
 
-} // namespace assembly::catalogue
+} // namespace catalogue

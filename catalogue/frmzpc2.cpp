@@ -2,7 +2,7 @@
 // Parts 4 and 6 share a name (two pressure plates) and are still two steps of the order.
 #include "catalogue/Catalogue.h"
 
-namespace assembly::catalogue {
+namespace catalogue {
 
 const ExerciseDefinition &frmzpc2()
 {
@@ -59,4 +59,4 @@ const ExerciseDefinition &frmzpc2()
     return definition;
 }
 
-} // namespace assembly::catalogue
+} // namespace catalogue

@@ -1,7 +1,7 @@
 // The fourth-gear clutch (C4): five parts, approached from the right.
 #include "catalogue/Catalogue.h"
 
-namespace assembly::catalogue {
+namespace catalogue {
 
 const ExerciseDefinition &frmzpc4()
 {
@@ -53,4 +53,4 @@ const ExerciseDefinition &frmzpc4()
     return definition;
 }
 
-} // namespace assembly::catalogue
+} // namespace catalogue

@@ -2,7 +2,7 @@
 // pictures are bitmaps 251 to 258, and the clock stops before the score message.
 #include "catalogue/Catalogue.h"
 
-namespace assembly::catalogue {
+namespace catalogue {
 
 const ExerciseDefinition &frmzpcsq()
 {
@@ -61,4 +61,4 @@ const ExerciseDefinition &frmzpcsq()
     return definition;
 }
 
-} // namespace assembly::catalogue
+} // namespace catalogue

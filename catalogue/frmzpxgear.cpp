@@ -1,7 +1,7 @@
 // The planetary gear set: four parts, approached from the right.
 #include "catalogue/Catalogue.h"
 
-namespace assembly::catalogue {
+namespace catalogue {
 
 const ExerciseDefinition &frmzpxgear()
 {
@@ -52,4 +52,4 @@ const ExerciseDefinition &frmzpxgear()
     return definition;
 }
 
-} // namespace assembly::catalogue
+} // namespace catalogue

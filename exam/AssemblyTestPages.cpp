@@ -2,7 +2,7 @@
 
 namespace exam {
 
-using assembly::ApproachSide;
+using catalogue::ApproachSide;
 
 const std::vector<AssemblyTestPage> &assemblyTestPages()
 {
@@ -49,13 +49,13 @@ const std::vector<AssemblyTestPage> &assemblyTestPages()
     return pages;
 }
 
-assembly::ExerciseDefinition examDefinition(const AssemblyTestPage &page)
+catalogue::ExerciseDefinition examDefinition(const AssemblyTestPage &page)
 {
-    assembly::ExerciseDefinition d = *assembly::exerciseDefinition(page.exercise);
+    catalogue::ExerciseDefinition d = *catalogue::exerciseDefinition(page.exercise);
     if (!page.columnLeft.empty())
         d.columnLeft = page.columnLeft;
     if (page.partWidth > 0) {
-        for (assembly::PartDefinition &part : d.parts) {
+        for (catalogue::PartDefinition &part : d.parts) {
             part.width = page.partWidth;
             part.height = page.partHeight;
         }
@@ -75,7 +75,7 @@ assembly::ExerciseDefinition examDefinition(const AssemblyTestPage &page)
 
 assembly::RunSettings examRunSettings(const AssemblyTestPage &page)
 {
-    assembly::RunSettings settings = assembly::RunSettings::practice(*assembly::exerciseDefinition(page.exercise));
+    assembly::RunSettings settings = assembly::RunSettings::practice(*catalogue::exerciseDefinition(page.exercise));
     if (page.ownSideRule) {
         settings.approachSide = page.approachSide;
         settings.directionTolerance = page.directionTolerance;

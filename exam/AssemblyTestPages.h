@@ -26,7 +26,7 @@ struct AssemblyTestPage {
     // Side rule: page 1 has its own and forgives a last step of less than 100 twips to
     // the left; the other pages keep their practice exercise's.
     bool ownSideRule = false;
-    assembly::ApproachSide approachSide = assembly::ApproachSide::FromRight;
+    catalogue::ApproachSide approachSide = catalogue::ApproachSide::FromRight;
     float directionTolerance = 0;
     int studentNameWidth = 960;   // lblStudentName, twips
     int buttonsTop = 8385;        // imgNext and imgSubmit, twips
@@ -40,7 +40,7 @@ const std::vector<AssemblyTestPage> &assemblyTestPages();
 
 // The practice exercise's definition with the page's changes. It keeps the practice
 // window's name, which names its part pictures.
-assembly::ExerciseDefinition examDefinition(const AssemblyTestPage &page);
+catalogue::ExerciseDefinition examDefinition(const AssemblyTestPage &page);
 // The rules of a run of the page: the practice rules with the page's side rule and
 // score texts, and the four-minute limit.
 assembly::RunSettings examRunSettings(const AssemblyTestPage &page);

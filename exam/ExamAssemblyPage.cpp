@@ -68,7 +68,7 @@ ExamAssemblyPage::~ExamAssemblyPage() = default;
 
 void prepareFirstAssemblyTestPictures()
 {
-    const assembly::ExerciseDefinition definition = examDefinition(assemblyTestPages().front());
+    const catalogue::ExerciseDefinition definition = examDefinition(assemblyTestPages().front());
     art::exerciseBanner();   // the exercise window's own, before the exam's takes its place
     art::examBanner();
     art::exerciseStrip();

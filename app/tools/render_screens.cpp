@@ -187,11 +187,11 @@ int main(int argc, char *argv[])
             frmzczp assemblyMenu(&mainMenu);
             ok &= save(&assemblyMenu, folder, QStringLiteral("assembly-menu"));
         }
-        using Definition = const assembly::ExerciseDefinition &(*)();
+        using Definition = const catalogue::ExerciseDefinition &(*)();
         const Definition exercises[] = {
-            assembly::catalogue::frmzpxgear, assembly::catalogue::frmzpc4,   assembly::catalogue::frmzpBianjuqi,
-            assembly::catalogue::frmzpc2,    assembly::catalogue::frmzpcsq,  assembly::catalogue::frmzpc1c3,
-            assembly::catalogue::frmzc_wk,   assembly::catalogue::frmzpassemble,
+            catalogue::frmzpxgear, catalogue::frmzpc4,  catalogue::frmzpBianjuqi,
+            catalogue::frmzpc2,    catalogue::frmzpcsq, catalogue::frmzpc1c3,
+            catalogue::frmzc_wk,   catalogue::frmzpassemble,
         };
         for (Definition exercise : exercises) {
             assembly::ExerciseWindow window(exercise(), &mainMenu);

@@ -20,7 +20,7 @@ namespace art {
 
 namespace {
 
-using assembly::ExerciseDefinition;
+using catalogue::ExerciseDefinition;
 using namespace art::parts;
 
 constexpr QSize WorkArea{800, 600};
@@ -37,7 +37,7 @@ struct PictureState {
 };
 
 // A target rectangle of the catalogue in work-area pixels.
-QRectF targetPixels(const assembly::TwipsRect &t)
+QRectF targetPixels(const catalogue::TwipsRect &t)
 {
     return QRectF(platform::twipsRect(t.left, t.top, t.width, t.height));
 }
@@ -74,7 +74,7 @@ std::unique_ptr<Scene> makeScene(const ExerciseDefinition *definition)
     auto scene = std::make_unique<Scene>();
     scene->definition = definition;
     scene->description = description;
-    scene->side = definition->approachSide == assembly::ApproachSide::FromRight ? ViewSide::Right : ViewSide::Left;
+    scene->side = definition->approachSide == catalogue::ApproachSide::FromRight ? ViewSide::Right : ViewSide::Left;
     // The common axis: the middle of most targets (they differ by a few pixels).
     std::vector<double> middles;
     for (const auto &part : definition->parts)
@@ -98,7 +98,7 @@ const Scene *sceneOf(const ExerciseDefinition *definition)
 {
     static const std::map<const ExerciseDefinition *, std::unique_ptr<Scene>> scenes = [] {
         std::map<const ExerciseDefinition *, std::unique_ptr<Scene>> map;
-        for (const ExerciseDefinition *d : assembly::allExercises())
+        for (const ExerciseDefinition *d : catalogue::allExercises())
             map.emplace(d, makeScene(d));
         return map;
     }();
@@ -112,7 +112,7 @@ const std::map<int, PictureState> &pictureStates()
 {
     static const std::map<int, PictureState> states = [] {
         std::map<int, PictureState> map;
-        for (const ExerciseDefinition *d : assembly::allExercises()) {
+        for (const ExerciseDefinition *d : catalogue::allExercises()) {
             const int n = d->partCount();
             if (d->hasViews() && n > 0) {
                 // The main view of a triple is the one that is also a fitted picture.
@@ -153,7 +153,7 @@ const std::map<int, PartRef> &partPictureNumbers()
 {
     static const std::map<int, PartRef> numbers = [] {
         std::map<int, PartRef> map;
-        for (const ExerciseDefinition *d : assembly::allExercises())
+        for (const ExerciseDefinition *d : catalogue::allExercises())
             if (d->partPictureBase > 0)
                 for (int k = 0; k < d->partCount(); ++k)
                     map.emplace(d->partPictureBase + k, PartRef{d, k});
@@ -509,7 +509,7 @@ QString clipPartName(const ExerciseDefinition &d, int k)
 
 ClipAssembly exerciseClipAssembly(const QString &window)
 {
-    const ExerciseDefinition *d = assembly::exerciseDefinition(window);
+    const ExerciseDefinition *d = catalogue::exerciseDefinition(window);
     const Scene *s = d ? sceneOf(d) : nullptr;
     if (!s)
         return {};
@@ -766,7 +766,7 @@ bool paintAssemblyClipFrame(QPainter &p, const QString &window, int fitted, doub
 
 QString assemblyClipCaption(const QString &window, int fitted)
 {
-    const ExerciseDefinition *d = assembly::exerciseDefinition(window);
+    const ExerciseDefinition *d = catalogue::exerciseDefinition(window);
     const Scene *s = d ? sceneOf(d) : nullptr;
     if (!s)
         return {};
@@ -778,7 +778,7 @@ QString assemblyClipCaption(const QString &window, int fitted)
 
 std::optional<BitmapArt> partPictureArt(const QString &window, int k)
 {
-    const ExerciseDefinition *d = assembly::exerciseDefinition(window);
+    const ExerciseDefinition *d = catalogue::exerciseDefinition(window);
     if (!d || k < 0 || k >= d->partCount())
         return std::nullopt;
     return partArt(*d, k);

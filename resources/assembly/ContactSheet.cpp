@@ -30,7 +30,7 @@ struct Entry {
 };
 
 // Every number an exercise names, with what it shows.
-std::vector<Entry> entriesOf(const assembly::ExerciseDefinition &d)
+std::vector<Entry> entriesOf(const catalogue::ExerciseDefinition &d)
 {
     std::map<int, QString> roles;
     auto add = [&](int number, const QString &role) {
@@ -58,7 +58,7 @@ void caption(QPainter &p, const QRectF &r, const QString &text)
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
-bool writeExerciseSheet(const assembly::ExerciseDefinition &d, const QDir &folder)
+bool writeExerciseSheet(const catalogue::ExerciseDefinition &d, const QDir &folder)
 {
     const std::vector<Entry> entries = entriesOf(d);
     const int rows = (int(entries.size()) + Columns - 1) / Columns;
@@ -151,7 +151,7 @@ int main(int argc, char **argv)
     }
     if (argc == 4 && QString::fromLocal8Bit(argv[2]) == QLatin1String("clip")) {
         const QString window = QString::fromLocal8Bit(argv[3]);
-        const assembly::ExerciseDefinition *d = assembly::exerciseDefinition(window);
+        const catalogue::ExerciseDefinition *d = catalogue::exerciseDefinition(window);
         if (!d)
             return 1;
         const int frames = d->partCount() + 1;
@@ -179,7 +179,7 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     }
     bool ok = writeMenuSheet(folder);
-    for (const assembly::ExerciseDefinition *d : assembly::allExercises())
+    for (const catalogue::ExerciseDefinition *d : catalogue::allExercises())
         ok = writeExerciseSheet(*d, folder) && ok;
     if (!ok) {
         std::fprintf(stderr, "contactsheet: could not write every sheet into %s\n", qPrintable(folder.path()));

@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     QPoint pointer;
     platform::seams().randomSeed = [] { return 1u; };
 
-    assembly::ExerciseWindow window(*assembly::exerciseDefinition(QStringLiteral("frmzpxgear")));
+    assembly::ExerciseWindow window(*catalogue::exerciseDefinition(QStringLiteral("frmzpxgear")));
     window.show();
     // Painting happens only once the platform has exposed the window.
     QElapsedTimer waiting;

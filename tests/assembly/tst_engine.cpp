@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace assembly;
+using namespace catalogue;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <cmath>
 
 using namespace assembly;
+using namespace catalogue;
 
 using Moves = QList<QPair<int, QPoint>>;   // menu moves: button index (-1: background), point
 

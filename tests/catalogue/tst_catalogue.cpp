@@ -13,7 +13,7 @@
 
 #include <array>
 
-using namespace assembly;
+using namespace catalogue;
 
 namespace {
 const QRect workArea(0, 0, 12000, 9000);   // twips
@@ -39,7 +39,7 @@ char *toString(const Part &p)
 }
 
 // So that a list comparison of views names the state and the pictures that differ.
-namespace assembly {
+namespace catalogue {
 bool operator==(const ViewTriple &x, const ViewTriple &y)
 {
     return x.a == y.a && x.b == y.b && x.c == y.c;

@@ -22,9 +22,9 @@ namespace {
 
 const AssemblyTestPage &page(int number) { return assemblyTestPages().at(number - 1); }
 
-QPoint targetCentre(const assembly::ExerciseDefinition &d, int k)
+QPoint targetCentre(const catalogue::ExerciseDefinition &d, int k)
 {
-    const assembly::TwipsRect &t = d.parts[k].target;
+    const catalogue::TwipsRect &t = d.parts[k].target;
     return QPoint(t.left + t.width / 2, t.top + t.height / 2);
 }
 
@@ -40,7 +40,7 @@ void dropOnTarget(assembly::ExerciseEngine &e, int k, QPoint offset)
 
 QPoint rightWay(const assembly::ExerciseEngine &e)
 {
-    return e.settings().approachSide == assembly::ApproachSide::FromRight ? QPoint(600, 0) : QPoint(-600, 0);
+    return e.settings().approachSide == catalogue::ApproachSide::FromRight ? QPoint(600, 0) : QPoint(-600, 0);
 }
 
 } // namespace
@@ -152,8 +152,8 @@ void ExamPagesTest::layout()
     QFETCH(int, nameWidth);
     ExamAssemblyPage p(page(number), *paper_, nullptr, recordHandIn());
     assembly::ExerciseWindow &w = p.window();
-    const assembly::ExerciseDefinition &practice = *assembly::exerciseDefinition(page(number).exercise);
-    const assembly::ExerciseDefinition &d = w.engine().definition();
+    const catalogue::ExerciseDefinition &practice = *catalogue::exerciseDefinition(page(number).exercise);
+    const catalogue::ExerciseDefinition &d = w.engine().definition();
     QCOMPARE(w.objectName(), window);
     QCOMPARE(w.findChild<QLabel *>(titleLabel)->text(), title);
     const std::vector<int> lefts = columnLefts.isEmpty() ? practice.columnLeft

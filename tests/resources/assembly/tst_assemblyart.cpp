@@ -15,7 +15,7 @@
 #include <QTest>
 #include <algorithm>
 
-using assembly::ExerciseDefinition;
+using catalogue::ExerciseDefinition;
 
 namespace {
 
@@ -60,7 +60,7 @@ int mainView(const ExerciseDefinition &d)
     return t.a == first ? 0 : t.b == first ? 1 : 2;
 }
 
-int viewNumber(const assembly::ViewTriple &t, int which)
+int viewNumber(const catalogue::ViewTriple &t, int which)
 {
     return which == 0 ? t.a : which == 1 ? t.b : t.c;
 }
@@ -117,7 +117,7 @@ private slots:
 void TestAssemblyArt::descriptionForEveryExercise()
 {
     // Without a matching description an exercise's pictures fall back to words.
-    for (const ExerciseDefinition *d : assembly::allExercises()) {
+    for (const ExerciseDefinition *d : catalogue::allExercises()) {
         const art::parts::AssemblyDescription *description = art::parts::assemblyDescription(d->window);
         QVERIFY2(description, qPrintable(d->window));
         QCOMPARE(int(description->parts.size()), d->partCount());
@@ -222,7 +222,7 @@ void TestAssemblyArt::finishedViewHidesTheseParts()
 void TestAssemblyArt::explodedLabelsPointAtTheirParts_data()
 {
     QTest::addColumn<QString>("window");
-    for (const ExerciseDefinition *d : assembly::allExercises())
+    for (const ExerciseDefinition *d : catalogue::allExercises())
         if (!art::exerciseClipAssembly(d->window).parts.empty())
             QTest::newRow(qPrintable(d->window)) << d->window;
 }
@@ -415,7 +415,7 @@ void TestAssemblyArt::everyNumberDraws_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QSize>("size");
     QSet<int> seen;
-    for (const ExerciseDefinition *d : assembly::allExercises()) {
+    for (const ExerciseDefinition *d : catalogue::allExercises()) {
         auto add = [&](int number, const QString &role, QSize size) {
             if (seen.contains(number))
                 return;
@@ -454,7 +454,7 @@ void TestAssemblyArt::fittedPartLandsOnItsTarget_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("part");
-    for (const ExerciseDefinition *d : assembly::allExercises())
+    for (const ExerciseDefinition *d : catalogue::allExercises())
         for (int k = 0; k < d->partCount(); ++k)
             QTest::addRow("%s-part%d", qPrintable(d->window), k) << d->window << k;
 }
@@ -463,7 +463,7 @@ void TestAssemblyArt::fittedPartLandsOnItsTarget()
 {
     QFETCH(QString, window);
     QFETCH(int, part);
-    const ExerciseDefinition &d = *assembly::exerciseDefinition(window);
+    const ExerciseDefinition &d = *catalogue::exerciseDefinition(window);
     const auto &t = d.parts[part].target;
     const QRect target = platform::twipsRect(t.left, t.top, t.width, t.height);
     const QImage before = render(sectionPicture(d, part));
@@ -476,7 +476,7 @@ void TestAssemblyArt::otherViewsFollowTheState_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("step");
-    for (const ExerciseDefinition *d : assembly::allExercises())
+    for (const ExerciseDefinition *d : catalogue::allExercises())
         for (int v = 1; v < int(d->views.size()); ++v)
             QTest::addRow("%s-step%d", qPrintable(d->window), v) << d->window << v;
 }
@@ -485,7 +485,7 @@ void TestAssemblyArt::otherViewsFollowTheState()
 {
     QFETCH(QString, window);
     QFETCH(int, step);
-    const ExerciseDefinition &d = *assembly::exerciseDefinition(window);
+    const ExerciseDefinition &d = *catalogue::exerciseDefinition(window);
     const int main = mainView(d);
     for (int which = 0; which < 3; ++which) {
         if (which == main)
@@ -501,7 +501,7 @@ void TestAssemblyArt::partPictures_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("part");
-    for (const ExerciseDefinition *d : assembly::allExercises())
+    for (const ExerciseDefinition *d : catalogue::allExercises())
         for (int k = 0; k < d->partCount(); ++k)
             QTest::addRow("%s-part%d", qPrintable(d->window), k) << d->window << k;
 }
@@ -510,7 +510,7 @@ void TestAssemblyArt::partPictures()
 {
     QFETCH(QString, window);
     QFETCH(int, part);
-    const ExerciseDefinition &d = *assembly::exerciseDefinition(window);
+    const ExerciseDefinition &d = *catalogue::exerciseDefinition(window);
     const QImage image = art::renderPartPicture(window, part).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), platform::twipsSize(d.parts[part].width, d.parts[part].height));
     QVERIFY2(distinctColours(image, image.rect()) >= 16, "the part picture is (nearly) blank");
