@@ -73,6 +73,17 @@ void movePointerOver(QWidget *target)
     QApplication::sendEvent(target, &move);
 }
 
+// A left click at `target`'s centre, pressed and released there.
+void clickAtCentre(QWidget *target)
+{
+    const QPointF local = QRectF(target->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &click);
+    }
+}
+
 // The teachers' window over a demo database of its own with a few results: one
 // file per tab (management-results, -students, -banks, -database).
 bool renderManagerWindow(const QString &folder)
@@ -213,12 +224,15 @@ int main(int argc, char *argv[])
             lesson(gears, QStringLiteral("lesson-gears"));
             frmclutch oneWay(&mainMenu);
             lesson(oneWay, QStringLiteral("lesson-one-way-clutch"));
+            // The clutch and brake screens write their clip when they open and delete
+            // it only when left by their return arrow (their one hotspot), as a
+            // student leaves them: so they are left that way here too.
             frmlhqyl clutch(&mainMenu);
             lesson(clutch, QStringLiteral("lesson-clutch"));
-            QFile::remove(clutch.clipPath());
+            clickAtCentre(clutch.hotspot(0));
             frmzdqyl brake(&mainMenu);
             lesson(brake, QStringLiteral("lesson-brake"));
-            QFile::remove(brake.clipPath());
+            clickAtCentre(brake.hotspot(0));
         }
         {
             exam::frmLogIn login(&mainMenu);
