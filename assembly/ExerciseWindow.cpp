@@ -6,7 +6,7 @@
 #include "resources/assembly/AssemblyArt.h"
 #include "resources/Bitmaps.h"
 #include "resources/ReturnArrow.h"
-#include "PictureControl.h"
+#include "resources/PictureControl.h"
 #include "ScreenTexts.h"
 #include "platform/Seams.h"
 #include "resources/Theme.h"
@@ -24,6 +24,7 @@
 
 namespace assembly {
 
+using art::PictureControl;
 using platform::twipsRect;
 using platform::twipsToPixels;
 

@@ -24,9 +24,12 @@
 class QLabel;
 class QTimer;
 
+namespace art {
+class PictureControl;
+}
+
 namespace assembly {
 
-class PictureControl;
 class OutlineShape;
 
 class ExerciseWindow : public QDialog, private ExerciseDisplay {
@@ -48,14 +51,14 @@ public:
 
     ExerciseEngine &engine() { return engine_; }
     QWidget *workArea() const;                  // Picture1: the exam adds its controls here
-    PictureControl *part(int k) const { return parts_.at(k); }
-    PictureControl *banner() const { return image2_; }
-    PictureControl *strip() const { return image3_; }
+    art::PictureControl *part(int k) const { return parts_.at(k); }
+    art::PictureControl *banner() const { return image2_; }
+    art::PictureControl *strip() const { return image3_; }
     QLabel *titleLabel() const { return label1_; }
     const KeyboardCarry &keyboardCarry() const { return carry_; }
     // A picture button the window's owner adds (the exam's 下一页 and 交卷): Tab reaches
     // it after the window's own controls, and Enter or Space presses it as a click does.
-    void addKeyboardButton(PictureControl *button, const QString &accessibleName);
+    void addKeyboardButton(art::PictureControl *button, const QString &accessibleName);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -103,19 +106,19 @@ private:
 
     ExerciseEngine engine_;
     Options options_;
-    PictureControl *picture1_ = nullptr;
-    std::vector<PictureControl *> parts_;
+    art::PictureControl *picture1_ = nullptr;
+    std::vector<art::PictureControl *> parts_;
     std::vector<OutlineShape *> targets_;
     OutlineShape *shape2_ = nullptr;
-    PictureControl *image2_ = nullptr;
-    PictureControl *image3_ = nullptr;
-    PictureControl *imgExit_ = nullptr;
-    PictureControl *imgReset_ = nullptr;
+    art::PictureControl *image2_ = nullptr;
+    art::PictureControl *image3_ = nullptr;
+    art::PictureControl *imgExit_ = nullptr;
+    art::PictureControl *imgReset_ = nullptr;
     QLabel *label1_ = nullptr;
     QLabel *label2_ = nullptr;
     QLabel *label3_ = nullptr;
     QTimer *timer1_ = nullptr;
-    std::vector<PictureControl *> buttons_;   // reached with Tab after the picture
+    std::vector<art::PictureControl *> buttons_;   // reached with Tab after the picture
     KeyboardCarry carry_;
     bool closing_ = false;
 };

@@ -6,7 +6,7 @@
 #include "resources/Bitmaps.h"
 #include "catalogue/ExerciseDefinition.h"
 #include "ExerciseWindow.h"
-#include "PictureControl.h"
+#include "resources/PictureControl.h"
 #include "ScreenTexts.h"
 #include "platform/Twips.h"
 
@@ -14,7 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-using assembly::PictureControl;
+using art::PictureControl;
 
 frmzczp::frmzczp(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <array>
 
-namespace assembly {
+namespace art {
 class PictureControl;
 }
 
@@ -28,7 +28,7 @@ public:
 
     bool isHighlighted() const { return isHighlighted_; }
     int hoverIndex() const { return hoverIndex_; }
-    assembly::PictureControl *button(int index) const { return image1_.at(index); }
+    art::PictureControl *button(int index) const { return image1_.at(index); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -42,7 +42,7 @@ private:
     void buttonClicked(int index);
     const Button &buttonAt(int index) const;
 
-    std::array<assembly::PictureControl *, 9> image1_{};
+    std::array<art::PictureControl *, 9> image1_{};
     bool isHighlighted_ = false;
     qint16 hoverIndex_ = 0;
 };

@@ -7,7 +7,7 @@
 #include "resources/assembly/AssemblyArt.h"
 #include "resources/exam/ExamArt.h"
 #include "assembly/ExerciseWindow.h"
-#include "assembly/PictureControl.h"
+#include "resources/PictureControl.h"
 #include "platform/Seams.h"
 #include "resources/Theme.h"
 #include "platform/Twips.h"
@@ -107,29 +107,29 @@ void ExamAssemblyPage::addFurniture()
     number->move(pageLabel->x() + pageNumberOffset(pageLabel->font()), number->y());
     number->resize(qMax(number->width(), number->sizeHint().width()), number->height());
 
-    imgNext_ = new assembly::PictureControl(area);
+    imgNext_ = new art::PictureControl(area);
     imgNext_->setObjectName(QStringLiteral("imgNext"));
     imgNext_->setGeometry(twipsRect(NextLeft, page_.buttonsTop, ButtonWidth, ButtonHeight));
-    imgSubmit_ = new assembly::PictureControl(area);
+    imgSubmit_ = new art::PictureControl(area);
     imgSubmit_->setObjectName(QStringLiteral("imgSubmit"));
     imgSubmit_->setGeometry(twipsRect(SubmitLeft, page_.buttonsTop, ButtonWidth, ButtonHeight));
-    for (assembly::PictureControl *button : {imgNext_, imgSubmit_}) {
+    for (art::PictureControl *button : {imgNext_, imgSubmit_}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setMouseTracking(true);
     }
     imgNext_->setBitmap(NextPlain);
     imgSubmit_->setBitmap(SubmitPlain);
-    QObject::connect(imgNext_, &assembly::PictureControl::moved, imgNext_, [this] { imgNext_->setBitmap(NextHovered); });
-    QObject::connect(imgSubmit_, &assembly::PictureControl::moved, imgSubmit_,
+    QObject::connect(imgNext_, &art::PictureControl::moved, imgNext_, [this] { imgNext_->setBitmap(NextHovered); });
+    QObject::connect(imgSubmit_, &art::PictureControl::moved, imgSubmit_,
                      [this] { imgSubmit_->setBitmap(SubmitHovered); });
-    assembly::PictureControl *strip = w.strip();
+    art::PictureControl *strip = w.strip();
     strip->setMouseTracking(true);
-    QObject::connect(strip, &assembly::PictureControl::moved, strip, [this] {
+    QObject::connect(strip, &art::PictureControl::moved, strip, [this] {
         imgNext_->setBitmap(NextPlain);
         imgSubmit_->setBitmap(SubmitPlain);
     });
-    QObject::connect(imgNext_, &assembly::PictureControl::clicked, imgNext_, [this] { next(); });
-    QObject::connect(imgSubmit_, &assembly::PictureControl::clicked, imgSubmit_, [this] { askToHandIn(); });
+    QObject::connect(imgNext_, &art::PictureControl::clicked, imgNext_, [this] { next(); });
+    QObject::connect(imgSubmit_, &art::PictureControl::clicked, imgSubmit_, [this] { askToHandIn(); });
     // Tab reaches them after the parts and the assembly picture; Enter or Space presses them.
     w.addKeyboardButton(imgNext_, NextButtonName);
     w.addKeyboardButton(imgSubmit_, SubmitButtonName);

@@ -12,9 +12,11 @@
 class QLabel;
 class QWidget;
 
+namespace art {
+class PictureControl;
+}
 namespace assembly {
 class ExerciseWindow;
-class PictureControl;
 }
 
 namespace exam {
@@ -56,8 +58,8 @@ private:
     ExamPaper &paper_;
     HandIn handIn_;
     std::unique_ptr<assembly::ExerciseWindow> window_;
-    assembly::PictureControl *imgNext_ = nullptr;
-    assembly::PictureControl *imgSubmit_ = nullptr;
+    art::PictureControl *imgNext_ = nullptr;
+    art::PictureControl *imgSubmit_ = nullptr;
     bool handInQuestionOpen_ = false;
     bool left_ = false;
     PageExit exit_ = PageExit::Next;

@@ -2,7 +2,7 @@
 #include "ExamPaper.h"
 #include "platform/FlexGrid.h"
 #include "Grading.h"
-#include "assembly/PictureControl.h"
+#include "resources/PictureControl.h"
 #include "platform/Seams.h"
 #include "resources/Theme.h"
 #include "platform/Twips.h"
@@ -37,9 +37,9 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const questionpage::Labe
     return label;
 }
 
-assembly::PictureControl *makeButton(QWidget *parent, const QString &name, const questionpage::PictureButton &b)
+art::PictureControl *makeButton(QWidget *parent, const QString &name, const questionpage::PictureButton &b)
 {
-    auto *button = new assembly::PictureControl(parent);
+    auto *button = new art::PictureControl(parent);
     button->setObjectName(name);
     button->setGeometry(twipsRect(b.left, b.top, b.width, b.height));
     button->setBitmap(b.plainBitmap);
@@ -57,12 +57,12 @@ QuestionPageFrame::QuestionPageFrame(const Design &design, ExamPaper &paper, QWi
     setFixedSize(800, 600);
     platform::centreOnParent(this);
 
-    picture1_ = new assembly::PictureControl(this);
+    picture1_ = new art::PictureControl(this);
     picture1_->setObjectName(QStringLiteral("Picture1"));
     picture1_->setGeometry(twipsRect(0, 0, 12000, 9000));
     picture1_->setPicture(art::questionPageBackground(design.choiceBackground));
     picture1_->setMouseTracking(true);
-    connect(picture1_, &assembly::PictureControl::moved, this, [this] { pointerOverBackground(); });
+    connect(picture1_, &art::PictureControl::moved, this, [this] { pointerOverBackground(); });
 
     grid_ = new platform::FlexGrid(picture1_);
     grid_->setObjectName(QStringLiteral("VSFlexGrid1"));
@@ -89,13 +89,13 @@ QuestionPageFrame::QuestionPageFrame(const Design &design, ExamPaper &paper, QWi
     label5->move(label4->x() + pageNumberOffset(label4->font()), label4->y());
 
     pageButton_ = makeButton(picture1_, design.pageButtonName, design.pageButton);
-    connect(pageButton_, &assembly::PictureControl::moved, this,
+    connect(pageButton_, &art::PictureControl::moved, this,
             [this] { pointerOverButton(pageButton_, design_.pageButton.hoveredBitmap); });
-    connect(pageButton_, &assembly::PictureControl::clicked, this, [this] { pageButtonClicked(); });
+    connect(pageButton_, &art::PictureControl::clicked, this, [this] { pageButtonClicked(); });
     submit_ = makeButton(picture1_, QStringLiteral("imgSubmit"), questionpage::Submit);
-    connect(submit_, &assembly::PictureControl::moved, this,
+    connect(submit_, &art::PictureControl::moved, this,
             [this] { pointerOverButton(submit_, questionpage::Submit.hoveredBitmap); });
-    connect(submit_, &assembly::PictureControl::clicked, this, [this] { imgSubmit_Click(); });
+    connect(submit_, &art::PictureControl::clicked, this, [this] { imgSubmit_Click(); });
 }
 
 void QuestionPageFrame::showStudentName()
@@ -122,7 +122,7 @@ void QuestionPageFrame::imgSubmit_Click()
         done(HandedIn);
 }
 
-void QuestionPageFrame::pointerOverButton(assembly::PictureControl *button, int hoveredBitmap)
+void QuestionPageFrame::pointerOverButton(art::PictureControl *button, int hoveredBitmap)
 {
     if (button->bitmapNumber() != hoveredBitmap)
         button->setBitmap(hoveredBitmap);

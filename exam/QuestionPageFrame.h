@@ -12,7 +12,7 @@
 
 class QLabel;
 
-namespace assembly {
+namespace art {
 class PictureControl;
 }
 namespace platform {
@@ -40,8 +40,8 @@ public:
     };
 
     platform::FlexGrid *VSFlexGrid1() const { return grid_; }
-    assembly::PictureControl *pageButton() const { return pageButton_; }
-    assembly::PictureControl *imgSubmit() const { return submit_; }
+    art::PictureControl *pageButton() const { return pageButton_; }
+    art::PictureControl *imgSubmit() const { return submit_; }
     QLabel *lblStudentName() const { return studentName_; }
 
     // The 交卷 button's work: asks "确定要交卷吗？"; on Yes grades and records the
@@ -65,16 +65,16 @@ protected:
     void reject() override;
 
 private:
-    void pointerOverButton(assembly::PictureControl *button, int hoveredBitmap);
+    void pointerOverButton(art::PictureControl *button, int hoveredBitmap);
     void pointerOverBackground();
 
     Design design_;
     ExamPaper &paper_;
-    assembly::PictureControl *picture1_ = nullptr;
+    art::PictureControl *picture1_ = nullptr;
     platform::FlexGrid *grid_ = nullptr;
     QLabel *studentName_ = nullptr;
-    assembly::PictureControl *pageButton_ = nullptr;
-    assembly::PictureControl *submit_ = nullptr;
+    art::PictureControl *pageButton_ = nullptr;
+    art::PictureControl *submit_ = nullptr;
 };
 
 } // namespace exam

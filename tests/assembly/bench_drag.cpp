@@ -6,7 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen build-<name>/tests/bin/bench_assembly_drag
 #include "resources/Bitmaps.h"
 #include "assembly/ExerciseWindow.h"
-#include "assembly/PictureControl.h"
+#include "resources/PictureControl.h"
 #include "platform/Seams.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     window.repaint();
-    assembly::PictureControl *part = window.part(0);
+    art::PictureControl *part = window.part(0);
     {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(part->mapToGlobal(QPoint(5, 5))),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

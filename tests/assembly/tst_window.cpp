@@ -3,7 +3,7 @@
 // keyboard focus is; a finger on a touch screen.
 #include "resources/Bitmaps.h"
 #include "assembly/ExerciseWindow.h"
-#include "assembly/PictureControl.h"
+#include "resources/PictureControl.h"
 #include "resources/assembly/AssemblyArt.h"
 #include "platform/Seams.h"
 #include "assembly/frmzczp.h"
@@ -20,6 +20,7 @@
 
 using namespace assembly;
 using namespace catalogue;
+using art::PictureControl;
 
 using Moves = QList<QPair<int, QPoint>>;   // menu moves: button index (-1: background), point
 

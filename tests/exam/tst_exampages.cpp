@@ -8,7 +8,7 @@
 #include "resources/Bitmaps.h"
 #include "resources/exam/ExamArt.h"
 #include "assembly/ExerciseWindow.h"
-#include "assembly/PictureControl.h"
+#include "resources/PictureControl.h"
 #include "platform/Seams.h"
 
 #include <QApplication>
@@ -180,8 +180,8 @@ void ExamPagesTest::layout()
     auto *pageNumber = w.findChild<QLabel *>("Label5");
     QCOMPARE(pageNumber->text(), QString::number(number));
     QCOMPARE(pageNumber->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    auto *next = w.findChild<assembly::PictureControl *>("imgNext");
-    auto *submit = w.findChild<assembly::PictureControl *>("imgSubmit");
+    auto *next = w.findChild<art::PictureControl *>("imgNext");
+    auto *submit = w.findChild<art::PictureControl *>("imgSubmit");
     QCOMPARE(next->geometry(), QRect(592, qRound(buttonsTop / 15.0), 82, 35));
     QCOMPARE(submit->geometry(), QRect(688, qRound(buttonsTop / 15.0), 82, 35));
     QCOMPARE(next->bitmapNumber(), 700);
@@ -341,7 +341,7 @@ void ExamPagesTest::handIn()
         openDuringTick = !p.hasLeft() && w.isVisible();
         return yes ? platform::MessageAnswer::Yes : platform::MessageAnswer::No;
     };
-    QTest::mouseClick(w.findChild<assembly::PictureControl *>("imgSubmit"), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<art::PictureControl *>("imgSubmit"), Qt::LeftButton);
     QVERIFY(openDuringTick);
     QCOMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].text, QStringLiteral("确定要交卷吗？"));
@@ -387,12 +387,12 @@ void ExamPagesTest::tickDuringHandIn()
     });
     p.window().show();
     answer_ = [](const platform::MessageRequest &) { return platform::MessageAnswer::Yes; };
-    QTest::mouseClick(p.window().findChild<assembly::PictureControl *>("imgSubmit"), Qt::LeftButton);
+    QTest::mouseClick(p.window().findChild<art::PictureControl *>("imgSubmit"), Qt::LeftButton);
     QCOMPARE(gradings, 1);
     QVERIFY(p.hasLeft());
     QCOMPARE(p.exitReason(), PageExit::HandedIn);
     // A second 交卷 can no longer reach the grading.
-    QTest::mouseClick(p.window().findChild<assembly::PictureControl *>("imgSubmit"), Qt::LeftButton);
+    QTest::mouseClick(p.window().findChild<art::PictureControl *>("imgSubmit"), Qt::LeftButton);
     QCOMPARE(gradings, 1);
 }
 
@@ -415,7 +415,7 @@ void ExamPagesTest::nextLeavesUntouchedTest()
     paper_->setSectionScore(&ExamSessionState::C4Score, 30);   // whatever the section held stays
     ExamAssemblyPage p(page(4), *paper_, nullptr, recordHandIn());
     p.window().show();
-    QTest::mouseClick(p.window().findChild<assembly::PictureControl *>("imgNext"), Qt::LeftButton);
+    QTest::mouseClick(p.window().findChild<art::PictureControl *>("imgNext"), Qt::LeftButton);
     QVERIFY(p.hasLeft());
     QCOMPARE(p.exitReason(), PageExit::Next);
     QVERIFY(!p.window().isVisible());
@@ -442,8 +442,8 @@ void ExamPagesTest::hover()
     ExamAssemblyPage p(page(5), *paper_, nullptr, recordHandIn());
     assembly::ExerciseWindow &w = p.window();
     w.show();
-    auto *imgNext = w.findChild<assembly::PictureControl *>("imgNext");
-    auto *imgSubmit = w.findChild<assembly::PictureControl *>("imgSubmit");
+    auto *imgNext = w.findChild<art::PictureControl *>("imgNext");
+    auto *imgSubmit = w.findChild<art::PictureControl *>("imgSubmit");
     QTest::mouseMove(imgNext, QPoint(5, 5));
     QTest::mouseMove(imgSubmit, QPoint(5, 5));
     QTest::mouseMove(w.findChild<QWidget *>(over), QPoint(3, 3));

@@ -2,7 +2,7 @@
 // draw, the shading, the ticks, the option highlight, the buttons, and switching
 // between them with the answers kept.
 #include "platform/FlexGrid.h"
-#include "assembly/PictureControl.h"
+#include "resources/PictureControl.h"
 #include "QuestionBankFixture.h"
 #include "exam/QuestionDraw.h"
 #include "exam/QuestionPages.h"
@@ -56,7 +56,7 @@ void click(FlexGrid *grid, int row, int col)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, col)).center());
 }
 
-void clickButton(assembly::PictureControl *button)
+void clickButton(art::PictureControl *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
@@ -371,8 +371,8 @@ void TestQuestionPages::hoverPictures()
     frmExamBoolean booleanPage(*paper);
     QuestionPageFrame &page = choicePage ? static_cast<QuestionPageFrame &>(shownPage(selectPage))
                                          : static_cast<QuestionPageFrame &>(shownPage(booleanPage));
-    assembly::PictureControl *pageButton = page.pageButton();
-    assembly::PictureControl *submit = page.imgSubmit();
+    art::PictureControl *pageButton = page.pageButton();
+    art::PictureControl *submit = page.imgSubmit();
     const int plain = choicePage ? 702 : 700;
     QCOMPARE(pageButton->objectName(), choicePage ? QStringLiteral("imgPrevPage") : QStringLiteral("imgNextPage"));
     QCOMPARE(pageButton->bitmapNumber(), plain);

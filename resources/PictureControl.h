@@ -1,14 +1,14 @@
 #pragma once
-// A picture control of the assembly screens: shows one picture stretched to its
-// size (or a labelled placeholder when the picture is missing), and reports the
-// mouse in its own pixels. Used for the part pictures, the picture buttons, the
-// banner and the strip. A control that takes the keyboard focus (Tab) shows a frame
+// A picture control: shows one picture stretched to its size (a bitmap of the art
+// by number, or a labelled placeholder when the picture is missing), and reports
+// the mouse in its own pixels. The assembly screens use it for the part pictures,
+// the picture buttons, the banner and the strip; the exam's pages for theirs. A control that takes the keyboard focus (Tab) shows a frame
 // while it has it, so that a student working by keyboard sees where it is.
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
 
-namespace assembly {
+namespace art {
 
 class PictureControl : public QWidget {
     Q_OBJECT
@@ -57,4 +57,4 @@ private:
     int bitmapNumber_ = 0;
 };
 
-} // namespace assembly
+} // namespace art

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace assembly {
+namespace art {
 
 namespace {
 
@@ -25,7 +25,7 @@ PictureControl::PictureControl(QWidget *parent) : QWidget(parent)
 
 void PictureControl::setBitmap(int number)
 {
-    setPicture(art::hasBitmap(number) ? art::bitmap(number) : QPixmap());
+    setPicture(hasBitmap(number) ? bitmap(number) : QPixmap());
     bitmapNumber_ = number;
     if (placeholderText_.isEmpty())
         placeholderText_ = QStringLiteral("bitmap %1").arg(number);
@@ -88,11 +88,11 @@ void PictureControl::paintEvent(QPaintEvent *)
         return;
     }
     // A missing picture must not leave a hole the student cannot find.
-    p.fillRect(rect(), art::theme::Paper);
-    p.setPen(QPen(art::theme::SteelDark, 1, Qt::DashLine));
+    p.fillRect(rect(), theme::Paper);
+    p.setPen(QPen(theme::SteelDark, 1, Qt::DashLine));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.setPen(art::theme::Ink);
-    p.setFont(art::theme::font(11));
+    p.setPen(theme::Ink);
+    p.setFont(theme::font(11));
     p.drawText(rect().adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, placeholderText_);
     paintFocusFrame(p);
 }
@@ -119,4 +119,4 @@ void PictureControl::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-} // namespace assembly
+} // namespace art
