@@ -76,17 +76,14 @@ void drawGear(QPainter &p, QPointF c, qreal radius, int teeth, qreal angle, cons
     p.restore();
 }
 
-void drawTorqueConverter(QPainter &p, QPointF c, qreal radius, qreal angle)
+void drawConverterBolts(QPainter &p, QPointF c, qreal radius, qreal angle)
 {
-    p.save();
-    p.setPen(outline(qMax(1.0, radius * 0.03)));
-    p.setBrush(metalBrush(c, radius, SteelPart));
-    p.drawEllipse(c, radius, radius);
-    // Flex-plate bolts on the cover.
-    p.setBrush(SteelDark);
     for (int i = 0; i < 6; ++i)
         p.drawEllipse(polar(c, radius * 0.88, angle + i * 60.0), radius * 0.045, radius * 0.045);
-    // Turbine: curved blades between two shrouds.
+}
+
+void drawConverterTurbine(QPainter &p, QPointF c, qreal radius, qreal angle)
+{
     p.setBrush(QColor(70, 90, 116));
     p.drawEllipse(c, radius * 0.76, radius * 0.76);
     p.setPen(QPen(SteelPart.lighter(125), qMax(0.8, radius * 0.03), Qt::SolidLine, Qt::RoundCap));
@@ -97,6 +94,19 @@ void drawTorqueConverter(QPainter &p, QPointF c, qreal radius, qreal angle)
         blade.quadTo(polar(c, radius * 0.58, a + 14), polar(c, radius * 0.74, a + 8));
         p.drawPath(blade);
     }
+}
+
+void drawTorqueConverter(QPainter &p, QPointF c, qreal radius, qreal angle)
+{
+    p.save();
+    p.setPen(outline(qMax(1.0, radius * 0.03)));
+    p.setBrush(metalBrush(c, radius, SteelPart));
+    p.drawEllipse(c, radius, radius);
+    // Flex-plate bolts on the cover.
+    p.setBrush(SteelDark);
+    drawConverterBolts(p, c, radius, angle);
+    // Turbine: curved blades between two shrouds.
+    drawConverterTurbine(p, c, radius, angle);
     // Stator with its one-way clutch hub.
     p.setPen(outline(qMax(1.0, radius * 0.025)));
     p.setBrush(metalBrush(c, radius * 0.34, Bronze));

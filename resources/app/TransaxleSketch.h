@@ -15,6 +15,11 @@ namespace art::sketch {
 void drawGear(QPainter &p, QPointF centre, qreal radius, int teeth, qreal angle, const QColor &metal);
 // Torque converter seen from the front: housing, turbine blades, stator hub.
 void drawTorqueConverter(QPainter &p, QPointF centre, qreal radius, qreal angle);
+// The parts of that drawing a picture in other colours shares: the six flex-plate
+// bolts on the cover (in the painter's pen and brush), and the turbine seen inside
+// the cover, its dark shroud and 18 curved blades.
+void drawConverterBolts(QPainter &p, QPointF centre, qreal radius, qreal angle);
+void drawConverterTurbine(QPainter &p, QPointF centre, qreal radius, qreal angle);
 // Planetary gear set: sun gear turning by `angle`, three planets on a carrier,
 // ring gear outside; the members turn in the true ratios of a fixed carrier.
 void drawPlanetarySet(QPainter &p, QPointF centre, qreal radius, qreal angle);

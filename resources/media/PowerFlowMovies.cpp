@@ -268,18 +268,8 @@ void drawConverter(QPainter &p, QPointF c, qreal radius, qreal angle)
     p.setBrush(InputColour);
     p.drawEllipse(c, radius, radius);
     p.setBrush(InputColour.darker(170));
-    for (int i = 0; i < 6; ++i)
-        p.drawEllipse(polar(c, radius * 0.88, angle + i * 60.0), radius * 0.045, radius * 0.045);
-    p.setBrush(QColor(70, 90, 116));
-    p.drawEllipse(c, radius * 0.76, radius * 0.76);
-    p.setPen(QPen(SteelPart.lighter(125), qMax(0.8, radius * 0.03), Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 18; ++i) {
-        const qreal a = angle + i * 20.0;
-        QPainterPath blade;
-        blade.moveTo(polar(c, radius * 0.36, a));
-        blade.quadTo(polar(c, radius * 0.58, a + 14), polar(c, radius * 0.74, a + 8));
-        p.drawPath(blade);
-    }
+    art::sketch::drawConverterBolts(p, c, radius, angle);
+    art::sketch::drawConverterTurbine(p, c, radius, angle);
     p.setPen(QPen(SteelDark.darker(150), 1));
     p.setBrush(SteelDark);
     p.drawEllipse(c, radius * 0.34, radius * 0.34);
