@@ -122,6 +122,15 @@ int fadedFacePixels(const QImage &image, const QRect &skip)
     return count;
 }
 
+// The principle clip of that name, or nothing when there is none.
+std::optional<media::MovieScene> principleClip(const QString &name)
+{
+    for (const media::MovieScene &s : media::principleClips())
+        if (s.name == name)
+            return s;
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestLessonColours : public QObject {
@@ -360,10 +369,7 @@ private slots:
     {
         QFETCH(int, frame);
         QFETCH(bool, held);
-        std::optional<media::MovieScene> found;
-        for (const media::MovieScene &s : media::principleClips())
-            if (s.name == QLatin1String("braker_theory"))
-                found = s;
+        const std::optional<media::MovieScene> found = principleClip(QStringLiteral("braker_theory"));
         QVERIFY(found);
         const QImage image = media::renderFrame(*found, frame);
         // Points round the middle of the drum's rim, most of them clear of its marks.
@@ -404,10 +410,7 @@ private slots:
         for (const media::code::LegendEntry &e : entries)
             listed << e.word;
         QCOMPARE(listed, words);
-        std::optional<media::MovieScene> found;
-        for (const media::MovieScene &s : media::principleClips())
-            if (s.name == QLatin1String("braker_theory"))
-                found = s;
+        const std::optional<media::MovieScene> found = principleClip(QStringLiteral("braker_theory"));
         QVERIFY(found);
         const QImage image = media::renderFrame(*found, frame);
         // The swatches as drawn, each apart from the others.
@@ -457,10 +460,7 @@ private slots:
         QFETCH(bool, named);
         const std::vector<media::code::LegendEntry> entries = media::clips::clutchLegend(apply);
         QCOMPARE(entries.size(), size_t(named ? 1 : 0));
-        std::optional<media::MovieScene> found;
-        for (const media::MovieScene &s : media::principleClips())
-            if (s.name == QLatin1String("theory_clutch"))
-                found = s;
+        const std::optional<media::MovieScene> found = principleClip(QStringLiteral("theory_clutch"));
         QVERIFY(found);
         const QRectF swatch =
             media::code::entrySwatches(media::code::LegendLayout::Column, media::clips::LegendAt, 1).front();
